@@ -1,0 +1,79 @@
+# Helpers that give every library, module, test program and fuzz target of the
+# project the same shape.
+
+set(CORVANE_TEST_ENVIRONMENT
+  "TZ=CST-8"
+  "LANG=C.UTF-8"
+  "QT_QPA_PLATFORM=offscreen"
+  "SDL_AUDIODRIVER=dummy")
+
+# corvane_static_library(<target> [QT] [LIBS ...])
+# A static library made of every source file in the calling folder.
+function(corvane_static_library target)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# corvane_module(<target> SOURCES ... [LIBS ...])
+# A module loaded at run time: no "lib" prefix, and the static libraries it
+# carries stay private to it, so every module keeps its own singletons.
+function(corvane_module target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES PREFIX "")
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+endfunction()
+
+# corvane_add_test(<target> [QT] [LIBS ...] [SOURCES ...])
+# One test program from every *_test.cpp of the calling folder (plus SOURCES),
+# run through CTest with a fixed environment. Tests of a Qt-free library carry
+# the label "core", the others "qt".
+function(corvane_add_test target)
+  cmake_parse_arguments(ARG "QT" "" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  add_executable(${target} ${sources} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE corvane_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
+  if(ARG_QT)
+    set(label qt)
+  else()
+    set(label core)
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${label} TIMEOUT 300)
+  # gtest_discover_tests flattens list-valued properties, so the environment
+  # is set by a script that CTest runs after the discovered tests are added.
+  set(environment ${CORVANE_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
+  file(WRITE ${script}
+    "foreach(test IN LISTS ${target}_TESTS)\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+endfunction()
+
+# corvane_add_fuzz(<name> LIBS ...)
+# fuzz/<name>.cpp defines LLVMFuzzerTestOneInput. A replay program runs it over
+# every file of fuzz/corpus/<name>/ as one CTest test; with CORVANE_LIBFUZZER
+# the same source is also linked with libFuzzer.
+function(corvane_add_fuzz name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  add_executable(fuzz_${name} ${source})
+  target_link_libraries(fuzz_${name} PRIVATE corvane_fuzz_replay ${ARG_LIBS})
+  add_test(NAME fuzz.${name}
+           COMMAND fuzz_${name} ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  set_tests_properties(fuzz.${name} PROPERTIES
+    LABELS fuzz ENVIRONMENT "${CORVANE_TEST_ENVIRONMENT}" TIMEOUT 600)
+  if(CORVANE_LIBFUZZER)
+    add_executable(${name}_fuzzer ${source})
+    target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name}_fuzzer PRIVATE ${ARG_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,1 @@
+namespace helpers { int Placeholder() { return 1; } }

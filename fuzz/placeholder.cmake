@@ -1,0 +1,1 @@
+corvane_add_fuzz(placeholder LIBS platform_core)

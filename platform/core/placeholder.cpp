@@ -1,0 +1,1 @@
+namespace core { int Placeholder() { return 1; } }
