@@ -36,12 +36,14 @@ function(corvane_add_test target)
   cmake_parse_arguments(ARG "QT" "" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${target} ${sources} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE corvane_test_main GTest::gtest GTest::gmock ${ARG_LIBS})
   if(ARG_QT)
     set(label qt)
+    set(test_main corvane_test_main_qt)
   else()
     set(label core)
+    set(test_main corvane_test_main)
   endif()
+  target_link_libraries(${target} PRIVATE ${test_main} GTest::gtest GTest::gmock ${ARG_LIBS})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
