@@ -1,0 +1,16 @@
+// Replacing a file's content so that a reader sees either the old or the new
+// bytes, never a mix, and a failed write leaves the old file untouched.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Writes the bytes to a temporary file in the target's folder, syncs it and
+// renames it over the target. The target keeps its mode; a symbolic link is
+// kept and the file it points to is replaced. Returns false on any failure,
+// after removing the temporary file.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace core
