@@ -4,6 +4,8 @@ void CMutexLock::Lock() { mutex_.lock(); }
 
 void CMutexLock::Unlock() { mutex_.unlock(); }
 
+bool CMutexLock::TryLock() { return mutex_.try_lock(); }
+
 CAutoLock::CAutoLock(CMutexLock* lock) : lock_(lock) {
     if (lock_ != nullptr) lock_->Lock();
 }

@@ -14,6 +14,8 @@ public:
     // A thread that holds the lock may lock it again and unlocks once per lock.
     void Lock();
     void Unlock();
+    // Takes the lock only when that needs no wait.
+    bool TryLock();
 
 private:
     std::recursive_mutex mutex_;
