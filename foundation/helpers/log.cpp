@@ -1,0 +1,141 @@
+#include "foundation/helpers/log.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "foundation/helpers/file_helpers.h"
+#include "foundation/helpers/log_format.h"
+#include "platform/core/clock.h"
+#include "platform/core/folders.h"
+#include "platform/core/profile.h"
+
+namespace {
+
+constexpr long long kRollOverBytes = 1048576;
+constexpr int kDefaultSizeLimitMegabytes = 5;
+constexpr int kDefaultLevel = 2;
+
+// A module's first log line may come from an engine thread while another
+// thread asks for the logger too.
+std::mutex g_instanceLock;
+
+}  // namespace
+
+CLog* CLog::s_instance = nullptr;
+
+CLog* CLog::GetInstance() {
+    std::lock_guard<std::mutex> guard(g_instanceLock);
+    if (s_instance == nullptr) s_instance = new (std::nothrow) CLog();
+    return s_instance;
+}
+
+void CLog::DestroyInstance() {
+    std::lock_guard<std::mutex> guard(g_instanceLock);
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+CLog::CLog() {
+    m_folder = core::StateDir() + "Log/";
+    GetLocalTime(&m_startTime);
+    m_currentTime = m_startTime;
+    ReadSettings();
+}
+
+CLog::~CLog() { Close(); }
+
+void CLog::ReadSettings() {
+    m_settingsPath = core::SeedConfigFile("LOG.INI");
+    const char* path = m_settingsPath.c_str();
+    m_level = static_cast<int>(GetPrivateProfileIntA("LOG", "LEVEL", kDefaultLevel, path));
+    m_sizeLimitMegabytes =
+        static_cast<int>(GetPrivateProfileIntA("LOG", "SIZE", kDefaultSizeLimitMegabytes, path));
+    if (m_sizeLimitMegabytes < 6 || m_sizeLimitMegabytes > 1024)
+        m_sizeLimitMegabytes = kDefaultSizeLimitMegabytes;
+}
+
+void CLog::SetName(const char* name) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_name.assign(name, strnlen(name, MAX_PATH - 1));
+}
+
+void CLog::Write(CLog* logger, int level, const char* format, ...) {
+    if (logger == nullptr || level < logger->m_level) return;
+    std::lock_guard<std::mutex> guard(logger->m_lock);
+    va_list args;
+    va_start(args, format);
+    vsnprintf(logger->m_formatBuffer, sizeof(logger->m_formatBuffer), format, args);
+    va_end(args);
+    logger->AppendLine(logger->m_formatBuffer);
+}
+
+void CLog::WriteText(int level, const char* text) {
+    if (level < m_level) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    AppendLine(text);
+}
+
+int CLog::Close() {
+    if (m_fd >= 0) {
+        close(m_fd);  // also releases the flock that kept the trim away
+        m_fd = -1;
+    }
+    return 1;
+}
+
+int CLog::Open() {
+    if (m_fd >= 0) return 1;
+    // Trimming only here keeps the per-line cost to one write.
+    TrimFolderToSize(m_folder.c_str(), m_sizeLimitMegabytes);
+    GetLocalTime(&m_startTime);
+    MakeFileName();
+    MakeDirsA(m_folder.c_str());
+    const int fd = open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return 0;
+    // Linux lets anyone unlink an open file: the shared lock is what tells
+    // the folder trim of every logger that this file is in use.
+    struct stat info {};
+    if (flock(fd, LOCK_SH) != 0 || fstat(fd, &info) != 0) {
+        close(fd);
+        return 0;
+    }
+    m_fd = fd;
+    m_fileSize = info.st_size;
+    return 1;
+}
+
+void CLog::MakeFileName() {
+    GetLocalTime(&m_currentTime);
+    m_fileName = FormatLogFileName(m_folder, m_name, m_startTime, m_currentTime);
+}
+
+void CLog::AppendLine(const char* text) {
+    if (m_fd < 0 && !Open()) return;
+    if (m_fileSize > kRollOverBytes) {
+        Close();
+        if (!Open()) return;
+    }
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const size_t capacity = sizeof(m_lineBuffer) - 1;  // the line stays a C string
+    const int prefix = FormatLogLinePrefix(m_lineBuffer, sizeof(m_lineBuffer), now);
+    if (prefix < 0) return;
+    // A cut line keeps its CR LF, so the next line still starts on its own.
+    size_t length = static_cast<size_t>(prefix);
+    const size_t room = capacity - 2 - length;
+    const size_t textLength = strnlen(text, room);
+    memcpy(m_lineBuffer + length, text, textLength);
+    length += textLength;
+    m_lineBuffer[length++] = '\r';
+    m_lineBuffer[length++] = '\n';
+    m_lineBuffer[length] = '\0';
+    const ssize_t written = write(m_fd, m_lineBuffer, length);
+    if (written > 0) m_fileSize += written;
+}
