@@ -81,7 +81,7 @@ public:
     // Byte-wise: -1, 0 or 1. A null text gives 0 for an empty string and the
     // first byte as a signed char otherwise.
     int Compare(const char* text) const;
-    int Compare(const CStrA& other) const { return Compare(other.GetString()); }
+    int Compare(const CStrA& other) const;
     // ASCII-only case folding to lower case, up to the first NUL.
     int CompareNoCase(const char* text) const;
     int CompareNoCase(const CStrA& other) const { return CompareNoCase(other.GetString()); }
