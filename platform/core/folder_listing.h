@@ -26,6 +26,10 @@ struct FolderEntry {
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder,
                                                    std::string_view pattern);
 
+// Orders names by their ASCII-folded bytes (<0, 0, >0), as Windows compares
+// file names; other bytes compare as they are.
+int CompareNamesFolded(std::string_view a, std::string_view b);
+
 // Windows wildcard match: '*' any run, '?' one character, ASCII case folded;
 // a pattern ending in ".*" also matches the name without any extension.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
