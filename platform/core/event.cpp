@@ -7,10 +7,10 @@ namespace core {
 Event::Event(bool manualReset, bool initiallySet) : manualReset_(manualReset), set_(initiallySet) {}
 
 void Event::Set() {
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        set_ = true;
-    }
+    // Notified under the lock: a waiter may destroy the event as soon as its
+    // wait returns.
+    std::lock_guard<std::mutex> guard(mutex_);
+    set_ = true;
     if (manualReset_) {
         changed_.notify_all();
     } else {

@@ -49,7 +49,7 @@ bool Thread::WaitFor(DWORD milliseconds) {
 }
 
 bool Thread::Join() {
-    if (!thread_.joinable() || IsCurrent()) return false;
+    if (IsCurrent() || !thread_.joinable()) return false;
     thread_.join();
     id_.store(0, std::memory_order_release);
     return true;
@@ -59,12 +59,14 @@ uint32_t Thread::ExitCode() const { return exitCode_.load(std::memory_order_acqu
 
 uint32_t Thread::Id() const { return id_.load(std::memory_order_acquire); }
 
-bool Thread::IsCurrent() const { return thread_.get_id() == std::this_thread::get_id(); }
+// Compares ids rather than reading thread_, which the owner may still be
+// assigning while the worker already runs.
+bool Thread::IsCurrent() const { return Id() == CurrentThreadId(); }
 
 StopOutcome StopThread(Thread& thread, Event& stopSignal, DWORD timeoutMs,
                        const std::function<void()>& onOverrun) {
-    if (!thread.Joinable()) return StopOutcome::NoThread;
     if (thread.IsCurrent()) return StopOutcome::FromOwnThread;
+    if (!thread.Joinable()) return StopOutcome::NoThread;
     stopSignal.Set();
     const bool endedInTime = thread.WaitFor(timeoutMs);
     if (!endedInTime && onOverrun) onOverrun();
