@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/codec.h"
@@ -32,9 +33,30 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// An open descriptor keeps the parsed file's inode allocated, so its number
+// cannot pass to a newer file (written within the same timestamp tick, with
+// the same size) while a document is cached under it.
+class PinnedFile {
+public:
+    explicit PinnedFile(int fd) : fd_(fd) {}
+    PinnedFile(PinnedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    PinnedFile& operator=(PinnedFile&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~PinnedFile() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
 struct CachedDocument {
     FileIdentity identity;
     DocumentPtr document;
+    PinnedFile file;
 };
 
 class DocumentCache {
@@ -51,9 +73,10 @@ public:
         return found->second.document;
     }
 
-    void Store(const std::string& path, const FileIdentity& identity, DocumentPtr document) {
+    void Store(const std::string& path, const FileIdentity& identity, DocumentPtr document,
+               PinnedFile file) {
         std::lock_guard lock(mutex_);
-        documents_[path] = {identity, std::move(document)};
+        documents_.insert_or_assign(path, CachedDocument{identity, std::move(document), std::move(file)});
     }
 
 private:
@@ -84,14 +107,13 @@ bool ReadAll(int fd, std::string& bytes) {
 LoadResult LoadDocument(const std::string& path) {
     LoadResult result;
     if (path.empty()) return result;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    PinnedFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd() < 0) {
         result.failed = errno != ENOENT && errno != ENOTDIR;
         return result;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
+    if (fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
         result.failed = true;
         return result;
     }
@@ -100,21 +122,18 @@ LoadResult LoadDocument(const std::string& path) {
                                 int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
                                 ansiCodePage};
     DocumentCache& cache = DocumentCache::Instance();
-    if ((result.document = cache.Find(path, identity))) {
-        close(fd);
-        return result;
-    }
+    if ((result.document = cache.Find(path, identity))) return result;
     std::string bytes;
     bytes.reserve(static_cast<size_t>(st.st_size));
-    const bool read = ReadAll(fd, bytes);
-    close(fd);
-    if (!read) {
+    if (!ReadAll(file.fd(), bytes)) {
         result.failed = true;
         return result;
     }
-    result.document = std::make_shared<const ProfileDocument>(ProfileDocument::Parse(bytes, ansiCodePage));
+    result.document =
+        std::make_shared<const ProfileDocument>(ProfileDocument::Parse(bytes, ansiCodePage));
     // A file rewritten in place by another program may not match its identity.
-    if (bytes.size() == static_cast<size_t>(st.st_size)) cache.Store(path, identity, result.document);
+    if (bytes.size() == static_cast<size_t>(st.st_size))
+        cache.Store(path, identity, result.document, std::move(file));
     return result;
 }
 

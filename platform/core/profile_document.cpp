@@ -261,7 +261,12 @@ void ProfileDocument::InsertLines(size_t position, const std::vector<std::wstrin
     // missing end on to the new last line.
     std::string lastEnding = lineEnd_;
     if (position > 0 && lines_[position - 1].ending.empty()) {
-        lines_[position - 1].ending = lineEnd_;
+        Line& previous = lines_[position - 1];
+        // A truncated UTF-16 unit would shift every following line by a byte;
+        // the line is written as it reads instead.
+        if (encoding_ == Encoding::Utf16Le && previous.bytes.size() % 2 != 0)
+            previous.bytes = Encode(Decode(previous.bytes));
+        previous.ending = lineEnd_;
         lastEnding.clear();
     }
     std::vector<Line> made;

@@ -361,6 +361,10 @@ TEST_F(ProfileTest, UntouchedLinesKeepTheirBytes) {
     ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "2", Path("odd.ini").c_str()));
     EXPECT_EQ(ReadBytes(Path("odd.ini")),
               "\xFF\xFE" + core::EncodeUtf16Le(L"[S]\r\nk=2\r\ntail=x") + "\x41");
+    // A key added after it keeps the units aligned: the stray byte is written as it reads.
+    ASSERT_TRUE(WritePrivateProfileStringA("S", "new", "3", Path("odd.ini").c_str()));
+    EXPECT_EQ(ReadBytes(Path("odd.ini")),
+              "\xFF\xFE" + core::EncodeUtf16Le(L"[S]\r\nk=2\r\ntail=x\uFFFD\r\nnew=3"));
 }
 
 TEST_F(ProfileTest, PlainFilesUseTheAnsiCodePage) {
