@@ -50,11 +50,13 @@ struct Probe {
     CThreadBase* worker = nullptr;
     std::atomic<int> runs{0};
     std::atomic<bool> eventSetAtStart{true};
+    std::atomic<bool> started{false};
 };
 
 DWORD CountRunUntilStop(void* argument) {
     auto* probe = static_cast<Probe*>(argument);
     probe->eventSetAtStart = probe->worker->GetStopEvent()->IsSet();
+    probe->started = true;
     probe->worker->GetStopEvent()->Wait(INFINITE);
     ++probe->runs;
     return 0;
@@ -177,8 +179,9 @@ const LifecycleCase kLifecycle[] = {
          EXPECT_EQ(worker.Stop(INFINITE), 1);
          ASSERT_TRUE(worker.GetStopEvent()->IsSet());
          ASSERT_EQ(worker.Start(CountRunUntilStop, &probe), 1);
-         EXPECT_EQ(worker.Stop(INFINITE), 1);
+         ASSERT_TRUE(EventuallyTrue([&] { return probe.started.load(); }));
          EXPECT_FALSE(probe.eventSetAtStart.load());
+         EXPECT_EQ(worker.Stop(INFINITE), 1);
      }},
     {"DestructorStopsAWorkerStillHeld",
      [] {
@@ -191,6 +194,8 @@ const LifecycleCase kLifecycle[] = {
          EXPECT_EQ(probe.runs.load(), 1);
      }},
 };
+
+void PrintTo(const LifecycleCase& c, std::ostream* out) { *out << c.name; }
 
 class ThreadBaseLifecycle : public testing::TestWithParam<LifecycleCase> {};
 
@@ -267,6 +272,7 @@ struct SelfStopper {
     std::atomic<int> result{-1};
     std::atomic<bool> eventSetAfter{true};
     std::atomic<uint32_t> id{0};
+    std::atomic<bool> done{false};
 };
 
 DWORD StopFromInside(void* argument) {
@@ -274,12 +280,15 @@ DWORD StopFromInside(void* argument) {
     self->id = core::CurrentThreadId();
     self->result = self->worker.Stop(0);
     self->eventSetAfter = self->worker.GetStopEvent()->IsSet();
+    self->done = true;
     return 0;
 }
 
 TEST(ThreadBaseStop, StopFromTheWorkerReturnsZeroAndIsLogged) {
     SelfStopper self;
     ASSERT_EQ(self.worker.Start(StopFromInside, &self), 1);
+    // The owner's own Stop would set the event, so it waits for the worker first.
+    ASSERT_TRUE(EventuallyTrue([&] { return self.done.load(); }));
     EXPECT_EQ(self.worker.Stop(INFINITE), 1);
     EXPECT_EQ(self.result.load(), 0);
     EXPECT_FALSE(self.eventSetAfter.load());
