@@ -71,6 +71,15 @@ public:
         }
         count_ += count;
     }
+    // Room for `units` units written in place, or nullptr when the
+    // destination cannot take them all or the call only measures.
+    Unit* Room(size_t units) {
+        return destination_ && units <= capacity_ - std::min(count_, capacity_)
+                   ? destination_ + count_
+                   : nullptr;
+    }
+    // Counts units written into Room, or counted only when it gave none.
+    void Advance(size_t units) { count_ += units; }
     size_t Count() const { return count_; }
     bool Overflowed() const { return capacity_ != 0 && count_ > capacity_; }
 
@@ -86,9 +95,16 @@ public:
     explicit StringOutput(std::basic_string<Unit>& text) : text_(text) {}
     void Put(Unit unit) { text_.push_back(unit); }
     void Put(const Unit* units, size_t count) { text_.append(units, count); }
+    Unit* Room(size_t units) {
+        roomStart_ = text_.size();
+        text_.resize(roomStart_ + units);
+        return text_.data() + roomStart_;
+    }
+    void Advance(size_t units) { text_.resize(roomStart_ + units); }
 
 private:
     std::basic_string<Unit>& text_;
+    size_t roomStart_ = 0;
 };
 
 struct Utf8Step {
@@ -136,20 +152,51 @@ Utf8Step NextUtf8Step(std::string_view bytes, size_t position) {
     return {codePoint, length, true};
 }
 
+// Returns the number of wide units; stores them too when kStore is set.
+template <bool kStore>
+size_t DecodeUtf8Into(std::string_view bytes, wchar_t* out) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t position = 0;
+    size_t count = 0;
+    while (position < bytes.size()) {
+        // ASCII runs dominate device texts and paths: take them eight at a time.
+        while (bytes.size() - position >= 8) {
+            uint64_t block;
+            std::memcpy(&block, data + position, sizeof block);
+            if (block & kHighBits) break;
+            if constexpr (kStore) {
+                for (size_t i = 0; i < 8; ++i) out[count + i] = data[position + i];
+            }
+            position += 8;
+            count += 8;
+        }
+        if (position == bytes.size()) break;
+        wchar_t unit = data[position];
+        size_t length = 1;
+        if (unit >= 0x80) {
+            const Utf8Step step = NextUtf8Step(bytes, position);
+            unit = step.valid ? static_cast<wchar_t>(step.codePoint) : kReplacementCharacter;
+            length = step.length;
+        }
+        if constexpr (kStore) out[count] = unit;
+        position += length;
+        ++count;
+    }
+    return count;
+}
+
 template <typename Output>
 void DecodeUtf8(std::string_view bytes, Output& out) {
-    size_t position = 0;
-    while (position < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[position]);
-        if (byte < 0x80) {
-            out.Put(static_cast<wchar_t>(byte));
-            ++position;
-            continue;
-        }
-        const Utf8Step step = NextUtf8Step(bytes, position);
-        out.Put(step.valid ? static_cast<wchar_t>(step.codePoint) : kReplacementCharacter);
-        position += step.length;
+    // UTF-8 never gives more wide units than it has bytes, so with that much
+    // room the text is decoded in place at once; otherwise it is counted first.
+    if (wchar_t* room = out.Room(bytes.size())) {
+        out.Advance(DecodeUtf8Into<true>(bytes, room));
+        return;
     }
+    const size_t count = DecodeUtf8Into<false>(bytes, nullptr);
+    wchar_t* room = out.Room(count);
+    out.Advance(room ? DecodeUtf8Into<true>(bytes, room) : count);
 }
 
 template <typename Output>

@@ -1,0 +1,1 @@
+corvane_add_fuzz(text_decode LIBS platform_core)
