@@ -141,7 +141,8 @@ TEST(DesktopFilesMimeAppsTest, SettingTheDefaultTouchesOnlyItsOwnLine) {
          "[Default Applications]\ntext/plain=gedit.desktop;\n"
          "video/x-tarvik-264=Tarvik.264.desktop;\n"},
         {"foreign default kept behind ours, our older place dropped",
-         "junk\n[Default Applications]\nvideo/x-tarvik-264=mpv.desktop;Tarvik.264.desktop;vlc.desktop\n"
+         "junk\n[Default Applications]\n"
+         "video/x-tarvik-264=mpv.desktop;Tarvik.264.desktop;vlc.desktop\n"
          "text/plain=gedit.desktop;",
          "junk\n[Default Applications]\n"
          "video/x-tarvik-264=Tarvik.264.desktop;mpv.desktop;vlc.desktop;\n"
@@ -152,7 +153,8 @@ TEST(DesktopFilesMimeAppsTest, SettingTheDefaultTouchesOnlyItsOwnLine) {
         const std::string after = MimeAppsWithDefault(c.before, kType, kOurs);
         EXPECT_EQ(after, c.after);
         EXPECT_EQ(MimeAppsDefault(after, kType), kOurs);
-        EXPECT_EQ(MimeAppsWithDefault(after, kType, kOurs), after) << "setting twice changes nothing";
+        EXPECT_EQ(MimeAppsWithDefault(after, kType, kOurs), after)
+            << "setting twice changes nothing";
     }
 }
 
