@@ -1,0 +1,1 @@
+corvane_add_fuzz(profile_parse LIBS platform_core)
