@@ -14,6 +14,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/folders.h"
 #include "platform/gui/config_home.h"
+#include "platform/gui/file_text.h"
 
 namespace gui {
 namespace {
@@ -83,27 +84,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-// The whole file; "" for a missing one, nullopt when it cannot be read (so a
-// change never replaces values it could not see).
-std::optional<std::string> ReadFileText(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            close(fd);
-            return std::nullopt;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    close(fd);
-    return text;
-}
 
 // The values of an existing key folder; damaged lines are traced and left out.
 std::optional<std::vector<core::KeyStoreValue>> ReadValues(const std::string& folder) {

@@ -1,0 +1,13 @@
+// Whole small text files of the per-user stores, read in one go.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gui {
+
+// The file's bytes; "" for a missing file, nullopt when it exists but cannot
+// be read, so that a rewrite never drops content it could not see.
+std::optional<std::string> ReadFileText(const std::string& path);
+
+}  // namespace gui
