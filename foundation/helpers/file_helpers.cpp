@@ -77,7 +77,7 @@ bool CopyOneFile(const std::string& source, const std::string& destination) {
     bool copied = fstat(from, &st) == 0 && S_ISREG(st.st_mode) &&
                   (to = mkostemp(temporary.data(), O_CLOEXEC)) >= 0;
     if (copied) {
-        copied = fchmod(to, st.st_mode & 07777) == 0 && CopyContent(from, to);
+        copied = fchmod(to, st.st_mode & 0777) == 0 && CopyContent(from, to);
         copied = close(to) == 0 && copied;
         copied = copied && rename(temporary.c_str(), destination.c_str()) == 0;
         if (!copied) unlink(temporary.c_str());
