@@ -23,8 +23,10 @@ namespace {
 
 // The crashing functions stay out of line so that the report's frames can
 // name them.
+// Not null, which the undefined-behaviour sanitizer would stop first, but
+// just as unmapped.
 __attribute__((noinline)) void CrashBySegfault() {
-    volatile int* volatile target = nullptr;
+    volatile int* volatile target = reinterpret_cast<volatile int*>(16);
     *target = 42;
 }
 
@@ -151,7 +153,7 @@ TEST_F(CrashDumpTest, EachCrashLeavesAReportAndDiesByItsSignal) {
         const char* extra;
     } cases[] = {
         {"segfault", CrashBySegfault, SIGSEGV, "Signal: 11 SIGSEGV", "CrashBySegfault",
-         "Address: 0x0000000000000000"},
+         "Address: 0x0000000000000010"},
         {"abort", CrashByAbort, SIGABRT, "Signal: 6 SIGABRT", "CrashByAbort", "Code: -6"},
         {"exception", CrashByUncaughtException, SIGABRT, "Signal: 6 SIGABRT",
          "ThrowUncaught", "Uncaught exception: std::runtime_error: disk on fire"},
