@@ -13,9 +13,8 @@
 namespace {
 
 constexpr UINT kUnknownCodePage = 12345;
-constexpr UINT kCodePages[] = {CP_ACP, CP_UTF8, 874,  932,   936,   949,   950,
-                               1250,   1252,    1254, 1255,  1258,  20127, 28591,
-                               54936,  kUnknownCodePage};
+constexpr UINT kCodePages[] = {CP_ACP, CP_UTF8, 874,  932,  936,   949,   950,   1250,
+                               1252,   1254,    1255, 1258, 20127, 28591, 54936, kUnknownCodePage};
 
 void Require(bool condition) {
     if (!condition) std::abort();
@@ -37,8 +36,8 @@ std::wstring DecodeMeasured(UINT codePage, const char* bytes, int length) {
 std::string EncodeMeasured(UINT codePage, const std::wstring& text) {
     const int length = static_cast<int>(text.size());
     BOOL measuredDefault = FALSE;
-    const int needed =
-        WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr, &measuredDefault);
+    const int needed = WideCharToMultiByte(codePage, 0, text.data(), length, nullptr, 0, nullptr,
+                                           &measuredDefault);
     if (needed <= 0) return {};
     std::vector<char> bytes(static_cast<size_t>(needed));
     BOOL writtenDefault = FALSE;
@@ -76,12 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::wstring decoded = DecodeMeasured(codePage, bytes.data(), length);
         Require(decoded == core::DecodeText(codePage, bytes));
         Require(AllScalars(decoded));
-        if (!decoded.empty()) Require(EncodeMeasured(codePage, decoded) == core::EncodeText(codePage, decoded));
+        Require(EncodeMeasured(codePage, decoded) == core::EncodeText(codePage, decoded));
 
         const std::string terminated(bytes.c_str(), std::strlen(bytes.c_str()) + 1);
-        Require(DecodeMeasured(codePage, bytes.c_str(), -1) == core::DecodeText(codePage, terminated));
+        Require(DecodeMeasured(codePage, bytes.c_str(), -1) ==
+                core::DecodeText(codePage, terminated));
 
-        if (!units.empty()) Require(EncodeMeasured(codePage, units) == core::EncodeText(codePage, units));
+        Require(EncodeMeasured(codePage, units) == core::EncodeText(codePage, units));
     }
 
     const std::wstring utf8 = core::DecodeText(CP_UTF8, bytes);

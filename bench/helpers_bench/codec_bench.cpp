@@ -15,7 +15,8 @@ const std::string& SampleUtf8() {
     static const std::string text = [] {
         std::string sample;
         while (sample.size() < 64 * 1024) {
-            sample += "CH01 2016-01-31 12:00:00 \xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95 60km/h ";
+            sample +=
+                "CH01 2016-01-31 12:00:00 \xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95 60km/h ";
         }
         return sample;
     }();

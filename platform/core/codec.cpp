@@ -26,27 +26,31 @@ struct CodePageName {
     const char* iconvName;
 };
 
-// Only stateless encodings: a conversion call starts and ends in the initial
-// shift state, which the shift-based ISO-2022 family would not allow.
+// No shift-based encodings (the ISO-2022 family): every conversion here may
+// start and end in the initial state.
 constexpr CodePageName kCodePageNames[] = {
-    {437, "CP437"},          {850, "CP850"},          {852, "CP852"},
-    {866, "CP866"},          {874, "CP874"},          {932, "CP932"},
-    {936, "CP936"},          {949, "CP949"},          {950, "CP950"},
-    {1250, "CP1250"},        {1251, "CP1251"},        {1252, "CP1252"},
-    {1253, "CP1253"},        {1254, "CP1254"},        {1255, "CP1255"},
-    {1256, "CP1256"},        {1257, "CP1257"},        {1258, "CP1258"},
-    {1361, "JOHAB"},         {20127, "ANSI_X3.4-1968"}, {20866, "KOI8-R"},
-    {20932, "EUC-JP"},       {21866, "KOI8-U"},       {28591, "ISO-8859-1"},
-    {28592, "ISO-8859-2"},   {28593, "ISO-8859-3"},   {28594, "ISO-8859-4"},
-    {28595, "ISO-8859-5"},   {28596, "ISO-8859-6"},   {28597, "ISO-8859-7"},
-    {28598, "ISO-8859-8"},   {28599, "ISO-8859-9"},   {28603, "ISO-8859-13"},
-    {28605, "ISO-8859-15"},  {51949, "EUC-KR"},       {54936, "GB18030"},
+    {437, "CP437"},         {850, "CP850"},
+    {852, "CP852"},         {866, "CP866"},
+    {874, "CP874"},         {932, "CP932"},
+    {936, "CP936"},         {949, "CP949"},
+    {950, "CP950"},         {1250, "CP1250"},
+    {1251, "CP1251"},       {1252, "CP1252"},
+    {1253, "CP1253"},       {1254, "CP1254"},
+    {1255, "CP1255"},       {1256, "CP1256"},
+    {1257, "CP1257"},       {1258, "CP1258"},
+    {1361, "JOHAB"},        {20127, "ANSI_X3.4-1968"},
+    {20866, "KOI8-R"},      {20932, "EUC-JP"},
+    {21866, "KOI8-U"},      {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},  {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},  {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"},  {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},  {28599, "ISO-8859-9"},
+    {28603, "ISO-8859-13"}, {28605, "ISO-8859-15"},
+    {51949, "EUC-KR"},      {54936, "GB18030"},
     {CP_UTF8, "UTF-8"},
 };
 
-UINT ResolveCodePage(UINT codePage) {
-    return codePage == CP_ACP ? GetAnsiCodePage() : codePage;
-}
+UINT ResolveCodePage(UINT codePage) { return codePage == CP_ACP ? GetAnsiCodePage() : codePage; }
 
 bool IsUnicodeScalar(wchar_t unit) {
     const auto value = static_cast<uint32_t>(unit);
@@ -442,14 +446,15 @@ std::wstring DecodeUtf16Le(std::string_view bytes) {
             text.push_back(static_cast<wchar_t>(unit));
             continue;
         }
-        const bool pairs = unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
-                           unitAt(i + 1) <= 0xDFFF;
+        const bool pairs =
+            unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF;
         if (!pairs) {
             text.push_back(kReplacementCharacter);
             continue;
         }
         ++i;
-        text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (unitAt(i) - 0xDC00)));
+        text.push_back(
+            static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (unitAt(i) - 0xDC00)));
     }
     if (bytes.size() % 2 != 0) text.push_back(kReplacementCharacter);
     return text;

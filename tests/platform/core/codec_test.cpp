@@ -26,8 +26,8 @@ std::wstring DecodeWithCall(UINT codePage, const std::string& bytes) {
     const int needed =
         MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(static_cast<size_t>(needed), L'\0');
-    const int written = MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                            text.data(), needed);
+    const int written = MultiByteToWideChar(codePage, 0, bytes.data(),
+                                            static_cast<int>(bytes.size()), text.data(), needed);
     EXPECT_EQ(written, needed);
     return text;
 }
@@ -100,7 +100,7 @@ TEST_F(CodecTest, InvalidBytesBecomeReplacementCharacters) {
         {"GBK lead at the end", 936, "a\xD6", L"a" + r},
         {"Big5 lead at the end", 950, "\xA4", r},
         {"undefined Thai byte", 874, "\xFF\xC0", r + L"ภ"},
-        {"byte above ASCII", 20127, "\x80" "A", r + L"A"},
+        {"byte above ASCII", 20127, "\x80\x41", r + L"A"},
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +149,8 @@ TEST_F(CodecTest, UnrepresentableCharactersBecomeTheDefaultCharacter) {
         {"accent in ASCII", 20127, L"é!", nullptr, "?!", TRUE},
         {"lone surrogate value", 936, std::wstring(1, static_cast<wchar_t>(0xD800)) + L"x", nullptr,
          "?x", TRUE},
-        {"beyond Unicode", 936, std::wstring(1, static_cast<wchar_t>(0x110000)), nullptr, "?", TRUE},
+        {"beyond Unicode", 936, std::wstring(1, static_cast<wchar_t>(0x110000)), nullptr, "?",
+         TRUE},
         {"negative unit", 1252, std::wstring(1, static_cast<wchar_t>(-5)), nullptr, "?", TRUE},
         {"all representable", 1252, L"abc", nullptr, "abc", FALSE},
         {"lone surrogate in UTF-8", CP_UTF8, std::wstring(1, static_cast<wchar_t>(0xDC00)), nullptr,
@@ -184,22 +185,24 @@ TEST_F(CodecTest, MeasuredSizeEqualsWrittenSizeAndNothingIsWrittenPastIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "code page " << c.codePage);
         const int length = static_cast<int>(c.bytes.size());
-        const int wideNeeded = MultiByteToWideChar(c.codePage, 0, c.bytes.data(), length, nullptr, 0);
+        const int wideNeeded =
+            MultiByteToWideChar(c.codePage, 0, c.bytes.data(), length, nullptr, 0);
         ASSERT_GT(wideNeeded, 0);
         std::vector<wchar_t> wide(static_cast<size_t>(wideNeeded) + 1, kWideGuard);
         EXPECT_EQ(MultiByteToWideChar(c.codePage, 0, c.bytes.data(), length, wide.data(), 0),
                   wideNeeded);
         EXPECT_EQ(wide[0], kWideGuard) << "a capacity of 0 only measures";
-        EXPECT_EQ(MultiByteToWideChar(c.codePage, 0, c.bytes.data(), length, wide.data(), wideNeeded),
-                  wideNeeded);
+        EXPECT_EQ(
+            MultiByteToWideChar(c.codePage, 0, c.bytes.data(), length, wide.data(), wideNeeded),
+            wideNeeded);
         EXPECT_EQ(wide.back(), kWideGuard);
 
-        const int byteNeeded =
-            WideCharToMultiByte(c.codePage, 0, wide.data(), wideNeeded, nullptr, 0, nullptr, nullptr);
+        const int byteNeeded = WideCharToMultiByte(c.codePage, 0, wide.data(), wideNeeded, nullptr,
+                                                   0, nullptr, nullptr);
         ASSERT_GT(byteNeeded, 0);
         std::vector<char> bytes(static_cast<size_t>(byteNeeded) + 1, kByteGuard);
-        EXPECT_EQ(WideCharToMultiByte(c.codePage, 0, wide.data(), wideNeeded, bytes.data(), byteNeeded,
-                                      nullptr, nullptr),
+        EXPECT_EQ(WideCharToMultiByte(c.codePage, 0, wide.data(), wideNeeded, bytes.data(),
+                                      byteNeeded, nullptr, nullptr),
                   byteNeeded);
         EXPECT_EQ(bytes.back(), kByteGuard);
     }
@@ -213,7 +216,8 @@ TEST_F(CodecTest, MinusOneLengthCountsTheTerminator) {
     EXPECT_EQ(std::wstring(wide, 3), std::wstring(L"a中\0", 3));
     EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "", -1, wide, 8), 1);
     EXPECT_EQ(wide[0], L'\0');
-    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", 2, wide, 8), 2) << "an explicit length adds none";
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", 2, wide, 8), 2)
+        << "an explicit length adds none";
 
     char bytes[8];
     std::fill(std::begin(bytes), std::end(bytes), 'x');
@@ -239,20 +243,20 @@ TEST_F(CodecTest, TooSmallDestinationFailsWithoutWritingPastIt) {
         const int wideFit = static_cast<int>(c.text.size());
         std::vector<wchar_t> wide(c.text.size(), L'#');
         errno = 0;
-        EXPECT_EQ(MultiByteToWideChar(c.codePage, 0, c.bytes.data(), static_cast<int>(c.bytes.size()),
-                                      wide.data(), wideFit - 1),
+        EXPECT_EQ(MultiByteToWideChar(c.codePage, 0, c.bytes.data(),
+                                      static_cast<int>(c.bytes.size()), wide.data(), wideFit - 1),
                   0);
         EXPECT_EQ(errno, E2BIG);
         EXPECT_EQ(wide.back(), L'#');
-        EXPECT_EQ(MultiByteToWideChar(c.codePage, 0, c.bytes.data(), static_cast<int>(c.bytes.size()),
-                                      wide.data(), wideFit),
+        EXPECT_EQ(MultiByteToWideChar(c.codePage, 0, c.bytes.data(),
+                                      static_cast<int>(c.bytes.size()), wide.data(), wideFit),
                   wideFit);
 
         const int byteFit = static_cast<int>(c.bytes.size());
         std::vector<char> bytes(c.bytes.size(), '#');
         errno = 0;
-        EXPECT_EQ(WideCharToMultiByte(c.codePage, 0, c.text.data(), wideFit, bytes.data(), byteFit - 1,
-                                      nullptr, nullptr),
+        EXPECT_EQ(WideCharToMultiByte(c.codePage, 0, c.text.data(), wideFit, bytes.data(),
+                                      byteFit - 1, nullptr, nullptr),
                   0);
         EXPECT_EQ(errno, E2BIG);
         EXPECT_EQ(bytes.back(), '#');
@@ -274,8 +278,10 @@ TEST_F(CodecTest, InvalidArgumentsAndUnknownCodePagesFail) {
         {"length below -1", MultiByteToWideChar(CP_UTF8, 0, "abc", -2, wide, 4)},
         {"negative capacity", MultiByteToWideChar(CP_UTF8, 0, "abc", 3, wide, -1)},
         {"unknown code page", MultiByteToWideChar(kUnknownCodePage, 0, "abc", 3, wide, 4)},
-        {"wide null source", WideCharToMultiByte(CP_UTF8, 0, nullptr, 3, bytes, 4, nullptr, nullptr)},
-        {"wide zero length", WideCharToMultiByte(CP_UTF8, 0, L"abc", 0, bytes, 4, nullptr, nullptr)},
+        {"wide null source",
+         WideCharToMultiByte(CP_UTF8, 0, nullptr, 3, bytes, 4, nullptr, nullptr)},
+        {"wide zero length",
+         WideCharToMultiByte(CP_UTF8, 0, L"abc", 0, bytes, 4, nullptr, nullptr)},
         {"wide length below -1",
          WideCharToMultiByte(CP_UTF8, 0, L"abc", -2, bytes, 4, nullptr, nullptr)},
         {"wide negative capacity",
@@ -355,7 +361,11 @@ TEST_F(CodecTest, Utf16LeDecodesPairsAndReplacesWhatCannotPair) {
         {"empty", "", L""},
         {"basic plane", std::string("A\0\x2D\x4E", 4), L"A中"},
         {"surrogate pair", std::string("\x3D\xD8\x00\xDE", 4), L"\U0001F600"},
-        {"high surrogate before a letter", std::string("\x00\xD8" "A\0", 4), r + L"A"},
+        {"high surrogate before a letter",
+         std::string("\x00\xD8"
+                     "A\0",
+                     4),
+         r + L"A"},
         {"high surrogate at the end", std::string("A\0\x00\xD8", 4), L"A" + r},
         {"lone low surrogate", std::string("\x00\xDC", 2), r},
         {"two high surrogates", std::string("\x00\xD8\x00\xD8\x00\xDC", 6), r + L"\U00010000"},
