@@ -129,7 +129,8 @@ unsigned WeekdayFromDays(int64_t daysSince1970) {
 
 FILETIME FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds) {
     if (seconds < -kUnixEpochInFileTimeSeconds) return FILETIME{0};
-    const auto sinceFileEpoch = static_cast<unsigned __int128>(seconds + kUnixEpochInFileTimeSeconds);
+    const auto sinceFileEpoch =
+        static_cast<unsigned __int128>(static_cast<__int128>(seconds) + kUnixEpochInFileTimeSeconds);
     const unsigned __int128 ticks = sinceFileEpoch * kTicksPerSecond + nanoseconds / 100;
     return FILETIME{ticks > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(ticks)};
 }
