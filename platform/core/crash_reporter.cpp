@@ -412,8 +412,14 @@ void WriteReport(int fd, int signal, const siginfo_t* info, const void* context,
     out.Text("\nCode: ");
     if (info->si_code < 0) out.Text("-");
     out.Decimal(static_cast<uint64_t>(info->si_code < 0 ? -info->si_code : info->si_code));
-    out.Text("\nAddress: ");
-    out.Hex(reinterpret_cast<uintptr_t>(info->si_addr), 16);
+    if (info->si_code > 0) {
+        out.Text("\nAddress: ");
+        out.Hex(reinterpret_cast<uintptr_t>(info->si_addr), 16);
+    } else {
+        // Sent by raise, kill or abort: the sender is known, no address is.
+        out.Text("\nSent by process: ");
+        out.Decimal(static_cast<uint64_t>(info->si_pid));
+    }
     out.Text("\nThread: ");
     out.Decimal(static_cast<uint64_t>(gettid()));
     out.Text("\nTime: ");
