@@ -9,7 +9,9 @@ namespace {
 // every untouched line byte for byte.
 struct KeyFileLine {
     std::string content;  // without the line end
-    std::string ending;   // "\n", "\r\n" or "" for an unterminated last line
+    // "\n" or "\r\n"; for an unterminated last line "" or "\r" (a CR LF cut
+    // short, which must not hide a group header from the reader)
+    std::string ending;
 };
 
 std::vector<KeyFileLine> SplitLines(std::string_view text) {
@@ -20,6 +22,10 @@ std::vector<KeyFileLine> SplitLines(std::string_view text) {
         if (end == std::string_view::npos) {
             line.content = std::string(text);
             text = {};
+            if (!line.content.empty() && line.content.back() == '\r') {
+                line.content.pop_back();
+                line.ending = "\r";
+            }
         } else {
             line.content = std::string(text.substr(0, end));
             line.ending = "\n";
@@ -132,7 +138,7 @@ std::string JoinList(const std::vector<std::string>& items) {
 // The line end new lines take: the file's own style, LF for a new file.
 std::string LineEndOf(const std::vector<KeyFileLine>& lines) {
     for (const auto& line : lines)
-        if (!line.ending.empty()) return line.ending;
+        if (line.ending == "\n" || line.ending == "\r\n") return line.ending;
     return "\n";
 }
 
@@ -259,7 +265,10 @@ std::string MimeAppsWithDefault(std::string_view text, std::string_view mimeType
     const std::string lineEnd = LineEndOf(lines);
     const std::string newEntry = std::string(mimeType) + "=" + std::string(desktopId) + ";";
     const auto terminateLastLine = [&] {
-        if (!lines.empty() && lines.back().ending.empty()) lines.back().ending = lineEnd;
+        if (lines.empty()) return;
+        std::string& ending = lines.back().ending;
+        if (ending.empty()) ending = lineEnd;
+        if (ending == "\r") ending = "\r\n";
     };
 
     const auto group = FindGroup(lines, kDefaultApplications);

@@ -140,6 +140,10 @@ TEST(DesktopFilesMimeAppsTest, SettingTheDefaultTouchesOnlyItsOwnLine) {
          "[Default Applications]\ntext/plain=gedit.desktop;",
          "[Default Applications]\ntext/plain=gedit.desktop;\n"
          "video/x-tarvik-264=Tarvik.264.desktop;\n"},
+        {"a CR LF cut short still ends the group",
+         "[Default Applications]\ntext/plain=a;\n[Other]\r",
+         "[Default Applications]\ntext/plain=a;\nvideo/x-tarvik-264=Tarvik.264.desktop;\n"
+         "[Other]\r"},
         {"foreign default kept behind ours, our older place dropped",
          "junk\n[Default Applications]\n"
          "video/x-tarvik-264=mpv.desktop;Tarvik.264.desktop;vlc.desktop\n"

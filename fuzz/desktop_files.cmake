@@ -1,0 +1,1 @@
+corvane_add_fuzz(desktop_files LIBS platform_core)

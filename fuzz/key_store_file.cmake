@@ -1,0 +1,1 @@
+corvane_add_fuzz(key_store_file LIBS platform_core)
