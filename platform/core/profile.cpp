@@ -69,14 +69,15 @@ public:
     DocumentPtr Find(const std::string& path, const FileIdentity& identity) {
         std::lock_guard lock(mutex_);
         const auto found = documents_.find(path);
-        if (found == documents_.end() || !(found->second.identity == identity)) return nullptr;
+        if (found == documents_.end() || found->second.identity != identity) return nullptr;
         return found->second.document;
     }
 
     void Store(const std::string& path, const FileIdentity& identity, DocumentPtr document,
                PinnedFile file) {
         std::lock_guard lock(mutex_);
-        documents_.insert_or_assign(path, CachedDocument{identity, std::move(document), std::move(file)});
+        documents_.insert_or_assign(
+            path, CachedDocument{identity, std::move(document), std::move(file)});
     }
 
 private:
@@ -153,7 +154,8 @@ bool EditProfile(const std::string& fileName, Edit&& edit) {
     const LoadResult loaded = LoadDocument(path);
     if (loaded.failed) return false;
     // A new file is UTF-8 without a BOM, whatever the ANSI code page.
-    ProfileDocument document = loaded.document ? *loaded.document : ProfileDocument::Parse({}, CP_UTF8);
+    ProfileDocument document =
+        loaded.document ? *loaded.document : ProfileDocument::Parse({}, CP_UTF8);
     if (!edit(document)) return true;
     return ReplaceFileAtomically(path, document.Serialize());
 }

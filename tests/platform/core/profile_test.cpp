@@ -164,7 +164,8 @@ TEST_F(ProfileTest, IntegersReadSignAndLeadingDigits) {
     const std::string file = Path("numbers.ini");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("N", c.key, 77, file.c_str())), c.expected);
+        EXPECT_EQ(static_cast<int>(GetPrivateProfileIntA("N", c.key, 77, file.c_str())),
+                  c.expected);
         EXPECT_EQ(static_cast<int>(GetPrivateProfileIntW(L"n", Wide(c.key).c_str(), 77,
                                                          Wide(file).c_str())),
                   c.expected);
