@@ -2,6 +2,8 @@
 // lines), read and written with the semantics of the Windows private-profile
 // functions: sections and keys compare case-insensitively (ASCII), the first
 // match wins, keys and values are trimmed and one pair of quotes is stripped.
+// Lines starting with ';', lines without '=' and keys above the first section
+// are kept on rewrite but never read.
 // Files are UTF-16LE or UTF-8 with a BOM, else ANSI; writes keep the encoding,
 // line ends, comments and order of the lines they do not change.
 // A file name without '/' names a file in the per-user config folder.
