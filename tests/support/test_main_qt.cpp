@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cstdlib>
 
 #include "tests/support/test_home.h"
 
 int main(int argc, char** argv) {
     testsupport::TestHome home;
+    // Test discovery runs the program outside the test environment.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     // Numbers in files never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
