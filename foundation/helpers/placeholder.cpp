@@ -1,1 +1,0 @@
-namespace helpers { int Placeholder() { return 1; } }

@@ -1,1 +1,0 @@
-corvane_add_fuzz(placeholder LIBS platform_core)

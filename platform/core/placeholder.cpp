@@ -1,1 +1,0 @@
-namespace core { int Placeholder() { return 1; } }
