@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QString>
 
 #include <memory>
@@ -131,6 +132,7 @@ public:
 private:
     // The painter set up for a figure, or null when there is nothing to draw on.
     QPainter* PreparePainter();
+    QFontMetrics Metrics() const;
 
     std::unique_ptr<QPainter> ownedPainter_;
     QPainter* painter_ = nullptr;
