@@ -36,32 +36,29 @@ int ConvertAlloc(const Source* source, Unit** out, Convert convert) {
 
 template <typename Source, typename Unit, typename Convert>
 int ConvertInto(const Source* source, Unit* destination, int capacity, Convert convert) {
-    if (!source || !destination) return 0;
+    if (!destination) return 0;
     // A capacity of 0 would make the call measure instead of convert.
-    const int written = capacity > 0 ? convert(source, destination, capacity) : 0;
+    const int written = source && capacity > 0 ? convert(source, destination, capacity) : 0;
     if (written <= 0 && capacity >= 1) destination[0] = 0;
     return written;
 }
 
-// Through a wide intermediate as long as the text needs.
+// Through a wide intermediate as long as the text needs; a source that does
+// not convert leaves no intermediate, which the second step refuses.
 template <typename ToWide, typename FromWide>
 int ConvertThroughWide(const char* source, char* destination, int capacity, ToWide toWide,
                        FromWide fromWide) {
-    if (!source || !destination) return 0;
     wchar_t* wide = nullptr;
-    if (ConvertAlloc(source, &wide, toWide) <= 0) {
-        if (capacity >= 1) destination[0] = '\0';
-        return 0;
-    }
+    ConvertAlloc(source, &wide, toWide);
     const std::unique_ptr<wchar_t[]> intermediate(wide);
     return ConvertInto(intermediate.get(), destination, capacity, fromWide);
 }
 
 template <typename ToWide, typename FromWide>
 int ConvertAllocThroughWide(const char* source, char** out, ToWide toWide, FromWide fromWide) {
-    if (!source || !out) return 0;
+    if (!out) return 0;
     wchar_t* wide = nullptr;
-    if (ConvertAlloc(source, &wide, toWide) <= 0) return 0;
+    ConvertAlloc(source, &wide, toWide);
     const std::unique_ptr<wchar_t[]> intermediate(wide);
     return ConvertAlloc(intermediate.get(), out, fromWide);
 }

@@ -14,9 +14,9 @@ int WideToUtf8Alloc(const wchar_t* source, char** out);
 int Utf8ToAnsiAlloc(const char* source, char** out);
 int AnsiToUtf8Alloc(const char* source, char** out);
 
-// Buffer shape. A null source or destination gives 0. A text that does not
-// fit or cannot be converted gives 0 and leaves the destination "" (when the
-// capacity is at least 1), so a caller that ignores the 0 still reads a
+// Buffer shape. Every failure (a null source or destination, a text that
+// does not fit or cannot be converted) gives 0 and leaves a destination of
+// capacity 1 or more "", so a caller that ignores the 0 still reads a
 // terminated text.
 int Utf8ToWideBuf(const char* source, wchar_t* destination, int capacity);
 int AnsiToWideBuf(const char* source, wchar_t* destination, int capacity);
