@@ -29,15 +29,18 @@ struct CodePageCase {
     std::wstring wide;
     std::string ansi;
     std::string utf8;
-    // A character the page lacks, which becomes '?'.
+    // A character the page lacks, and its replacement.
     std::wstring missing;
+    std::string replacement;
 };
 
 const CodePageCase kCodePageCases[] = {
-    {"Utf8", CP_ACP, L"中文 ok", "中文 ok", "中文 ok", L""},
-    {"Cp936", 936, L"中文测试", "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4", "中文测试", L"ก"},
-    {"Cp874", 874, L"ภาษาไทย", "\xC0\xD2\xC9\xD2\xE4\xB7\xC2", "ภาษาไทย", L"中"},
-    {"Cp1254", 1254, L"İğŞış Çöü", "\xDD\xF0\xDE\xFD\xFE\x20\xC7\xF6\xFC", "İğŞış Çöü", L"中"},
+    // UTF-8 lacks only values that are no characters.
+    {"Utf8", CP_ACP, L"中文 ok", "中文 ok", "中文 ok", L"\xD800", "\xEF\xBF\xBD"},
+    {"Cp936", 936, L"中文测试", "\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4", "中文测试", L"ก", "?"},
+    {"Cp874", 874, L"ภาษาไทย", "\xC0\xD2\xC9\xD2\xE4\xB7\xC2", "ภาษาไทย", L"中", "?"},
+    {"Cp1254", 1254, L"İğŞış Çöü", "\xDD\xF0\xDE\xFD\xFE\x20\xC7\xF6\xFC", "İğŞış Çöü", L"中",
+     "?"},
 };
 
 class TextConversionTest : public ::testing::TestWithParam<CodePageCase> {
@@ -71,13 +74,13 @@ TEST_P(TextConversionTest, TextsConvertBetweenAllThreeForms) {
     EXPECT_EQ(AnsiToUtf8Str(c.ansi), c.utf8);
 }
 
-TEST_P(TextConversionTest, CharactersThePageLacksBecomeQuestionMarks) {
+TEST_P(TextConversionTest, CharactersThePageLacksBecomeItsReplacement) {
     const CodePageCase& c = GetParam();
-    if (c.missing.empty()) GTEST_SKIP() << "the code page holds every character";
-    EXPECT_EQ(WideToAnsiStr(L"a" + c.missing), "a?");
-    EXPECT_EQ(WideToAnsiExact(L"a" + c.missing), "a?");
-    EXPECT_EQ(Utf8ToAnsiStr("a" + WideToUtf8Str(c.missing)), "a?");
-    EXPECT_EQ(Utf8ToAnsiDirect("a" + WideToUtf8Str(c.missing)), "a?");
+    const std::string expected = "a" + c.replacement;
+    EXPECT_EQ(WideToAnsiStr(L"a" + c.missing), expected);
+    EXPECT_EQ(WideToAnsiExact(L"a" + c.missing), expected);
+    EXPECT_EQ(Utf8ToAnsiStr("a" + WideToUtf8Str(c.missing)), expected);
+    EXPECT_EQ(Utf8ToAnsiDirect("a" + WideToUtf8Str(c.missing)), expected);
 }
 
 TEST_P(TextConversionTest, TextsEndAtTheirFirstZero) {
