@@ -39,6 +39,8 @@ public:
     int Width() const { return image_.width(); }
     int Height() const { return image_.height(); }
     KitImageFormat Format() const { return format_; }
+    // The decoded picture; a null QImage without one.
+    const QImage& Image() const { return image_; }
 
     // The whole picture stretched into `destination`, blended over what is
     // there, never flipped; only the part inside `clip` when one is given.
