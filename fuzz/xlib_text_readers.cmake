@@ -1,0 +1,1 @@
+corvane_add_fuzz(xlib_text_readers LIBS foundation_xlib)
