@@ -34,23 +34,6 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
-// Opens a new file with an unpredictable name beside the target. It is made
-// with mode 0666 so that the umask applies as for any newly created file.
-int CreateTemporary(const std::string& target, std::string& temporary) {
-    const size_t slash = target.rfind('/');
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        uint64_t random = 0;
-        if (getrandom(&random, sizeof random, 0) != sizeof random) return -1;
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
-        temporary = FolderOf(target) + "." + base + suffix;
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -65,6 +48,21 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+    const size_t slash = target.rfind('/');
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        uint64_t random = 0;
+        if (getrandom(&random, sizeof random, 0) != sizeof random) return -1;
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(random));
+        temporary = FolderOf(target) + "." + base + suffix;
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     std::string target;
     if (path.empty() || !ResolveTarget(path, target)) return false;
@@ -72,7 +70,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     const bool exists = stat(target.c_str(), &existing) == 0;
 
     std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
+    const int fd = CreateTemporaryBeside(target, temporary);
     if (fd < 0) return false;
     bool ok = (!exists || fchmod(fd, existing.st_mode & 07777) == 0) && WriteAll(fd, bytes) &&
               fsync(fd) == 0;

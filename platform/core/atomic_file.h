@@ -13,4 +13,10 @@ namespace core {
 // after removing the temporary file.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
+// Creates a new, empty file with an unpredictable hidden name in the folder
+// of `target` and opens it for writing. Its mode is 0666 less the umask, as
+// for any newly created file. Returns the descriptor and sets `temporary`, or
+// returns -1.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary);
+
 }  // namespace core
