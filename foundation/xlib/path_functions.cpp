@@ -90,14 +90,18 @@ std::string LocalPath(const std::wstring& path) { return core::NormalizePath(ToU
 // A relative path (no leading separator, no drive letter) taken from the
 // program folder.
 std::string FromProgramFolder(const std::string& path) {
-    if (path.empty() || IsSeparator(path.front()) || HasDriveLetter(path))
-        return LocalPath(path);
+    if (path.empty() || IsSeparator(path.front()) || HasDriveLetter(path)) return LocalPath(path);
     return LocalPath(core::ProgramFolder() + path);
 }
 
-bool StatRegularOrFolder(const std::string& path, struct stat& st, bool folder) {
-    if (path.empty() || stat(path.c_str(), &st) != 0) return false;
-    return folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode);
+// Fills `st` when `path` names a regular file, a link to one included.
+bool StatFile(const std::string& path, struct stat& st) {
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool StoreUtc(xDateTime* out, const struct timespec& time, bool dropMilliseconds) {
@@ -164,15 +168,13 @@ std::string ChangeExtensionA(const std::string& path, const std::string& extensi
 bool FileExists(const std::string& path) {
     const bool bareName = LastSeparator(path) == std::string::npos;
     struct stat st {};
-    return StatRegularOrFolder(LocalPath(bareName ? core::ProgramFolder() + path : path), st,
-                               false);
+    return StatFile(LocalPath(bareName ? core::ProgramFolder() + path : path), st);
 }
 
 bool FileExists(const std::wstring& path) { return FileExists(ToUtf8(path)); }
 
 bool FolderExists(const std::wstring& path) {
-    struct stat st {};
-    return !path.empty() && StatRegularOrFolder(FromProgramFolder(ToUtf8(path)), st, true);
+    return !path.empty() && IsFolder(FromProgramFolder(ToUtf8(path)));
 }
 
 bool CreateFolder(const std::wstring& path) {
@@ -234,7 +236,7 @@ int GetFileTimes(const std::wstring& path, xDateTime* created, xDateTime* modifi
                  xDateTime* accessed, bool dropMilliseconds) {
     const std::string local = LocalPath(path);
     struct stat st {};
-    if (!StatRegularOrFolder(local, st, false)) return 0;
+    if (!StatFile(local, st)) return 0;
     struct timespec born {};
     if (created && !core::GetBirthTime(local, born)) return 0;
     return StoreUtc(created, born, dropMilliseconds) &&
@@ -244,7 +246,7 @@ int GetFileTimes(const std::wstring& path, xDateTime* created, xDateTime* modifi
 
 int GetFileModifiedTime(const std::wstring& path, xDateTime* modified) {
     struct stat st {};
-    if (!StatRegularOrFolder(LocalPath(path), st, false)) return 0;
+    if (!StatFile(LocalPath(path), st)) return 0;
     if (!modified) return 1;
     SYSTEMTIME local{};
     if (!core::UnixToLocal(st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec / 1000000),

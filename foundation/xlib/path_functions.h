@@ -92,7 +92,7 @@ int64_t FileSize64(const std::wstring& path);
 
 // The creation, last-write and last-access times as UTC values; a null
 // pointer skips that time, `dropMilliseconds` zeroes the milliseconds.
-// 1, or 0 when the file's times cannot be read.
+// 1, or 0 when the file's times cannot be read (a folder gives 0).
 int GetFileTimes(const std::wstring& path, xDateTime* created, xDateTime* modified,
                  xDateTime* accessed, bool dropMilliseconds);
 // The last-write time as local time; 1 or 0 as above.

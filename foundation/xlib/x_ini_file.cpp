@@ -32,8 +32,8 @@ std::vector<std::wstring> SplitList(const std::wstring& buffer, DWORD length) {
 // independent of the locale.
 std::wstring FormatG(double value) {
     char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value,
-                                            std::chars_format::general, 6);
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
     if (error != std::errc()) return L"0";
     std::string formatted(text, end);
     const size_t exponent = formatted.find('e');
@@ -72,8 +72,8 @@ void xIniFile::DeleteSection(const std::wstring& name) {
 
 int xIniFile::GetSection(const std::wstring& section, std::vector<std::wstring>& lines) const {
     std::wstring buffer(kSectionCapacity, L'\0');
-    const DWORD length = GetPrivateProfileSectionW(section.c_str(), buffer.data(), kSectionCapacity,
-                                                   path_.c_str());
+    const DWORD length =
+        GetPrivateProfileSectionW(section.c_str(), buffer.data(), kSectionCapacity, path_.c_str());
     lines = SplitList(buffer, length);
     return static_cast<int>(lines.size());
 }
@@ -81,8 +81,8 @@ int xIniFile::GetSection(const std::wstring& section, std::vector<std::wstring>&
 std::wstring xIniFile::GetString(const std::wstring& section, const std::wstring& key,
                                  const std::wstring& defaultValue) const {
     wchar_t buffer[kStringLimit + 1] = {};
-    const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue.c_str(),
-                                                  buffer, kStringLimit, path_.c_str());
+    const DWORD length = GetPrivateProfileStringW(
+        section.c_str(), key.c_str(), defaultValue.c_str(), buffer, kStringLimit, path_.c_str());
     return std::wstring(buffer, length);
 }
 
@@ -91,8 +91,8 @@ std::string xIniFile::GetStringA(const std::string& section, const std::string& 
     char buffer[kStringLimit + 1] = {};
     // Paths are UTF-8 whatever the ANSI code page.
     const std::string path = ToUtf8(path_);
-    const DWORD length = GetPrivateProfileStringA(section.c_str(), key.c_str(), defaultValue.c_str(),
-                                                  buffer, kStringLimit, path.c_str());
+    const DWORD length = GetPrivateProfileStringA(
+        section.c_str(), key.c_str(), defaultValue.c_str(), buffer, kStringLimit, path.c_str());
     return std::string(buffer, length);
 }
 

@@ -44,14 +44,16 @@ public:
     xDateTime GetDateTime(const std::wstring& section, const std::wstring& key,
                           const xDateTime& defaultValue) const;
 
-    void WriteString(const std::wstring& section, const std::wstring& key, const std::wstring& text);
+    void WriteString(const std::wstring& section, const std::wstring& key,
+                     const std::wstring& text);
     void WriteInt(const std::wstring& section, const std::wstring& key, int value);
     // "1" or "0".
     void WriteBool(const std::wstring& section, const std::wstring& key, bool value);
     // The "%g" text with a three-digit exponent ("1e+020"), whatever the locale.
     void WriteDouble(const std::wstring& section, const std::wstring& key, double value);
     // "yyyy-mm-dd hh:mm:ss".
-    void WriteDateTime(const std::wstring& section, const std::wstring& key, const xDateTime& value);
+    void WriteDateTime(const std::wstring& section, const std::wstring& key,
+                       const xDateTime& value);
 
 private:
     std::wstring path_;

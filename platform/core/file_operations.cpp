@@ -22,7 +22,9 @@ private:
 };
 
 // renameat2 reports a file system without RENAME_NOREPLACE this way.
-bool NoReplaceUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP; }
+bool NoReplaceUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP;
+}
 
 // A hard link fails with EEXIST when the target exists, so link plus unlink
 // never replaces either; only folders cannot move this way.
@@ -68,8 +70,8 @@ bool CopyToTemporary(int from, const struct stat& source, const std::string& tar
     const int to = mkostemp(temporary.data(), O_CLOEXEC);
     if (to < 0) return false;
     const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
-    bool copied = fchmod(to, source.st_mode & 0777) == 0 && CopyContent(from, to) &&
-                  futimens(to, times) == 0;
+    bool copied =
+        fchmod(to, source.st_mode & 0777) == 0 && CopyContent(from, to) && futimens(to, times) == 0;
     copied = close(to) == 0 && copied;
     if (!copied) {
         SavedErrno saved;

@@ -82,8 +82,11 @@ void CheckBoth(const std::vector<PathCase>& cases, Narrow narrow, WideFunction w
 
 TEST(PathPartsTest, AddBackslashChangesTheCallersTextOnlyWhenNeeded) {
     const std::vector<PathCase> cases = {
-        {"/data", "/data/"}, {"/data/", "/data/"}, {"C:\\data\\", "C:\\data\\"},
-        {"C:\\data", "C:\\data/"}, {"", ""},
+        {"/data", "/data/"},
+        {"/data/", "/data/"},
+        {"C:\\data\\", "C:\\data\\"},
+        {"C:\\data", "C:\\data/"},
+        {"", ""},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.input);
@@ -129,10 +132,14 @@ TEST(PathPartsTest, ParentFolderWithOrWithoutTrailingSeparator) {
 
 TEST(PathPartsTest, ExtensionComesFromTheLastComponentOnly) {
     const std::vector<PathCase> both = {
-        {"a\\clip.264", ".264"},       {"/rec/clip.tar.gz", ".gz"},
-        {"clip", ""},                  {"/old.dir/clip", ""},
-        {"C:\\old.dir\\clip", ""},     {"/home/u/.local/state/Log", ""},
-        {"/home/u/.hidden", ".hidden"}, {"", ""},
+        {"a\\clip.264", ".264"},
+        {"/rec/clip.tar.gz", ".gz"},
+        {"clip", ""},
+        {"/old.dir/clip", ""},
+        {"C:\\old.dir\\clip", ""},
+        {"/home/u/.local/state/Log", ""},
+        {"/home/u/.hidden", ".hidden"},
+        {"", ""},
     };
     CheckBoth(both, GetExtensionA, GetExtensionW);
     // A trailing '.' is the one place the twins differ.

@@ -54,9 +54,12 @@ enum class Form { Utf16Le, Utf8Bom, Plain };
 
 std::string Encode(Form form, const std::wstring& text) {
     switch (form) {
-        case Form::Utf16Le: return "\xFF\xFE" + core::EncodeUtf16Le(text);
-        case Form::Utf8Bom: return "\xEF\xBB\xBF" + core::EncodeText(CP_UTF8, text);
-        case Form::Plain: break;
+        case Form::Utf16Le:
+            return "\xFF\xFE" + core::EncodeUtf16Le(text);
+        case Form::Utf8Bom:
+            return "\xEF\xBB\xBF" + core::EncodeText(CP_UTF8, text);
+        case Form::Plain:
+            break;
     }
     return core::EncodeText(CP_UTF8, text);
 }
@@ -130,7 +133,8 @@ TEST_P(IniRoundTripTest, WritesChangeOnlyTheirLinesAndReadBack) {
     EXPECT_EQ(again.GetString(L"Custom", L"Title", L""), kNewTitle);
     EXPECT_EQ(again.GetInt(L"Player", L"Volume", 0), -5);
     EXPECT_EQ(again.GetDouble(L"Player", L"Zoom", 0), 1e20);
-    EXPECT_EQ(again.GetDateTime(L"Player", L"Start", xDateTime()).ToString(), L"2013-12-31 23:59:30");
+    EXPECT_EQ(again.GetDateTime(L"Player", L"Start", xDateTime()).ToString(),
+              L"2013-12-31 23:59:30");
     EXPECT_EQ(again.GetString(L"Obsolete", L"Old", L"gone"), L"gone");
     EXPECT_EQ(again.GetString(L"Map", L"Layer", L""), L"roads");
     EXPECT_EQ(again.GetSectionNames(names), 3);
@@ -156,7 +160,8 @@ TEST_F(IniFileTest, StringsAreCutTo258Characters) {
     EXPECT_EQ(ini.GetStringA("S", "Long", ""), std::string(258, 'a'));
     EXPECT_EQ(ini.GetStringA("S", "Missing", std::string(300, 'b')), std::string(258, 'b'));
     // The narrow limit counts bytes and never splits a character.
-    EXPECT_EQ(ini.GetStringA("S", "Wide", ""), core::EncodeText(CP_UTF8, std::wstring(86, L'\x5730')));
+    EXPECT_EQ(ini.GetStringA("S", "Wide", ""),
+              core::EncodeText(CP_UTF8, std::wstring(86, L'\x5730')));
 }
 
 TEST_F(IniFileTest, BooleansAreTrueOnlyForOne) {
@@ -168,8 +173,8 @@ TEST_F(IniFileTest, BooleansAreTrueOnlyForOne) {
         bool expected;
     };
     const Case cases[] = {
-        {L"one", false, true},   {L"two", true, false},  {L"zero", true, false},
-        {L"word", true, false},  {L"minus", true, false}, {L"missing", true, true},
+        {L"one", false, true},      {L"two", true, false},   {L"zero", true, false},
+        {L"word", true, false},     {L"minus", true, false}, {L"missing", true, true},
         {L"missing", false, false},
     };
     for (const Case& c : cases) {
@@ -204,10 +209,18 @@ TEST_F(IniFileTest, DoublesAreWrittenAsPercentGWithThreeExponentDigits) {
         const wchar_t* text;
     };
     const Case cases[] = {
-        {1e20, L"1e+020"},          {0.5, L"0.5"},          {-2.25, L"-2.25"},
-        {0, L"0"},                  {100000, L"100000"},    {1e6, L"1e+006"},
-        {123456789, L"1.23457e+008"}, {0.0001, L"0.0001"}, {0.00001, L"1e-005"},
-        {3.14159265, L"3.14159"},   {1e-300, L"1e-300"},    {-1.5e200, L"-1.5e+200"},
+        {1e20, L"1e+020"},
+        {0.5, L"0.5"},
+        {-2.25, L"-2.25"},
+        {0, L"0"},
+        {100000, L"100000"},
+        {1e6, L"1e+006"},
+        {123456789, L"1.23457e+008"},
+        {0.0001, L"0.0001"},
+        {0.00001, L"1e-005"},
+        {3.14159265, L"3.14159"},
+        {1e-300, L"1e-300"},
+        {-1.5e200, L"-1.5e+200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(core::EncodeText(CP_UTF8, c.text));
