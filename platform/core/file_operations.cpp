@@ -2,11 +2,12 @@
 
 #include <fcntl.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/core/atomic_file.h"
 
 namespace core {
 namespace {
@@ -63,11 +64,7 @@ bool CopyContent(int from, int to) {
 // never appears under the real name.
 bool CopyToTemporary(int from, const struct stat& source, const std::string& target,
                      std::string& temporary) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    temporary = folder + "." + name + ".XXXXXX";
-    const int to = mkostemp(temporary.data(), O_CLOEXEC);
+    const int to = CreateTemporaryBeside(target, temporary);
     if (to < 0) return false;
     const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
     bool copied =
