@@ -246,46 +246,56 @@ void SetWindowLayeredAlpha(QWidget* window) {
     if (window) gui::ToggleTranslucent(window);
 }
 
-QImage LoadBitmapFile(const QString& path) {
-    gui::KitImage image;
-    if (!image.LoadFile(path) || image.Format() != gui::KitImageFormat::Bmp) return QImage();
-    return image.Image();
-}
-
 namespace {
 
+// Loads a Windows bitmap file into `image`; anything else leaves it empty.
+bool LoadBitmapInto(gui::KitImage& image, const QString& path) {
+    if (image.LoadFile(path) && image.Format() == gui::KitImageFormat::Bmp) return true;
+    image.Clear();
+    return false;
+}
+
 // The control bar and the choice row draw the same theme bitmaps on every
-// paint; a file is decoded again only when its time or size changes.
+// paint; a file is decoded again only when its time or size changes, and each
+// keeps its last stretched copy.
 class BitmapFileCache {
 public:
-    QImage Get(const QString& path) {
+    void Draw(gui::Dc& dc, const QString& path, const RECT& rect) {
         struct stat info {};
-        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return {};
+        if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return;
         const int64_t modified = int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
         std::lock_guard<std::mutex> hold(lock_);
-        for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
-            if (entry->path != path) continue;
-            if (entry->modified == modified && entry->size == info.st_size) {
-                entries_.splice(entries_.begin(), entries_, entry);
-                return entry->image;
-            }
-            entries_.erase(entry);
-            break;
-        }
-        QImage image = LoadBitmapFile(path);
-        if (image.isNull()) return {};
-        entries_.push_front(Entry{path, modified, info.st_size, image});
-        if (entries_.size() > kCapacity) entries_.pop_back();
-        return image;
+        Entry* entry = Find(path, modified, info.st_size);
+        // Halftone stretching is the smooth one.
+        if (entry) entry->image.Draw(dc, rect, true);
     }
 
 private:
     struct Entry {
         QString path;
-        int64_t modified;
-        off_t size;
-        QImage image;
+        int64_t modified = 0;
+        off_t size = 0;
+        gui::KitImage image;
     };
+
+    // The entry of a loadable file, decoded now when it is new or changed.
+    Entry* Find(const QString& path, int64_t modified, off_t size) {
+        for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
+            if (entry->path != path) continue;
+            if (entry->modified == modified && entry->size == size) {
+                entries_.splice(entries_.begin(), entries_, entry);
+                return &entries_.front();
+            }
+            entries_.erase(entry);
+            break;
+        }
+        Entry fresh{path, modified, size, {}};
+        if (!LoadBitmapInto(fresh.image, path)) return nullptr;
+        entries_.push_front(std::move(fresh));
+        if (entries_.size() > kCapacity) entries_.pop_back();
+        return &entries_.front();
+    }
+
     static constexpr std::size_t kCapacity = 64;
     std::mutex lock_;
     std::list<Entry> entries_;  // most recently drawn first
@@ -298,8 +308,11 @@ BitmapFileCache& Bitmaps() {
 
 }  // namespace
 
+QImage LoadBitmapFile(const QString& path) {
+    gui::KitImage image;
+    return LoadBitmapInto(image, path) ? image.Image() : QImage();
+}
+
 void DrawBitmapFile(gui::Dc& dc, const QString& path, const RECT& rect) {
-    const QImage image = Bitmaps().Get(path);
-    // Halftone stretching is the smooth one.
-    if (!image.isNull()) dc.DrawImage(image, rect, true);
+    Bitmaps().Draw(dc, path, rect);
 }

@@ -162,11 +162,25 @@ bool KitImage::LoadMemory(const uint8_t* bytes, int64_t length, KitImageFormat f
 void KitImage::Clear() {
     image_ = QImage();
     format_ = KitImageFormat::None;
+    scaled_ = QImage();
 }
 
-bool KitImage::Draw(Dc& dc, const RECT& destination, bool smooth, const RECT* clip) const {
+bool KitImage::Draw(Dc& dc, const RECT& destination, bool smooth, const RECT* clip) {
     if (!IsValid()) return false;
-    dc.DrawImage(image_, destination, smooth, clip);
+    const QSize size(destination.right - destination.left, destination.bottom - destination.top);
+    // Larger targets are stretched while drawing rather than kept in memory.
+    constexpr qint64 kLargestKeptArea = 3840 * 2160;
+    if (size.isEmpty() || size == image_.size() ||
+        qint64(size.width()) * size.height() > kLargestKeptArea) {
+        dc.DrawImage(image_, destination, smooth, clip);
+        return true;
+    }
+    if (scaled_.size() != size || scaledSmooth_ != smooth) {
+        scaled_ = image_.scaled(size, Qt::IgnoreAspectRatio,
+                                smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        scaledSmooth_ = smooth;
+    }
+    dc.DrawImage(scaled_.isNull() ? image_ : scaled_, destination, smooth, clip);
     return true;
 }
 

@@ -45,11 +45,15 @@ public:
     // The whole picture stretched into `destination`, blended over what is
     // there, never flipped; only the part inside `clip` when one is given.
     // False (and nothing drawn) without a picture.
-    bool Draw(Dc& dc, const RECT& destination, bool smooth, const RECT* clip = nullptr) const;
+    bool Draw(Dc& dc, const RECT& destination, bool smooth, const RECT* clip = nullptr);
 
 private:
     QImage image_;
     KitImageFormat format_ = KitImageFormat::None;
+    // Skinned windows paint the same picture at the same size again and
+    // again: the last stretched copy is kept, and dropped with the picture.
+    QImage scaled_;
+    bool scaledSmooth_ = false;
 };
 
 }  // namespace gui

@@ -183,4 +183,41 @@ TEST(KitImageTest, DrawNeedsAnImage) {
     EXPECT_FALSE(testpixels::HasColour(canvas, 3, 3, RGB(255, 255, 255)));
 }
 
+QImage TwoPixels(QRgb left, QRgb right) {
+    QImage image(2, 1, QImage::Format_RGB32);
+    image.setPixel(0, 0, left);
+    image.setPixel(1, 0, right);
+    return image;
+}
+
+// Draws into a fresh white canvas of the target's width.
+std::string DrawnRow(KitImage& image, int width, bool smooth) {
+    QImage canvas = testpixels::Canvas(width, 1);
+    {
+        gui::Dc dc(&canvas);
+        image.Draw(dc, RECT{0, 0, width, 1}, smooth);
+    }
+    std::string row;
+    for (int x = 0; x < width; ++x) {
+        const QRgb pixel = canvas.pixel(x, 0);
+        row += pixel == qRgb(255, 0, 0) ? 'R' : pixel == qRgb(0, 0, 255) ? 'B' : '?';
+    }
+    return row;
+}
+
+// The stretched copy kept between paints must never show a stale size,
+// sampling or picture.
+TEST(KitImageTest, KeptStretchedCopyFollowsSizeSamplingAndPicture) {
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    KitImage image;
+    ASSERT_TRUE(Load(image, Encode(TwoPixels(red, blue), "BMP")));
+    EXPECT_EQ(DrawnRow(image, 4, false), "RRBB");
+    EXPECT_EQ(DrawnRow(image, 6, false), "RRRBBB");
+    EXPECT_NE(DrawnRow(image, 6, true), "RRRBBB");
+    EXPECT_EQ(DrawnRow(image, 4, false), "RRBB");
+    ASSERT_TRUE(Load(image, Encode(TwoPixels(blue, red), "BMP")));
+    EXPECT_EQ(DrawnRow(image, 4, false), "BBRR");
+}
+
 }  // namespace
