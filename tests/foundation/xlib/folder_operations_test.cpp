@@ -112,6 +112,7 @@ TEST_F(FolderOperations, FindFilesFiltersByExtensionIgnoringCaseInSortedOrder) {
         {"flat", root_, L".avi", false, false, {root_ + "a.avi", root_ + "b.AVI"}},
         {"names only", root_, L".avi", true, true, {"a.avi", "b.AVI", "e.avi"}},
         {"no separator", base_ + "root", L".264", true, false, {root_ + "c.264"}},
+        {"backslashes", base_ + "root\\d", L".avi", true, false, {root_ + "d/e.avi"}},
         {"empty filter", root_, L"", true, true, {"a.avi", "b.AVI", "c.264", "e.avi"}},
         {"star dot star", root_, L"*.*", false, true, {"a.avi", "b.AVI", "c.264"}},
         {"no match", root_, L".mp4", true, true, {}},

@@ -8,10 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -57,6 +58,19 @@ std::vector<std::string> Lines(const std::string& content) {
 std::string TextOf(const std::string& line) {
     const size_t end = line.find("] ", line.find("]["));
     return end == std::string::npos ? "<no prefix>" : line.substr(end + 2);
+}
+
+// The time of a "[time][thread] text" line whose thread id has at least five
+// digits; "" for a line of another shape.
+std::string TimeOf(const std::string& line) {
+    const size_t timeEnd = line.find("][");
+    const size_t threadEnd = line.find("] ", timeEnd);
+    if (line.empty() || line[0] != '[' || threadEnd == std::string::npos) return "";
+    const std::string thread = line.substr(timeEnd + 2, threadEnd - timeEnd - 2);
+    if (thread.size() < 5) return "";
+    for (const char c : thread)
+        if (!isdigit(static_cast<unsigned char>(c))) return "";
+    return line.substr(1, timeEnd - 1);
 }
 
 const std::string& ProgramName() {
@@ -137,8 +151,7 @@ TEST_F(FileLog, InitOpensAFileNamedAfterTheSecondWithBothBannersAndTheLevel) {
                          "/banner_2016-06-23_14_05_09.txt"));
     const std::vector<std::string> lines = Lines(ReadFile(path));
     ASSERT_EQ(lines.size(), 3u);
-    const std::regex prefix(R"(\[2016-06-23 14:05:09 123\]\[\d{5,}\] .*)");
-    for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, prefix)) << line;
+    for (const std::string& line : lines) EXPECT_EQ(TimeOf(line), "2016-06-23 14:05:09 123") << line;
     EXPECT_EQ(TextOf(lines[0]),
               "---------------Application [banner.log] Begins [Level=3]----------------");
     EXPECT_EQ(TextOf(lines[1]), "at the level");
@@ -348,12 +361,16 @@ TEST_F(FileLog, ThreadsSettingTheContextAndWritingNeverInterleave) {
 
     const std::vector<std::string> lines = Lines(ReadFile(log.GetFilePath()));
     ASSERT_EQ(lines.size(), 1u + kThreads * kLinesEach);
-    const std::regex shape(R"(\[[0-9: -]+\]\[\d{5,}\] thread (\d) line (\d+))");
     std::map<std::pair<int, int>, int> seen;
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(lines[i], match, shape)) << lines[i];
-        ++seen[{std::stoi(match[1]), std::stoi(match[2])}];
+        EXPECT_EQ(TimeOf(lines[i]).size(), 23u) << lines[i];
+        const std::string text = TextOf(lines[i]);
+        int thread = -1;
+        int line = -1;
+        int length = 0;
+        ASSERT_EQ(sscanf(text.c_str(), "thread %d line %d%n", &thread, &line, &length), 2) << text;
+        EXPECT_EQ(static_cast<size_t>(length), text.size()) << text;
+        ++seen[{thread, line}];
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kThreads * kLinesEach));
 }
