@@ -34,7 +34,9 @@ public:
         return ExtensionFilter(std::move(lower), true);
     }
     // "" passes every file; case counts.
-    static ExtensionFilter Exact(const std::wstring& filter) { return ExtensionFilter(filter, false); }
+    static ExtensionFilter Exact(const std::wstring& filter) {
+        return ExtensionFilter(filter, false);
+    }
     // "*.log" reads as ".log" and "*.*" as every file; case counts.
     static ExtensionFilter FromPattern(const std::wstring& filter) {
         std::wstring pattern = TrimW(filter);
@@ -118,9 +120,8 @@ EnumOutcome EnumIn(Walk& walk, const std::string& folder, bool recurse,
     if (!entries) return EnumOutcome::Unsearchable;
     for (const core::FolderEntry& entry : *entries) {
         if (entry.isFolder) {
-            if (recurse &&
-                EnumIn(walk, SubfolderOf(folder, entry), recurse, filter, callback, user) ==
-                    EnumOutcome::Stopped)
+            if (recurse && EnumIn(walk, SubfolderOf(folder, entry), recurse, filter, callback,
+                                  user) == EnumOutcome::Stopped)
                 return EnumOutcome::Stopped;
         } else if (filter.Passes(entry.name) && callback != nullptr &&
                    !callback(FromUtf8(folder + entry.name), user)) {
@@ -226,9 +227,8 @@ bool MoveIn(Walk& walk, const std::string& source, const std::string& destinatio
     return true;
 }
 
-void DeleteOldIn(Walk& walk, const std::string& folder, int32_t days,
-                 const ExtensionFilter& filter, const std::string& namePart, bool recurse,
-                 bool removeEmpty) {
+void DeleteOldIn(Walk& walk, const std::string& folder, int32_t days, const ExtensionFilter& filter,
+                 const std::string& namePart, bool recurse, bool removeEmpty) {
     const xDateTime now = NowLocal();
     const auto entries = walk.Enter(folder);
     if (!entries) return;
@@ -239,8 +239,7 @@ void DeleteOldIn(Walk& walk, const std::string& folder, int32_t days,
                             removeEmpty);
             continue;
         }
-        if (entry.name.find(namePart) == std::string::npos || !filter.Passes(entry.name))
-            continue;
+        if (entry.name.find(namePart) == std::string::npos || !filter.Passes(entry.name)) continue;
         const std::string path = folder + entry.name;
         xDateTime modified;
         if (GetFileModifiedTime(FromUtf8(path), &modified) == 0) continue;

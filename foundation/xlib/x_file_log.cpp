@@ -40,7 +40,7 @@ std::wstring FormatWideCut(const wchar_t* format, va_list arguments) {
 }
 
 __attribute__((format(printf, 1, 0))) std::string FormatNarrowCut(const char* format,
-                                                                   va_list arguments) {
+                                                                  va_list arguments) {
     if (format == nullptr) return {};
     char buffer[kMaxTextLength + 1];
     const int written = vsnprintf(buffer, sizeof buffer, format, arguments);
@@ -50,7 +50,9 @@ __attribute__((format(printf, 1, 0))) std::string FormatNarrowCut(const char* fo
 
 std::string Now() { return xFormatDateTimeA("yyyy-mm-dd hh:mi:ss ms", NowLocal()); }
 
-std::string ShortPrefix() { return FormatAString("[%s][%05u] ", Now().c_str(), core::CurrentThreadId()); }
+std::string ShortPrefix() {
+    return FormatAString("[%s][%05u] ", Now().c_str(), core::CurrentThreadId());
+}
 
 std::string FileNamePart(const char* path) { return GetFileNamePartA(path != nullptr ? path : ""); }
 

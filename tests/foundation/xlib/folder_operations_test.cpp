@@ -284,7 +284,8 @@ TEST_F(FolderOperations, CopyFolderFilesSinceCopiesOnlyFilesWrittenAfterTheBound
     SetModified(root_ + "c.264", bound - 60);
     SetModified(root_ + "d/e.avi", bound + 1);
     const std::string copy = base_ + "since/";
-    EXPECT_TRUE(CopyFolderFilesSince(Wide(root_), Wide(copy), L"", true, xDateTime(int64_t{bound})));
+    EXPECT_TRUE(
+        CopyFolderFilesSince(Wide(root_), Wide(copy), L"", true, xDateTime(int64_t{bound})));
     EXPECT_TRUE(Exists(copy + "a.avi"));
     EXPECT_FALSE(Exists(copy + "b.AVI")) << "written at the bound";
     EXPECT_FALSE(Exists(copy + "c.264"));
@@ -415,7 +416,8 @@ TEST_F(FolderOperations, DeleteOldFilesRemovesOnlyFoldersItEmptied) {
     WriteFile(root_ + "emptied/trace_1.log", "");
     WriteFile(root_ + "passed_over/trace_2.log", "");
     WriteFile(root_ + "passed_over/other.log", "");
-    for (const char* name : {"emptied/trace_1.log", "passed_over/trace_2.log", "passed_over/other.log"})
+    for (const char* name :
+         {"emptied/trace_1.log", "passed_over/trace_2.log", "passed_over/other.log"})
         SetModified(root_ + name, old);
 
     DeleteOldFiles(Wide(root_), 7, L".log", L"trace_", true, true);

@@ -106,7 +106,8 @@ protected:
     }
 
     static void SetLevel(int level) {
-        WriteFile(core::ConfigDir() + "LOG.INI", "[LOG]\r\nLEVEL=" + std::to_string(level) + "\r\n");
+        WriteFile(core::ConfigDir() + "LOG.INI",
+                  "[LOG]\r\nLEVEL=" + std::to_string(level) + "\r\n");
     }
     std::wstring Folder() const { return Wide(folder_); }
     std::string ProgramFolder() const { return folder_ + ProgramName() + "/"; }
@@ -151,7 +152,8 @@ TEST_F(FileLog, InitOpensAFileNamedAfterTheSecondWithBothBannersAndTheLevel) {
                          "/banner_2016-06-23_14_05_09.txt"));
     const std::vector<std::string> lines = Lines(ReadFile(path));
     ASSERT_EQ(lines.size(), 3u);
-    for (const std::string& line : lines) EXPECT_EQ(TimeOf(line), "2016-06-23 14:05:09 123") << line;
+    for (const std::string& line : lines)
+        EXPECT_EQ(TimeOf(line), "2016-06-23 14:05:09 123") << line;
     EXPECT_EQ(TextOf(lines[0]),
               "---------------Application [banner.log] Begins [Level=3]----------------");
     EXPECT_EQ(TextOf(lines[1]), "at the level");
