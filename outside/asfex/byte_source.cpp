@@ -1,0 +1,75 @@
+#include "outside/asfex/byte_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace asfex {
+namespace {
+
+class FileSource final : public ByteSource {
+public:
+    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    ~FileSource() override { close(fd_); }
+
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    uint64_t Size() const override { return size_; }
+
+    bool ReadAt(uint64_t offset, void* destination, size_t length) const override {
+        if (offset > size_ || length > size_ - offset) return false;
+        auto* at = static_cast<uint8_t*>(destination);
+        while (length > 0) {
+            const ssize_t got = pread(fd_, at, length, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            at += got;
+            offset += static_cast<uint64_t>(got);
+            length -= static_cast<size_t>(got);
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
+};
+
+class MemoryByteSource final : public ByteSource {
+public:
+    explicit MemoryByteSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+    uint64_t Size() const override { return bytes_.size(); }
+
+    bool ReadAt(uint64_t offset, void* destination, size_t length) const override {
+        if (offset > bytes_.size() || length > bytes_.size() - offset) return false;
+        if (length != 0) std::memcpy(destination, bytes_.data() + offset, length);
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> OpenFileSource(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FileSource>(fd, static_cast<uint64_t>(st.st_size));
+}
+
+std::unique_ptr<ByteSource> MemorySource(std::span<const uint8_t> bytes) {
+    return std::make_unique<MemoryByteSource>(bytes);
+}
+
+}  // namespace asfex
