@@ -12,6 +12,7 @@
 
 #include "foundation/helpers/file_helpers.h"
 #include "foundation/helpers/log_format.h"
+#include "foundation/helpers/time_helpers.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
@@ -32,7 +33,10 @@ CLog* CLog::s_instance = nullptr;
 
 CLog* CLog::GetInstance() {
     std::lock_guard<std::mutex> guard(g_instanceLock);
-    if (s_instance == nullptr) s_instance = new (std::nothrow) CLog();
+    if (s_instance != nullptr) return s_instance;
+    const LogProfile profile = InstalledLogProfile();
+    if (profile.disabled || ModuleLogDetached()) return nullptr;
+    s_instance = new (std::nothrow) CLog(profile);
     return s_instance;
 }
 
@@ -42,7 +46,8 @@ void CLog::DestroyInstance() {
     s_instance = nullptr;
 }
 
-CLog::CLog() {
+CLog::CLog(const LogProfile& profile) : m_profile(profile) {
+    if (profile.name != nullptr) m_name = profile.name;
     m_folder = core::StateDir() + "Log/";
     GetLocalTime(&m_startTime);
     m_currentTime = m_startTime;
@@ -55,10 +60,18 @@ void CLog::ReadSettings() {
     m_settingsPath = core::SeedConfigFile("LOG.INI");
     const char* path = m_settingsPath.c_str();
     m_level = static_cast<int>(GetPrivateProfileIntA("LOG", "LEVEL", kDefaultLevel, path));
-    m_sizeLimitMegabytes =
-        static_cast<int>(GetPrivateProfileIntA("LOG", "SIZE", kDefaultSizeLimitMegabytes, path));
-    if (m_sizeLimitMegabytes < 6 || m_sizeLimitMegabytes > 1024)
-        m_sizeLimitMegabytes = kDefaultSizeLimitMegabytes;
+    int sizeLimit = static_cast<int>(GetPrivateProfileIntA("LOG", "SIZE", kDefaultSizeLimitMegabytes, path));
+    if (sizeLimit < 6 || sizeLimit > 1024) sizeLimit = kDefaultSizeLimitMegabytes;
+    m_sizeLimitMegabytes = sizeLimit;
+    m_settingsReadTick = GetTickCount();
+}
+
+// A changed LEVEL or SIZE then takes effect at the first line after the
+// period, while the host keeps running.
+void CLog::RereadSettingsWhenDue() {
+    if (m_profile.settingsRereadMs == 0) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (TickElapsed(&m_settingsReadTick, m_profile.settingsRereadMs)) ReadSettings();
 }
 
 void CLog::SetName(const char* name) {
@@ -67,7 +80,9 @@ void CLog::SetName(const char* name) {
 }
 
 void CLog::Write(CLog* logger, int level, const char* format, ...) {
-    if (logger == nullptr || level < logger->m_level) return;
+    if (logger == nullptr) return;
+    logger->RereadSettingsWhenDue();
+    if (level < logger->m_level) return;
     std::lock_guard<std::mutex> guard(logger->m_lock);
     va_list args;
     va_start(args, format);
@@ -77,6 +92,7 @@ void CLog::Write(CLog* logger, int level, const char* format, ...) {
 }
 
 void CLog::WriteText(int level, const char* text) {
+    RereadSettingsWhenDue();
     if (level < m_level) return;
     std::lock_guard<std::mutex> guard(m_lock);
     AppendLine(text);
@@ -113,7 +129,7 @@ int CLog::Open() {
 
 void CLog::MakeFileName() {
     GetLocalTime(&m_currentTime);
-    m_fileName = FormatLogFileName(m_folder, m_name, m_startTime, m_currentTime);
+    m_fileName = FormatLogFileName(m_profile.fileNaming, m_folder, m_name, m_startTime, m_currentTime);
 }
 
 void CLog::AppendLine(const char* text) {
@@ -125,7 +141,7 @@ void CLog::AppendLine(const char* text) {
     SYSTEMTIME now;
     GetLocalTime(&now);
     const size_t capacity = sizeof(m_lineBuffer) - 1;  // the line stays a C string
-    const int prefix = FormatLogLinePrefix(m_lineBuffer, sizeof(m_lineBuffer), now);
+    const int prefix = FormatLogLinePrefix(m_lineBuffer, sizeof(m_lineBuffer), now, m_profile.prefix);
     if (prefix < 0) return;
     // A cut line keeps its CR LF, so the next line still starts on its own.
     size_t length = static_cast<size_t>(prefix);
