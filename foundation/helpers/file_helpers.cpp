@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "platform/core/clock.h"
+#include "platform/core/file_operations.h"
 #include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
 
@@ -42,48 +42,6 @@ bool CopyToPathBuffer(const std::string& text, char* out) {
 bool IsLink(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
-bool CopyContent(int from, int to) {
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        if (!WriteAll(to, buffer, static_cast<size_t>(got))) return false;
-    }
-}
-
-// Writes a temporary copy beside `destination` and renames it over, so an
-// interrupted copy never leaves a half file under the real name.
-bool CopyOneFile(const std::string& source, const std::string& destination) {
-    const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (from < 0) return false;
-    struct stat st {};
-    std::string temporary = destination + ".XXXXXX";
-    int to = -1;
-    bool copied = fstat(from, &st) == 0 && S_ISREG(st.st_mode) &&
-                  (to = mkostemp(temporary.data(), O_CLOEXEC)) >= 0;
-    if (copied) {
-        copied = fchmod(to, st.st_mode & 0777) == 0 && CopyContent(from, to);
-        copied = close(to) == 0 && copied;
-        copied = copied && rename(temporary.c_str(), destination.c_str()) == 0;
-        if (!copied) unlink(temporary.c_str());
-    }
-    close(from);
-    return copied;
 }
 
 bool CopyLink(const std::string& source, const std::string& destination) {
@@ -188,7 +146,7 @@ bool CopyFolderTreeA(const char* destination, const char* source) {
         else if (entry.isFolder)
             CopyFolderTreeA(to.c_str(), from.c_str());
         else
-            CopyOneFile(from, to);
+            core::CopyFileKeepTime(from, to, /*failIfExists=*/false);
     }
     return true;
 }
