@@ -17,8 +17,6 @@ namespace {
 // The walks run on the file system's own byte names, so a name that is not
 // valid UTF-8 is still deleted, copied or moved; wide text appears only where
 // a caller sees a path.
-std::string LocalPath(const std::wstring& path) { return core::NormalizePath(ToUtf8(path)); }
-
 std::string LocalFolder(const std::wstring& path) {
     std::string folder = LocalPath(path);
     return AddBackslashA(folder);

@@ -82,11 +82,6 @@ bool HasDriveLetter(const std::string& path) {
            ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-// A path as given: separators and drive letters made local, a relative path
-// left relative to the working folder. "" for an unmapped drive.
-std::string LocalPath(const std::string& path) { return core::NormalizePath(path); }
-std::string LocalPath(const std::wstring& path) { return core::NormalizePath(ToUtf8(path)); }
-
 // A relative path (no leading separator, no drive letter) taken from the
 // program folder.
 std::string FromProgramFolder(const std::string& path) {
@@ -278,3 +273,6 @@ bool WriteTextFileA(const std::string& path, const std::string& text) {
 bool WriteTextFileW(const std::wstring& path, const std::wstring& text) {
     return !path.empty() && WriteTextFileA(ToUtf8(path), ToAnsi(text));
 }
+
+std::string LocalPath(const std::string& path) { return core::NormalizePath(path); }
+std::string LocalPath(const std::wstring& path) { return core::NormalizePath(ToUtf8(path)); }

@@ -20,6 +20,12 @@ std::string AddBackslashA(std::string& path);
 inline std::wstring AddSlashW(std::wstring& path) { return AddBackslashW(path); }
 inline std::string AddSlashA(std::string& path) { return AddBackslashA(path); }
 
+// A path as given, made local: separators become '/', a drive letter goes
+// through the drive map ("" when unmapped), a relative path stays relative to
+// the working folder.
+std::string LocalPath(const std::string& path);
+std::string LocalPath(const std::wstring& path);
+
 // Up to and including the last separator; the whole text when it holds none.
 std::wstring GetFolderPartW(const std::wstring& path);
 std::string GetFolderPartA(const std::string& path);
