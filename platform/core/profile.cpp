@@ -160,8 +160,17 @@ bool EditProfile(const std::string& fileName, Edit&& edit) {
     return ReplaceFileAtomically(path, document.Serialize());
 }
 
+// A line break or NUL in a name or value would end its line early and let the
+// rest become a line of its own, able to add or change another key.
+bool BreaksLine(std::wstring_view text) {
+    return text.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring_view::npos;
+}
+
 bool ReplaceSectionLines(const std::string& fileName, std::wstring_view section,
                          const std::vector<std::wstring>& lines) {
+    if (BreaksLine(section)) return false;
+    for (const std::wstring& line : lines)
+        if (BreaksLine(line)) return false;
     return EditProfile(fileName, [&](ProfileDocument& document) {
         return document.ReplaceSection(section, lines);
     });
@@ -225,12 +234,14 @@ ProfileEntries ProfileSection(const std::string& path, std::wstring_view section
 
 bool WriteProfileString(const std::string& path, std::wstring_view section, std::wstring_view key,
                         const std::wstring* value) {
+    if (BreaksLine(section) || BreaksLine(key) || (value && BreaksLine(*value))) return false;
     return EditProfile(path, [&](ProfileDocument& document) {
         return value ? document.SetValue(section, key, *value) : document.DeleteKey(section, key);
     });
 }
 
 bool DeleteProfileSection(const std::string& path, std::wstring_view section) {
+    if (BreaksLine(section)) return false;
     return EditProfile(path, [&](ProfileDocument& document) {
         return document.DeleteSection(section);
     });

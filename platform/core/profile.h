@@ -32,7 +32,8 @@ DWORD GetPrivateProfileSectionNamesW(wchar_t* out, DWORD size, const wchar_t* fi
 // The section's "key=value" lines as a NUL-separated list ending in two NULs.
 DWORD GetPrivateProfileSectionW(const wchar_t* section, wchar_t* out, DWORD size,
                                 const wchar_t* fileName);
-// A null key deletes the section, a null value deletes the key.
+// A null key deletes the section, a null value deletes the key. These writes,
+// like core::WriteProfileString, refuse CR, LF and NUL in any text.
 BOOL WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
 BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* value,
@@ -63,6 +64,9 @@ std::vector<std::wstring> ProfileKeyNames(const std::string& path, std::wstring_
 // The section's entries in file order, each key once, values trimmed with
 // their quotes kept, so that writing them back reproduces them.
 ProfileEntries ProfileSection(const std::string& path, std::wstring_view section);
+
+// Every write refuses, with false and the file untouched, a section, key or
+// value holding CR, LF or NUL, so that no text can add or change a line.
 
 // Sets the key, creating the file and the section as needed; a null value
 // deletes the key.
