@@ -1,0 +1,90 @@
+// Turns a module's search object, readers and writers into its extern "C"
+// ZIDERO_ exports. A module writes, in one of its source files,
+//
+//     ZIDERO_MODULE(CMySearch, CreateMyWriter, "TAG")
+//
+// which defines its one search object (a function-local static, so the first
+// calls of several threads build exactly one), its writer factory, its
+// watermark tag and every export of the list. Compile definitions of the
+// module select the variant:
+//   ZIDERO_EXPORTS_BASIC_ONLY          only ZIDERO_BASIC_EXPORTS
+//   ZIDERO_EXPORTS_WITHOUT_CATCH_ALL   exceptions reach the caller (for tests
+//                                      of a caller's own barrier)
+//   ZIDERO_EXPORTS_LOG_CALLS           one log line per call: the export's
+//                                      name and its path argument, if any
+// Without the second, every export is noexcept: an exception is logged in
+// one line and gives the failure value (1, or null for a handle).
+#pragma once
+
+#include <type_traits>
+
+#include "platform/core/export.h"
+#include "plugins/common/export_calls.h"
+#include "plugins/common/zidero_exports.h"
+
+namespace zidero {
+
+template <typename Result>
+constexpr Result ExportFailure() {
+    if constexpr (std::is_pointer_v<Result>)
+        return nullptr;
+    else
+        return 1;
+}
+
+// The path an export works on: its first argument when that is a text. The
+// other arguments (key lists among them) are never logged.
+template <typename... Rest>
+const char* TraceSubject(const char* path, Rest...) {
+    return path;
+}
+template <typename... Any>
+const char* TraceSubject(Any...) {
+    return nullptr;
+}
+
+void LogExportCall(const char* name, const char* path);
+// Logs the exception being handled; call only inside a handler.
+void LogExportFailure(const char* name);
+
+}  // namespace zidero
+
+#ifdef ZIDERO_EXPORTS_LOG_CALLS
+#define ZIDERO_TRACE_EXPORT(name, arguments) ::zidero::LogExportCall(#name, ::zidero::TraceSubject arguments);
+#else
+#define ZIDERO_TRACE_EXPORT(name, arguments)
+#endif
+
+#ifdef ZIDERO_EXPORTS_WITHOUT_CATCH_ALL
+#define ZIDERO_DEFINE_EXPORT(result, name, parameters, arguments)     \
+    CORVANE_EXTERN_C CORVANE_EXPORT result name parameters {          \
+        ZIDERO_TRACE_EXPORT(name, arguments)                          \
+        return ::zidero::exports::name arguments;                     \
+    }
+#else
+#define ZIDERO_DEFINE_EXPORT(result, name, parameters, arguments)     \
+    CORVANE_EXTERN_C CORVANE_EXPORT result name parameters noexcept { \
+        try {                                                         \
+            ZIDERO_TRACE_EXPORT(name, arguments)                      \
+            return ::zidero::exports::name arguments;                 \
+        } catch (...) {                                               \
+            ::zidero::LogExportFailure(#name);                        \
+            return ::zidero::ExportFailure<result>();                 \
+        }                                                             \
+    }
+#endif
+
+#ifdef ZIDERO_EXPORTS_BASIC_ONLY
+#define ZIDERO_MODULE_EXPORT_LIST ZIDERO_BASIC_EXPORTS
+#else
+#define ZIDERO_MODULE_EXPORT_LIST ZIDERO_EXPORTS
+#endif
+
+#define ZIDERO_MODULE(SearchType, createWriter, waterMarkTag)                              \
+    CRecSearch& zidero::ModuleSearch() {                                                   \
+        static SearchType search;                                                          \
+        return search;                                                                     \
+    }                                                                                      \
+    CFileWrite* zidero::CreateModuleWriter(const char* path) { return createWriter(path); } \
+    const char* zidero::ModuleWaterMarkTag() { return waterMarkTag; }                      \
+    ZIDERO_MODULE_EXPORT_LIST(ZIDERO_DEFINE_EXPORT)

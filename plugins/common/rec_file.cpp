@@ -1,0 +1,31 @@
+#include "plugins/common/rec_file.h"
+
+CRecFile::CRecFile() { m_fileInfo.recordType = ZIDERO_RECORD_TYPE_UNKNOWN; }
+
+CRecFile::~CRecFile() = default;
+
+int CRecFile::GetWaveFormat(ZIDERO_WAVE_FORMAT* format, int* frameBytes, int* audioType, int* audioExtra) const {
+    if (format) *format = m_waveFormat;
+    if (frameBytes) *frameBytes = m_frameBytes;
+    if (audioType) *audioType = m_audioType;
+    if (audioExtra) *audioExtra = m_audioExtra;
+    return 0;
+}
+
+int CRecFile::GetFileInfo(ZIDERO_FILE_INFO* info) const {
+    if (info == nullptr) return 1;
+    *info = m_fileInfo;
+    return 0;
+}
+
+int CRecFile::GetTerminalInfo(ZIDERO_TERMINAL_INFO* terminal) const {
+    if (terminal == nullptr) return 1;
+    *terminal = m_terminalInfo;
+    return m_hasTerminalInfo ? 0 : 1;
+}
+
+int CRecFile::GetIOName(ZIDERO_IO_NAME* ioNames) const {
+    if (ioNames == nullptr) return 1;
+    *ioNames = m_ioName;
+    return m_hasIOName ? 0 : 1;
+}

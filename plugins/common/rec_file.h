@@ -1,0 +1,60 @@
+// The base of every module's reader: one object per open file, the handle of
+// the read exports. A reader fills the protected state in OpenFile and takes
+// its lock around close, read and seek; the lock is recursive, so a seek that
+// reads may call the other locked operations.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/helpers/mutex_lock.h"
+#include "plugins/common/zidero.h"
+
+class CRecFile {
+public:
+    CRecFile();
+    virtual ~CRecFile();
+    CRecFile(const CRecFile&) = delete;
+    CRecFile& operator=(const CRecFile&) = delete;
+
+    virtual int HasWaterMark() = 0;
+    virtual void GetWaterMarkKeyUser(char* key, char* user) = 0;
+    // 0 opened, 1 failed, 2 protected and `checkKey` set and no key fits.
+    virtual int OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, int keyCount, int checkKey) = 0;
+    virtual int CloseFile() = 0;
+    virtual int SeekBegin() = 0;
+    // 0 with the next frame, 1 at the end or on an error.
+    virtual int ReadFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) = 0;
+    virtual int SeekIFrame(uint64_t us, int ignored) = 0;
+    // One key-frame step each, in opposite directions (zidero_exports.h).
+    virtual int BackwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) = 0;
+    virtual int ForwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) = 0;
+    virtual uint64_t SeekIFrameAndGetPts(uint64_t us) = 0;
+    virtual int HasGPS() = 0;
+    // `codec` holds ZIDERO_CODEC_TEXT_SIZE bytes.
+    virtual void GetVideoParam(int* width, int* height, double* frameRate, char* codec) = 0;
+    virtual void GetAudioParam(int* value1, int* value2, int* value3, int* value4, int* value5) = 0;
+    virtual void GetVideoHead(const uint8_t** head, uint32_t* length) = 0;
+
+    // Copies of the state OpenFile filled. 0, or 1 for the terminal texts and
+    // input names when the file had none (the zeroed record is copied).
+    int GetWaveFormat(ZIDERO_WAVE_FORMAT* format, int* frameBytes, int* audioType, int* audioExtra) const;
+    int GetFileInfo(ZIDERO_FILE_INFO* info) const;
+    int GetTerminalInfo(ZIDERO_TERMINAL_INFO* terminal) const;
+    int GetIOName(ZIDERO_IO_NAME* ioNames) const;
+
+protected:
+    CMutexLock m_lock;
+    ZIDERO_WAVE_FORMAT m_waveFormat{1, 1, 8000, 16000, 2, 16, 0, 0};
+    int m_frameBytes = 1280;
+    int m_audioType = ZIDERO_AUDIO_TYPE_PCM;
+    int m_audioExtra = 1;
+    ZIDERO_FILE_INFO m_fileInfo{};
+    int m_hasTerminalInfo = 0;
+    ZIDERO_TERMINAL_INFO m_terminalInfo{};
+    int m_hasIOName = 0;
+    ZIDERO_IO_NAME m_ioName{};
+    // Set when a read finds nothing more; cleared by a successful read and on close.
+    int m_endOfFile = 0;
+    // The ASF reader's key frames are scrambled while no key fitted.
+    int m_keyFramesScrambled = 0;
+};
