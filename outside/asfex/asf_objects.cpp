@@ -13,7 +13,9 @@ constexpr uint32_t kSeekableFlag = 2;
 constexpr uint32_t kBitmapInfoSize = 40;
 constexpr uint32_t kH264Compression = 0x34363248;  // "H264"
 constexpr uint16_t kG726FormatTag = 0x0045;
-constexpr uint16_t kG726BitsPerSample = 5;  // 40 kbit/s at 8 kHz
+// 32 kbit/s at 8 kHz: every whole byte holds whole samples, so a frame of
+// any length decodes (5-bit coding needs lengths in steps of 5 bytes).
+constexpr uint16_t kG726BitsPerSample = 4;
 constexpr uint32_t kDefaultSampleRate = 8000;
 constexpr size_t kDataObjectHeaderSize = 50;
 
@@ -79,7 +81,7 @@ void AppendAudioData(ByteAppender& out, const AsfAudioParams& audio) {
     out.U16(channels);
     out.U32(sampleRate);
     out.U32(sampleRate * channels * kG726BitsPerSample / 8);
-    out.U16(static_cast<uint16_t>(kG726BitsPerSample * channels));  // 8 samples
+    out.U16(channels);  // one byte of each channel
     out.U16(kG726BitsPerSample);
     out.U16(0);
 }
