@@ -449,7 +449,7 @@ QRgb DrawnCentre(const QString& path) {
 }
 
 TEST(DrawingBitmapTest, DrawingFollowsTheFileWhenItChanges) {
-    const QString path = HomeFile("theme_piece.bmp");
+    const QString path = HomeFile("theme_strip.bmp");
     ASSERT_TRUE(Solid(2, 2, Qt::red).save(path, "BMP"));
     EXPECT_EQ(DrawnCentre(path), qRgb(255, 0, 0));
     EXPECT_EQ(DrawnCentre(path), qRgb(255, 0, 0));
