@@ -1,0 +1,73 @@
+// The saved-password list: what Reset and Add keep, and copies taken on one
+// thread while another adds passwords.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/store/saved_password_list.h"
+
+namespace {
+
+// Password number i: its decimal digits, zero-padded, so that an entry mixed
+// from two writes or cut short cannot pass for a whole one.
+SavedPasswordEntry Password(int i) {
+    SavedPasswordEntry entry{};
+    const std::string text = "pw" + std::to_string(i) + "-" + std::to_string(i * 7919);
+    std::memcpy(entry.data(), text.data(), text.size());
+    return entry;
+}
+
+TEST(SavedPasswordListTest, ResetKeepsTheSavedPasswordAloneAndAddAppends) {
+    std::mutex guard;
+    SavedPasswordList list(guard);
+    EXPECT_FALSE(list.Saved());
+    EXPECT_TRUE(list.Copy().empty());
+
+    list.Reset(Password(1));
+    EXPECT_EQ(list.Saved(), Password(1));
+    EXPECT_EQ(list.Copy(), std::vector<SavedPasswordEntry>{Password(1)});
+
+    list.Add(Password(2));
+    list.Add(Password(3));
+    EXPECT_EQ(list.Saved(), Password(3));
+    EXPECT_EQ(list.Copy(), (std::vector<SavedPasswordEntry>{Password(1), Password(2), Password(3)}));
+
+    list.Reset(std::nullopt);
+    EXPECT_FALSE(list.Saved());
+    EXPECT_TRUE(list.Copy().empty());
+}
+
+TEST(SavedPasswordListTest, CopiesStayWholeWhileAnotherThreadAdds) {
+    constexpr int kAdded = 1000;
+    constexpr int kCopies = 100000;
+    std::mutex guard;
+    SavedPasswordList list(guard);
+    std::atomic<int> badCopies{0};
+    std::atomic<size_t> largestSeen{0};
+
+    std::thread worker([&] {
+        size_t previous = 0;
+        for (int n = 0; n < kCopies; ++n) {
+            const std::vector<SavedPasswordEntry> copy = list.Copy();
+            // The list only grows, in the order of adding.
+            bool whole = copy.size() >= previous && copy.size() <= kAdded;
+            for (size_t i = 0; whole && i < copy.size(); ++i)
+                whole = copy[i] == Password(static_cast<int>(i));
+            if (!whole) ++badCopies;
+            previous = copy.size();
+        }
+        largestSeen = previous;
+    });
+    for (int i = 0; i < kAdded; ++i) list.Add(Password(i));
+    worker.join();
+
+    EXPECT_EQ(badCopies.load(), 0);
+    EXPECT_LE(largestSeen.load(), static_cast<size_t>(kAdded));
+    EXPECT_EQ(list.Copy().size(), static_cast<size_t>(kAdded));
+    EXPECT_EQ(list.Saved(), Password(kAdded - 1));
+}
+
+}  // namespace
