@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/code_page.h"
+#include "platform/core/clock.h"
 #include "platform/core/local_time.h"
 
 namespace {
@@ -61,17 +62,9 @@ int64_t SystemTimeToTimeT(const SYSTEMTIME& time) {
 }
 
 SYSTEMTIME TimeTToSystemTime(int64_t value) {
-    SYSTEMTIME time{};
     tm fields{};
-    if (!core::LocalTime64(value, fields)) return time;
-    time.wYear = static_cast<WORD>(fields.tm_year + 1900);
-    time.wMonth = static_cast<WORD>(fields.tm_mon + 1);
-    time.wDayOfWeek = static_cast<WORD>(fields.tm_wday);
-    time.wDay = static_cast<WORD>(fields.tm_mday);
-    time.wHour = static_cast<WORD>(fields.tm_hour);
-    time.wMinute = static_cast<WORD>(fields.tm_min);
-    time.wSecond = static_cast<WORD>(fields.tm_sec);
-    return time;
+    if (!core::LocalTime64(value, fields)) return SYSTEMTIME{};
+    return core::SystemTimeFromTm(fields);
 }
 
 SYSTEMTIME SystemTimeAddSeconds(const SYSTEMTIME& time, int32_t seconds) {
@@ -93,23 +86,11 @@ int32_t CompareDateYmd(const DateYmd& a, const DateYmd& b) {
     return static_cast<int32_t>(first - second);
 }
 
-bool IsLeapYear(int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int32_t year) { return core::IsLeapYear(year); }
 
 int32_t DaysInMonth(int32_t year, int32_t month) {
-    switch (month) {
-    case 2:
-        return IsLeapYear(year) ? 29 : 28;
-    case 1:
-    case 3:
-    case 5:
-    case 7:
-    case 8:
-    case 10:
-    case 12:
-        return 31;
-    default:
-        return 30;
-    }
+    if (month < 1 || month > 12) return 30;
+    return static_cast<int32_t>(core::DaysInMonth(year, static_cast<unsigned>(month)));
 }
 
 int ParseHmsA(const QString& text, int32_t& hours, int32_t& minutes, int32_t& seconds) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/helpers/time_helpers.h"
+#include "platform/core/clock.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ std::vector<SYSTEMTIME> RandomTimes() {
 }
 
 time_t TimegmKey(const SYSTEMTIME& t) {
-    tm fields{};
-    fields.tm_year = t.wYear - 1900;
-    fields.tm_mon = t.wMonth - 1;
-    fields.tm_mday = t.wDay;
-    fields.tm_hour = t.wHour;
-    fields.tm_min = t.wMinute;
-    fields.tm_sec = t.wSecond;
+    tm fields = core::TmFromSystemTime(t);
     return timegm(&fields);
 }
 

@@ -8,17 +8,9 @@
 
 namespace {
 
-constexpr int64_t kSecondsPerDay = 86'400;
 // The last whole second a FILETIME count can carry (2^63 ticks exclusive).
 constexpr int64_t kLastFileTimeUnixSecond = INT64_MAX / 10'000'000 - 11'644'473'600;
 constexpr int64_t kFirstFileTimeUnixSecond = -11'644'473'600;
-
-// Exact seconds since 1970; out-of-range fields carry over through the day
-// count. The fields are 16-bit, so nothing here comes near overflow.
-int64_t UnixSeconds(const SYSTEMTIME& time) {
-    return core::DaysFromCivil(time.wYear, time.wMonth, time.wDay) * kSecondsPerDay +
-           int64_t{time.wHour} * 3600 + int64_t{time.wMinute} * 60 + time.wSecond;
-}
 
 template <typename Int>
 Int Clamp(int64_t value) {
@@ -56,18 +48,22 @@ CStrA NowText() {
     return FormatDateTimeA(now);
 }
 
-int32_t SystemTimeKey(const SYSTEMTIME& time) { return Clamp<int32_t>(UnixSeconds(time)); }
+int32_t SystemTimeKey(const SYSTEMTIME& time) {
+    return Clamp<int32_t>(core::UnixSecondsFromUtc(time));
+}
 
 int CompareSystemTimes(const SYSTEMTIME& first, const SYSTEMTIME& second) {
-    const int64_t a = UnixSeconds(first);
-    const int64_t b = UnixSeconds(second);
+    const int64_t a = core::UnixSecondsFromUtc(first);
+    const int64_t b = core::UnixSecondsFromUtc(second);
     return (a > b) - (a < b);
 }
 
 SYSTEMTIME* SystemTimeAddSecondsFt(SYSTEMTIME* out, const SYSTEMTIME& time, int64_t seconds) {
     const WORD milliseconds = time.wMilliseconds;
     int64_t sum = 0;
-    if (__builtin_add_overflow(UnixSeconds(time), seconds, &sum)) sum = seconds < 0 ? INT64_MIN : INT64_MAX;
+    if (__builtin_add_overflow(core::UnixSecondsFromUtc(time), seconds, &sum)) {
+        sum = seconds < 0 ? INT64_MIN : INT64_MAX;
+    }
     const int64_t target = std::clamp(sum, kFirstFileTimeUnixSecond, kLastFileTimeUnixSecond);
     const FILETIME fileTime = core::FileTimeFromUnix(target, 0);
     FileTimeToSystemTime(&fileTime, out);
@@ -76,7 +72,8 @@ SYSTEMTIME* SystemTimeAddSecondsFt(SYSTEMTIME* out, const SYSTEMTIME& time, int6
 }
 
 int SystemTimeDiffSeconds(const SYSTEMTIME& first, const SYSTEMTIME& second) {
-    const int64_t milliseconds = (UnixSeconds(first) - UnixSeconds(second)) * 1000 +
-                                 (int64_t{first.wMilliseconds} - second.wMilliseconds);
+    const int64_t seconds = core::UnixSecondsFromUtc(first) - core::UnixSecondsFromUtc(second);
+    const int64_t milliseconds =
+        seconds * 1000 + (int64_t{first.wMilliseconds} - second.wMilliseconds);
     return Clamp<int>(milliseconds / 1000);
 }

@@ -19,10 +19,6 @@ constexpr int64_t kMillisecondsPerMonth = 2'629'800'000;
 constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonthNames[] = {"",    "Jan", "Feb",  "Mar", "Apr", "May", "June",
                                        "July", "Aug", "Sept", "Oct", "Nov", "Dec"};
-constexpr int kDaysPerMonth[2][12] = {
-    {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
-};
 
 // SetSystemTime stores any field, so names are looked up with a bound.
 template <size_t N>
@@ -88,15 +84,7 @@ xDateTime::xDateTime(const SYSTEMTIME& value) : value_(value) {
 
 xDateTime::xDateTime(int64_t time) : xDateTime() {
     tm fields{};
-    if (!core::LocalTime64(time, fields)) return;
-    value_.wYear = static_cast<WORD>(fields.tm_year + 1900);
-    value_.wMonth = static_cast<WORD>(fields.tm_mon + 1);
-    value_.wDayOfWeek = static_cast<WORD>(fields.tm_wday);
-    value_.wDay = static_cast<WORD>(fields.tm_mday);
-    value_.wHour = static_cast<WORD>(fields.tm_hour);
-    value_.wMinute = static_cast<WORD>(fields.tm_min);
-    value_.wSecond = static_cast<WORD>(fields.tm_sec);
-    value_.wMilliseconds = 0;
+    if (core::LocalTime64(time, fields)) value_ = core::SystemTimeFromTm(fields);
 }
 
 void xDateTime::SetDateTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,
@@ -171,13 +159,7 @@ int64_t xDateTime::ToFileTime() const {
 }
 
 int64_t xDateTime::ToTime() const {
-    tm fields{};
-    fields.tm_year = value_.wYear - 1900;
-    fields.tm_mon = value_.wMonth - 1;
-    fields.tm_mday = value_.wDay;
-    fields.tm_hour = value_.wHour;
-    fields.tm_min = value_.wMinute;
-    fields.tm_sec = value_.wSecond;
+    tm fields = core::TmFromSystemTime(value_);
     return core::MkTime64(fields);
 }
 
@@ -338,11 +320,11 @@ int32_t MonthsBetween(const xDateTime& first, const xDateTime& second) {
     return static_cast<int32_t>(milliseconds / kMillisecondsPerMonth);
 }
 
-bool xIsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool xIsLeapYear(int year) { return core::IsLeapYear(year); }
 
 int xDaysInMonth(int year, int month) {
     if (month < 1 || month > 12) return 0;
-    return kDaysPerMonth[xIsLeapYear(year) ? 1 : 0][month - 1];
+    return static_cast<int>(core::DaysInMonth(year, static_cast<unsigned>(month)));
 }
 
 bool IsValidDateTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second,

@@ -39,12 +39,8 @@ DWORD RealTick() {
 }
 
 bool FieldsInRange(const SYSTEMTIME& t) {
-    if (t.wMonth < 1 || t.wMonth > 12 || t.wDay < 1 || t.wHour > 23 || t.wMinute > 59 ||
-        t.wSecond > 59 || t.wMilliseconds > 999) {
-        return false;
-    }
-    // The day must exist in its month: the day after it falls in the next month.
-    return CivilFromDays(DaysFromCivil(t.wYear, t.wMonth, t.wDay)).day == t.wDay;
+    return t.wDay >= 1 && t.wDay <= DaysInMonth(t.wYear, t.wMonth) && t.wHour <= 23 &&
+           t.wMinute <= 59 && t.wSecond <= 59 && t.wMilliseconds <= 999;
 }
 
 SYSTEMTIME SystemTimeFromParts(const CivilDate& date, int64_t days, int64_t secondOfDay,
@@ -68,21 +64,12 @@ SYSTEMTIME UtcFromUnixMs(int64_t unixMs) {
                                static_cast<unsigned>(unixMs - seconds * 1000));
 }
 
-int64_t UnixSecondsFromUtc(const SYSTEMTIME& utc) {
-    return DaysFromCivil(utc.wYear, utc.wMonth, utc.wDay) * kSecondsPerDay +
-           utc.wHour * 3600 + utc.wMinute * 60 + utc.wSecond;
-}
-
-bool SystemTimeFromTm(const tm& fields, unsigned milliseconds, SYSTEMTIME& out) {
+// The C library's result as a SYSTEMTIME; false when the year does not fit.
+bool CheckedSystemTimeFromTm(const tm& fields, unsigned milliseconds, SYSTEMTIME& out) {
     if (fields.tm_year + 1900LL < 0 || fields.tm_year + 1900LL > 0xFFFF) return false;
-    out.wYear = static_cast<WORD>(fields.tm_year + 1900);
-    out.wMonth = static_cast<WORD>(fields.tm_mon + 1);
-    out.wDayOfWeek = static_cast<WORD>(fields.tm_wday);
-    out.wDay = static_cast<WORD>(fields.tm_mday);
-    out.wHour = static_cast<WORD>(fields.tm_hour);
-    out.wMinute = static_cast<WORD>(fields.tm_min);
+    out = SystemTimeFromTm(fields);
     // A leap second shows as :60 in some zones; SYSTEMTIME has no room for it.
-    out.wSecond = static_cast<WORD>(fields.tm_sec > 59 ? 59 : fields.tm_sec);
+    if (out.wSecond > 59) out.wSecond = 59;
     out.wMilliseconds = static_cast<WORD>(milliseconds);
     return true;
 }
@@ -127,6 +114,42 @@ unsigned WeekdayFromDays(int64_t daysSince1970) {
     return static_cast<unsigned>(daysSince1970 + 4 - FloorDiv(daysSince1970 + 4, 7) * 7);
 }
 
+bool IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+unsigned DaysInMonth(int64_t year, unsigned month) {
+    constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+int64_t UnixSecondsFromUtc(const SYSTEMTIME& utc) {
+    return DaysFromCivil(utc.wYear, utc.wMonth, utc.wDay) * kSecondsPerDay +
+           utc.wHour * 3600 + utc.wMinute * 60 + utc.wSecond;
+}
+
+tm TmFromSystemTime(const SYSTEMTIME& time) {
+    tm fields{};
+    fields.tm_year = time.wYear - 1900;
+    fields.tm_mon = time.wMonth - 1;
+    fields.tm_mday = time.wDay;
+    fields.tm_hour = time.wHour;
+    fields.tm_min = time.wMinute;
+    fields.tm_sec = time.wSecond;
+    return fields;
+}
+
+SYSTEMTIME SystemTimeFromTm(const tm& fields) {
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(fields.tm_year + 1900);
+    time.wMonth = static_cast<WORD>(fields.tm_mon + 1);
+    time.wDayOfWeek = static_cast<WORD>(fields.tm_wday);
+    time.wDay = static_cast<WORD>(fields.tm_mday);
+    time.wHour = static_cast<WORD>(fields.tm_hour);
+    time.wMinute = static_cast<WORD>(fields.tm_min);
+    time.wSecond = static_cast<WORD>(fields.tm_sec);
+    return time;
+}
+
 FILETIME FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds) {
     if (seconds < -kUnixEpochInFileTimeSeconds) return FILETIME{0};
     const auto sinceFileEpoch =
@@ -141,13 +164,7 @@ int64_t UnixFromFileTime(FILETIME fileTime) {
 
 bool LocalToUtc(const SYSTEMTIME& local, SYSTEMTIME& utc) {
     if (!FieldsInRange(local)) return false;
-    tm fields{};
-    fields.tm_year = local.wYear - 1900;
-    fields.tm_mon = local.wMonth - 1;
-    fields.tm_mday = local.wDay;
-    fields.tm_hour = local.wHour;
-    fields.tm_min = local.wMinute;
-    fields.tm_sec = local.wSecond;
+    tm fields = TmFromSystemTime(local);
     fields.tm_isdst = -1;
     fields.tm_wday = -1;
     const time_t seconds = mktime(&fields);
@@ -156,7 +173,7 @@ bool LocalToUtc(const SYSTEMTIME& local, SYSTEMTIME& utc) {
     if (seconds == static_cast<time_t>(-1) && fields.tm_wday < 0) return false;
     tm utcFields{};
     if (gmtime_r(&seconds, &utcFields) == nullptr) return false;
-    return SystemTimeFromTm(utcFields, local.wMilliseconds, utc);
+    return CheckedSystemTimeFromTm(utcFields, local.wMilliseconds, utc);
 }
 
 bool UtcToLocal(const SYSTEMTIME& utc, SYSTEMTIME& local) {
@@ -169,7 +186,7 @@ bool UnixToLocal(int64_t seconds, uint32_t milliseconds, SYSTEMTIME& out) {
     const time_t value = static_cast<time_t>(seconds);
     tm fields{};
     if (localtime_r(&value, &fields) == nullptr) return false;
-    return SystemTimeFromTm(fields, milliseconds, out);
+    return CheckedSystemTimeFromTm(fields, milliseconds, out);
 }
 
 struct timespec WallClockNow() {

@@ -40,6 +40,22 @@ CivilDate CivilFromDays(int64_t daysSince1970);
 // 0 = Sunday, as in SYSTEMTIME::wDayOfWeek.
 unsigned WeekdayFromDays(int64_t daysSince1970);
 
+// The proleptic Gregorian rule.
+bool IsLeapYear(int64_t year);
+// 0 for a month outside 1..12.
+unsigned DaysInMonth(int64_t year, unsigned month);
+
+// Seconds since 1970 of the fields read as UTC, milliseconds left out. Fields
+// out of range carry over as in DaysFromCivil.
+int64_t UnixSecondsFromUtc(const SYSTEMTIME& utc);
+
+// Field copies between the Windows and the C library's broken-down time.
+// TmFromSystemTime fills the date and the time of day and leaves every other
+// field 0. SystemTimeFromTm takes the day of week too, gives 0 milliseconds
+// and does not check that the fields fit.
+tm TmFromSystemTime(const SYSTEMTIME& time);
+SYSTEMTIME SystemTimeFromTm(const tm& fields);
+
 // Seconds before 1601 give 0.
 FILETIME FileTimeFromUnix(int64_t seconds, uint32_t nanoseconds);
 // Whole seconds since 1970, rounded towards the past.

@@ -97,6 +97,42 @@ TEST(CivilCalendar, FieldsOutOfRangeCarryOver) {
     EXPECT_EQ(core::DaysFromCivil(2016, 25, 1), core::DaysFromCivil(2018, 1, 1));
 }
 
+TEST(CivilCalendar, MonthLengthsAndLeapYearsAgreeWithTheDayCount) {
+    for (int64_t year = -400; year <= 2500; ++year) {
+        for (unsigned month = 1; month <= 12; ++month) {
+            const int64_t length =
+                core::DaysFromCivil(year, month + 1, 1) - core::DaysFromCivil(year, month, 1);
+            ASSERT_EQ(core::DaysInMonth(year, month), length) << year << "-" << month;
+        }
+        ASSERT_EQ(core::IsLeapYear(year), core::DaysInMonth(year, 2) == 29) << year;
+    }
+    EXPECT_EQ(core::DaysInMonth(2016, 0), 0u);
+    EXPECT_EQ(core::DaysInMonth(2016, 13), 0u);
+}
+
+TEST(CivilCalendar, TmFieldsAreCopiedWithoutCheckingOrDeriving) {
+    const tm fields = core::TmFromSystemTime(Make(2016, 6, 23, 14, 5, 9, 123));
+    EXPECT_EQ(fields.tm_year, 116);
+    EXPECT_EQ(fields.tm_mon, 5);
+    EXPECT_EQ(fields.tm_mday, 23);
+    EXPECT_EQ(fields.tm_hour, 14);
+    EXPECT_EQ(fields.tm_min, 5);
+    EXPECT_EQ(fields.tm_sec, 9);
+    EXPECT_EQ(fields.tm_wday, 0);
+    EXPECT_EQ(fields.tm_yday, 0);
+    EXPECT_EQ(fields.tm_isdst, 0);
+
+    tm wild{};
+    wild.tm_year = 112;
+    wild.tm_mon = 12;
+    wild.tm_mday = 40;
+    wild.tm_hour = 25;
+    wild.tm_min = 61;
+    wild.tm_sec = 60;
+    wild.tm_wday = 3;
+    ExpectTime(core::SystemTimeFromTm(wild), 2012, 13, 40, 25, 61, 60, 0, 3);
+}
+
 TEST(FileTimeConversion, BoundariesRoundTrip) {
     struct Case {
         SYSTEMTIME time;
