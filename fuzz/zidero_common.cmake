@@ -1,0 +1,1 @@
+corvane_add_fuzz(zidero_common LIBS avsrc_test_parts)
