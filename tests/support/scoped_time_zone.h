@@ -1,10 +1,9 @@
 // Switches the process time zone for one scope and restores the one before.
 #pragma once
 
-#include <cstdlib>
 #include <ctime>
-#include <optional>
-#include <string>
+
+#include "tests/support/scoped_env.h"
 
 namespace testsupport {
 
@@ -14,24 +13,17 @@ inline constexpr char kSummerTimeZone[] = "CET-1CEST,M3.5.0,M10.5.0/3";
 
 class ScopedTimeZone {
 public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    explicit ScopedTimeZone(const char* zone) : zone_("TZ", zone) { tzset(); }
     ScopedTimeZone(const ScopedTimeZone&) = delete;
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
 private:
-    std::optional<std::string> previous_;
+    struct ReloadOnExit {
+        ~ReloadOnExit() { tzset(); }
+    };
+    // Members end in reverse order: TZ is restored first, then reloaded.
+    ReloadOnExit reload_;
+    ScopedEnv zone_;
 };
 
 }  // namespace testsupport

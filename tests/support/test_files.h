@@ -1,0 +1,28 @@
+// Plain file access for tests, independent of the code under test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <string>
+
+namespace testsupport {
+
+// Creates or replaces the file with exactly these bytes.
+void WriteFile(const std::string& path, const std::string& content);
+// The whole file; "" when it cannot be read.
+std::string ReadFile(const std::string& path);
+
+// Without following a link: a dangling link exists, a link to a folder is
+// no folder.
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+// st_mode of what the path leads to; 0 when nothing is there.
+mode_t ModeOf(const std::string& path);
+// The target text of a link; "" when the path is no link.
+std::string ReadLink(const std::string& path);
+
+// Sets the modification time and leaves the access time alone.
+void SetModified(const std::string& path, time_t seconds, long nanoseconds = 0);
+
+}  // namespace testsupport
