@@ -9,34 +9,15 @@
 
 #include "platform/core/clock.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
 using testsupport::kSummerTimeZone;
+using testsupport::MakeSystemTime;
 using testsupport::ScopedTimeZone;
-
-SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(mo);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    t.wMilliseconds = static_cast<WORD>(ms);
-    return t;
-}
-
-std::string Fields(const SYSTEMTIME& t) {
-    char text[64];
-    snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u dow %u", t.wYear, t.wMonth,
-             t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek);
-    return text;
-}
-
-int64_t UtcSeconds(int y, int mo, int d, int h, int mi, int s) {
-    return core::DaysFromCivil(y, mo, d) * 86'400 + h * 3600 + mi * 60 + s;
-}
+using testsupport::SystemTimeText;
+using testsupport::UtcSeconds;
 
 }  // namespace
 
@@ -64,7 +45,8 @@ TEST(TimeFormat, DurationsAndClockTexts) {
         EXPECT_EQ(FormatSecondsHms(c.seconds), QString(c.hms)) << c.seconds;
     }
     EXPECT_EQ(FormatHms(5, 7, 9), QString("05:07:09"));
-    EXPECT_EQ(FormatSystemTime(Make(2013, 6, 1, 8, 5, 3, 999)), QString("2013-06-01 08:05:03"));
+    EXPECT_EQ(FormatSystemTime(MakeSystemTime(2013, 6, 1, 8, 5, 3, 999)),
+              QString("2013-06-01 08:05:03"));
 }
 
 // TZ=CST-8: local 1970-01-01 08:00:00 is the epoch.
@@ -74,19 +56,19 @@ TEST(TimeFormat, SystemTimeToTimeTKeepsTheWindowsRangeAndTheEpochSeconds) {
         int64_t seconds;
     };
     const Case cases[] = {
-        {Make(1970, 1, 1, 8, 0, 0), 0},
-        {Make(2013, 12, 31, 23, 59, 30, 999), UtcSeconds(2013, 12, 31, 15, 59, 30)},
+        {MakeSystemTime(1970, 1, 1, 8, 0, 0), 0},
+        {MakeSystemTime(2013, 12, 31, 23, 59, 30, 999), UtcSeconds(2013, 12, 31, 15, 59, 30)},
         // Before the epoch in UTC: only 00:00:ss gives its seconds.
-        {Make(1970, 1, 1, 0, 0, 0), 0},
-        {Make(1970, 1, 1, 0, 0, 5), 5},
-        {Make(1970, 1, 1, 0, 1, 5), -1},
-        {Make(1970, 1, 1, 7, 59, 59), -1},
-        {Make(1969, 12, 31, 0, 0, 5), -1},
-        {Make(3001, 1, 1, 7, 59, 59), 32'535'215'999},
-        {Make(3001, 1, 1, 8, 0, 0), -1},
+        {MakeSystemTime(1970, 1, 1, 0, 0, 0), 0},
+        {MakeSystemTime(1970, 1, 1, 0, 0, 5), 5},
+        {MakeSystemTime(1970, 1, 1, 0, 1, 5), -1},
+        {MakeSystemTime(1970, 1, 1, 7, 59, 59), -1},
+        {MakeSystemTime(1969, 12, 31, 0, 0, 5), -1},
+        {MakeSystemTime(3001, 1, 1, 7, 59, 59), 32'535'215'999},
+        {MakeSystemTime(3001, 1, 1, 8, 0, 0), -1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SystemTimeToTimeT(c.time), c.seconds) << Fields(c.time);
+        EXPECT_EQ(SystemTimeToTimeT(c.time), c.seconds) << SystemTimeText(c.time);
     }
     EXPECT_EQ(MakeLocalDayTime(2013, 12, 31), UtcSeconds(2013, 12, 30, 16, 0, 0));
     EXPECT_EQ(MakeLocalDayTime(1970, 1, 1), 0);
@@ -94,29 +76,31 @@ TEST(TimeFormat, SystemTimeToTimeTKeepsTheWindowsRangeAndTheEpochSeconds) {
 }
 
 TEST(TimeFormat, TimeTToSystemTimeGivesZerosOutsideTheRange) {
-    EXPECT_EQ(Fields(TimeTToSystemTime(0)), "1970-01-01 08:00:00.000 dow 4");
-    EXPECT_EQ(Fields(TimeTToSystemTime(32'535'215'999)), "3001-01-01 07:59:59.000 dow 4");
-    const std::string zeros = Fields(SYSTEMTIME{});
-    EXPECT_EQ(Fields(TimeTToSystemTime(-1)), zeros);
-    EXPECT_EQ(Fields(TimeTToSystemTime(UtcSeconds(3001, 6, 1, 0, 0, 0))), zeros);
+    EXPECT_EQ(SystemTimeText(TimeTToSystemTime(0)), "1970-01-01 08:00:00.000 dow 4");
+    EXPECT_EQ(SystemTimeText(TimeTToSystemTime(32'535'215'999)), "3001-01-01 07:59:59.000 dow 4");
+    const std::string zeros = SystemTimeText(SYSTEMTIME{});
+    EXPECT_EQ(SystemTimeText(TimeTToSystemTime(-1)), zeros);
+    EXPECT_EQ(SystemTimeText(TimeTToSystemTime(UtcSeconds(3001, 6, 1, 0, 0, 0))), zeros);
 }
 
 TEST(TimeFormat, SystemTimeAddSecondsCrossesTheYear) {
-    const SYSTEMTIME eve = Make(2013, 12, 31, 23, 59, 30, 500);
-    EXPECT_EQ(Fields(SystemTimeAddSeconds(eve, 45)), "2014-01-01 00:00:15.000 dow 3");
-    EXPECT_EQ(Fields(SystemTimeAddSeconds(eve, -45)), "2013-12-31 23:58:45.000 dow 2");
-    EXPECT_EQ(Fields(SystemTimeAddSeconds(eve, INT32_MAX)), "2082-01-19 03:13:37.000 dow 1");
+    const SYSTEMTIME eve = MakeSystemTime(2013, 12, 31, 23, 59, 30, 500);
+    EXPECT_EQ(SystemTimeText(SystemTimeAddSeconds(eve, 45)), "2014-01-01 00:00:15.000 dow 3");
+    EXPECT_EQ(SystemTimeText(SystemTimeAddSeconds(eve, -45)), "2013-12-31 23:58:45.000 dow 2");
+    EXPECT_EQ(SystemTimeText(SystemTimeAddSeconds(eve, INT32_MAX)),
+              "2082-01-19 03:13:37.000 dow 1");
     // Before 1970 nothing converts.
-    EXPECT_EQ(Fields(SystemTimeAddSeconds(eve, INT32_MIN)), Fields(SYSTEMTIME{}));
+    EXPECT_EQ(SystemTimeText(SystemTimeAddSeconds(eve, INT32_MIN)), SystemTimeText(SYSTEMTIME{}));
 }
 
 TEST(TimeFormat, AddingNothingKeepsTheTimeInAndOutOfSummerTime) {
     ScopedTimeZone zone(kSummerTimeZone);
-    EXPECT_EQ(Fields(SystemTimeAddSeconds(Make(2012, 7, 15, 12, 30, 0, 250), 0)),
+    EXPECT_EQ(SystemTimeText(SystemTimeAddSeconds(MakeSystemTime(2012, 7, 15, 12, 30, 0, 250), 0)),
               "2012-07-15 12:30:00.000 dow 0");
-    EXPECT_EQ(Fields(SystemTimeAddSeconds(Make(2012, 1, 15, 12, 30, 0, 250), 0)),
+    EXPECT_EQ(SystemTimeText(SystemTimeAddSeconds(MakeSystemTime(2012, 1, 15, 12, 30, 0, 250), 0)),
               "2012-01-15 12:30:00.000 dow 0");
-    EXPECT_EQ(SystemTimeToTimeT(Make(2012, 7, 15, 12, 30, 0)), UtcSeconds(2012, 7, 15, 10, 30, 0));
+    EXPECT_EQ(SystemTimeToTimeT(MakeSystemTime(2012, 7, 15, 12, 30, 0)),
+              UtcSeconds(2012, 7, 15, 10, 30, 0));
     EXPECT_EQ(MakeLocalDayTime(2012, 7, 15), UtcSeconds(2012, 7, 14, 22, 0, 0));
 }
 
@@ -138,8 +122,12 @@ TEST(TimeFormat, CalendarDays) {
     EXPECT_LT(CompareDateYmd({2013, 1, 2}, {2013, 1, 3}), 0);
 
     // The dates are ignored.
-    EXPECT_EQ(DiffTimeOfDay(Make(2013, 5, 2, 0, 0, 10), Make(2013, 5, 1, 23, 59, 50)), -86'380);
-    EXPECT_EQ(DiffTimeOfDay(Make(2013, 5, 1, 23, 59, 50), Make(2000, 1, 1, 0, 0, 10)), 86'380);
+    EXPECT_EQ(
+        DiffTimeOfDay(MakeSystemTime(2013, 5, 2, 0, 0, 10), MakeSystemTime(2013, 5, 1, 23, 59, 50)),
+        -86'380);
+    EXPECT_EQ(
+        DiffTimeOfDay(MakeSystemTime(2013, 5, 1, 23, 59, 50), MakeSystemTime(2000, 1, 1, 0, 0, 10)),
+        86'380);
 }
 
 TEST(TimeFormat, ParseHmsReadsWhatIsThere) {
@@ -184,9 +172,9 @@ TEST(TimeFormat, ParseTimeOfDayTouchesOnlyTheTime) {
         {"", "2013-05-06 00:00:00.250 dow 1"},
     };
     for (const Case& c : cases) {
-        SYSTEMTIME time = Make(2013, 5, 6, 9, 9, 9, 250);
+        SYSTEMTIME time = MakeSystemTime(2013, 5, 6, 9, 9, 9, 250);
         time.wDayOfWeek = 1;
         ParseTimeOfDay(c.text, time);
-        EXPECT_EQ(Fields(time), c.fields) << c.text;
+        EXPECT_EQ(SystemTimeText(time), c.fields) << c.text;
     }
 }

@@ -11,36 +11,15 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
-SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(mo);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    t.wMilliseconds = static_cast<WORD>(ms);
-    return t;
-}
-
-std::string Text(const SYSTEMTIME& t) {
-    char text[64];
-    snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u dow %u", t.wYear, t.wMonth, t.wDay,
-             t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek);
-    return text;
-}
+using testsupport::MakeSystemTime;
+using testsupport::SystemTimeText;
 
 int64_t Timegm(const SYSTEMTIME& t) {
-    tm fields{};
-    fields.tm_year = t.wYear - 1900;
-    fields.tm_mon = t.wMonth - 1;
-    fields.tm_mday = t.wDay;
-    fields.tm_hour = t.wHour;
-    fields.tm_min = t.wMinute;
-    fields.tm_sec = t.wSecond;
+    tm fields = core::TmFromSystemTime(t);
     return timegm(&fields);
 }
 
@@ -83,13 +62,13 @@ TEST(TimeHelpers, TickElapsedReadsTheTickCount) {
 }
 
 TEST(TimeHelpers, DateTexts) {
-    EXPECT_STREQ(FormatDateTimeA(Make(2016, 6, 23, 8, 5, 9, 999)), "2016-06-23 08:05:09");
-    EXPECT_STREQ(FormatDateA(Make(2016, 6, 23, 8, 5, 9)), "2016-06-23");
-    EXPECT_STREQ(FormatDateA(Make(800, 1, 2)), " 800-01-02");
+    EXPECT_STREQ(FormatDateTimeA(MakeSystemTime(2016, 6, 23, 8, 5, 9, 999)), "2016-06-23 08:05:09");
+    EXPECT_STREQ(FormatDateA(MakeSystemTime(2016, 6, 23, 8, 5, 9)), "2016-06-23");
+    EXPECT_STREQ(FormatDateA(MakeSystemTime(800, 1, 2)), " 800-01-02");
 }
 
 TEST(TimeHelpers, NowTextIsLocalTime) {
-    core::TestClock::SetWallTime(Make(2016, 6, 23, 20, 30, 15));
+    core::TestClock::SetWallTime(MakeSystemTime(2016, 6, 23, 20, 30, 15));
     const CStrA now = NowText();
     core::TestClock::Reset();
     EXPECT_STREQ(now, "2016-06-24 04:30:15") << "TZ is eight hours east of UTC";
@@ -97,22 +76,31 @@ TEST(TimeHelpers, NowTextIsLocalTime) {
 
 TEST(TimeHelpers, KeyIsExactSecondsSince1970) {
     const SYSTEMTIME valid[] = {
-        Make(1970, 1, 1),           Make(1999, 12, 31, 23, 59, 59), Make(2000, 2, 29, 12),
-        Make(2016, 1, 31, 12),      Make(2016, 2, 1, 12),           Make(2016, 12, 31, 23, 59, 59),
-        Make(2017, 1, 1),           Make(2037, 7, 4, 1, 2, 3),      Make(2038, 1, 19, 3, 14, 7),
-        Make(1901, 12, 13, 20, 45, 52),
+        MakeSystemTime(1970, 1, 1),
+        MakeSystemTime(1999, 12, 31, 23, 59, 59),
+        MakeSystemTime(2000, 2, 29, 12),
+        MakeSystemTime(2016, 1, 31, 12),
+        MakeSystemTime(2016, 2, 1, 12),
+        MakeSystemTime(2016, 12, 31, 23, 59, 59),
+        MakeSystemTime(2017, 1, 1),
+        MakeSystemTime(2037, 7, 4, 1, 2, 3),
+        MakeSystemTime(2038, 1, 19, 3, 14, 7),
+        MakeSystemTime(1901, 12, 13, 20, 45, 52),
     };
-    for (const SYSTEMTIME& t : valid) EXPECT_EQ(SystemTimeKey(t), Timegm(t)) << Text(t);
+    for (const SYSTEMTIME& t : valid) EXPECT_EQ(SystemTimeKey(t), Timegm(t)) << SystemTimeText(t);
 
     // A month counted as 31 days would put 2016-02-01 at +0 from 01-31 + 1 day.
-    EXPECT_EQ(SystemTimeKey(Make(2016, 1, 31, 12)) + 86400, SystemTimeKey(Make(2016, 2, 1, 12)));
-    EXPECT_EQ(SystemTimeKey(Make(2016, 12, 31, 23, 59, 59)) + 1, SystemTimeKey(Make(2017, 1, 1)));
-    EXPECT_EQ(SystemTimeKey(Make(2016, 1, 1, 0, 0, 0, 999)), SystemTimeKey(Make(2016, 1, 1)));
+    EXPECT_EQ(SystemTimeKey(MakeSystemTime(2016, 1, 31, 12)) + 86400,
+              SystemTimeKey(MakeSystemTime(2016, 2, 1, 12)));
+    EXPECT_EQ(SystemTimeKey(MakeSystemTime(2016, 12, 31, 23, 59, 59)) + 1,
+              SystemTimeKey(MakeSystemTime(2017, 1, 1)));
+    EXPECT_EQ(SystemTimeKey(MakeSystemTime(2016, 1, 1, 0, 0, 0, 999)),
+              SystemTimeKey(MakeSystemTime(2016, 1, 1)));
 
     // Held to the int32 range outside 1901..2038.
-    EXPECT_EQ(SystemTimeKey(Make(2038, 1, 19, 3, 14, 8)), INT32_MAX);
-    EXPECT_EQ(SystemTimeKey(Make(2100, 1, 1)), INT32_MAX);
-    EXPECT_EQ(SystemTimeKey(Make(1800, 1, 1)), INT32_MIN);
+    EXPECT_EQ(SystemTimeKey(MakeSystemTime(2038, 1, 19, 3, 14, 8)), INT32_MAX);
+    EXPECT_EQ(SystemTimeKey(MakeSystemTime(2100, 1, 1)), INT32_MAX);
+    EXPECT_EQ(SystemTimeKey(MakeSystemTime(1800, 1, 1)), INT32_MIN);
 }
 
 TEST(TimeHelpers, WildFieldsCarryOver) {
@@ -121,23 +109,23 @@ TEST(TimeHelpers, WildFieldsCarryOver) {
         SYSTEMTIME same;
     };
     const Case cases[] = {
-        {Make(2016, 13, 1), Make(2017, 1, 1)},
-        {Make(2016, 0, 1), Make(2015, 12, 1)},
-        {Make(2016, 3, 0), Make(2016, 2, 29)},
-        {Make(2016, 2, 30), Make(2016, 3, 1)},
-        {Make(2016, 1, 1, 24), Make(2016, 1, 2)},
-        {Make(2016, 1, 1, 0, 0, 60), Make(2016, 1, 1, 0, 1)},
-        {Make(2016, 1, 1, 0, 60), Make(2016, 1, 1, 1)},
+        {MakeSystemTime(2016, 13, 1), MakeSystemTime(2017, 1, 1)},
+        {MakeSystemTime(2016, 0, 1), MakeSystemTime(2015, 12, 1)},
+        {MakeSystemTime(2016, 3, 0), MakeSystemTime(2016, 2, 29)},
+        {MakeSystemTime(2016, 2, 30), MakeSystemTime(2016, 3, 1)},
+        {MakeSystemTime(2016, 1, 1, 24), MakeSystemTime(2016, 1, 2)},
+        {MakeSystemTime(2016, 1, 1, 0, 0, 60), MakeSystemTime(2016, 1, 1, 0, 1)},
+        {MakeSystemTime(2016, 1, 1, 0, 60), MakeSystemTime(2016, 1, 1, 1)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SystemTimeKey(c.wild), SystemTimeKey(c.same)) << Text(c.wild);
-        EXPECT_EQ(CompareSystemTimes(c.wild, c.same), 0) << Text(c.wild);
-        EXPECT_EQ(SystemTimeDiffSeconds(c.wild, c.same), 0) << Text(c.wild);
+        EXPECT_EQ(SystemTimeKey(c.wild), SystemTimeKey(c.same)) << SystemTimeText(c.wild);
+        EXPECT_EQ(CompareSystemTimes(c.wild, c.same), 0) << SystemTimeText(c.wild);
+        EXPECT_EQ(SystemTimeDiffSeconds(c.wild, c.same), 0) << SystemTimeText(c.wild);
         SYSTEMTIME shifted{};
         SYSTEMTIME expected{};
         SystemTimeAddSecondsFt(&shifted, c.wild, 1);
         SystemTimeAddSecondsFt(&expected, c.same, 1);
-        EXPECT_EQ(Text(shifted), Text(expected)) << Text(c.wild);
+        EXPECT_EQ(SystemTimeText(shifted), SystemTimeText(expected)) << SystemTimeText(c.wild);
     }
 
     // Every field at its largest still gives defined results.
@@ -151,19 +139,26 @@ TEST(TimeHelpers, WildFieldsCarryOver) {
 }
 
 TEST(TimeHelpers, CompareOrdersToTheSecond) {
-    EXPECT_EQ(CompareSystemTimes(Make(2016, 12, 31, 23, 59, 59), Make(2017, 1, 1)), -1);
-    EXPECT_EQ(CompareSystemTimes(Make(2017, 1, 1), Make(2016, 12, 31, 23, 59, 59)), 1);
-    EXPECT_EQ(CompareSystemTimes(Make(2017, 1, 1, 0, 0, 0, 1), Make(2017, 1, 1, 0, 0, 0, 999)), 0);
-    SYSTEMTIME otherWeekday = Make(2017, 1, 1);
+    EXPECT_EQ(
+        CompareSystemTimes(MakeSystemTime(2016, 12, 31, 23, 59, 59), MakeSystemTime(2017, 1, 1)),
+        -1);
+    EXPECT_EQ(
+        CompareSystemTimes(MakeSystemTime(2017, 1, 1), MakeSystemTime(2016, 12, 31, 23, 59, 59)),
+        1);
+    EXPECT_EQ(CompareSystemTimes(MakeSystemTime(2017, 1, 1, 0, 0, 0, 1),
+                                 MakeSystemTime(2017, 1, 1, 0, 0, 0, 999)),
+              0);
+    SYSTEMTIME otherWeekday = MakeSystemTime(2017, 1, 1);
     otherWeekday.wDayOfWeek = 3;
-    EXPECT_EQ(CompareSystemTimes(otherWeekday, Make(2017, 1, 1)), 0);
+    EXPECT_EQ(CompareSystemTimes(otherWeekday, MakeSystemTime(2017, 1, 1)), 0);
 
-    std::vector<SYSTEMTIME> times = {Make(2017, 3, 1), Make(2016, 2, 29, 23), Make(2017, 2, 28),
-                                     Make(2016, 2, 29, 22, 59, 59)};
+    std::vector<SYSTEMTIME> times = {MakeSystemTime(2017, 3, 1), MakeSystemTime(2016, 2, 29, 23),
+                                     MakeSystemTime(2017, 2, 28),
+                                     MakeSystemTime(2016, 2, 29, 22, 59, 59)};
     std::sort(times.begin(), times.end(),
               [](const SYSTEMTIME& a, const SYSTEMTIME& b) { return CompareSystemTimes(a, b) < 0; });
-    EXPECT_EQ(Text(times[0]), Text(Make(2016, 2, 29, 22, 59, 59)));
-    EXPECT_EQ(Text(times[3]), Text(Make(2017, 3, 1)));
+    EXPECT_EQ(SystemTimeText(times[0]), SystemTimeText(MakeSystemTime(2016, 2, 29, 22, 59, 59)));
+    EXPECT_EQ(SystemTimeText(times[3]), SystemTimeText(MakeSystemTime(2017, 3, 1)));
 }
 
 TEST(TimeHelpers, AddSecondsCrossesMonthAndYearEnds) {
@@ -174,28 +169,31 @@ TEST(TimeHelpers, AddSecondsCrossesMonthAndYearEnds) {
         int weekday;
     };
     const Case cases[] = {
-        {Make(2016, 2, 28, 23, 59, 30, 250), 60, Make(2016, 2, 29, 0, 0, 30, 250), 1},
-        {Make(2017, 1, 1, 0, 0, 10), -60, Make(2016, 12, 31, 23, 59, 10), 6},
-        {Make(2015, 2, 28, 12), 86400, Make(2015, 3, 1, 12), 0},
-        {Make(2016, 6, 23), 0, Make(2016, 6, 23), 4},
-        {Make(2000, 1, 1), 366LL * 86400, Make(2001, 1, 1), 1},
-        {Make(2038, 1, 19, 3, 14, 7), 1, Make(2038, 1, 19, 3, 14, 8), 2},
+        {MakeSystemTime(2016, 2, 28, 23, 59, 30, 250), 60,
+         MakeSystemTime(2016, 2, 29, 0, 0, 30, 250), 1},
+        {MakeSystemTime(2017, 1, 1, 0, 0, 10), -60, MakeSystemTime(2016, 12, 31, 23, 59, 10), 6},
+        {MakeSystemTime(2015, 2, 28, 12), 86400, MakeSystemTime(2015, 3, 1, 12), 0},
+        {MakeSystemTime(2016, 6, 23), 0, MakeSystemTime(2016, 6, 23), 4},
+        {MakeSystemTime(2000, 1, 1), 366LL * 86400, MakeSystemTime(2001, 1, 1), 1},
+        {MakeSystemTime(2038, 1, 19, 3, 14, 7), 1, MakeSystemTime(2038, 1, 19, 3, 14, 8), 2},
         // Held to what a FILETIME carries.
-        {Make(2016, 1, 1, 0, 0, 0, 7), INT64_MIN, Make(1601, 1, 1, 0, 0, 0, 7), 1},
-        {Make(2016, 1, 1), INT64_MAX, Make(30828, 9, 14, 2, 48, 5), 4},
+        {MakeSystemTime(2016, 1, 1, 0, 0, 0, 7), INT64_MIN,
+         MakeSystemTime(1601, 1, 1, 0, 0, 0, 7), 1},
+        {MakeSystemTime(2016, 1, 1), INT64_MAX, MakeSystemTime(30828, 9, 14, 2, 48, 5), 4},
     };
     for (const Case& c : cases) {
         SYSTEMTIME expected = c.expected;
         expected.wDayOfWeek = static_cast<WORD>(c.weekday);
         SYSTEMTIME out{};
         EXPECT_EQ(SystemTimeAddSecondsFt(&out, c.start, c.seconds), &out);
-        EXPECT_EQ(Text(out), Text(expected)) << Text(c.start) << " + " << c.seconds;
+        EXPECT_EQ(SystemTimeText(out), SystemTimeText(expected))
+            << SystemTimeText(c.start) << " + " << c.seconds;
     }
 
-    SYSTEMTIME inPlace = Make(2016, 2, 28, 23, 59, 30);
+    SYSTEMTIME inPlace = MakeSystemTime(2016, 2, 28, 23, 59, 30);
     SystemTimeAddSecondsFt(&inPlace, inPlace, 60);
-    EXPECT_EQ(Text(inPlace), Text([] {
-                  SYSTEMTIME t = Make(2016, 2, 29, 0, 0, 30);
+    EXPECT_EQ(SystemTimeText(inPlace), SystemTimeText([] {
+                  SYSTEMTIME t = MakeSystemTime(2016, 2, 29, 0, 0, 30);
                   t.wDayOfWeek = 1;
                   return t;
               }()));
@@ -207,15 +205,16 @@ TEST(TimeHelpers, DiffIsFirstMinusSecond) {
         int seconds;
     };
     const Case cases[] = {
-        {Make(2016, 6, 23, 12, 0, 10), Make(2016, 6, 23, 12), 10},
-        {Make(2016, 6, 23, 12), Make(2016, 6, 23, 12, 0, 10), -10},
-        {Make(2016, 3, 1), Make(2016, 2, 28), 2 * 86400},
+        {MakeSystemTime(2016, 6, 23, 12, 0, 10), MakeSystemTime(2016, 6, 23, 12), 10},
+        {MakeSystemTime(2016, 6, 23, 12), MakeSystemTime(2016, 6, 23, 12, 0, 10), -10},
+        {MakeSystemTime(2016, 3, 1), MakeSystemTime(2016, 2, 28), 2 * 86400},
         // Milliseconds count, and the result is truncated toward zero.
-        {Make(2016, 6, 23, 12, 0, 10), Make(2016, 6, 23, 12, 0, 0, 500), 9},
-        {Make(2016, 6, 23, 12, 0, 0, 500), Make(2016, 6, 23, 12, 0, 10), -9},
-        {Make(2016, 6, 23, 12, 0, 0, 999), Make(2016, 6, 23, 12), 0},
+        {MakeSystemTime(2016, 6, 23, 12, 0, 10), MakeSystemTime(2016, 6, 23, 12, 0, 0, 500), 9},
+        {MakeSystemTime(2016, 6, 23, 12, 0, 0, 500), MakeSystemTime(2016, 6, 23, 12, 0, 10), -9},
+        {MakeSystemTime(2016, 6, 23, 12, 0, 0, 999), MakeSystemTime(2016, 6, 23, 12), 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SystemTimeDiffSeconds(c.first, c.second), c.seconds) << Text(c.first) << " - " << Text(c.second);
+        EXPECT_EQ(SystemTimeDiffSeconds(c.first, c.second), c.seconds)
+            << SystemTimeText(c.first) << " - " << SystemTimeText(c.second);
     }
 }

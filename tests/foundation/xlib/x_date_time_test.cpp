@@ -10,24 +10,14 @@
 
 #include "platform/core/clock.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
 using testsupport::kSummerTimeZone;
+using testsupport::MakeSystemTime;
 using testsupport::ScopedTimeZone;
-
-SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0, int dow = 0) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(mo);
-    t.wDayOfWeek = static_cast<WORD>(dow);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    t.wMilliseconds = static_cast<WORD>(ms);
-    return t;
-}
+using testsupport::UtcSeconds;
 
 xDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
     return xDateTime(static_cast<WORD>(y), static_cast<WORD>(mo), static_cast<WORD>(d),
@@ -37,15 +27,7 @@ xDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
 
 // Every field, the day of week included, as one comparable text.
 std::string Fields(const xDateTime& value) {
-    const SYSTEMTIME& t = *value.GetSystemTimePtr();
-    char text[64];
-    snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u dow %u", t.wYear, t.wMonth,
-             t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek);
-    return text;
-}
-
-int64_t UtcSeconds(int y, int mo, int d, int h, int mi, int s) {
-    return core::DaysFromCivil(y, mo, d) * 86'400 + h * 3600 + mi * 60 + s;
+    return testsupport::SystemTimeText(*value.GetSystemTimePtr());
 }
 
 class FixedWallClock {
@@ -71,13 +53,15 @@ TEST(xDateTime, YearsBefore1899FallToTheZeroDateKeepingTheTime) {
     EXPECT_EQ(Fields(At(1800, 5, 6, 7, 8, 9, 10)), "1899-12-30 07:08:09.010 dow 6");
     EXPECT_EQ(Fields(MakeDateTime(1898, 12, 31, 23, 59, 59, 999)), "1899-12-30 23:59:59.999 dow 6");
     // The SYSTEMTIME constructor keeps the given day of week unless it floors.
-    EXPECT_EQ(Fields(xDateTime(Make(2012, 5, 6, 7, 8, 9, 10, 3))), "2012-05-06 07:08:09.010 dow 3");
-    EXPECT_EQ(Fields(xDateTime(Make(1601, 1, 1, 7, 8, 9, 10, 1))), "1899-12-30 07:08:09.010 dow 6");
+    EXPECT_EQ(Fields(xDateTime(MakeSystemTime(2012, 5, 6, 7, 8, 9, 10, 3))),
+              "2012-05-06 07:08:09.010 dow 3");
+    EXPECT_EQ(Fields(xDateTime(MakeSystemTime(1601, 1, 1, 7, 8, 9, 10, 1))),
+              "1899-12-30 07:08:09.010 dow 6");
     // SetDate and SetSystemTime apply no floor.
     xDateTime value;
     value.SetDate(1601, 1, 1);
     EXPECT_EQ(Fields(value), "1601-01-01 00:00:00.000 dow 1");
-    value.SetSystemTime(Make(1000, 13, 40, 25, 61, 61, 1001, 9));
+    value.SetSystemTime(MakeSystemTime(1000, 13, 40, 25, 61, 61, 1001, 9));
     EXPECT_EQ(Fields(value), "1000-13-40 25:61:61.1001 dow 9");
 }
 
@@ -192,7 +176,7 @@ TEST(xDateTime, DateTimeFromStringFallsBack) {
 }
 
 TEST(xDateTime, FormatDateTimeReplacesTokensInOrder) {
-    const SYSTEMTIME t = Make(2012, 5, 6, 7, 8, 9, 5);
+    const SYSTEMTIME t = MakeSystemTime(2012, 5, 6, 7, 8, 9, 5);
     struct Case {
         const wchar_t* pattern;
         const wchar_t* text;
@@ -223,18 +207,18 @@ TEST(xDateTime, GmtAndShortTexts) {
     EXPECT_EQ(At(2012, 9, 3, 14, 5, 0).ToGmtString(), "Mon, 3 Sept 2012 14:05:00 GMT");
     // Fields stored unchecked never index past the name tables.
     xDateTime odd;
-    odd.SetSystemTime(Make(2012, 13, 5, 7, 8, 9, 0, 7));
+    odd.SetSystemTime(MakeSystemTime(2012, 13, 5, 7, 8, 9, 0, 7));
     EXPECT_EQ(odd.ToGmtString(), ", 5  2012 07:08:09 GMT");
 
     // 20:00 UTC on New Year's Eve is already 2013 in the CST-8 test zone.
-    FixedWallClock clock(Make(2012, 12, 31, 20, 0, 0));
+    FixedWallClock clock(MakeSystemTime(2012, 12, 31, 20, 0, 0));
     EXPECT_EQ(At(2013, 9, 3, 14, 5, 0).ToShortString(), "Sept 3 14:05");
     EXPECT_EQ(At(2012, 9, 3, 14, 5, 0).ToShortString(), "Sept 3 2012");
     EXPECT_EQ(At(2013, 7, 31, 0, 0, 0).ToShortString(), "July 31 00:00");
 }
 
 TEST(xDateTime, ClockReadsTheTestClock) {
-    FixedWallClock clock(Make(2012, 6, 5, 7, 8, 9, 250));
+    FixedWallClock clock(MakeSystemTime(2012, 6, 5, 7, 8, 9, 250));
     EXPECT_EQ(Fields(NowUtc()), "2012-06-05 07:08:09.250 dow 2");
     EXPECT_EQ(Fields(NowLocal()), "2012-06-05 15:08:09.250 dow 2");
     const SYSTEMTIME local = LocalSystemTime();
@@ -334,7 +318,7 @@ TEST(xDateTime, DifferencesTruncateTowardZero) {
     EXPECT_EQ(MonthsBetween(At(2012, 1, 1), At(2012, 3, 1)), -1);
     // An invalid value counts as file time 0.
     xDateTime invalid;
-    invalid.SetSystemTime(Make(2012, 13, 1));
+    invalid.SetSystemTime(MakeSystemTime(2012, 13, 1));
     EXPECT_EQ(invalid.ToFileTime(), 0);
     xDateTime early;
     early.SetDate(1601, 1, 2);

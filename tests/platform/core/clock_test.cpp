@@ -9,19 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_time.h"
+
 namespace {
 
-SYSTEMTIME Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(y);
-    t.wMonth = static_cast<WORD>(mo);
-    t.wDay = static_cast<WORD>(d);
-    t.wHour = static_cast<WORD>(h);
-    t.wMinute = static_cast<WORD>(mi);
-    t.wSecond = static_cast<WORD>(s);
-    t.wMilliseconds = static_cast<WORD>(ms);
-    return t;
-}
+using testsupport::MakeSystemTime;
+
 
 void ExpectTime(const SYSTEMTIME& t, int y, int mo, int d, int h, int mi, int s, int ms,
                 int weekday) {
@@ -111,7 +105,7 @@ TEST(CivilCalendar, MonthLengthsAndLeapYearsAgreeWithTheDayCount) {
 }
 
 TEST(CivilCalendar, TmFieldsAreCopiedWithoutCheckingOrDeriving) {
-    const tm fields = core::TmFromSystemTime(Make(2016, 6, 23, 14, 5, 9, 123));
+    const tm fields = core::TmFromSystemTime(MakeSystemTime(2016, 6, 23, 14, 5, 9, 123));
     EXPECT_EQ(fields.tm_year, 116);
     EXPECT_EQ(fields.tm_mon, 5);
     EXPECT_EQ(fields.tm_mday, 23);
@@ -140,10 +134,10 @@ TEST(FileTimeConversion, BoundariesRoundTrip) {
         int weekday;
     };
     const Case cases[] = {
-        {Make(1601, 1, 1), 0, 1},
-        {Make(1970, 1, 1), kUnixEpochTicks, 4},
-        {Make(2000, 2, 29, 23, 59, 59, 999), 125963423999990000ull, 2},
-        {Make(2016, 6, 23, 6, 5, 9, 123), 131111355091230000ull, 4},
+        {MakeSystemTime(1601, 1, 1), 0, 1},
+        {MakeSystemTime(1970, 1, 1), kUnixEpochTicks, 4},
+        {MakeSystemTime(2000, 2, 29, 23, 59, 59, 999), 125963423999990000ull, 2},
+        {MakeSystemTime(2016, 6, 23, 6, 5, 9, 123), 131111355091230000ull, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ticks);
@@ -172,10 +166,17 @@ TEST(FileTimeConversion, LargestFileTimeAndBeyond) {
 
 TEST(FileTimeConversion, RejectsFieldsOutOfRange) {
     const SYSTEMTIME bad[] = {
-        Make(1600, 12, 31),      Make(30828, 1, 1),      Make(2016, 0, 1),
-        Make(2016, 13, 1),       Make(2015, 2, 29),      Make(2016, 4, 31),
-        Make(2016, 1, 0),        Make(2016, 1, 1, 24),   Make(2016, 1, 1, 0, 60),
-        Make(2016, 1, 1, 0, 0, 60), Make(2016, 1, 1, 0, 0, 0, 1000),
+        MakeSystemTime(1600, 12, 31),
+        MakeSystemTime(30828, 1, 1),
+        MakeSystemTime(2016, 0, 1),
+        MakeSystemTime(2016, 13, 1),
+        MakeSystemTime(2015, 2, 29),
+        MakeSystemTime(2016, 4, 31),
+        MakeSystemTime(2016, 1, 0),
+        MakeSystemTime(2016, 1, 1, 24),
+        MakeSystemTime(2016, 1, 1, 0, 60),
+        MakeSystemTime(2016, 1, 1, 0, 0, 60),
+        MakeSystemTime(2016, 1, 1, 0, 0, 0, 1000),
     };
     for (const SYSTEMTIME& t : bad) {
         SCOPED_TRACE(testing::Message() << t.wYear << "-" << t.wMonth << "-" << t.wDay << " "
@@ -184,7 +185,7 @@ TEST(FileTimeConversion, RejectsFieldsOutOfRange) {
         EXPECT_FALSE(SystemTimeToFileTime(&t, &ft));
         EXPECT_EQ(ft.ticks, 42u);
     }
-    const SYSTEMTIME leapDay = Make(2016, 2, 29);
+    const SYSTEMTIME leapDay = MakeSystemTime(2016, 2, 29);
     FILETIME ft{};
     EXPECT_TRUE(SystemTimeToFileTime(&leapDay, &ft));
     EXPECT_FALSE(SystemTimeToFileTime(nullptr, &ft));
@@ -197,13 +198,14 @@ TEST(FileTimeConversion, DosDateAndTime) {
         WORD date, time2;
     };
     const Case cases[] = {
-        {Make(1980, 1, 1), true, 0x0021, 0x0000},
-        {Make(2016, 6, 23, 14, 5, 9), true, static_cast<WORD>((36 << 9) | (6 << 5) | 23),
+        {MakeSystemTime(1980, 1, 1), true, 0x0021, 0x0000},
+        {MakeSystemTime(2016, 6, 23, 14, 5, 9), true, static_cast<WORD>((36 << 9) | (6 << 5) | 23),
          static_cast<WORD>((14 << 11) | (5 << 5) | 4)},
-        {Make(2107, 12, 31, 23, 59, 59), true, static_cast<WORD>((127 << 9) | (12 << 5) | 31),
+        {MakeSystemTime(2107, 12, 31, 23, 59, 59), true,
+         static_cast<WORD>((127 << 9) | (12 << 5) | 31),
          static_cast<WORD>((23 << 11) | (59 << 5) | 29)},
-        {Make(1979, 12, 31, 23, 59, 59), false, 0, 0},
-        {Make(2108, 1, 1), false, 0, 0},
+        {MakeSystemTime(1979, 12, 31, 23, 59, 59), false, 0, 0},
+        {MakeSystemTime(2108, 1, 1), false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time.wYear);
@@ -237,42 +239,39 @@ TEST(FileTimeConversion, UnixSecondsAndNanoseconds) {
 // The tests run with TZ=CST-8: eight hours east of UTC, no summer time.
 TEST(LocalTimeConversion, FixedZone) {
     SYSTEMTIME utc{};
-    ASSERT_TRUE(core::LocalToUtc(Make(2016, 6, 23, 14, 5, 9, 123), utc));
+    ASSERT_TRUE(core::LocalToUtc(MakeSystemTime(2016, 6, 23, 14, 5, 9, 123), utc));
     ExpectTime(utc, 2016, 6, 23, 6, 5, 9, 123, 4);
 
-    ASSERT_TRUE(core::LocalToUtc(Make(2016, 1, 1, 3, 0, 0), utc));
+    ASSERT_TRUE(core::LocalToUtc(MakeSystemTime(2016, 1, 1, 3, 0, 0), utc));
     ExpectTime(utc, 2015, 12, 31, 19, 0, 0, 0, 4);
 
     SYSTEMTIME local{};
-    ASSERT_TRUE(core::UtcToLocal(Make(2015, 12, 31, 19, 0, 0, 7), local));
+    ASSERT_TRUE(core::UtcToLocal(MakeSystemTime(2015, 12, 31, 19, 0, 0, 7), local));
     ExpectTime(local, 2016, 1, 1, 3, 0, 0, 7, 5);
 
     ASSERT_TRUE(core::UnixToLocal(0, 5, local));
     ExpectTime(local, 1970, 1, 1, 8, 0, 0, 5, 4);
     // One second before the epoch is a valid time, not mktime's error value.
-    ASSERT_TRUE(core::LocalToUtc(Make(1970, 1, 1, 7, 59, 59), utc));
+    ASSERT_TRUE(core::LocalToUtc(MakeSystemTime(1970, 1, 1, 7, 59, 59), utc));
     ExpectTime(utc, 1969, 12, 31, 23, 59, 59, 0, 3);
 
-    EXPECT_FALSE(core::LocalToUtc(Make(2016, 2, 30), utc));
-    EXPECT_FALSE(core::UtcToLocal(Make(2016, 1, 1, 25), local));
+    EXPECT_FALSE(core::LocalToUtc(MakeSystemTime(2016, 2, 30), utc));
+    EXPECT_FALSE(core::UtcToLocal(MakeSystemTime(2016, 1, 1, 25), local));
     EXPECT_FALSE(core::UnixToLocal(0, 1000, local));
 }
 
 TEST(LocalTimeConversion, ZoneWithSummerTime) {
     ASSERT_STREQ(getenv("TZ"), "CST-8");
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
+    const testsupport::ScopedTimeZone zone(testsupport::kSummerTimeZone);
     SYSTEMTIME utc{}, local{};
-    EXPECT_TRUE(core::LocalToUtc(Make(2016, 7, 1, 12, 0, 0), utc));
+    EXPECT_TRUE(core::LocalToUtc(MakeSystemTime(2016, 7, 1, 12, 0, 0), utc));
     EXPECT_EQ(utc.wHour, 10);
-    EXPECT_TRUE(core::LocalToUtc(Make(2016, 1, 1, 12, 0, 0), utc));
+    EXPECT_TRUE(core::LocalToUtc(MakeSystemTime(2016, 1, 1, 12, 0, 0), utc));
     EXPECT_EQ(utc.wHour, 11);
-    EXPECT_TRUE(core::UtcToLocal(Make(2016, 3, 27, 0, 59, 59), local));
+    EXPECT_TRUE(core::UtcToLocal(MakeSystemTime(2016, 3, 27, 0, 59, 59), local));
     EXPECT_EQ(local.wHour, 1);
-    EXPECT_TRUE(core::UtcToLocal(Make(2016, 3, 27, 1, 0, 0), local));
+    EXPECT_TRUE(core::UtcToLocal(MakeSystemTime(2016, 3, 27, 1, 0, 0), local));
     EXPECT_EQ(local.wHour, 3);
-    setenv("TZ", "CST-8", 1);
-    tzset();
 }
 
 class TestClockTest : public testing::Test {
@@ -281,7 +280,7 @@ protected:
 };
 
 TEST_F(TestClockTest, WallTimeIsSetAndAdvanced) {
-    core::TestClock::SetWallTime(Make(2016, 6, 23, 6, 5, 9, 500));
+    core::TestClock::SetWallTime(MakeSystemTime(2016, 6, 23, 6, 5, 9, 500));
     SYSTEMTIME t{};
     GetSystemTime(&t);
     ExpectTime(t, 2016, 6, 23, 6, 5, 9, 500, 4);
@@ -323,7 +322,7 @@ TEST_F(TestClockTest, AdvancingAnUnsetPartStartsFromTheRealClock) {
 }
 
 TEST_F(TestClockTest, ResetReturnsToTheRealClocks) {
-    core::TestClock::SetWallTime(Make(1999, 1, 1));
+    core::TestClock::SetWallTime(MakeSystemTime(1999, 1, 1));
     core::TestClock::SetTick(7);
     core::TestClock::Reset();
     SYSTEMTIME t{};
@@ -336,7 +335,7 @@ TEST_F(TestClockTest, ResetReturnsToTheRealClocks) {
 
 TEST_F(TestClockTest, ConcurrentAdvancesAreNotLost) {
     core::TestClock::SetTick(0xFFFF0000u);
-    core::TestClock::SetWallTime(Make(2016, 1, 1));
+    core::TestClock::SetWallTime(MakeSystemTime(2016, 1, 1));
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back([] {

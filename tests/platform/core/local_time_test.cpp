@@ -8,11 +8,13 @@
 
 #include "platform/core/clock.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
 using testsupport::kSummerTimeZone;
 using testsupport::ScopedTimeZone;
+using testsupport::UtcSeconds;
 
 constexpr int64_t kLastSecond = 32'535'215'999;  // 3000-12-31 23:59:59 UTC
 constexpr uint64_t kTicksPerSecond = 10'000'000;
@@ -28,10 +30,6 @@ tm Fields(int y, int mo, int d, int h, int mi, int s, int isdst = 0) {
     f.tm_isdst = isdst;
     f.tm_wday = -1;
     return f;
-}
-
-int64_t UtcSeconds(int y, int mo, int d, int h, int mi, int s) {
-    return core::DaysFromCivil(y, mo, d) * 86'400 + h * 3600 + mi * 60 + s;
 }
 
 FILETIME FileTimeOf(int64_t unixSeconds, uint64_t extraTicks) {
