@@ -1,6 +1,7 @@
 #include "app/language.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -19,11 +20,14 @@ constexpr DWORD kOfferedCharacters = 259;
 
 std::wstring WideText(const QString& text) { return text.toStdWString(); }
 
+// A folder opens on Linux, but holds no texts.
 bool CanOpenForReading(const QString& path) {
     const int fd = open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st {};
+    const bool isFile = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     close(fd);
-    return true;
+    return isFile;
 }
 
 bool ReadText(const QString& file, LanguageTextId id, QString& out) {
