@@ -1,5 +1,7 @@
 #include "tests/outside/asfex/asf_file_bytes.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace asftest {
@@ -73,11 +75,39 @@ size_t DataObjectEnd(const Bytes& file) {
     return header + static_cast<size_t>(LoadU64(file, header + 16));
 }
 
-uint64_t PlayDuration(const Bytes& file) {
+namespace {
+
+size_t FilePropertiesAt(const Bytes& file) {
     const auto at = std::search(file.begin(), file.begin() + HeaderObjectSize(file),
                                 std::begin(kFilePropertiesId), std::end(kFilePropertiesId));
-    // Object header, file ID, file size, creation date, packet count.
-    return LoadU64(file, static_cast<size_t>(at - file.begin()) + 24 + 16 + 8 + 8 + 8);
+    return static_cast<size_t>(at - file.begin());
+}
+
+// Object header, file ID, file size, creation date, packet count.
+constexpr size_t kPlayDurationAt = 24 + 16 + 8 + 8 + 8;
+// Then play and send duration, preroll and flags.
+constexpr size_t kMinPacketSizeAt = kPlayDurationAt + 8 + 8 + 8 + 4;
+
+}  // namespace
+
+uint64_t PlayDuration(const Bytes& file) {
+    return LoadU64(file, FilePropertiesAt(file) + kPlayDurationAt);
+}
+
+Bytes WithPacketSize(const Bytes& headerObject, uint32_t packetSize) {
+    Bytes header = headerObject;
+    const size_t at = FilePropertiesAt(header) + kMinPacketSizeAt;
+    StoreU32(header, at, packetSize);
+    StoreU32(header, at + 4, packetSize);
+    return header;
+}
+
+size_t SinglePayloadRoom(const PacketFormat& format, const RawPayload& payload, uint32_t packetSize) {
+    Bytes header;
+    AppendPayloadHeader(header, format, payload);
+    const size_t fixed = (format.errorCorrection ? 3 : 0) + 2 + Width(format.packetLengthType) +
+                         Width(format.sequenceType) + Width(format.paddingLengthType) + 6;
+    return packetSize - fixed - header.size();
 }
 
 Bytes BuildPacket(const PacketFormat& format, const std::vector<RawPayload>& payloads,
@@ -109,6 +139,7 @@ Bytes BuildPacket(const PacketFormat& format, const std::vector<RawPayload>& pay
                                           format.offsetType << 2 | format.replicatedLengthType));
     const size_t fixed = packet.size() + Width(format.packetLengthType) +
                          Width(format.sequenceType) + Width(format.paddingLengthType) + 6;
+    EXPECT_LE(fixed + body.size(), packetSize) << "the payloads do not fit the packet";
     // Without a padding field the packet length says where the data ends.
     const uint32_t padding = static_cast<uint32_t>(packetSize - fixed - body.size());
     const uint32_t length =

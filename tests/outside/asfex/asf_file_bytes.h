@@ -56,9 +56,15 @@ struct PacketFormat {
 Bytes BuildPacket(const PacketFormat& format, const std::vector<RawPayload>& payloads,
                   uint32_t packetSize);
 
+// The data length that makes a single payload fill its packet.
+size_t SinglePayloadRoom(const PacketFormat& format, const RawPayload& payload, uint32_t packetSize);
+
 // A file of the given header object, a data object of the packets and
 // nothing behind it.
 Bytes FileWithPackets(const Bytes& headerObject, const std::vector<Bytes>& packets);
+
+// The header object with its packet size changed.
+Bytes WithPacketSize(const Bytes& headerObject, uint32_t packetSize);
 
 // The header object with one more object of `id` (16 bytes) and `body`.
 Bytes WithHeaderChild(const Bytes& headerObject, const Bytes& id, const Bytes& body);

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 
+#include "tests/outside/asfex/asf_file_bytes.h"
 #include "tests/support/test_home.h"
 
 namespace asftest {
@@ -32,6 +34,13 @@ StreamNumbers WriteFile(const std::string& path, const StreamSetup& setup,
     EXPECT_EQ(ASF_Fd(writer), 0);
     ASF_DestroyWriter(writer);
     return streams;
+}
+
+void PrintTo(const ReadFrame& frame, std::ostream* out) {
+    *out << "{stream " << frame.stream << ", time " << frame.timeMs << ", " << frame.bytes.size()
+         << " bytes" << (frame.keyFrame ? ", key" : "");
+    for (size_t i = 0; i < frame.bytes.size() && i < 4; ++i) *out << " " << int{frame.bytes[i]};
+    *out << "}";
 }
 
 ReadFrame Expected(const Frame& frame, const StreamNumbers& streams) {
@@ -104,6 +113,29 @@ std::vector<Frame> SyntheticRecording(int videoFrames, int gop, size_t keySize, 
         pictures.push_back(Picture{DistinctBytes(100000 + i, key ? keySize : otherSize), key});
     }
     return Interleave(pictures);
+}
+
+std::vector<uint8_t> WriterHeaderObject() {
+    static const std::vector<uint8_t> header = [] {
+        const std::string path = FreshFolder("writer_header") + "empty.asf";
+        WriteFile(path, StreamSetup{}, {});
+        const std::vector<uint8_t> file = ReadBytes(path);
+        return std::vector<uint8_t>(file.begin(), file.begin() + HeaderObjectSize(file));
+    }();
+    return header;
+}
+
+BytesRead ReadFileBytes(const std::vector<uint8_t>& bytes) {
+    static int files = 0;
+    const std::string path = testsupport::HomeRoot() + "/bytes." + std::to_string(++files) + ".asf";
+    WriteBytes(path, bytes);
+    BytesRead read;
+    AsfReader* reader = nullptr;
+    read.openResult = ASF_CreateReader(&reader, path.c_str());
+    if (reader) read.frames = ReadRest(reader);
+    ASF_DestroyReader(reader);
+    unlink(path.c_str());
+    return read;
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct ReadFrame {
 
     bool operator==(const ReadFrame&) const = default;
 };
+
+// Readable test failures: stream, time, length, key flag and first bytes.
+void PrintTo(const ReadFrame& frame, std::ostream* out);
 
 struct StreamSetup {
     AsfVideoParams video{0, 320, 240, 7, 8, 25, 9, 10};
@@ -76,6 +80,17 @@ std::vector<Frame> Interleave(const std::vector<Picture>& pictures);
 // Pictures of distinct content with a key frame every `gop` (key frames
 // `keySize` bytes, others `otherSize`), interleaved as above.
 std::vector<Frame> SyntheticRecording(int videoFrames, int gop, size_t keySize, size_t otherSize);
+
+// The header object of an empty file of the three streams of StreamSetup,
+// numbered 1 (video), 2 (audio) and 3 (information), as the writer makes it.
+std::vector<uint8_t> WriterHeaderObject();
+
+// Opens the bytes as a file and reads every frame.
+struct BytesRead {
+    int openResult = 0;
+    std::vector<ReadFrame> frames;
+};
+BytesRead ReadFileBytes(const std::vector<uint8_t>& bytes);
 
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
