@@ -1,17 +1,12 @@
 #include "foundation/shell_helpers.h"
 
 #include <arpa/inet.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cwchar>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,46 +15,28 @@
 #include "platform/core/codec.h"
 #include "platform/core/folders.h"
 #include "platform/gui/desktop_associations.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
+using testsupport::Exists;
+using testsupport::ReadFile;
+using testsupport::WaitUntil;
+
 std::string Narrow(const std::wstring& text) { return core::EncodeText(CP_UTF8, text); }
 std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Waits for a file that a started program makes; the limit only stops a
-// broken run from hanging.
-bool WaitForFile(const std::string& path) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!Exists(path)) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class FileTypeRegistrationTest : public ::testing::Test {
 protected:
     // The desktop's cache tools are the association layer's business; left
     // running in the background they would race the next test's clean-up.
     static void SetUpTestSuite() {
-        const char* path = getenv("PATH");
-        savedPath_ = path ? path : "";
-        setenv("PATH", (testsupport::HomeRoot() + "/no-tools").c_str(), 1);
+        noTools_.emplace("PATH", (testsupport::HomeRoot() + "/no-tools").c_str());
     }
-    static void TearDownTestSuite() { setenv("PATH", savedPath_.c_str(), 1); }
+    static void TearDownTestSuite() { noTools_.reset(); }
 
     void SetUp() override {
         testsupport::RemoveTree(core::DataDir() + "applications");
@@ -75,7 +52,7 @@ protected:
     static constexpr const wchar_t* kExtension = L".264";
     static constexpr const wchar_t* kProgId = L"Tarvik.264";
     static constexpr const wchar_t* kProgram = L"/opt/Corvane/CorvanePlayer";
-    static inline std::string savedPath_;
+    static inline std::optional<testsupport::ScopedEnv> noTools_;
 };
 
 TEST_F(FileTypeRegistrationTest, ARegisteredTypeIsFoundWhateverTheLetterCaseOfTheProgramPath) {
@@ -151,7 +128,7 @@ TEST(RunCommandLineTest, ArgumentsReachTheChildVerbatimAndNoShellRunsThem) {
     RunCommandLine(L"/bin/sh", {L"-c", L"printf '%s' \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\"",
                                 L"sh", Wide(argument), Wide(output)});
 
-    ASSERT_TRUE(WaitForFile(output));
+    ASSERT_TRUE(WaitUntil([&] { return Exists(output); }));
     EXPECT_EQ(ReadFile(output), argument);
     EXPECT_FALSE(Exists(injected));
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -17,9 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/thread.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
+
+using testsupport::ReadFile;
 
 // The crashing functions stay out of line so that the report's frames can
 // name them.
@@ -73,13 +76,6 @@ std::vector<std::string> Reports(const std::string& folder) {
     return names;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string SelfPath() {
     char path[4096];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
@@ -110,22 +106,6 @@ protected:
     void SetUp() override {
         testsupport::RemoveTree(ReportFolder());
         for (const std::string& name : Reports(TempFolder())) unlink((TempFolder() + name).c_str());
-        // Sanitizers keep their hands off these signals in the child, which
-        // inherits this environment.
-        const char* previous = getenv("ASAN_OPTIONS");
-        savedAsanOptions_ = previous != nullptr ? previous : "";
-        hadAsanOptions_ = previous != nullptr;
-        setenv("ASAN_OPTIONS",
-               "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0:"
-               "allow_user_segv_handler=1:detect_leaks=0",
-               1);
-    }
-    void TearDown() override {
-        if (hadAsanOptions_) {
-            setenv("ASAN_OPTIONS", savedAsanOptions_.c_str(), 1);
-        } else {
-            unsetenv("ASAN_OPTIONS");
-        }
     }
 
     // The single report in `folder`, checked for the name pattern.
@@ -135,12 +115,16 @@ protected:
         if (reports.size() != 1) return "";
         const std::regex pattern(name + "_\\d{4}_\\d{2}_\\d{2} \\d{2}-\\d{2}-\\d{2}\\.dmp");
         EXPECT_TRUE(std::regex_match(reports[0], pattern)) << reports[0];
-        return ReadAll(folder + reports[0]);
+        return ReadFile(folder + reports[0]);
     }
 
 private:
-    std::string savedAsanOptions_;
-    bool hadAsanOptions_ = false;
+    // Sanitizers keep their hands off these signals in the child, which
+    // inherits this environment.
+    testsupport::ScopedEnv asanOptions_{
+        "ASAN_OPTIONS",
+        "handle_segv=0:handle_sigbus=0:handle_sigill=0:handle_sigfpe=0:handle_abort=0:"
+        "allow_user_segv_handler=1:detect_leaks=0"};
 };
 
 TEST_F(CrashDumpTest, EachCrashLeavesAReportAndDiesByItsSignal) {
@@ -199,7 +183,7 @@ TEST_F(CrashDumpTest, ReportTimeMatchesItsFileName) {
     const std::string expected = "\nTime: " + name[1].str() + "-" + name[2].str() + "-" +
                                  name[3].str() + " " + name[4].str() + ":" + name[5].str() + ":" +
                                  name[6].str() + " ";
-    EXPECT_NE(ReadAll(ReportFolder() + reports[0]).find(expected), std::string::npos);
+    EXPECT_NE(ReadFile(ReportFolder() + reports[0]).find(expected), std::string::npos);
 }
 
 TEST_F(CrashDumpTest, NullNameGivesApplication) {

@@ -8,54 +8,29 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "corvane_version.h"
 #include "foundation/helpers/version_helpers.h"
 #include "platform/core/folders.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
+using testsupport::Exists;
+using testsupport::IsFolder;
+using testsupport::ReadFile;
+using testsupport::ReadLink;
+using testsupport::SetModified;
+using testsupport::WriteFile;
+
 constexpr int64_t kMiB = 1048576;
 
 std::string Home() { return testsupport::HomeRoot(); }
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::string ReadLink(const std::string& path) {
-    char target[4096];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target);
-    return length < 0 ? "" : std::string(target, static_cast<size_t>(length));
-}
-
-void SetModificationTime(const std::string& path, time_t seconds) {
-    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-}
 
 // A fresh folder per test below the private home, with a trailing '/'.
 class FileHelpersTest : public ::testing::Test {
@@ -86,12 +61,10 @@ TEST_F(FileHelpersTest, AppDataPathIsTheDataFolderWithoutTrailingSlash) {
     EXPECT_EQ(std::string(out) + "/", core::DataDir());
 
     const std::string tooLong = "/" + std::string(MAX_PATH, 'd');
-    const std::string old = getenv("XDG_DATA_HOME");
-    setenv("XDG_DATA_HOME", tooLong.c_str(), 1);
+    const testsupport::ScopedEnv data("XDG_DATA_HOME", tooLong.c_str());
     std::strcpy(out, "unchanged");
     EXPECT_FALSE(GetAppDataPathA(out));
     EXPECT_STREQ(out, "unchanged");
-    setenv("XDG_DATA_HOME", old.c_str(), 1);
 }
 
 TEST_F(FileHelpersTest, ModuleIniPathSitsInTheProgramFolder) {
@@ -261,7 +234,7 @@ TEST_F(FileHelpersTest, ListFilesByTimeOrdersByLocalDosTimeAndKeepsListingOrderW
     };
     for (const auto& f : files) {
         WriteFile(folder_ + f.name, f.name);
-        SetModificationTime(folder_ + f.name, f.mtime);
+        SetModified(folder_ + f.name, f.mtime);
     }
     ASSERT_TRUE(core::MakeFolders(folder_ + "folder", 0700));
 
@@ -311,7 +284,7 @@ protected:
         for (size_t i = 0; i < 3; ++i) {
             const std::string path = folder_ + files[i].name;
             ASSERT_TRUE(TruncateFileA(path.c_str(), files[i].megabytes * kMiB));
-            SetModificationTime(path, base + static_cast<time_t>(i) * 60);
+            SetModified(path, base + static_cast<time_t>(i) * 60);
         }
     }
     bool Kept(const char* name) { return Exists(folder_ + name); }

@@ -13,18 +13,16 @@
 
 #include "platform/core/codec.h"
 #include "platform/core/folders.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
+using testsupport::Exists;
+
 std::string TempFolder() { return core::CacheDir() + "Temp/"; }
 
 std::string Narrow(const std::wstring& text) { return core::EncodeText(CP_UTF8, text); }
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
 
 void Touch(const std::string& path) { std::ofstream(path, std::ios::binary) << "x"; }
 

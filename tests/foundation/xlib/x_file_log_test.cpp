@@ -11,10 +11,8 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,25 +22,18 @@
 #include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
 #include "platform/core/process.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
 std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
 std::string Narrow(const std::wstring& text) { return core::EncodeText(CP_UTF8, text); }
 
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-std::string ReadFile(const std::wstring& path) { return ReadFile(Narrow(path)); }
+std::string ReadFile(const std::wstring& path) { return testsupport::ReadFile(Narrow(path)); }
 
 // The lines of a log file without their CR LF.
 std::vector<std::string> Lines(const std::string& content) {

@@ -4,16 +4,18 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/codec.h"
 #include "platform/core/folders.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
+
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 using Lines = std::vector<std::wstring>;
 
@@ -22,17 +24,6 @@ const std::wstring kTitle = L"\x8F66\x8F7D\x5F55\x50CF\x56DE\x653E";
 const std::wstring kNewTitle = L"\x65B0\x6807\x9898";
 
 std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 class IniFileTest : public ::testing::Test {
 protected:

@@ -7,41 +7,24 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/folder_listing.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using testsupport::Exists;
+using testsupport::ReadFile;
+using testsupport::SetModified;
+using testsupport::WriteFile;
 
 struct stat StatOf(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
-void SetModified(const std::string& path, time_t seconds, long nanoseconds) {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 class FileOperationsTest : public ::testing::Test {
