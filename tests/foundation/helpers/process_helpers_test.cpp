@@ -9,32 +9,30 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <random>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "foundation/helpers/process_helpers.h"
 #include "platform/core/folders.h"
 #include "platform/core/process.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_processes.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::CopySleep;
+using testsupport::IsReaped;
+using testsupport::RandomSuffix;
+using testsupport::ReadFile;
+using testsupport::WaitUntil;
 
-std::string RandomSuffix() {
-    std::random_device random;
-    std::ostringstream text;
-    text << std::hex << random() << random();
-    return text.str();
-}
+namespace fs = std::filesystem;
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -42,42 +40,10 @@ std::string Upper(std::string text) {
     return text;
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Upper bound only: the condition normally holds within milliseconds.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
-// True once `pid`, a child of this process, has been waited for.
-bool IsReaped(DWORD pid) {
-    siginfo_t info{};
-    return waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD;
-}
-
 std::string MakeFolder(const std::string& name) {
     const std::string folder = testsupport::HomeRoot() + "/" + name + "/";
     fs::create_directories(folder);
     return folder;
-}
-
-// A copy of /bin/sleep at `path`, so that its process can be told apart
-// from every other one by its executable.
-void CopySleep(const std::string& path) {
-    fs::copy_file("/bin/sleep", path, fs::copy_options::overwrite_existing);
-    fs::permissions(path, fs::perms::owner_all);
 }
 
 void WriteScript(const std::string& path, const std::string& body) {
@@ -275,11 +241,12 @@ TEST(ProcessHelpers, OpenMutexIsHeldByOneHandleAtATime) {
 }
 
 TEST(ProcessHelpers, OpenMutexFallsBackOnTheCacheFolderWithoutARuntimeFolder) {
-    const std::string runtime = getenv("XDG_RUNTIME_DIR");
-    unsetenv("XDG_RUNTIME_DIR");
     const std::string name = "mutex-" + RandomSuffix();
-    OpenMutex* mutex = CreateOpenMutex(name.c_str());
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    OpenMutex* mutex = nullptr;
+    {
+        const testsupport::ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+        mutex = CreateOpenMutex(name.c_str());
+    }
 
     ASSERT_NE(mutex, nullptr);
     EXPECT_TRUE(fs::is_regular_file(std::string(getenv("XDG_CACHE_HOME")) + "/CorvanePlayer/" + name + ".lock"));

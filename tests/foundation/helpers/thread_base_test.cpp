@@ -15,19 +15,11 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/thread.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
-// Polls with an upper bound only; no expectation depends on the speed.
-template <typename Predicate>
-bool EventuallyTrue(Predicate predicate) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using testsupport::WaitUntil;
 
 // True when `lock` can be taken from a thread that does not hold it.
 bool FreeForOtherThreads(CMutexLock& lock) {
@@ -164,7 +156,7 @@ const LifecycleCase kLifecycle[] = {
                        },
                        nullptr),
                    1);
-         ASSERT_TRUE(EventuallyTrue([] { return ended.load(); }));
+         ASSERT_TRUE(WaitUntil([] { return ended.load(); }));
          EXPECT_EQ(worker.Start(WaitForStop, &worker), 0);
          EXPECT_EQ(worker.Stop(INFINITE), 1);
          EXPECT_EQ(worker.Start(WaitForStop, &worker), 1);
@@ -179,7 +171,7 @@ const LifecycleCase kLifecycle[] = {
          EXPECT_EQ(worker.Stop(INFINITE), 1);
          ASSERT_TRUE(worker.GetStopEvent()->IsSet());
          ASSERT_EQ(worker.Start(CountRunUntilStop, &probe), 1);
-         ASSERT_TRUE(EventuallyTrue([&] { return probe.started.load(); }));
+         ASSERT_TRUE(WaitUntil([&] { return probe.started.load(); }));
          EXPECT_FALSE(probe.eventSetAtStart.load());
          EXPECT_EQ(worker.Stop(INFINITE), 1);
      }},
@@ -251,7 +243,7 @@ DWORD EndWellAfterStop(void* argument) {
     slow->id = core::CurrentThreadId();
     slow->worker.GetStopEvent()->Wait(INFINITE);
     const std::string overrun = OverrunLine(slow->id);
-    EventuallyTrue([&] { return CountLogLinesWith(overrun) > 0; });
+    WaitUntil([&] { return CountLogLinesWith(overrun) > 0; });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     slow->returned = true;
     return 0;
@@ -288,7 +280,7 @@ TEST(ThreadBaseStop, StopFromTheWorkerReturnsZeroAndIsLogged) {
     SelfStopper self;
     ASSERT_EQ(self.worker.Start(StopFromInside, &self), 1);
     // The owner's own Stop would set the event, so it waits for the worker first.
-    ASSERT_TRUE(EventuallyTrue([&] { return self.done.load(); }));
+    ASSERT_TRUE(WaitUntil([&] { return self.done.load(); }));
     EXPECT_EQ(self.worker.Stop(INFINITE), 1);
     EXPECT_EQ(self.result.load(), 0);
     EXPECT_FALSE(self.eventSetAfter.load());

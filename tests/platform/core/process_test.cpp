@@ -7,14 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <random>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/core/child_reaper.h"
@@ -22,59 +17,25 @@
 #include "platform/core/process.h"
 #include "platform/core/single_instance_lock.h"
 #include "platform/core/windows_command_line.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_processes.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
+using testsupport::CopySleep;
+using testsupport::IsReaped;
+using testsupport::RandomSuffix;
+using testsupport::ReadFile;
+using testsupport::WaitUntil;
+
 namespace fs = std::filesystem;
-
-std::string RandomSuffix() {
-    std::random_device random;
-    std::ostringstream text;
-    text << std::hex << random() << random();
-    return text.str();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Upper bound only: the condition normally holds within milliseconds.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 int WaitForExit(pid_t pid) {
     int status = 0;
     EXPECT_EQ(waitpid(pid, &status, 0), pid);
     return status;
-}
-
-// True once `pid` has been waited for by someone; leaves an ended but
-// unwaited child in place.
-bool IsReaped(pid_t pid) {
-    siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0 &&
-           errno == ECHILD;
-}
-
-// A copy of /bin/sleep under `name` in the test home, so that the process
-// can be told apart from every other one by its executable.
-std::string CopySleep(const std::string& name) {
-    const std::string path = testsupport::HomeRoot() + "/" + name;
-    fs::copy_file("/bin/sleep", path, fs::copy_options::overwrite_existing);
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
 }
 
 TEST(SpawnProcess, PassesEveryArgumentUnchanged) {
@@ -140,7 +101,8 @@ TEST(SpawnProcess, EmptyArgumentListPassesThePathAsArgv0) {
 // reads the wrong fields, and is longer than the kernel's 15-byte task name.
 TEST(Processes, FoundNamedTimedAndKilledByTheirExecutable) {
     const std::string name = "sleep) 1 2 3 (" + RandomSuffix();
-    const std::string path = CopySleep(name);
+    const std::string path = testsupport::HomeRoot() + "/" + name;
+    CopySleep(path);
     const pid_t pid = core::SpawnProcess(path, {"some-other-argv0", "600"});
     ASSERT_GT(pid, 0);
 
@@ -195,7 +157,8 @@ TEST(ReapInBackground, CollectsHandedOverChildrenOnly) {
 }
 
 TEST(ReapInBackground, CollectsAChildThatIsKilledLater) {
-    const std::string path = CopySleep("reaped-sleep-" + RandomSuffix());
+    const std::string path = testsupport::HomeRoot() + "/reaped-sleep-" + RandomSuffix();
+    CopySleep(path);
     const pid_t pid = core::SpawnProcess(path, {"sleep", "600"});
     ASSERT_GT(pid, 0);
     ASSERT_TRUE(core::ReapInBackground(pid));

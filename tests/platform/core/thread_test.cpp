@@ -11,21 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-constexpr DWORD kGenerousMs = 30'000;
-
-template <typename Predicate>
-bool EventuallyTrue(Predicate predicate) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGenerousMs);
-    while (!predicate()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-}  // namespace
+#include "tests/support/wait_until.h"
 
 TEST(Event, ManualAndAutoResetWithoutWaiting) {
     struct Case {
@@ -80,7 +66,7 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     }
     for (int n = 1; n <= 4; ++n) {
         event.Set();
-        ASSERT_TRUE(EventuallyTrue([&] { return released.load() >= n; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return released.load() >= n; }));
         // The released waiter consumed the event, so no second one can pass.
         EXPECT_EQ(released.load(), n);
         EXPECT_FALSE(event.IsSet());
