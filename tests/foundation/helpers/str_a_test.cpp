@@ -10,19 +10,13 @@
 #include <string>
 
 #include "platform/core/codec.h"
+#include "tests/support/scoped_ansi_code_page.h"
 
 namespace {
 
-std::string Bytes(const CStrA& s) { return std::string(s.GetString(), static_cast<size_t>(s.GetLength())); }
+using testsupport::ScopedAnsiCodePage;
 
-// Sets the ANSI code page for one scope.
-class AnsiCodePage {
-public:
-    explicit AnsiCodePage(UINT codePage) { core::SetAnsiCodePageForTesting(codePage); }
-    ~AnsiCodePage() { core::SetAnsiCodePageForTesting(CP_ACP); }
-    AnsiCodePage(const AnsiCodePage&) = delete;
-    AnsiCodePage& operator=(const AnsiCodePage&) = delete;
-};
+std::string Bytes(const CStrA& s) { return std::string(s.GetString(), static_cast<size_t>(s.GetLength())); }
 
 }  // namespace
 
@@ -240,7 +234,7 @@ TEST(StrA, ReverseKeepsMultibyteCharactersWhole) {
         {1252, "a\xE9z", "z\xE9" "a"},
     };
     for (const Case& c : cases) {
-        AnsiCodePage codePage(c.codePage);
+        ScopedAnsiCodePage codePage(c.codePage);
         CStrA s(c.text);
         EXPECT_EQ(Bytes(s.MakeReverse()), c.expected) << c.codePage << " " << c.text;
     }

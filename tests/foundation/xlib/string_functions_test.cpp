@@ -10,20 +10,15 @@
 #include <vector>
 
 #include "platform/core/codec.h"
+#include "tests/support/scoped_ansi_code_page.h"
 
 namespace {
+
+using testsupport::ScopedAnsiCodePage;
 
 using namespace std::string_literals;
 using Pieces = std::vector<std::string>;
 using WidePieces = std::vector<std::wstring>;
-
-class AnsiCodePage {
-public:
-    explicit AnsiCodePage(UINT codePage) { core::SetAnsiCodePageForTesting(codePage); }
-    ~AnsiCodePage() { core::SetAnsiCodePageForTesting(CP_ACP); }
-    AnsiCodePage(const AnsiCodePage&) = delete;
-    AnsiCodePage& operator=(const AnsiCodePage&) = delete;
-};
 
 TEST(StringConversions, EmptyAndNullTexts) {
     EXPECT_EQ(ToAnsi(L""), " ");
@@ -35,7 +30,7 @@ TEST(StringConversions, EmptyAndNullTexts) {
 }
 
 TEST(StringConversions, AnsiFollowsTheCodePageAndUtf8DoesNot) {
-    const AnsiCodePage cp936(936);
+    const ScopedAnsiCodePage cp936(936);
     EXPECT_EQ(ToAnsi(L"中文"), "\xD6\xD0\xCE\xC4");
     EXPECT_EQ(ToWide("\xD6\xD0\xCE\xC4"), L"中文");
     EXPECT_EQ(ToUtf8(L"中文"), "中文");
@@ -43,7 +38,7 @@ TEST(StringConversions, AnsiFollowsTheCodePageAndUtf8DoesNot) {
 }
 
 TEST(StringConversions, BstrToAnsiAllocKeepsEmbeddedZeros) {
-    const AnsiCodePage cp936(936);
+    const ScopedAnsiCodePage cp936(936);
     const std::u16string text = u"中\0a"s;
     const std::unique_ptr<char[]> ansi(BstrToAnsiAlloc(text));
     ASSERT_NE(ansi, nullptr);

@@ -8,20 +8,15 @@
 #include <string>
 
 #include "platform/core/codec.h"
+#include "tests/support/scoped_ansi_code_page.h"
 
 namespace {
+
+using testsupport::ScopedAnsiCodePage;
 
 using namespace std::string_literals;
 
 constexpr UINT kUnknownCodePage = 12345;
-
-class AnsiCodePage {
-public:
-    explicit AnsiCodePage(UINT codePage) { core::SetAnsiCodePageForTesting(codePage); }
-    ~AnsiCodePage() { core::SetAnsiCodePageForTesting(CP_ACP); }
-    AnsiCodePage(const AnsiCodePage&) = delete;
-    AnsiCodePage& operator=(const AnsiCodePage&) = delete;
-};
 
 struct CodePageCase {
     const char* name;
@@ -99,14 +94,14 @@ INSTANTIATE_TEST_SUITE_P(AnsiCodePages, TextConversionTest, ::testing::ValuesIn(
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextConversion, ChineseUtf8ReadsAsItsCp936Form) {
-    const AnsiCodePage cp936(936);
+    const ScopedAnsiCodePage cp936(936);
     const std::wstring fromUtf8 = Utf8ToWideStr("中文测试");
     EXPECT_EQ(fromUtf8, AnsiToWideStr("\xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4"));
     EXPECT_EQ(fromUtf8, L"中文测试");
 }
 
 TEST(TextConversion, AnAnsiPageWithoutConverterFailsEachFormItsOwnWay) {
-    const AnsiCodePage unknown(kUnknownCodePage);
+    const ScopedAnsiCodePage unknown(kUnknownCodePage);
     EXPECT_EQ(WideToAnsiStr(L"abc"), " ");
     EXPECT_EQ(AnsiToWideStr("abc"), L" ");
     EXPECT_EQ(Utf8ToAnsiStr("abc"), " ");
