@@ -12,12 +12,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <QStringList>
 
 #include "app/custom_def.h"
 #include "app/language.h"
 #include "app/setting.h"
 #include "foundation/helpers/log.h"
+#include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
+#include "platform/core/profile.h"
 #include "tests/support/test_home.h"
 
 namespace apptest {
@@ -82,6 +87,29 @@ protected:
     std::string UserFile(const std::string& name) const { return core::ConfigDir() + name; }
     const std::string& Home() const { return home_; }
     const std::string& Root() const { return root_; }
+
+    // A fresh store, loaded as the program with `arguments` after its path.
+    CSetting& LoadSettings(const QStringList& arguments = {}) {
+        CSetting::Release();
+        CSetting* setting = CSetting::GetInstance();
+        setting->Load(QStringList{QStringLiteral("/opt/player/CorvanePlayer")} + arguments);
+        return *setting;
+    }
+    std::string SettingsFile() const { return UserFile("Player.ini"); }
+    // A value as the user's Player.ini holds it.
+    std::optional<std::wstring> Stored(const wchar_t* section, const wchar_t* key) const {
+        return core::ReadProfileString(SettingsFile(), section, key);
+    }
+    // Every line of every log file written so far, the logger closed first.
+    std::string LogText() const {
+        CLog::DestroyInstance();
+        std::string text;
+        const std::string folder = core::StateDir() + "Log/";
+        for (const core::FolderEntry& entry : core::ListFolder(folder, "*").value_or(
+                 std::vector<core::FolderEntry>{}))
+            text += ReadFile(folder + entry.name);
+        return text;
+    }
 
 private:
     void SetVariable(const std::string& name, const std::string& value) {
