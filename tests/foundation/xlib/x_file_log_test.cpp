@@ -24,6 +24,7 @@
 #include "platform/core/process.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_time.h"
 
 namespace {
 
@@ -71,15 +72,7 @@ const std::string& ProgramName() {
 
 // 2016-06-23 14:05:09.123 in the test zone (CST-8).
 void FreezeClock() {
-    SYSTEMTIME utc{};
-    utc.wYear = 2016;
-    utc.wMonth = 6;
-    utc.wDay = 23;
-    utc.wHour = 6;
-    utc.wMinute = 5;
-    utc.wSecond = 9;
-    utc.wMilliseconds = 123;
-    core::TestClock::SetWallTime(utc);
+    core::TestClock::SetWallTime(testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9, 123));
 }
 
 // Each test logs into a folder of its own with LOG.INI at level 1.
