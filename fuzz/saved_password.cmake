@@ -1,0 +1,1 @@
+corvane_add_fuzz(saved_password LIBS app_store)
