@@ -267,7 +267,8 @@ TEST_F(ExportLayerTest, WrittenFramesReadBackThroughTheExports) {
     EXPECT_EQ(fileInfo.durationMs, 80u);
     EXPECT_EQ(fileInfo.channel, 4u);
     EXPECT_EQ(fileInfo.alarmFlag, 1u);
-    EXPECT_EQ(fileInfo.firstPts, 1000000u);
+    const uint64_t firstPts = fileInfo.firstPts;  // packed: no reference to it
+    EXPECT_EQ(firstPts, 1000000u);
     EXPECT_EQ(fileInfo.recordType, ZIDERO_RECORD_TYPE_UNKNOWN);
     EXPECT_EQ(module_->ZIDERO_HasGPS(handle), 1);
     EXPECT_EQ(module_->ZIDERO_FECloseFile(handle), 0);
