@@ -182,6 +182,10 @@ public:
     // Forgets the saved password; the file keeps the header alone.
     void ClearSavedPassword();
 
+    // The built-in account's initial password, read from the file at every
+    // call; empty when not set.
+    QString GetAdminInitialPassword() const;
+
     virtual ~CSetting();
     CSetting(const CSetting&) = delete;
     CSetting& operator=(const CSetting&) = delete;

@@ -102,6 +102,7 @@ inline constexpr wchar_t kTwoFrameDiffTime[] = L"TOWFRAMEDIFTIME";
 // PASSWORD
 inline constexpr wchar_t kSave[] = L"SAVE";
 inline constexpr wchar_t kScramblingKey[] = L"KEY";
+inline constexpr wchar_t kAdminInitialPassword[] = L"ADMIN_INITIAL";
 
 // Picker
 inline constexpr wchar_t kShowPicker[] = L"ShowPicker";
