@@ -1,0 +1,97 @@
+// The calls whose engine parts come later: each answers its failure value and
+// logs its name once, so no caller mistakes one for a success.
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "foundation/helpers/log.h"
+#include "outside/zentho/call_barrier.h"
+#include "outside/zentho/include/avplay.h"
+
+namespace {
+
+int NotBuilt(const char* call, int failure) {
+    return zentho::Guarded(nullptr, call, failure, [&] {
+        static std::mutex mutex;
+        static std::set<std::string> logged;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (logged.insert(call).second) CLog::Write(CLog::GetInstance(), 2, "%s is not available yet", call);
+        return failure;
+    });
+}
+
+int Status(const char* call) { return NotBuilt(call, 1); }
+
+}  // namespace
+
+int AVPLAY_OpenFile(const PlayOpenParam*, const char[16][260], const int[16], AvView[16], int, const ZIDERO_KEY*, int,
+                    int, int*) {
+    return Status("AVPLAY_OpenFile");
+}
+int AVPLAY_CloseFile(int) { return Status("AVPLAY_CloseFile"); }
+int AVPLAY_Play(int) { return Status("AVPLAY_Play"); }
+int AVPLAY_Stop(int) { return Status("AVPLAY_Stop"); }
+int AVPLAY_Pause(int, int) { return Status("AVPLAY_Pause"); }
+int AVPLAY_PlayBack(int, int) { return Status("AVPLAY_PlayBack"); }
+int AVPLAY_SetPlayRate(int, int) { return Status("AVPLAY_SetPlayRate"); }
+int AVPLAY_SetPlayTime(int, int) { return Status("AVPLAY_SetPlayTime"); }
+int AVPLAY_GetPlayTime(int) { return NotBuilt("AVPLAY_GetPlayTime", 0); }
+int AVPLAY_GetFileInfo(int, ZIDERO_FILE_INFO*) { return Status("AVPLAY_GetFileInfo"); }
+int AVPLAY_GetTerminalInfo(int, ZIDERO_TERMINAL_INFO*) { return Status("AVPLAY_GetTerminalInfo"); }
+int AVPLAY_GetIOName(int, ZIDERO_IO_NAME*) { return Status("AVPLAY_GetIOName"); }
+int AVPLAY_GetVideoSize(int, int, int*, int*) { return Status("AVPLAY_GetVideoSize"); }
+int AVPLAY_GetGpsInfo(int, int) { return Status("AVPLAY_GetGpsInfo"); }
+int AVPLAY_ReadFirstGPSInfo(int, int, int, ZIDERO_GPS_INFO*) { return Status("AVPLAY_ReadFirstGPSInfo"); }
+int AVPLAY_PlaySound(int, int) { return Status("AVPLAY_PlaySound"); }
+int AVPLAY_StopSound(int) { return Status("AVPLAY_StopSound"); }
+int AVPLAY_SetVolume(int, unsigned short) { return Status("AVPLAY_SetVolume"); }
+int AVPLAY_SetMirrorMode(int, int, int) { return Status("AVPLAY_SetMirrorMode"); }
+int AVPLAY_SetPlayRect(int, int, const RECT*) { return Status("AVPLAY_SetPlayRect"); }
+int AVPLAY_SetVideoSHParam(const int[8], int, int, int, int, int) { return Status("AVPLAY_SetVideoSHParam"); }
+int AVPLAY_ShowOSDText(int, int, int, const char*, int, int, int, COLORREF) { return Status("AVPLAY_ShowOSDText"); }
+int AVPLAY_CaptureBMP(int, int, const char*) { return Status("AVPLAY_CaptureBMP"); }
+int AVPLAY_GetFirstFrameBmp(int, const char*) { return Status("AVPLAY_GetFirstFrameBmp"); }
+int AVPLAY_AdjustedWnd(int) { return Status("AVPLAY_AdjustedWnd"); }
+int AVPLAY_SetMsgInitDraw(int, QObject*, UINT) { return Status("AVPLAY_SetMsgInitDraw"); }
+int AVPLAY_SetDisplayCallBack(int, void*, AVPLAY_DISPLAY_CALLBACK) { return Status("AVPLAY_SetDisplayCallBack"); }
+int AVPLAY_SetBFrameCallBack(int, void*, AVPLAY_DATA_CALLBACK) { return Status("AVPLAY_SetBFrameCallBack"); }
+int AVPLAY_SetEndCallBack(int, void*, AVPLAY_END_CALLBACK) { return Status("AVPLAY_SetEndCallBack"); }
+
+int AVPLAY_OpenConvert(const PlayOpenParam*, const char[16][260], const int[16], int, int, int, const ZIDERO_KEY*,
+                       int, int[16], int[16], int, int*) {
+    return Status("AVPLAY_OpenConvert");
+}
+int AVPLAY_SetConvertToolTip(int, const char*) { return Status("AVPLAY_SetConvertToolTip"); }
+int AVPLAY_SetConvertUserName(int, const char*) { return Status("AVPLAY_SetConvertUserName"); }
+int AVPLAY_SetConvertCallBack(int, void*, AVPLAY_PROGRESS_CALLBACK) { return Status("AVPLAY_SetConvertCallBack"); }
+int AVPLAY_SetConvertVideoParam(const int[8], int, int, int, int, int) {
+    return Status("AVPLAY_SetConvertVideoParam");
+}
+int AVPLAY_StartConvert(int, int, int, const char*, int, int) { return Status("AVPLAY_StartConvert"); }
+int AVPLAY_StopConvert(int) { return Status("AVPLAY_StopConvert"); }
+int AVPLAY_CloseConvert(int) { return Status("AVPLAY_CloseConvert"); }
+
+int AVPLAY_NewMultiCombine(void) { return NotBuilt("AVPLAY_NewMultiCombine", 0); }
+int AVPLAY_OpenMultiCombine(int, const PlayOpenParam*, const char[16][260], const int[16], int, const ZIDERO_KEY*,
+                            int) {
+    return Status("AVPLAY_OpenMultiCombine");
+}
+int AVPLAY_SetCombineMultiCallBack(int, void*, AVPLAY_PROGRESS_CALLBACK) {
+    return Status("AVPLAY_SetCombineMultiCallBack");
+}
+int AVPLAY_StartMultiCombine(int, const char[16][260]) { return Status("AVPLAY_StartMultiCombine"); }
+int AVPLAY_StopMultiCombine(int) { return Status("AVPLAY_StopMultiCombine"); }
+int AVPLAY_CloseMultiCombine(int) { return Status("AVPLAY_CloseMultiCombine"); }
+
+int AVPLAY_NewMultiConvert(void) { return NotBuilt("AVPLAY_NewMultiConvert", 0); }
+int AVPLAY_OpenMultiConvert(int, const PlayOpenParam*, const char[16][260], const int[16], int, int, int,
+                            const ZIDERO_KEY*, int, int[16], int[16], int, int) {
+    return Status("AVPLAY_OpenMultiConvert");
+}
+int AVPLAY_SetConvertMultiCallBack(int, void*, AVPLAY_PROGRESS_CALLBACK) {
+    return Status("AVPLAY_SetConvertMultiCallBack");
+}
+int AVPLAY_SetMultiConvertUserName(int, const char*) { return Status("AVPLAY_SetMultiConvertUserName"); }
+int AVPLAY_StartMultiConvert(int, const char*) { return Status("AVPLAY_StartMultiConvert"); }
+int AVPLAY_StopMultiConvert(int) { return Status("AVPLAY_StopMultiConvert"); }
+int AVPLAY_CloseMultiConvert(int) { return Status("AVPLAY_CloseMultiConvert"); }

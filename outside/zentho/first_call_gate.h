@@ -1,0 +1,33 @@
+// Lets the first call into a module run alone. A module builds its search
+// object on first use without a lock, so two first calls must not race; once
+// the first call has returned, every later one runs concurrently.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+
+namespace zentho {
+
+class FirstCallGate {
+public:
+    // Runs `body`, alone while no call through the gate has returned yet.
+    template <typename Body>
+    auto Pass(Body&& body) {
+        if (!open_.load(std::memory_order_acquire)) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!open_.load(std::memory_order_relaxed)) {
+                auto result = std::forward<Body>(body)();
+                open_.store(true, std::memory_order_release);
+                return result;
+            }
+        }
+        return std::forward<Body>(body)();
+    }
+
+private:
+    std::mutex mutex_;
+    std::atomic<bool> open_{false};
+};
+
+}  // namespace zentho

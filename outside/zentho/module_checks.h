@@ -1,0 +1,25 @@
+// The checks of a host's modules, walked in priority order. Arguments are
+// already validated: paths fit, folders end in a separator, `param` is set.
+// One log line per check names the call, the path, the module and the
+// status; keys are never logged.
+#pragma once
+
+#include "outside/zentho/include/avplay.h"
+#include "outside/zentho/module_host.h"
+
+namespace zentho {
+
+// The first module whose ZIDERO_CheckFileName accepts the path.
+int CheckFileName(const ModuleHost& host, const char* path, PlayOpenParam& param);
+
+// Each module accepting the path's name checks the file: ZIDERO_CheckFile, or
+// the emulated check when the module lacks it. First 0 wins; otherwise 2 with
+// the first module that answered 2, else 1 with `param` untouched.
+int CheckFile(const ModuleHost& host, const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey,
+              PlayOpenParam& param, ZIDERO_TERMINAL_INFO* terminal, ZIDERO_IO_NAME* ioNames);
+
+// The same walk over ZIDERO_CheckFolder, asking every module.
+int CheckFolder(const ModuleHost& host, const char* folder, const ZIDERO_KEY* keys, int keyCount,
+                int checkKey, PlayOpenParam& param, ZIDERO_TERMINAL_INFO* terminal, ZIDERO_IO_NAME* ioNames);
+
+}  // namespace zentho

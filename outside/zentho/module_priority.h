@@ -1,0 +1,20 @@
+// The order in which checks ask the modules: specific families before general
+// ones, so that the fuller reader claims names two families share. The one
+// table a wrong claim is mended in.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentho {
+
+// Whether the module of stem `a` is asked before that of stem `b`: avsrc_disk,
+// avsrc_krv, avsrc_h264, avsrc_multi, avsrc_rec, then every other stem in
+// name order (ASCII case folded).
+bool AskedBefore(std::string_view a, std::string_view b);
+
+// The stems in the order checks ask them.
+std::vector<std::string> PriorityOrder(std::vector<std::string> stems);
+
+}  // namespace zentho
