@@ -1,0 +1,1 @@
+corvane_add_fuzz(asfex_reader LIBS asfex_objects)

@@ -1,0 +1,70 @@
+// Arbitrary bytes as an ASF file read from memory: open, file information,
+// every frame, then seeks and key-frame steps both ways. Every frame handed
+// out must be whole and owned by the caller.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "outside/asfex/asf_reader.h"
+#include "outside/asfex/asfex.h"
+#include "outside/asfex/byte_source.h"
+
+namespace {
+
+constexpr int kMaxFrames = 100000;
+
+void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
+// Touches every byte so that the sanitizers see a frame that is not whole.
+uint8_t Take(AsfFrame& frame) {
+    Check(frame.data != nullptr && frame.length > 0);
+    Check(frame.keyFrame == 0 || frame.keyFrame == 1);
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < frame.length; ++i) sum = static_cast<uint8_t>(sum + frame.data[i]);
+    ASF_FreeFrame(&frame);
+    Check(frame.data == nullptr);
+    return sum;
+}
+
+void Expect(int result, AsfFrame& frame) {
+    if (result == 0) {
+        Take(frame);
+    } else {
+        Check(result == ASF_E_EOF && frame.data == nullptr);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::unique_ptr<AsfReader> reader;
+    if (AsfReader::Open(asfex::MemorySource({data, size}), reader) != 0) return 0;
+    const AsfFileInfo& info = reader->FileInfo();
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < info.headerLength; ++i) sum = static_cast<uint8_t>(sum + info.headerBlock[i]);
+
+    AsfFrame frame{};
+    int frames = 0;
+    while (frames < kMaxFrames && reader->ReadFrame(frame) == 0) {
+        sum = static_cast<uint8_t>(sum + Take(frame));
+        ++frames;
+    }
+    Check(frames == kMaxFrames || reader->ReadFrame(frame) == ASF_E_EOF);
+
+    Check(reader->SeekFrame(0, 0) == 0);
+    Expect(reader->ForwardKeyFrame(frame), frame);
+    Expect(reader->ForwardKeyFrame(frame), frame);
+    Expect(reader->BackwardKeyFrame(frame), frame);
+    Check(reader->SeekFrame(info.videoStream, uint64_t{ASF_PREROLL_MS} + 1000) == 0);
+    Expect(reader->ReadFrame(frame), frame);
+    Expect(reader->BackwardKeyFrame(frame), frame);
+    reader->SeekEnd();
+    Expect(reader->BackwardKeyFrame(frame), frame);
+    Expect(reader->BackwardKeyFrame(frame), frame);
+    Expect(reader->ReadFrame(frame), frame);
+    Check(reader->SeekFrame(0, UINT32_MAX) == 0);
+    Expect(reader->ReadFrame(frame), frame);
+    return sum == 0 ? 0 : 0;
+}
