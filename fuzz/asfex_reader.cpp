@@ -13,19 +13,24 @@ namespace {
 
 constexpr int kMaxFrames = 100000;
 
+// Every byte handed out is read into it, so that the sanitizers see a
+// block that is not whole.
+volatile uint8_t touched;
+
 void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// Touches every byte so that the sanitizers see a frame that is not whole.
-uint8_t Take(AsfFrame& frame) {
+void Touch(const uint8_t* bytes, uint32_t length) {
+    for (uint32_t i = 0; i < length; ++i) touched = bytes[i];
+}
+
+void Take(AsfFrame& frame) {
     Check(frame.data != nullptr && frame.length > 0);
     Check(frame.keyFrame == 0 || frame.keyFrame == 1);
-    uint8_t sum = 0;
-    for (uint32_t i = 0; i < frame.length; ++i) sum = static_cast<uint8_t>(sum + frame.data[i]);
+    Touch(frame.data, frame.length);
     ASF_FreeFrame(&frame);
     Check(frame.data == nullptr);
-    return sum;
 }
 
 void Expect(int result, AsfFrame& frame) {
@@ -42,13 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<AsfReader> reader;
     if (AsfReader::Open(asfex::MemorySource({data, size}), reader) != 0) return 0;
     const AsfFileInfo& info = reader->FileInfo();
-    uint8_t sum = 0;
-    for (uint32_t i = 0; i < info.headerLength; ++i) sum = static_cast<uint8_t>(sum + info.headerBlock[i]);
+    Touch(info.headerBlock, info.headerLength);
 
     AsfFrame frame{};
     int frames = 0;
     while (frames < kMaxFrames && reader->ReadFrame(frame) == 0) {
-        sum = static_cast<uint8_t>(sum + Take(frame));
+        Take(frame);
         ++frames;
     }
     Check(frames == kMaxFrames || reader->ReadFrame(frame) == ASF_E_EOF);
@@ -66,5 +70,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Expect(reader->ReadFrame(frame), frame);
     Check(reader->SeekFrame(0, UINT32_MAX) == 0);
     Expect(reader->ReadFrame(frame), frame);
-    return sum == 0 ? 0 : 0;
+    return 0;
 }
