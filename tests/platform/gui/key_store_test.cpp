@@ -16,9 +16,12 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/process.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
+
+using testsupport::ReadFile;
 
 constexpr const char* kRoot = "Software\\KESTRAV\\";
 constexpr const char* kAuth = "Software\\KESTRAV\\Auth";
@@ -42,12 +45,6 @@ int RunClient(const std::vector<std::string>& arguments) {
 
 bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> FolderNames(const std::string& folder) {
     std::vector<std::string> names;
