@@ -75,11 +75,20 @@ void CCustomDef::Load() {
 QString CCustomDef::GetLanguageFolderPath() const {
     const char* name = "english";
     switch (language_) {
-        case 1: name = "chinese"; break;
-        case 3: name = "chinese traditional"; break;
-        case 4: name = "turkey"; break;
-        case 5: name = "Portugal"; break;
-        default: break;
+        case 1:
+            name = "chinese";
+            break;
+        case 3:
+            name = "chinese traditional";
+            break;
+        case 4:
+            name = "turkey";
+            break;
+        case 5:
+            name = "Portugal";
+            break;
+        default:
+            break;
     }
     return QString::fromStdWString(xModuleInfo::Instance().GetFolder()) +
            QStringLiteral("Language/") + QString::fromLatin1(name);

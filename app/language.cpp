@@ -64,6 +64,8 @@ bool CLanguage::SetLanguageFile(const QString& path) {
     CAutoLock hold(&lock_);
     if (path == path_ || !CanOpenForReading(path)) return false;
     path_ = path;
+    overlayPath_ = QString::fromStdString(core::ConfigDir()) + QStringLiteral("Language/") +
+                   QFileInfo(path).fileName();
     cache_.clear();
     return true;
 }
@@ -77,7 +79,7 @@ bool CLanguage::LookupString(LanguageTextId id, QString& out) {
     }
     if (path_.isEmpty()) return false;
     QString text;
-    if (!ReadText(OverlayPath(), id, text) && !ReadText(path_, id, text)) return false;
+    if (!ReadText(overlayPath_, id, text) && !ReadText(path_, id, text)) return false;
     cache_.emplace(id, text);
     out = text;
     return true;
@@ -86,18 +88,12 @@ bool CLanguage::LookupString(LanguageTextId id, QString& out) {
 bool CLanguage::WriteString(const QString& key, const QString& text) {
     CAutoLock hold(&lock_);
     if (path_.isEmpty()) return false;
-    const QString overlay = OverlayPath();
-    core::MakeFolders(QFileInfo(overlay).path().toStdString(), 0700);
+    core::MakeFolders(QFileInfo(overlayPath_).path().toStdString(), 0700);
     // The whole text reaches the engine, so that a NUL in it is refused
     // rather than cutting it short.
     const std::wstring value = WideText(text);
-    if (!core::WriteProfileString(overlay.toStdString(), setting_key::kString, WideText(key),
+    if (!core::WriteProfileString(overlayPath_.toStdString(), setting_key::kString, WideText(key),
                                   &value))
         return false;
     return cache_.erase(ToIntW(WideText(key), 0)) > 0;
-}
-
-QString CLanguage::OverlayPath() const {
-    return QString::fromStdString(core::ConfigDir()) + QStringLiteral("Language/") +
-           QFileInfo(path_).fileName();
 }

@@ -40,12 +40,11 @@ public:
 private:
     CLanguage() = default;
 
-    QString OverlayPath() const;
-
     // Guards the path and the cache for the whole of each call, file access
     // included.
     CMutexLock lock_;
     QString path_;
+    QString overlayPath_;  // ConfigDir()/Language/<file name of path_>
     std::map<LanguageTextId, QString> cache_;
 
     static CLanguage* s_instance;

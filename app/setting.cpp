@@ -40,12 +40,24 @@ QString WithTrailingSlash(QString folder) {
 // Layouts of the video wall. Files of older versions hold the cell rows 1 to 3.
 int StoredLayoutMode(int stored) {
     switch (stored) {
-        case 1: return 10;
-        case 2: return 20;
-        case 3: return 30;
-        case 10: case 20: case 21: case 30: case 40: case 50: case 71: case 80: case 81:
+        case 1:
+            return 10;
+        case 2:
+            return 20;
+        case 3:
+            return 30;
+        case 10:
+        case 20:
+        case 21:
+        case 30:
+        case 40:
+        case 50:
+        case 71:
+        case 80:
+        case 81:
             return stored;
-        default: return 20;
+        default:
+            return 20;
     }
 }
 
@@ -78,18 +90,38 @@ struct LanguageFile {
 
 // In the order of writing: the names of one language, then its file.
 constexpr LanguageName kLanguageNames4[] = {
-    {4, 1, L"Basitleştirilmiş Çince"}, {4, 2, L"İngilizce"}, {4, 3, L"geleneksel Çince"},
-    {1, 4, L"土耳其语"}, {2, 4, L"Turkish language"}, {3, 4, L"土耳其語"}, {4, 4, L"Türkiye"},
+    {4, 1, L"Basitleştirilmiş Çince"},
+    {4, 2, L"İngilizce"},
+    {4, 3, L"geleneksel Çince"},
+    {1, 4, L"土耳其语"},
+    {2, 4, L"Turkish language"},
+    {3, 4, L"土耳其語"},
+    {4, 4, L"Türkiye"},
 };
 constexpr LanguageName kLanguageNames5[] = {
-    {5, 1, L"Chinês Simplificado"}, {5, 2, L"Inglês"}, {5, 3, L"tradicional Chinesa"},
-    {5, 4, L"turco"}, {1, 5, L"葡萄牙语"}, {2, 5, L"Portugal language"}, {3, 5, L"葡萄牙語"},
-    {4, 5, L"Portekiz"}, {5, 5, L"Portugal"},
+    {5, 1, L"Chinês Simplificado"},
+    {5, 2, L"Inglês"},
+    {5, 3, L"tradicional Chinesa"},
+    {5, 4, L"turco"},
+    {1, 5, L"葡萄牙语"},
+    {2, 5, L"Portugal language"},
+    {3, 5, L"葡萄牙語"},
+    {4, 5, L"Portekiz"},
+    {5, 5, L"Portugal"},
 };
 constexpr LanguageName kLanguageNames6[] = {
-    {6, 1, L"จีนตัวย่อ"}, {6, 2, L"อังกฤษ"}, {6, 3, L"ภาษาจีนแบบดั้งเดิม"}, {6, 4, L"ตุรกี"},
-    {6, 5, L"โปรตุเกส"}, {6, 6, L"ไทย"}, {1, 6, L"泰语"}, {2, 6, L"Thai"}, {3, 6, L"泰語"},
-    {4, 6, L"Tayland"}, {5, 6, L"Thai"}, {6, 6, L"ไทย"},
+    {6, 1, L"จีนตัวย่อ"},
+    {6, 2, L"อังกฤษ"},
+    {6, 3, L"ภาษาจีนแบบดั้งเดิม"},
+    {6, 4, L"ตุรกี"},
+    {6, 5, L"โปรตุเกส"},
+    {6, 6, L"ไทย"},
+    {1, 6, L"泰语"},
+    {2, 6, L"Thai"},
+    {3, 6, L"泰語"},
+    {4, 6, L"Tayland"},
+    {5, 6, L"Thai"},
+    {6, 6, L"ไทย"},
 };
 
 std::wstring NameKey(int shownIn, int language) {
@@ -198,8 +230,8 @@ int CSetting::ReadInt(const wchar_t* section, const wchar_t* key, int defaultVal
         GetPrivateProfileIntW(section, key, defaultValue, settingsPathW_.c_str()));
 }
 
-QString CSetting::ReadText(const wchar_t* section, const wchar_t* key,
-                           const wchar_t* defaultValue, int size) const {
+QString CSetting::ReadText(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
+                           int size) const {
     std::vector<wchar_t> buffer(static_cast<size_t>(size));
     const DWORD length = GetPrivateProfileStringW(section, key, defaultValue, buffer.data(),
                                                   static_cast<DWORD>(size), settingsPathW_.c_str());
@@ -570,6 +602,4 @@ void CSetting::SetSensorAxes(int x, int y, int z, int gy) {
     WriteInt(kSensor, kSensorGy, gy);
 }
 
-int CSetting::GetTwoFrameDiffTime() const {
-    return ReadInt(kConvert, kTwoFrameDiffTime, 300000);
-}
+int CSetting::GetTwoFrameDiffTime() const { return ReadInt(kConvert, kTwoFrameDiffTime, 300000); }

@@ -50,12 +50,14 @@ void CSetting::LoadSavedPassword() {
     }
     std::optional<std::string> content = ReadFileHead(UserFile(), kAuthzContentSize);
     if (!content)
-        content = ReadFileHead(programFolder_.toStdString() + "Theme/" + kFileName, kAuthzContentSize);
+        content =
+            ReadFileHead(programFolder_.toStdString() + "Theme/" + kFileName, kAuthzContentSize);
     std::optional<SavedPasswordEntry> saved;
     if (content) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(content->data());
         saved = DecodeAuthzContent({bytes, content->size()}, *scramblingKey_);
-        if (!saved) CLog::Write(CLog::GetInstance(), 2, "CSetting: authz.dat holds no saved password");
+        if (!saved)
+            CLog::Write(CLog::GetInstance(), 2, "CSetting: authz.dat holds no saved password");
     }
     passwords_.Reset(saved);
 }

@@ -22,7 +22,8 @@ std::span<const uint8_t> Bytes(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A key of this target only.
-    static const ScramblingKey key = *ScramblingKey::Parse("2718281828459045235360287471352662497757");
+    static const ScramblingKey key =
+        *ScramblingKey::Parse("2718281828459045235360287471352662497757");
     const std::optional<SavedPasswordEntry> saved = DecodeAuthzContent({data, size}, key);
     if (saved) {
         const std::string written = EncodeAuthzContent(saved, key);

@@ -42,8 +42,10 @@ std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
             const ssize_t got = read(fd, chunk, want);
             if (got == 0) break;
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) bytes.reset();
-            else bytes->append(chunk, static_cast<size_t>(got));
+            if (got < 0)
+                bytes.reset();
+            else
+                bytes->append(chunk, static_cast<size_t>(got));
         }
     }
     close(fd);

@@ -28,6 +28,11 @@ QStringList Names(const char* prefix, int first = 1) {
     return names;
 }
 
+QStringList With(QStringList names, int index, const char* name) {
+    names[index] = QString::fromUtf8(name);
+    return names;
+}
+
 QStringList IoNames(const CCustomDef& custom) {
     QStringList names;
     for (int i = 0; i < 20; ++i) names << custom.GetIoName(i, QString());
@@ -54,7 +59,8 @@ TEST_F(CustomDefTest, WithoutTheFileNothingIsCustomised) {
 }
 
 TEST_F(CustomDefTest, TheDeliveredFileGivesTheDefaults) {
-    const std::string delivered = apptest::ReadFile(std::string(CORVANE_SOURCE_DIR) + "/resources/custom.def");
+    const std::string delivered =
+        apptest::ReadFile(std::string(CORVANE_SOURCE_DIR) + "/resources/custom.def");
     ASSERT_FALSE(delivered.empty());
     EXPECT_EQ(apptest::ReadFile(std::string(CORVANE_BIN_DIR) + "/custom.def"), delivered);
     const CCustomDef& custom = Loaded(delivered);
@@ -69,6 +75,8 @@ TEST_F(CustomDefTest, TheDeliveredFileGivesTheDefaults) {
 }
 
 TEST_F(CustomDefTest, EdgeCasesOfTheFile) {
+    const QStringList io = Names("IO_");
+    const QStringList search = Names("Input_");
     const struct {
         const char* name;
         std::string content;
@@ -79,44 +87,28 @@ TEST_F(CustomDefTest, EdgeCasesOfTheFile) {
         QStringList ioSearchNames;
         const char* languageFile;
     } cases[] = {
-        {"only 1 is on", "[custom]\nShowOnlyOneLanguage=2\nShowCustomCopyrightText=1\n", false, {}, {},
-         Names("IO_"), Names("Input_"), "english"},
-        {"on", "[custom]\nShowOnlyOneLanguage=1\nLanguage=1\n", true, {}, {}, Names("IO_"),
-         Names("Input_"), "chinese"},
+        {"only 1 is on", "[custom]\nShowOnlyOneLanguage=2\nShowCustomCopyrightText=1\n", false,
+         {}, {}, io, search, "english"},
+        {"on", "[custom]\nShowOnlyOneLanguage=1\nLanguage=1\n", true, {}, {}, io, search,
+         "chinese"},
         {"escaped line breaks",
-         "[Language2]\nCopyrightText=Line one\\r\\nLine two\\nthree\nFileDescription=Fleet 7\n", false,
-         QStringLiteral("Line one\r\nLine two\nthree"), QStringLiteral("Fleet 7"), Names("IO_"),
-         Names("Input_"), "english"},
+         "[Language2]\nCopyrightText=Line one\\r\\nLine two\\nthree\nFileDescription=Fleet 7\n",
+         false, QStringLiteral("Line one\r\nLine two\nthree"), QStringLiteral("Fleet 7"), io,
+         search, "english"},
         {"empty IO3 takes its default",
-         "[custom]\nUseCustomIONames=1\n[Language2]\nIO0=Door\nIO3=\n", false, {}, {},
-         [] {
-             QStringList names = Names("IO_");
-             names[0] = QStringLiteral("Door");
-             return names;
-         }(),
-         Names("Input_"), "english"},
-        {"search names default to Input<n>", "[custom]\nUseIOSearchNames=1\n[Language2]\nIOSearch19=Brake\n",
-         false, {}, {}, Names("IO_"),
-         [] {
-             QStringList names = Names("Input");
-             names[19] = QStringLiteral("Brake");
-             return names;
-         }(),
-         "english"},
+         "[custom]\nUseCustomIONames=1\n[Language2]\nIO0=Door\nIO3=\n",
+         false, {}, {}, With(io, 0, "Door"), search, "english"},
+        {"search names default to Input<n>",
+         "[custom]\nUseIOSearchNames=1\n[Language2]\nIOSearch19=Brake\n", false, {}, {}, io,
+         With(Names("Input"), 19, "Brake"), "english"},
         {"language 7 reads its own section",
-         "[custom]\nLanguage=7\nUseCustomIONames=1\n[Language2]\nIO0=Wrong\n[Language7]\nIO0=Right\n",
-         false, {}, {},
-         [] {
-             QStringList names = Names("IO_");
-             names[0] = QStringLiteral("Right");
-             return names;
-         }(),
-         Names("Input_"), "english"},
-        {"language 3", "[custom]\nLanguage=3\n", false, {}, {}, Names("IO_"), Names("Input_"),
-         "chinese traditional"},
-        {"language 4", "[custom]\nLanguage=4\n", false, {}, {}, Names("IO_"), Names("Input_"), "turkey"},
-        {"language 5", "[custom]\nLanguage=5\n", false, {}, {}, Names("IO_"), Names("Input_"), "Portugal"},
-        {"language 0", "[custom]\nLanguage=0\n", false, {}, {}, Names("IO_"), Names("Input_"), "english"},
+         "[custom]\nLanguage=7\nUseCustomIONames=1\n"
+         "[Language2]\nIO0=Wrong\n[Language7]\nIO0=Right\n",
+         false, {}, {}, With(io, 0, "Right"), search, "english"},
+        {"language 3", "[custom]\nLanguage=3\n", false, {}, {}, io, search, "chinese traditional"},
+        {"language 4", "[custom]\nLanguage=4\n", false, {}, {}, io, search, "turkey"},
+        {"language 5", "[custom]\nLanguage=5\n", false, {}, {}, io, search, "Portugal"},
+        {"language 0", "[custom]\nLanguage=0\n", false, {}, {}, io, search, "english"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +139,8 @@ TEST_F(CustomDefTest, DefaultNamesAndFallbacks) {
 }
 
 TEST_F(CustomDefTest, BeforeTheLoadNothingIsCustomised) {
-    apptest::WriteFile(ProgramFile("custom.def"), "[custom]\nUseCustomIONames=1\nShowOnlyOneLanguage=1\n");
+    apptest::WriteFile(ProgramFile("custom.def"),
+                       "[custom]\nUseCustomIONames=1\nShowOnlyOneLanguage=1\n");
     const CCustomDef& custom = *CCustomDef::GetInstance();
     EXPECT_FALSE(custom.ShowOnlyOneLanguage());
     EXPECT_EQ(custom.GetIoName(2, QString()), QStringLiteral("IO_3"));

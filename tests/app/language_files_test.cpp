@@ -140,7 +140,8 @@ TEST_P(LanguageFilesTest, KeepsTheSeparatorsQuotingAndConversionsOfTheEnglishFil
         EXPECT_EQ(text.quoted, source.quoted);
         EXPECT_EQ(Conversions(text.raw), Conversions(source.raw));
         const auto ends = [](const std::wstring& s) {
-            return std::make_pair(!s.empty() && IsBlank(s.front()), !s.empty() && IsBlank(s.back()));
+            return std::make_pair(!s.empty() && IsBlank(s.front()),
+                                  !s.empty() && IsBlank(s.back()));
         };
         EXPECT_EQ(ends(text.meant), ends(source.meant));
     }

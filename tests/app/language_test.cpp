@@ -56,7 +56,8 @@ TEST_F(LanguageTest, LongTextsComeBackAsTheirFirst258Characters) {
     // Three bytes per character in the file: the limit counts characters.
     std::string wide;
     for (int i = 0; i < 300; ++i) wide += "\xE5\x9C\xB0";
-    const std::string path = MakeFile("chinese", "10001=" + std::string(300, 'x') + "\r\n10002=" + wide);
+    const std::string path =
+        MakeFile("chinese", "10001=" + std::string(300, 'x') + "\r\n10002=" + wide);
     ASSERT_TRUE(Language().SetLanguageFile(Q(path)));
     EXPECT_EQ(CLanguage::GetString(10001), QString(258, u'x'));
     EXPECT_EQ(CLanguage::GetString(10002), QString(258, QChar(0x5730)));
@@ -123,8 +124,9 @@ TEST_F(LanguageTest, TextsWithLineBreaksOrNulAreRefused) {
     Language().WriteString(QStringLiteral("29017"), QStringLiteral("Door"));
     const std::string overlay = ReadFile(Overlay("english"));
     ASSERT_EQ(overlay, "[STRING]\r\n29017=Door\r\n");
-    for (const QString& text : {QStringLiteral("x\r\n10001=Hacked"), QStringLiteral("x\n10001=Hacked"),
-                                QString(QStringLiteral("x")) + QChar(0) + QStringLiteral("y")}) {
+    for (const QString& text :
+         {QStringLiteral("x\r\n10001=Hacked"), QStringLiteral("x\n10001=Hacked"),
+          QString(QStringLiteral("x")) + QChar(0) + QStringLiteral("y")}) {
         EXPECT_FALSE(Language().WriteString(QStringLiteral("29017"), text));
         EXPECT_EQ(ReadFile(Overlay("english")), overlay);
         EXPECT_EQ(CLanguage::GetString(10001), QStringLiteral("OK"));
@@ -186,7 +188,8 @@ TEST_F(LanguageTest, ReadersOnEightThreadsWhileTheFileSwitches) {
 TEST_F(LanguageTest, RecorderLogTextsMapKindsAndCodesOntoTheirBands) {
     // Every text equals its number, so each answer names the number asked for.
     std::string lines;
-    for (int id = 291000; id <= 293140; ++id) lines += std::to_string(id) + "=" + std::to_string(id) + "\r\n";
+    for (int id = 291000; id <= 293140; ++id)
+        lines += std::to_string(id) + "=" + std::to_string(id) + "\r\n";
     ASSERT_TRUE(Language().SetLanguageFile(Q(MakeFile("numbers", lines))));
 
     const struct {
@@ -203,11 +206,13 @@ TEST_F(LanguageTest, RecorderLogTextsMapKindsAndCodesOntoTheirBands) {
         {1, INT_MAX, ""},    {2, INT_MIN, ""},
     };
     for (const auto& c : codes)
-        EXPECT_EQ(GetLogCodeText(c.kind, c.code), QString::fromLatin1(c.text)) << c.kind << "/" << c.code;
+        EXPECT_EQ(GetLogCodeText(c.kind, c.code), QString::fromLatin1(c.text))
+            << c.kind << "/" << c.code;
 
     const QStringList kinds{QString(), QStringLiteral("292000"), QStringLiteral("293000"),
                             QStringLiteral("291000"), QString()};
-    for (int kind = 0; kind < kinds.size(); ++kind) EXPECT_EQ(GetLogKindText(kind), kinds[kind]) << kind;
+    for (int kind = 0; kind < kinds.size(); ++kind)
+        EXPECT_EQ(GetLogKindText(kind), kinds[kind]) << kind;
 }
 
 }  // namespace

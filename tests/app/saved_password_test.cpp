@@ -87,7 +87,8 @@ TEST_F(SavedPasswordTest, TheProgramFolderCopyIsReadAndNeverWritten) {
     EXPECT_EQ(ReadFile(AuthzFile()), Content(Password("depot")));
 
     // From now on the user's file wins.
-    EXPECT_EQ(LoadSettings().GetSavedPasswords(), std::vector<SavedPasswordEntry>{Password("depot")});
+    EXPECT_EQ(LoadSettings().GetSavedPasswords(),
+              std::vector<SavedPasswordEntry>{Password("depot")});
 }
 
 TEST_F(SavedPasswordTest, DamagedFilesLeaveNothingSaved) {

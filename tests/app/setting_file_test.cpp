@@ -108,15 +108,19 @@ TEST_F(SettingFileTest, TheDeliveredFileNamesTheFirstThreeLanguages) {
         int shownIn;
         QStringList names;
     } combos[] = {
-        {1, {QStringLiteral("简体中文"), QStringLiteral("英语"), QStringLiteral("繁体中文"),
-             QStringLiteral("土耳其语"), QStringLiteral("葡萄牙语"), QStringLiteral("泰语")}},
-        {2, {QStringLiteral("Simplified Chinese"), QStringLiteral("English"),
-             QStringLiteral("Traditional Chinese"), QStringLiteral("Turkish language"),
-             QStringLiteral("Portugal language"), QStringLiteral("Thai")}},
-        {3, {QStringLiteral("簡體中文"), QStringLiteral("英語"), QStringLiteral("繁體中文"),
-             QStringLiteral("土耳其語"), QStringLiteral("葡萄牙語"), QStringLiteral("泰語")}},
-        {6, {QStringLiteral("จีนตัวย่อ"), QStringLiteral("อังกฤษ"), QStringLiteral("ภาษาจีนแบบดั้งเดิม"),
-             QStringLiteral("ตุรกี"), QStringLiteral("โปรตุเกส"), QStringLiteral("ไทย")}},
+        {1,
+         {QStringLiteral("简体中文"), QStringLiteral("英语"), QStringLiteral("繁体中文"),
+          QStringLiteral("土耳其语"), QStringLiteral("葡萄牙语"), QStringLiteral("泰语")}},
+        {2,
+         {QStringLiteral("Simplified Chinese"), QStringLiteral("English"),
+          QStringLiteral("Traditional Chinese"), QStringLiteral("Turkish language"),
+          QStringLiteral("Portugal language"), QStringLiteral("Thai")}},
+        {3,
+         {QStringLiteral("簡體中文"), QStringLiteral("英語"), QStringLiteral("繁體中文"),
+          QStringLiteral("土耳其語"), QStringLiteral("葡萄牙語"), QStringLiteral("泰語")}},
+        {6,
+         {QStringLiteral("จีนตัวย่อ"), QStringLiteral("อังกฤษ"), QStringLiteral("ภาษาจีนแบบดั้งเดิม"),
+          QStringLiteral("ตุรกี"), QStringLiteral("โปรตุเกส"), QStringLiteral("ไทย")}},
     };
     for (const auto& combo : combos) {
         setting.SetLanguage(combo.shownIn);
@@ -157,11 +161,14 @@ TEST_F(SettingFileTest, LineBreaksCannotAddLinesAndTheLogNamesOnlyTheKey) {
         {"SetMapIp", [&](const QString& v) { setting.SetMapIp(v); }},
         {"SetMapKey", [&](const QString& v) { setting.SetMapKey(v); }},
         // The other coordinate keeps its stored value, which leaves its line as it is.
-        {"SetMapCenter longitude", [&](const QString& v) { setting.SetMapCenter(v, QStringLiteral("2")); }},
-        {"SetMapCenter latitude", [&](const QString& v) { setting.SetMapCenter(QStringLiteral("1"), v); }},
+        {"SetMapCenter longitude",
+         [&](const QString& v) { setting.SetMapCenter(v, QStringLiteral("2")); }},
+        {"SetMapCenter latitude",
+         [&](const QString& v) { setting.SetMapCenter(QStringLiteral("1"), v); }},
     };
     for (const auto& setter : setters) {
-        for (const QString& value : {injected, QStringLiteral("x\ny"), QStringLiteral("x\ry"), withNul}) {
+        for (const QString& value :
+             {injected, QStringLiteral("x\ny"), QStringLiteral("x\ry"), withNul}) {
             setter.set(value);
             EXPECT_EQ(ReadFile(SettingsFile()), before) << setter.name;
         }

@@ -103,9 +103,11 @@ TEST_F(SettingValuesTest, MapPageAddress) {
         QString address;
     } cases[] = {
         {"empty, map type 1", "[MAP]\r\nTYPE=1\r\nADDR=\r\n", Folder()},
-        {"empty, map type 0", "[MAP]\r\nTYPE=0\r\n", Folder() + QStringLiteral("Map/google/gmap.html")},
+        {"empty, map type 0", "[MAP]\r\nTYPE=0\r\n",
+         Folder() + QStringLiteral("Map/google/gmap.html")},
         {"naming nothing", "[MAP]\r\nTYPE=1\r\nADDR=/nowhere/page.html\r\n", Folder()},
-        {"an existing page", "[MAP]\r\nTYPE=1\r\nADDR=" + page + "\r\n", QString::fromStdString(page)},
+        {"an existing page", "[MAP]\r\nTYPE=1\r\nADDR=" + page + "\r\n",
+         QString::fromStdString(page)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +187,8 @@ TEST_F(SettingValuesTest, CachedSettersWriteThroughAtOnce) {
     EXPECT_EQ(fresh.GetTrackGps(), 2);
     EXPECT_EQ(std::vector<int>({fresh.GetAccOsdLeft(), fresh.GetAccOsdTop(), fresh.GetAccOsdPos(),
                                 fresh.GetDriverOsdLeft(), fresh.GetDriverOsdTop(),
-                                fresh.GetDriverOsdPos(), fresh.GetGpsOsdLeft(), fresh.GetGpsOsdTop(),
-                                fresh.GetGpsOsdPos()}),
+                                fresh.GetDriverOsdPos(), fresh.GetGpsOsdLeft(),
+                                fresh.GetGpsOsdTop(), fresh.GetGpsOsdPos()}),
               std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(fresh.GetIoAlarmOsd(), 0);
     EXPECT_EQ(fresh.GetAccOsd(), 1);
@@ -248,8 +250,8 @@ TEST_F(SettingValuesTest, RestartFlagStaysInMemory) {
 }
 
 TEST_F(SettingValuesTest, PathsAreReadWholeAndOtherTextsKeepTheirLimits) {
-    const std::string longFolder = Root() + "/" + std::string(120, 'a') + "/" + std::string(120, 'b') +
-                                   "/" + std::string(120, 'c');
+    const std::string longFolder = Root() + "/" + std::string(120, 'a') + "/" +
+                                   std::string(120, 'b') + "/" + std::string(120, 'c');
     ASSERT_TRUE(core::MakeFolders(longFolder, 0700));
     ASSERT_GT(longFolder.size(), 300u);
     const std::string longText(300, 't');
@@ -274,9 +276,9 @@ TEST_F(SettingValuesTest, StoredVideoWallLayoutBecomesALayoutMode) {
         const char* stored;  // nullptr: no key
         int mode;
     } cases[] = {
-        {nullptr, 20}, {"1", 10}, {"2", 20}, {"3", 30}, {"10", 10}, {"20", 20}, {"21", 21}, {"30", 30},
-        {"40", 40},    {"50", 50}, {"71", 71}, {"80", 80}, {"81", 81}, {"7", 20}, {"0", 20}, {"-1", 20},
-        {"99", 20},    {"x", 20},
+        {nullptr, 20}, {"1", 10},  {"2", 20},  {"3", 30},  {"10", 10}, {"20", 20},
+        {"21", 21},    {"30", 30}, {"40", 40}, {"50", 50}, {"71", 71}, {"80", 80},
+        {"81", 81},    {"7", 20},  {"0", 20},  {"-1", 20}, {"99", 20}, {"x", 20},
     };
     for (const auto& c : cases) {
         const std::string file =

@@ -86,10 +86,13 @@ std::multimap<int, int> TextNumbersIn(const std::string& source) {
     };
     static const std::regex single(
         R"((?:CLanguage::GetString|LanguageTextId)\s*[({]\s*([0-9]+)\s*[)}])");
-    eachMatch(single, [&](const std::smatch& m, int line) { found.emplace(std::stoi(m[1]), line); });
+    eachMatch(single,
+              [&](const std::smatch& m, int line) { found.emplace(std::stoi(m[1]), line); });
 
+    // "LanguageTextId name[...] = {...}" or "std::array<LanguageTextId, N> name{{...}}".
     static const std::regex array(
-        R"((?:LanguageTextId\s+\w+\s*\[[^\]]*\]|std::array\s*<\s*LanguageTextId\s*,[^>]*>\s*\w+)\s*=?\s*\{+([^}]*)\})");
+        R"((?:LanguageTextId\s+\w+\s*\[[^\]]*\])"
+        R"(|std::array\s*<\s*LanguageTextId\s*,[^>]*>\s*\w+)\s*=?\s*\{+([^}]*)\})");
     static const std::regex number(R"(\b[0-9]+\b)");
     eachMatch(array, [&](const std::smatch& m, int line) {
         const std::string items = m[1];

@@ -50,7 +50,8 @@ TEST(AuthzContentTest, KeyIsExactlyFortyDecimalDigits) {
         {std::string(39, '1') + " ", false},
         {"-" + std::string(39, '1'), false},
     };
-    for (const auto& c : cases) EXPECT_EQ(ScramblingKey::Parse(c.text).has_value(), c.valid) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ScramblingKey::Parse(c.text).has_value(), c.valid) << c.text;
 }
 
 TEST(AuthzContentTest, NothingSavedIsTheHeaderAlone) {

@@ -27,7 +27,8 @@ int EntryCount(const std::string& folder) {
     int count = 0;
     DIR* dir = opendir(folder.c_str());
     while (const dirent* entry = dir ? readdir(dir) : nullptr)
-        if (entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && entry->d_name[1] != '.')) ++count;
+        if (entry->d_name[0] != '.' || (entry->d_name[1] != '\0' && entry->d_name[1] != '.'))
+            ++count;
     if (dir) closedir(dir);
     return count;
 }

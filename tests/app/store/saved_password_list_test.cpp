@@ -33,7 +33,8 @@ TEST(SavedPasswordListTest, ResetKeepsTheSavedPasswordAloneAndAddAppends) {
     list.Add(Password(2));
     list.Add(Password(3));
     EXPECT_EQ(list.Saved(), Password(3));
-    EXPECT_EQ(list.Copy(), (std::vector<SavedPasswordEntry>{Password(1), Password(2), Password(3)}));
+    EXPECT_EQ(list.Copy(),
+              (std::vector<SavedPasswordEntry>{Password(1), Password(2), Password(3)}));
 
     list.Reset(std::nullopt);
     EXPECT_FALSE(list.Saved());

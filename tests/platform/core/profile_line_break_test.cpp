@@ -93,7 +93,9 @@ struct WinWriter {
 };
 
 std::vector<WinWriter> WinWriters() {
-    const auto narrow = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
+    const auto narrow = [](const std::wstring& text) {
+        return std::string(text.begin(), text.end());
+    };
     return {
         {"WritePrivateProfileStringW section",
          [](const std::wstring& p, const std::wstring& bad) {
