@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct LogImportResult {
 
 class CSqliteDB {
 public:
+    // The longest path, in bytes of UTF-8, that a connection opens.
+    static constexpr size_t kMaxPathBytes = 511;
+
     CSqliteDB();
     virtual ~CSqliteDB();
     CSqliteDB(const CSqliteDB&) = delete;
@@ -112,6 +116,13 @@ public:
 
 private:
     bool OpenReadOnly(const std::string& path);
+    // Runs the query and hands every row to `take`, under the lock from the
+    // first step to the last. False when the query or a step fails or `take`
+    // stops it.
+    bool ForEachLogRow(const std::wstring& select, const std::vector<SqlValue>& values,
+                       const std::function<bool(OperationLogEntry&&)>& take);
+    int ColumnInt(int column) const;
+    std::wstring ColumnText(int column) const;
     bool PrepareAndBind(const std::string& statement, const std::vector<SqlValue>& values,
                         sqlite3_stmt** statement_out);
     void FinalizeLocked();

@@ -1,0 +1,1 @@
+corvane_add_fuzz(password_record LIBS app_auth)
