@@ -1,0 +1,9 @@
+// The writer choice of avsrc_multi, by the output's extension.
+#pragma once
+
+#include "plugins/common/file_write.h"
+
+// ".264" (the first four characters of the file name's extension, any
+// case, so ".2640" too) gives a .264 writer; ".avi" and everything else
+// none. Not yet opened.
+CFileWrite* CreateMultiWriter(const char* path);
