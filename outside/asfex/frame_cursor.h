@@ -34,6 +34,8 @@ public:
 
     // Packets before this one have been taken apart.
     uint64_t NextPacket() const { return nextPacket_; }
+    // Frames completed in those packets and not yet taken.
+    bool HasCompletedFrames() const { return !ready_.empty(); }
     std::optional<Location> Pending(int stream) const { return assembler_.Pending(stream); }
 
 private:

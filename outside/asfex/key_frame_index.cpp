@@ -104,7 +104,7 @@ const std::vector<KeyFrame>& KeyFrameIndex::Keys(size_t index) {
     cursor_.Restart(Location{segment.firstPacket, 0, 0});
     AssembledFrame frame;
     while (true) {
-        if (cursor_.NextPacket() >= segment.endPacket) {
+        if (cursor_.NextPacket() >= segment.endPacket && !cursor_.HasCompletedFrames()) {
             const std::optional<Location> pending = cursor_.Pending(videoStream_);
             if (!pending || pending->packet >= segment.endPacket) break;
         }

@@ -23,35 +23,46 @@ struct Recording {
     std::vector<size_t> keys;      // positions of the video key frames in `order`
 };
 
-const Recording& TheRecording() {
-    static const Recording recording = [] {
-        Recording r;
-        const std::string folder = FreshFolder("seek_step");
-        r.indexed = folder + "indexed.asf";
-        r.unindexed = folder + "unindexed.asf";
-        const std::vector<Frame> frames = SyntheticRecording(kPictures, kGop, 9000, 1500);
-        r.streams = WriteFile(r.indexed, StreamSetup{}, frames);
-        r.order = Expected(frames, r.streams);
-        for (size_t i = 0; i < r.order.size(); ++i)
-            if (r.order[i].stream == r.streams.video && r.order[i].keyFrame) r.keys.push_back(i);
-        const std::vector<uint8_t> bytes = ReadBytes(r.indexed);
-        const size_t dataEnd = DataObjectEnd(bytes);
-        EXPECT_LT(dataEnd, bytes.size()) << "the writer's file has an index behind the data";
-        WriteBytes(r.unindexed, std::vector<uint8_t>(bytes.begin(), bytes.begin() + dataEnd));
-        return r;
-    }();
-    return recording;
+// Large key frames span packets; small ones share packets with other video frames.
+Recording MakeRecording(const char* name, size_t keySize, size_t otherSize) {
+    Recording r;
+    const std::string folder = FreshFolder(name);
+    r.indexed = folder + "indexed.asf";
+    r.unindexed = folder + "unindexed.asf";
+    const std::vector<Frame> frames = SyntheticRecording(kPictures, kGop, keySize, otherSize);
+    r.streams = WriteFile(r.indexed, StreamSetup{}, frames);
+    r.order = Expected(frames, r.streams);
+    for (size_t i = 0; i < r.order.size(); ++i)
+        if (r.order[i].stream == r.streams.video && r.order[i].keyFrame) r.keys.push_back(i);
+    const std::vector<uint8_t> bytes = ReadBytes(r.indexed);
+    const size_t dataEnd = DataObjectEnd(bytes);
+    EXPECT_LT(dataEnd, bytes.size()) << "the writer's file has an index behind the data";
+    WriteBytes(r.unindexed, std::vector<uint8_t>(bytes.begin(), bytes.begin() + dataEnd));
+    return r;
+}
+
+struct Variant {
+    bool indexed;
+    bool smallFrames;
+};
+
+const Recording& RecordingFor(const Variant& variant) {
+    static const Recording large = MakeRecording("seek_step_large", 9000, 1500);
+    static const Recording small = MakeRecording("seek_step_small", 300, 100);
+    return variant.smallFrames ? small : large;
 }
 
 uint64_t KeyTime(int key) { return ASF_PREROLL_MS + uint64_t{40} * kGop * key; }
 
-class AsfSeekStepTest : public ::testing::TestWithParam<bool> {
+class AsfSeekStepTest : public ::testing::TestWithParam<Variant> {
 protected:
     void SetUp() override {
         const Recording& r = TheRecording();
         ASSERT_EQ(r.keys.size(), size_t{kKeyFrames});
-        ASSERT_EQ(ASF_CreateReader(&reader_, (GetParam() ? r.indexed : r.unindexed).c_str()), 0);
+        ASSERT_EQ(ASF_CreateReader(&reader_, (GetParam().indexed ? r.indexed : r.unindexed).c_str()), 0);
     }
+
+    const Recording& TheRecording() const { return RecordingFor(GetParam()); }
     void TearDown() override { ASF_DestroyReader(reader_); }
 
     const std::vector<ReadFrame>& Order() const { return TheRecording().order; }
@@ -81,9 +92,10 @@ protected:
     }
     // Reads up to and including the frame at `position` of the file order.
     void ReadThrough(size_t position) {
-        ReadFrame frame;
-        do frame = Read();
-        while (frame != Order()[position]);
+        AsfFrame frame{};
+        while (ASF_ReadFrame(reader_, &frame) == 0)
+            if (TakeFrame(0, frame) == Order()[position]) return;
+        ADD_FAILURE() << "frame " << position << " never came";
     }
 
     AsfReader* reader_ = nullptr;
@@ -192,8 +204,13 @@ TEST_P(AsfSeekStepTest, NoStepForwardFromTheEnd) {
     EXPECT_EQ(Read(), Order()[0]);
 }
 
-INSTANTIATE_TEST_SUITE_P(IndexedAndNot, AsfSeekStepTest, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Indexed" : "Unindexed"; });
+INSTANTIATE_TEST_SUITE_P(IndexedAndNot, AsfSeekStepTest,
+                         ::testing::Values(Variant{true, false}, Variant{false, false},
+                                           Variant{true, true}, Variant{false, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.indexed ? "Indexed" : "Unindexed") +
+                                    (info.param.smallFrames ? "SmallFrames" : "LargeFrames");
+                         });
 
 }  // namespace
 }  // namespace asftest
