@@ -39,8 +39,7 @@ size_t Utf8PrefixLength(std::string_view bytes, size_t limit) {
     if (bytes.size() <= limit) return bytes.size();
     size_t length = limit;
     // Back off the continuation bytes of a sequence that the limit cuts.
-    while (length > 0 && (static_cast<uint8_t>(bytes[length]) & 0xC0) == 0x80 &&
-           limit - length < 3)
+    while (length > 0 && (static_cast<uint8_t>(bytes[length]) & 0xC0) == 0x80 && limit - length < 3)
         --length;
     return (static_cast<uint8_t>(bytes[length]) & 0xC0) == 0x80 ? limit : length;
 }

@@ -108,8 +108,8 @@ void CSqliteDB::ReportError(const char* what) const {
 bool CSqliteDB::PrepareAndBind(const std::string& text, const std::vector<SqlValue>& values,
                                sqlite3_stmt** out) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &statement,
-                           nullptr) != SQLITE_OK ||
+    if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) !=
+            SQLITE_OK ||
         !statement) {
         DebugPrintf("sqlite3: cannot prepare %s: %s", text.c_str(), sqlite3_errmsg(db_));
         return false;
@@ -258,7 +258,8 @@ void CSqliteDB::GetTextNarrow(const std::wstring& name, char* buffer, size_t siz
     if (column < 0) return;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     const int stored = sqlite3_column_bytes(statement_, column);
-    const std::string_view bytes(text ? text : "", text && stored > 0 ? static_cast<size_t>(stored) : 0);
+    const std::string_view bytes(text ? text : "",
+                                 text && stored > 0 ? static_cast<size_t>(stored) : 0);
     const size_t length = Utf8PrefixLength(bytes, size - 1);
     bytes.copy(buffer, length);
     buffer[length] = '\0';

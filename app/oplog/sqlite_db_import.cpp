@@ -17,12 +17,12 @@ LogImportResult CSqliteDB::ImportLogFile(const std::wstring& path) {
     if (!ExecNarrow("begin immediate")) return {LogImportOutcome::InsertFailed, 0};
     size_t rows = 0;
     bool insertFailed = false;
-    const bool read = source.ForEachLogRow(L"select * from userlog", {},
-                                           [&](OperationLogEntry&& entry) {
-                                               insertFailed = !InsertLogEntry(entry);
-                                               rows += insertFailed ? 0 : 1;
-                                               return !insertFailed;
-                                           });
+    const bool read =
+        source.ForEachLogRow(L"select * from userlog", {}, [&](OperationLogEntry&& entry) {
+            insertFailed = !InsertLogEntry(entry);
+            rows += insertFailed ? 0 : 1;
+            return !insertFailed;
+        });
     if (!read || rows == 0 || !ExecNarrow("commit")) {
         ExecNarrow("rollback");
         if (insertFailed || (read && rows > 0)) return {LogImportOutcome::InsertFailed, 0};

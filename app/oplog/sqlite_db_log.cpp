@@ -59,9 +59,8 @@ bool CSqliteDB::InsertLogEntry(const OperationLogEntry& entry) {
     if (entry.description.empty())
         return Exec(L"insert into userlog(username,operation,updatetime) values(?,?,?)",
                     {entry.username, entry.operation, entry.updatetime});
-    return Exec(
-        L"insert into userlog(username,operation,updatetime,description) values(?,?,?,?)",
-        {entry.username, entry.operation, entry.updatetime, entry.description});
+    return Exec(L"insert into userlog(username,operation,updatetime,description) values(?,?,?,?)",
+                {entry.username, entry.operation, entry.updatetime, entry.description});
 }
 
 bool CSqliteDB::ForEachLogRow(const std::wstring& select, const std::vector<SqlValue>& values,

@@ -90,8 +90,8 @@ TEST_F(PasswordRecordTest, DamagedHashedRecordsMatchNothing) {
         {"long hash", prefix + "1000$" + salt + "$" + hash + "00"},
         {"bad hash digit", prefix + "1000$" + salt + "$" + hash.substr(0, 63) + "z"},
         {"extra field", prefix + "1000$" + salt + "$" + hash + "$"},
-        {"NUL in the hash", prefix + "1000$" + salt + "$" + hash.substr(0, 10) + std::string(1, '\0') +
-                                hash.substr(11)},
+        {"NUL in the hash", prefix + "1000$" + salt + "$" + hash.substr(0, 10) +
+                                std::string(1, '\0') + hash.substr(11)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -42,8 +42,8 @@ TEST_F(ConcurrentLogTest, FourWritersAndAReaderLoseNothing) {
     EXPECT_EQ(rows.size(), size_t{kThreads * kRowsPerThread});
     for (int t = 0; t < kThreads; ++t) {
         std::vector<OperationLogEntry> own;
-        ASSERT_TRUE(CSqliteDB::GetInstance()->QueryLogs(L"writer" + std::to_wstring(t), 0, L"",
-                                                        L"", own));
+        ASSERT_TRUE(
+            CSqliteDB::GetInstance()->QueryLogs(L"writer" + std::to_wstring(t), 0, L"", L"", own));
         ASSERT_EQ(own.size(), size_t{kRowsPerThread});
         // Each writer's rows keep its order.
         for (int i = 0; i < kRowsPerThread; ++i)

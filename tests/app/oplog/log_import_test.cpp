@@ -38,14 +38,16 @@ protected:
 
     std::vector<Row> LogRows() {
         RawDb raw(DefaultPath());
-        return raw.Rows("select id, username, operation, updatetime, description from userlog "
-                        "order by id");
+        return raw.Rows(
+            "select id, username, operation, updatetime, description from userlog "
+            "order by id");
     }
 };
 
 TEST_F(LogImportTest, ImportingTwiceAddsTheRowsTwiceWithNewIdsAndTheirOwnTimes) {
-    WritePlayerLog(SourcePath(), {Entry(L"anna", 1, L"2020-01-01 08:00:00", L"computer: Host a,IP "),
-                                  Entry(L"bob", 15, L"2020-01-02 09:30:00", L"/media/a.h264")});
+    WritePlayerLog(SourcePath(),
+                   {Entry(L"anna", 1, L"2020-01-01 08:00:00", L"computer: Host a,IP "),
+                    Entry(L"bob", 15, L"2020-01-02 09:30:00", L"/media/a.h264")});
     const std::string source = testsupport::ReadFile(SourcePath());
     ASSERT_FALSE(source.empty());
 
@@ -70,8 +72,9 @@ TEST_F(LogImportTest, ImportingTwiceAddsTheRowsTwiceWithNewIdsAndTheirOwnTimes) 
 TEST_F(LogImportTest, ColumnsAreReadByName) {
     {
         RawDb raw(SourcePath());
-        raw.Exec("create table userlog(description, updatetime, operation, extra, username, "
-                 "id integer primary key)");
+        raw.Exec(
+            "create table userlog(description, updatetime, operation, extra, username, "
+            "id integer primary key)");
         raw.Exec("insert into userlog values('d', '2021-05-05 05:05:05', 44, 'x', 'carl', 9)");
     }
     auto db = OpenLog();
@@ -86,8 +89,9 @@ TEST_F(LogImportTest, AFailedRowLeavesNoneOfTheFilesRows) {
     auto db = OpenLog();
     ASSERT_TRUE(db->InsertLog(L"me", 2, L"before"));
     RawDb(DefaultPath())
-        .Exec("create trigger refuse before insert on userlog when new.username = 'refused' "
-              "begin select raise(abort, 'refused by the test'); end");
+        .Exec(
+            "create trigger refuse before insert on userlog when new.username = 'refused' "
+            "begin select raise(abort, 'refused by the test'); end");
 
     const LogImportResult result = db->ImportLogFile(Wide(SourcePath()));
     EXPECT_EQ(result.outcome, LogImportOutcome::InsertFailed);
@@ -125,12 +129,9 @@ TEST_F(LogImportTest, FilesThatHoldNoLogFailCleanly) {
         const char* name;
         LogImportOutcome expected;
     } cases[] = {
-        {"text.db", LogImportOutcome::CannotOpen},
-        {"missing.db", LogImportOutcome::CannotOpen},
-        {"cut.db", LogImportOutcome::CannotOpen},
-        {"other.db", LogImportOutcome::NoRows},
-        {"view.db", LogImportOutcome::NoRows},
-        {"empty.db", LogImportOutcome::NoRows},
+        {"text.db", LogImportOutcome::CannotOpen}, {"missing.db", LogImportOutcome::CannotOpen},
+        {"cut.db", LogImportOutcome::CannotOpen},  {"other.db", LogImportOutcome::NoRows},
+        {"view.db", LogImportOutcome::NoRows},     {"empty.db", LogImportOutcome::NoRows},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,9 +148,10 @@ TEST_F(LogImportTest, LegacyCodePageTextsBecomeUtf8) {
         RawDb raw(SourcePath());
         raw.Exec(oplogtest::kCreateStatement);
         // "张三" and "测试" in code page 936.
-        raw.InsertRaw("insert into userlog(username, operation, updatetime, description) "
-                      "values(?, 7, '2019-09-09 09:09:09', ?)",
-                      {"\xD5\xC5\xC8\xFD", "\xB2\xE2\xCA\xD4"});
+        raw.InsertRaw(
+            "insert into userlog(username, operation, updatetime, description) "
+            "values(?, 7, '2019-09-09 09:09:09', ?)",
+            {"\xD5\xC5\xC8\xFD", "\xB2\xE2\xCA\xD4"});
     }
     auto db = OpenLog();
     EXPECT_EQ(db->ImportLogFile(Wide(SourcePath())).outcome, LogImportOutcome::Done);

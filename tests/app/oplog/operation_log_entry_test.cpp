@@ -34,13 +34,9 @@ TEST(OperationLogEntryTest, Utf8CutsCountEncodedBytes) {
         size_t bytes;
         std::wstring expected;
     } cases[] = {
-        {L"abc", 3, L"abc"},
-        {L"aé", 2, L"a"},        // é needs two bytes
-        {L"aé", 3, L"aé"},
-        {L"中文", 5, L"中"},     // three bytes each
-        {L"中文", 6, L"中文"},
-        {L"\U0001F600x", 3, L""},
-        {L"\U0001F600x", 5, L"\U0001F600x"},
+        {L"abc", 3, L"abc"},   {L"aé", 2, L"a"},     // é needs two bytes
+        {L"aé", 3, L"aé"},     {L"中文", 5, L"中"},  // three bytes each
+        {L"中文", 6, L"中文"}, {L"\U0001F600x", 3, L""}, {L"\U0001F600x", 5, L"\U0001F600x"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -49,7 +45,9 @@ TEST(OperationLogEntryTest, Utf8CutsCountEncodedBytes) {
 }
 
 TEST(OperationLogEntryTest, Utf8PrefixEndsOnACharacterBoundary) {
-    const std::string text = "a\xE4\xB8\xAD" "b\xF0\x9F\x98\x80";  // a 中 b 😀
+    const std::string text =
+        "a\xE4\xB8\xAD"
+        "b\xF0\x9F\x98\x80";  // a 中 b 😀
     const struct {
         size_t limit;
         size_t expected;

@@ -22,7 +22,8 @@ using Row = std::vector<std::string>;  // "NULL" for a null value
 // A connection of its own to a database file.
 class RawDb {
 public:
-    explicit RawDb(const std::string& path, int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+    explicit RawDb(const std::string& path,
+                   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
         if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << path << ": " << sqlite3_errmsg(db_);
     }
@@ -95,8 +96,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root_ = testsupport::HomeRoot() + "/" + info->test_suite_name() + "." + info->name();
         ASSERT_TRUE(core::MakeFolders(root_ + "/data", 0700));
-        dataHome_ = std::make_unique<testsupport::ScopedEnv>("XDG_DATA_HOME",
-                                                             (root_ + "/data").c_str());
+        dataHome_ =
+            std::make_unique<testsupport::ScopedEnv>("XDG_DATA_HOME", (root_ + "/data").c_str());
     }
     void TearDown() override {
         CSqliteDB::Release();

@@ -91,12 +91,9 @@ protected:
             int code;
             const wchar_t* time;
         } rows[] = {
-            {L"anna", 1, L"2024-01-01 10:00:00"},
-            {L"anna", 5, L"2024-01-02 10:00:00"},
-            {L"bob", 5, L"2024-01-03 10:00:00"},
-            {L"bob", 7, L"2024-01-04 10:00:00"},
-            {L"O'Brien", 7, L"2024-01-05 10:00:00"},
-            {L"x' OR '1'='1", 3, L"2024-01-06 10:00:00"},
+            {L"anna", 1, L"2024-01-01 10:00:00"},    {L"anna", 5, L"2024-01-02 10:00:00"},
+            {L"bob", 5, L"2024-01-03 10:00:00"},     {L"bob", 7, L"2024-01-04 10:00:00"},
+            {L"O'Brien", 7, L"2024-01-05 10:00:00"}, {L"x' OR '1'='1", 3, L"2024-01-06 10:00:00"},
             {L"Anna", 5, L"2024-01-07 10:00:00"},
         };
         for (const auto& row : rows) {
@@ -228,7 +225,15 @@ TEST_F(SqliteDbTest, NarrowTextsAreCutAndAlwaysTerminated) {
     const struct {
         size_t size;
         std::string expected;
-    } cases[] = {{2, "a"}, {4, "a"}, {5, "a\xE4\xB8\xAD"}, {6, "a\xE4\xB8\xAD" "b"}, {8, "a\xE4\xB8\xAD" "b"}};
+    } cases[] = {{2, "a"},
+                 {4, "a"},
+                 {5, "a\xE4\xB8\xAD"},
+                 {6,
+                  "a\xE4\xB8\xAD"
+                  "b"},
+                 {8,
+                  "a\xE4\xB8\xAD"
+                  "b"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         fill();
@@ -247,8 +252,9 @@ TEST_F(SqliteDbTest, BoundValuesKeepTheirTypes) {
     EXPECT_EQ(rowId, 1);
     {
         RawDb raw(DefaultPath());
-        EXPECT_EQ(raw.Rows("select typeof(a), typeof(b), b, c, hex(d) from t"),
-                  (std::vector<Row>{{"null", "integer", "1099511627776", "wide \xC3\xA9", "0102"}}));
+        EXPECT_EQ(
+            raw.Rows("select typeof(a), typeof(b), b, c, hex(d) from t"),
+            (std::vector<Row>{{"null", "integer", "1099511627776", "wide \xC3\xA9", "0102"}}));
     }
     ASSERT_TRUE(db->Query(L"select d from t"));
     std::vector<uint8_t> bytes;
