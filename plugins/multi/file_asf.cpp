@@ -1,0 +1,207 @@
+#include "plugins/multi/file_asf.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/helpers/debug_output.h"
+#include "plugins/common/recorder_info_block.h"
+#include "plugins/multi/asf_time_base.h"
+#include "plugins/multi/recording_name.h"
+
+namespace {
+
+// The recorders' frame buffer; larger frames make it grow.
+constexpr size_t kInitialBufferBytes = 512000;
+constexpr uint8_t kStartCode[4] = {0x00, 0x00, 0x00, 0x01};
+// What the reader reports for every audio frame.
+constexpr uint32_t kAudioDetail = 104;
+constexpr int kAudioParam4 = 69;
+constexpr int kAudioParam5 = 40000;
+
+}  // namespace
+
+CFileAsf::CFileAsf() : m_buffer(kInitialBufferBytes, 0) {}
+
+CFileAsf::~CFileAsf() { CloseFile(); }
+
+int CFileAsf::HasWaterMark() { return 0; }
+
+void CFileAsf::GetWaterMarkKeyUser(char*, char*) {}
+
+int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCount, int checkKey) {
+    if (path == nullptr || m_reader != nullptr) return 1;
+    if (ASF_CreateReader(&m_reader, path) != 0 || m_reader == nullptr) {
+        m_reader = nullptr;
+        return 1;
+    }
+    // A second reader finds the first frame, so the main one stays at the start.
+    AsfReader* probe = nullptr;
+    AsfFrame first{};
+    const bool hasFirstFrame = ASF_CreateReader(&probe, path) == 0 && probe != nullptr &&
+                               ASF_ReadFrame(probe, &first) == 0;
+    if (hasFirstFrame) m_fileInfo.firstPts = PtsFromContainerTime(first.timeMs);
+    ASF_FreeFrame(&first);
+    ASF_DestroyReader(probe);
+    if (!hasFirstFrame) {
+        ASF_DestroyReader(m_reader);
+        m_reader = nullptr;
+        return 1;
+    }
+
+    ASF_ReadFileInfo(m_reader, &m_info);
+    m_fileInfo.durationMs = RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds);
+    int result = 0;
+    ReadHeaderBlock(path, keys, keyCount, checkKey, result);
+    int type = 0;
+    if (RecordingType(path, &type)) m_fileInfo.recordType = static_cast<uint32_t>(type);
+    return result;
+}
+
+void CFileAsf::ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey, int& result) {
+    const RecorderHeader header =
+        ParseRecorderHeader(m_info.headerBlock, m_info.headerLength, DeviceTextLayoutOf(RecordingName(path)));
+    if (!header.hasDeviceTexts) return;
+    m_hasTerminalInfo = 1;
+    m_terminalInfo = header.terminal;
+    if (header.hasStartTime) {
+        m_fileInfo.start = header.start;
+    } else {
+        m_fileInfo.start = SYSTEMTIME{};
+        RecordingTime(path, &m_fileInfo.start);
+    }
+    if (header.hasInputNames) {
+        m_hasIOName = 1;
+        m_ioName = header.ioNames;
+    }
+    if (header.hasKeyBlock) {
+        m_keyFramesScrambled = 1;
+        m_keyBlock = header.key;
+        m_keyMatched = MatchRecorderKey(m_keyBlock, keys, keyCount, m_matchedKey) ? 1 : 0;
+        if (!m_keyMatched && checkKey) result = 2;
+    }
+    m_videoHead.assign(m_info.headerBlock, m_info.headerBlock + header.videoHeadLength);
+}
+
+int CFileAsf::CloseFile() {
+    CAutoLock lock(&m_lock);
+    ASF_DestroyReader(m_reader);
+    m_reader = nullptr;
+    m_endOfFile = 0;
+    return 0;
+}
+
+int CFileAsf::SeekBegin() {
+    CAutoLock lock(&m_lock);
+    if (m_reader == nullptr) return 1;
+    ASF_SeekFrame(m_reader, m_info.videoStream, 0, 0);
+    return 0;
+}
+
+bool CFileAsf::ConvertFrame(const AsfFrame& source, ZIDERO_FRAME* frame) {
+    const uint32_t length = source.length;
+    if (source.stream == m_info.infoStream) {
+        ZIDERO_EXT_INFO info;
+        frame->size = ParseRecorderInfoBlock(source.data, length, RecorderUnits::Inverted, info);
+        memcpy(m_buffer.data(), &info, frame->size);
+        frame->type = ZIDERO_FRAME_INFO;
+    } else if (source.stream == m_info.videoStream) {
+        if (m_buffer.size() < length) m_buffer.resize(length);
+        memcpy(m_buffer.data(), source.data, length);
+        // The recorders may store a length prefix where the start code goes.
+        memcpy(m_buffer.data(), kStartCode, std::min<size_t>(sizeof kStartCode, length));
+        if (source.keyFrame && m_keyFramesScrambled)
+            UnscrambleKeyFrame(source.data, length, UsableKeyLength(m_keyBlock), m_matchedKey, m_buffer.data());
+        frame->size = length;
+        frame->type = source.keyFrame ? ZIDERO_FRAME_KEY_VIDEO : ZIDERO_FRAME_VIDEO;
+    } else if (source.stream == m_info.audioStream) {
+        if (m_buffer.size() < length) m_buffer.resize(length);
+        memcpy(m_buffer.data(), source.data, length);
+        frame->size = length;
+        frame->audioDetail = kAudioDetail;
+        frame->type = ZIDERO_FRAME_AUDIO;
+    } else {
+        return false;
+    }
+    frame->pts = PtsFromContainerTime(source.timeMs);
+    frame->data = m_buffer.data();
+    return true;
+}
+
+int CFileAsf::TakeFrame(Step step, ZIDERO_FRAME* frame) {
+    CAutoLock lock(&m_lock);
+    if (m_reader == nullptr) return 1;
+    while (true) {
+        AsfFrame source{};
+        const int result = step == Step::Read       ? ASF_ReadFrame(m_reader, &source)
+                           : step == Step::Backward ? ASF_BackwardIFrame(m_reader, &source)
+                                                    : ASF_ForwardIFrame(m_reader, &source);
+        if (result != 0) {
+            if (step == Step::Read) m_endOfFile = 1;
+            return 1;
+        }
+        const bool converted = ConvertFrame(source, frame);
+        ASF_FreeFrame(&source);
+        if (converted) {
+            if (step == Step::Read) m_endOfFile = 0;
+            return 0;
+        }
+        // Steps give video key frames only, so only a read meets a foreign stream.
+        if (step != Step::Read) return 1;
+    }
+}
+
+int CFileAsf::ReadFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME*) { return TakeFrame(Step::Read, frame); }
+
+int CFileAsf::BackwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME*) { return TakeFrame(Step::Backward, frame); }
+
+int CFileAsf::ForwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME*) { return TakeFrame(Step::Forward, frame); }
+
+void CFileAsf::SeekUnlocked(uint64_t us) {
+    const uint64_t position = ContainerSeekTime(us, m_fileInfo.firstPts);
+    DebugPrintf("CFileAsf[%p]::SeekIFrame nMinSecond:%d, pts:%" PRIu64, static_cast<void*>(this),
+                static_cast<int>(position - kRecorderPrerollMs), position);
+    if (m_reader != nullptr) ASF_SeekFrame(m_reader, 0, position, 0);
+}
+
+int CFileAsf::SeekIFrame(uint64_t us, int) {
+    CAutoLock lock(&m_lock);
+    SeekUnlocked(us);
+    return 0;
+}
+
+uint64_t CFileAsf::SeekIFrameAndGetPts(uint64_t us) {
+    CAutoLock lock(&m_lock);
+    SeekUnlocked(us);
+    if (m_reader == nullptr) return us;
+    AsfFrame found{};
+    if (ASF_ReadFrame(m_reader, &found) != 0) return us;
+    const uint64_t pts = PtsFromContainerTime(found.timeMs);
+    ASF_FreeFrame(&found);
+    // The next read gives that frame again.
+    SeekUnlocked(us);
+    return pts;
+}
+
+int CFileAsf::HasGPS() { return 1; }
+
+void CFileAsf::GetVideoParam(int* width, int* height, double* frameRate, char* codec) {
+    *width = static_cast<int>(m_info.video.width);
+    *height = static_cast<int>(m_info.video.height);
+    *frameRate = static_cast<double>(m_info.video.frameRate);
+    snprintf(codec, ZIDERO_CODEC_TEXT_SIZE, "%s", "H264");
+}
+
+void CFileAsf::GetAudioParam(int* value1, int* value2, int* value3, int* value4, int* value5) {
+    *value1 = static_cast<int>(m_info.audio.value0);
+    *value2 = static_cast<int>(m_info.audio.sampleRate);
+    *value3 = m_info.audio.bitsPerSample;
+    *value4 = kAudioParam4;
+    *value5 = kAudioParam5;
+}
+
+void CFileAsf::GetVideoHead(const uint8_t** head, uint32_t* length) {
+    *head = m_videoHead.empty() ? nullptr : m_videoHead.data();
+    *length = static_cast<uint32_t>(m_videoHead.size());
+}

@@ -1,0 +1,11 @@
+// The avsrc_multi module: the 34 exports over the recorders' .264, WAV and
+// (later) AVI files, logging as "avsrc_asf".
+#include "foundation/helpers/log_profile.h"
+#include "plugins/common/export_layer.h"
+#include "plugins/multi/avsrc_multi.h"
+#include "plugins/multi/file_search_qel.h"
+#include "plugins/multi/multi_writer.h"
+
+CORVANE_MODULE_LOG_PROFILE(kAsfModuleLogProfile)
+
+ZIDERO_MODULE(CFileSearchQEL, CreateMultiWriter, kMultiWaterMarkTag)

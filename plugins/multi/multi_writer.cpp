@@ -1,0 +1,22 @@
+#include "plugins/multi/multi_writer.h"
+
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "foundation/helpers/log.h"
+#include "plugins/multi/file_asf_write.h"
+#include "plugins/multi/recording_name.h"
+
+CFileWrite* CreateMultiWriter(const char* path) {
+    if (path == nullptr) return nullptr;
+    const char* file = RecordingFileName(path);
+    const char* dot = strrchr(file != nullptr ? file : path, '.');
+    if (dot == nullptr) return nullptr;
+    const std::string extension(dot, strnlen(dot, 4));
+    if (strcasecmp(extension.c_str(), ".264") == 0) return new CFileAsfWrite();
+    if (strcasecmp(extension.c_str(), ".avi") == 0)
+        CLog::Write(CLog::GetInstance(), 2, "AVI recordings are not written yet: %s", path);
+    return nullptr;
+}
