@@ -1,6 +1,8 @@
 // The saved password of CSetting: ConfigDir()/authz.dat, owner only, with the
 // program folder's Theme/authz.dat read when the user has none yet. Neither
 // the password nor the scrambling key ever reaches a log line.
+#include <sys/stat.h>
+
 #include <string>
 
 #include "app/setting.h"
@@ -48,10 +50,12 @@ void CSetting::LoadSavedPassword() {
         passwords_.Reset(std::nullopt);
         return;
     }
-    std::optional<std::string> content = ReadFileHead(UserFile(), kAuthzContentSize);
-    if (!content)
-        content =
-            ReadFileHead(programFolder_.toStdString() + "Theme/" + kFileName, kAuthzContentSize);
+    // The program folder's copy counts only until the user has a file.
+    struct stat st {};
+    const std::string file = lstat(UserFile().c_str(), &st) == 0
+                                 ? UserFile()
+                                 : programFolder_.toStdString() + "Theme/" + kFileName;
+    const std::optional<std::string> content = ReadFileHead(file, kAuthzContentSize);
     std::optional<SavedPasswordEntry> saved;
     if (content) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(content->data());

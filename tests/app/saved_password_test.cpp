@@ -86,9 +86,11 @@ TEST_F(SavedPasswordTest, TheProgramFolderCopyIsReadAndNeverWritten) {
     EXPECT_EQ(ReadFile(ThemeFile()), theme);
     EXPECT_EQ(ReadFile(AuthzFile()), Content(Password("depot")));
 
-    // From now on the user's file wins.
+    // From now on the user's file wins, even when it is damaged.
     EXPECT_EQ(LoadSettings().GetSavedPasswords(),
               std::vector<SavedPasswordEntry>{Password("depot")});
+    WriteFile(AuthzFile(), "damaged");
+    EXPECT_TRUE(LoadSettings().GetSavedPasswords().empty());
 }
 
 TEST_F(SavedPasswordTest, DamagedFilesLeaveNothingSaved) {
