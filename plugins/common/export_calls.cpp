@@ -193,22 +193,20 @@ int ZIDERO_WriteFileAudioParam(void* handle, const ZIDERO_AUDIO_PARAM* param, in
 
 int ZIDERO_WriteFileHeadParam(void* handle, const void* head, uint32_t length) {
     if (handle == nullptr) return 1;
-    Writer(handle)->WriteHeadParam(head, length);
-    return 0;
+    return Writer(handle)->WriteHeadParam(head, length) ? 0 : 1;
 }
 
 int ZIDERO_WriteFileWriteFrame(void* handle, const ZIDERO_FRAME* frame, int audioRate, int blockSize,
                                int32_t time) {
     if (handle == nullptr || frame == nullptr) return 1;
-    Writer(handle)->WriteFrame(frame, audioRate, blockSize, time);
-    return 0;
+    return Writer(handle)->WriteFrame(frame, audioRate, blockSize, time) ? 0 : 1;
 }
 
 int ZIDERO_WriteFileCloseFile(void* handle) {
     if (handle == nullptr) return 1;
     std::unique_ptr<CFileWrite> writer(Writer(handle));
-    writer->CloseFile();
-    return 0;
+    // A writer that could not finish its file (a full disk) reports it here.
+    return writer->CloseFile() ? 0 : 1;
 }
 
 }  // namespace zidero::exports
