@@ -174,10 +174,10 @@ void CSetting::Load(const QStringList& arguments) {
 }
 
 void CSetting::OpenSettingsFile() {
-    const char kName[] = "Player.ini";
+    const char kFileName[] = "Player.ini";
     struct stat st {};
-    const bool existed = lstat((core::ConfigDir() + kName).c_str(), &st) == 0;
-    settingsPath_ = core::SeedConfigFile(kName);
+    const bool existed = lstat((core::ConfigDir() + kFileName).c_str(), &st) == 0;
+    settingsPath_ = core::SeedConfigFile(kFileName);
     settingsPathW_ = QString::fromStdString(settingsPath_).toStdWString();
     // A seeded copy holds the scrambling key: owner only, as a file the
     // first setter creates (WriteInt, WriteText).
