@@ -1,8 +1,6 @@
 // Alarm and record types of recordings and events.
 #pragma once
 
-#include "app/language_text_id.h"
-
 using AlarmTypeCode = int;
 
 // Inputs 1 to 16, four further alarm kinds, further event kinds, and the

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/alarm_type_code.h"
+#include "app/language_text_id.h"
 #include "app/static_object.h"
 
 class CRecordAlarmLangMgr : public CStaticObject<CRecordAlarmLangMgr> {
