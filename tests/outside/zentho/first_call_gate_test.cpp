@@ -45,6 +45,12 @@ TEST(FirstCallGateTest, ASecondCallWaitsUntilTheFirstHasReturned) {
     EXPECT_TRUE(secondInside);
 }
 
+TEST(FirstCallGateTest, ACallFromInsideTheFirstRunsAtOnce) {
+    zentho::FirstCallGate gate;
+    const int result = gate.Pass([&] { return gate.Pass([] { return 3; }) + 1; });
+    EXPECT_EQ(result, 4);
+}
+
 TEST(FirstCallGateTest, CallsAfterTheFirstRunTogether) {
     zentho::FirstCallGate gate;
     EXPECT_EQ(gate.Pass([] { return 5; }), 5);
