@@ -12,9 +12,11 @@
 #include "foundation/helpers/log.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
+
 
 struct LogModule {
     std::string name;
@@ -42,12 +44,6 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ModuleLogsTest, HostAndEachModuleWriteTheirOwnLog) {
     const std::string logFolder = core::StateDir() + "Log/";
@@ -91,7 +87,7 @@ TEST(ModuleLogsTest, HostAndEachModuleWriteTheirOwnLog) {
         ASSERT_TRUE(std::regex_match(file, match, name)) << file;
         const std::string owner = match[1];
         owners.push_back(owner);
-        std::istringstream lines(ReadAll(logFolder + file));
+        std::istringstream lines(testsupport::ReadFile(logFolder + file));
         int count = 0;
         for (std::string line; std::getline(lines, line); ++count)
             EXPECT_EQ(line.substr(28, owner.size() + 2), owner + ": ") << file << ": " << line;

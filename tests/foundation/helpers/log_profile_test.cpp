@@ -15,9 +15,11 @@
 #include "foundation/helpers/module_paths.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
+
 
 std::string LogFolder() { return core::StateDir() + "Log/"; }
 
@@ -34,12 +36,6 @@ std::vector<std::string> LogFiles() {
     return names;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class LogProfileTest : public ::testing::Test {
 protected:
@@ -86,7 +82,7 @@ TEST_F(LogProfileTest, EachFamilyNamesAndFormatsItsFiles) {
         AttachModuleLog(c.profile);
         CLog::Write(CLog::GetInstance(), 2, "%s", "text");
         ASSERT_EQ(LogFiles(), std::vector<std::string>{c.file});
-        EXPECT_EQ(ReadAll(LogFolder() + c.file), c.line);
+        EXPECT_EQ(testsupport::ReadFile(LogFolder() + c.file), c.line);
     }
 }
 
@@ -106,7 +102,7 @@ TEST_F(LogProfileTest, DetachEndsLoggingUnlessTheProfileKeepsTheLogger) {
     CLog::Write(CLog::GetInstance(), 2, "%s", "after detach");
     const std::vector<std::string> files = LogFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ReadAll(LogFolder() + files[0]), "2016-06-23   14:05:09   before detach\r\n");
+    EXPECT_EQ(testsupport::ReadFile(LogFolder() + files[0]), "2016-06-23   14:05:09   before detach\r\n");
 
     AttachModuleLog(kRecModuleLogProfile);
     CLog* kept = CLog::GetInstance();
@@ -132,7 +128,7 @@ TEST_F(LogProfileTest, RecProfileReadsLogIniAgainAfterAMinute) {
 
     const std::vector<std::string> files = LogFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(ReadAll(LogFolder() + files[0]),
+    EXPECT_EQ(testsupport::ReadFile(LogFolder() + files[0]),
               "2016-06-23   14:05:09   level 2 read\r\n"
               "2016-06-23   14:05:09   still written\r\n"
               "2016-06-23   14:05:09   level 3 written\r\n");
@@ -147,7 +143,7 @@ TEST_F(LogProfileTest, OtherProfilesKeepTheLevelTheyReadAtStart) {
     CLog::Write(CLog::GetInstance(), 2, "%s", "second");
     const std::vector<std::string> files = LogFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_NE(ReadAll(LogFolder() + files[0]).find("second"), std::string::npos);
+    EXPECT_NE(testsupport::ReadFile(LogFolder() + files[0]).find("second"), std::string::npos);
 }
 
 TEST(ModulePathsTest, HostProgramBaseNameAndProgramFolder) {

@@ -22,24 +22,18 @@
 #include "foundation/helpers/debug_output.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
+#include "tests/support/test_time.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
+
 
 constexpr long long kMiB = 1048576;
 
 std::string LogFolder() { return core::StateDir() + "Log/"; }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
-void WriteAll(const std::string& path, const std::string& content) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
-}
 
 // Names of the files in Log/, sorted.
 std::vector<std::string> LogFiles() {
@@ -76,16 +70,6 @@ std::vector<std::string> Lines(const std::string& content) {
 // The text after the line prefix.
 std::string TextOf(const std::string& line) { return line.size() >= 28 ? line.substr(28) : line; }
 
-SYSTEMTIME Utc(int year, int month, int day, int hour, int minute, int second) {
-    SYSTEMTIME t{};
-    t.wYear = static_cast<WORD>(year);
-    t.wMonth = static_cast<WORD>(month);
-    t.wDay = static_cast<WORD>(day);
-    t.wHour = static_cast<WORD>(hour);
-    t.wMinute = static_cast<WORD>(minute);
-    t.wSecond = static_cast<WORD>(second);
-    return t;
-}
 
 // A sparse file of `size` bytes whose last write lies `ageSeconds` back.
 void MakeOldFile(const std::string& path, long long size, int ageSeconds) {
@@ -100,10 +84,6 @@ void MakeOldFile(const std::string& path, long long size, int ageSeconds) {
     close(fd);
 }
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
 
 class LogTest : public ::testing::Test {
 protected:
@@ -120,7 +100,7 @@ protected:
     }
 
     static void SetLogIni(const std::string& content) {
-        WriteAll(core::ConfigDir() + "LOG.INI", content);
+        testsupport::WriteFile(core::ConfigDir() + "LOG.INI", content);
     }
 };
 
@@ -133,14 +113,14 @@ TEST_F(LogTest, FileNameAndLinePrefixFollowTheFixedFormats) {
     const std::regex name("Player----(\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2})----"
                           "(\\d{4}-\\d{2}-\\d{2} \\d{2}-\\d{2}-\\d{2})\\.log");
     EXPECT_TRUE(std::regex_match(files[0], name)) << files[0];
-    const std::string content = ReadAll(LogFolder() + files[0]);
+    const std::string content = testsupport::ReadFile(LogFolder() + files[0]);
     const std::regex line("\\d{4}-\\d{2}-\\d{2}   \\d{2}:\\d{2}:\\d{2} \\d{4}  "
                           "CDlgVideo::PlayFileByIndex 1\r\n");
     EXPECT_TRUE(std::regex_match(content, line)) << content;
 }
 
 TEST_F(LogTest, TimesComeFromTheLocalClock) {
-    SYSTEMTIME utc = Utc(2016, 6, 23, 6, 5, 9);
+    SYSTEMTIME utc = testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9);
     utc.wMilliseconds = 42;
     core::TestClock::SetWallTime(utc);  // TZ=CST-8: 14:05:09 local
     CLog::GetInstance()->SetName("Player");
@@ -148,7 +128,7 @@ TEST_F(LogTest, TimesComeFromTheLocalClock) {
 
     const std::string expected = "Player----2016-06-23 14-05-09----2016-06-23 14-05-09.log";
     ASSERT_EQ(LogFiles(), std::vector<std::string>{expected});
-    EXPECT_EQ(ReadAll(LogFolder() + expected), "2016-06-23   14:05:09 0042  x\r\n");
+    EXPECT_EQ(testsupport::ReadFile(LogFolder() + expected), "2016-06-23   14:05:09 0042  x\r\n");
 }
 
 TEST_F(LogTest, LevelFromLogIni) {
@@ -174,12 +154,12 @@ TEST_F(LogTest, LevelFromLogIni) {
 TEST_F(LogTest, MissingLogIniIsSeededFromTheProgramFolder) {
     const std::string program = testsupport::HomeRoot() + "/program/";
     mkdir(program.c_str(), 0700);
-    WriteAll(program + "LOG.INI", "[LOG]\r\nLEVEL=3\r\n");
+    testsupport::WriteFile(program + "LOG.INI", "[LOG]\r\nLEVEL=3\r\n");
     core::SetProgramFolderForTesting(program);
 
     CLog::Write(CLog::GetInstance(), 2, "dropped");
     EXPECT_TRUE(LogFiles().empty());
-    EXPECT_EQ(ReadAll(core::ConfigDir() + "LOG.INI"), "[LOG]\r\nLEVEL=3\r\n");
+    EXPECT_EQ(testsupport::ReadFile(core::ConfigDir() + "LOG.INI"), "[LOG]\r\nLEVEL=3\r\n");
 }
 
 // The size limit shows in the trim at open: a file just below the limit stays,
@@ -198,7 +178,7 @@ TEST_F(LogTest, SizeLimitFromLogIni) {
             ASSERT_TRUE(core::MakeFolders(LogFolder(), 0700));
             MakeOldFile(LogFolder() + "old.log", oldSize, 3600);
             CLog::Write(CLog::GetInstance(), 2, "opens the file");
-            EXPECT_EQ(Exists(LogFolder() + "old.log"), oldSize < c.limitMiB * kMiB);
+            EXPECT_EQ(testsupport::Exists(LogFolder() + "old.log"), oldSize < c.limitMiB * kMiB);
         }
     }
 }
@@ -217,7 +197,7 @@ void FillTo(long long bytes) {
 }
 
 TEST_F(LogTest, RollsOverOnlyPastOneMebibyte) {
-    const SYSTEMTIME start = Utc(2016, 6, 23, 6, 5, 9);
+    const SYSTEMTIME start = testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9);
     const std::string first = "unknow----2016-06-23 14-05-09----2016-06-23 14-05-09.log";
     const std::string second = "unknow----2016-06-23 14-05-10----2016-06-23 14-05-10.log";
     const std::string third = "unknow----2016-06-23 14-05-11----2016-06-23 14-05-11.log";
@@ -233,8 +213,8 @@ TEST_F(LogTest, RollsOverOnlyPastOneMebibyte) {
     core::TestClock::AdvanceWall(1000);
     CLog::Write(CLog::GetInstance(), 2, "in a new file");
     EXPECT_EQ(LogFiles(), (std::vector<std::string>{first, third}));
-    EXPECT_EQ(Lines(ReadAll(LogFolder() + first)).back().substr(28), "still the first file");
-    EXPECT_EQ(Lines(ReadAll(LogFolder() + third)).size(), 1u);
+    EXPECT_EQ(Lines(testsupport::ReadFile(LogFolder() + first)).back().substr(28), "still the first file");
+    EXPECT_EQ(Lines(testsupport::ReadFile(LogFolder() + third)).size(), 1u);
 
     // 1,048,577 bytes make the very next line open a new file.
     CLog::DestroyInstance();
@@ -244,17 +224,17 @@ TEST_F(LogTest, RollsOverOnlyPastOneMebibyte) {
     core::TestClock::AdvanceWall(1000);
     CLog::Write(CLog::GetInstance(), 2, "in a new file");
     EXPECT_EQ(LogFiles(), (std::vector<std::string>{first, second}));
-    EXPECT_EQ(ReadAll(LogFolder() + first).size(), static_cast<size_t>(kMiB + 1));
+    EXPECT_EQ(testsupport::ReadFile(LogFolder() + first).size(), static_cast<size_t>(kMiB + 1));
 }
 
 TEST_F(LogTest, RollOverWithinTheSameSecondAppendsToTheSameFile) {
-    core::TestClock::SetWallTime(Utc(2016, 6, 23, 6, 5, 9));
+    core::TestClock::SetWallTime(testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9));
     FillTo(kMiB + 1);
     CLog::Write(CLog::GetInstance(), 2, "after the roll-over");
 
     const std::vector<std::string> files = LogFiles();
     ASSERT_EQ(files.size(), 1u);
-    const std::string content = ReadAll(LogFolder() + files[0]);
+    const std::string content = testsupport::ReadFile(LogFolder() + files[0]);
     EXPECT_EQ(content.size(), static_cast<size_t>(kMiB + 1 + 28 + 19 + 2));
     EXPECT_EQ(TextOf(Lines(content).back()), "after the roll-over");
 }
@@ -285,11 +265,11 @@ TEST_F(LogTest, TrimAtOpenSparesAnotherLoggersOpenFile) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
-    EXPECT_TRUE(Exists(openFile));
-    EXPECT_FALSE(Exists(LogFolder() + "old1.log"));
-    for (int i = 2; i <= 6; ++i) EXPECT_TRUE(Exists(LogFolder() + "old" + std::to_string(i) + ".log")) << i;
+    EXPECT_TRUE(testsupport::Exists(openFile));
+    EXPECT_FALSE(testsupport::Exists(LogFolder() + "old1.log"));
+    for (int i = 2; i <= 6; ++i) EXPECT_TRUE(testsupport::Exists(LogFolder() + "old" + std::to_string(i) + ".log")) << i;
     CLog::Write(CLog::GetInstance(), 2, "first logger again");
-    EXPECT_EQ(Lines(ReadAll(openFile)).size(), 2u);
+    EXPECT_EQ(Lines(testsupport::ReadFile(openFile)).size(), 2u);
 }
 
 TEST_F(LogTest, WriteAfterDestroyInstanceStartsAFreshUnnamedLogger) {
@@ -303,7 +283,7 @@ TEST_F(LogTest, WriteAfterDestroyInstanceStartsAFreshUnnamedLogger) {
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].rfind("Player----", 0), 0u);
     EXPECT_EQ(files[1].rfind("unknow----", 0), 0u);
-    EXPECT_EQ(TextOf(ReadAll(LogFolder() + files[1])), "after destroy\r\n");
+    EXPECT_EQ(TextOf(testsupport::ReadFile(LogFolder() + files[1])), "after destroy\r\n");
 }
 
 TEST_F(LogTest, WriteTextKeepsPercentSigns) {
@@ -311,7 +291,7 @@ TEST_F(LogTest, WriteTextKeepsPercentSigns) {
     CLog::GetInstance()->WriteText(1, "below the level");
     const std::vector<std::string> files = LogFiles();
     ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(TextOf(ReadAll(LogFolder() + files[0])), "100% done, %s %d %n\r\n");
+    EXPECT_EQ(TextOf(testsupport::ReadFile(LogFolder() + files[0])), "100% done, %s %d %n\r\n");
 }
 
 TEST_F(LogTest, OverlongLinesAreCutButKeepTheirLineEnd) {
@@ -320,7 +300,7 @@ TEST_F(LogTest, OverlongLinesAreCutButKeepTheirLineEnd) {
     CLog::GetInstance()->WriteText(2, longText.c_str());
     CLog::Write(CLog::GetInstance(), 2, "short");
 
-    const std::vector<std::string> lines = Lines(ReadAll(LogFolder() + LogFiles().at(0)));
+    const std::vector<std::string> lines = Lines(testsupport::ReadFile(LogFolder() + LogFiles().at(0)));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].size() + 2, 10239u);
     EXPECT_EQ(lines[1].size() + 2, 10239u);
@@ -344,7 +324,7 @@ TEST_F(LogTest, ConcurrentWritersNeverTearALine) {
                           "thread (\\d) line (\\d{4}) ([a-h]+)");
     std::set<std::pair<int, int>> seen;
     for (const std::string& file : LogFiles()) {
-        for (const std::string& text : Lines(ReadAll(LogFolder() + file))) {
+        for (const std::string& text : Lines(testsupport::ReadFile(LogFolder() + file))) {
             std::smatch match;
             ASSERT_TRUE(std::regex_match(text, match, line)) << text;
             const int t = std::stoi(match[1]);
@@ -369,7 +349,7 @@ std::string Captured(int fd, Write write) {
     fflush(nullptr);
     dup2(saved, fd);
     close(saved);
-    return ReadAll(path);
+    return testsupport::ReadFile(path);
 }
 
 TEST(DebugOutputTest, DebugPrintfWritesToStderrOnlyWhenEnabled) {
@@ -384,7 +364,7 @@ TEST(DebugOutputTest, DebugPrintfWritesToStderrOnlyWhenEnabled) {
 }
 
 TEST(DebugOutputTest, ConsolePrintfStampsTheLocalTime) {
-    SYSTEMTIME utc = Utc(2016, 6, 23, 6, 5, 9);
+    SYSTEMTIME utc = testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9);
     utc.wMilliseconds = 7;
     core::TestClock::SetWallTime(utc);
     const std::string text = Captured(STDOUT_FILENO, [] { ConsolePrintf("ready %s", "now"); });

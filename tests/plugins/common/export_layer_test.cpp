@@ -14,14 +14,13 @@
 #include "tests/fixtures/tst_recordings/tst_recording_builder.h"
 #include "tests/plugins/avsrc_test/tst_format.h"
 #include "tests/plugins/common/zidero_module_api.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0;
-}
+using testsupport::Exists;
+
 
 class ExportLayerTest : public ::testing::Test {
 protected:
