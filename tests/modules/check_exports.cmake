@@ -12,6 +12,8 @@ foreach(line IN LISTS lines)
   list(APPEND exported "${symbol}")
 endforeach()
 list(SORT exported)
+# A list given on the command line may arrive with its separators escaped.
+string(REPLACE "\\;" ";" EXPECTED "${EXPECTED}")
 list(SORT EXPECTED)
 if(NOT exported STREQUAL EXPECTED)
   message(FATAL_ERROR "${MODULE} exports [${exported}], expected exactly [${EXPECTED}]")
