@@ -1,0 +1,89 @@
+// The engine over the real avsrc_multi module, linked into the test folder
+// when it is built: a Windows module name from the log page reaches it, and
+// it claims the recorders' .264 files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "outside/zentho/include/avplay.h"
+#include "platform/core/dynamic_library.h"
+#include "tests/fixtures/multi_recordings/event_log_builder.h"
+#include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
+#include "tests/outside/zentho/engine_test_support.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_home.h"
+
+namespace {
+
+using enginetest::Collected;
+
+class MultiModuleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_multi.so"))
+            GTEST_SKIP() << "avsrc_multi.so is not built";
+        folder_ = testsupport::HomeRoot() + "/multi/";
+        testsupport::RemoveTree(folder_);
+        ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
+        ASSERT_EQ(AVPLAY_Initialize(), 0);
+        initialized_ = true;
+    }
+    void TearDown() override {
+        if (initialized_) AVPLAY_UnInitialize();
+    }
+
+    std::string folder_;
+    bool initialized_ = false;
+};
+
+// The events the module itself reports for the folder, through its export.
+std::vector<std::string> EventsOfTheModule(const std::string& folder) {
+    core::DynamicLibrary module = core::DynamicLibrary::Open(enginetest::ModuleFolder() + "avsrc_multi.so");
+    auto searchEvent = reinterpret_cast<int (*)(const char*, void*, ZIDERO_EVENT_CALLBACK)>(
+        module.Symbol("ZIDERO_SearchEvent"));
+    Collected found;
+    if (searchEvent) searchEvent(folder.c_str(), &found, enginetest::CollectEvent);
+    return found.events;
+}
+
+TEST_F(MultiModuleTest, TheLogPageNameReachesTheRecorderLogs) {
+    multifixture::TarvikRecord operation;
+    operation.kind = 10001;
+    operation.value = 1;
+    multifixture::TarvikRecord alarm;
+    alarm.time.minute = 20;
+    alarm.kind = 10002;
+    alarm.value = 0x9;
+    const std::vector<uint8_t> log = multifixture::TarvikLogBytes({operation, alarm});
+    testsupport::WriteFile(folder_ + "tarvik.log", std::string(log.begin(), log.end()));
+    const std::vector<std::string> expected = EventsOfTheModule(folder_);
+    ASSERT_GE(expected.size(), 2u);
+
+    PlayOpenParam param{};
+    strcpy(param.moduleName, "avsrc_multi.dll");
+    Collected found;
+    EXPECT_EQ(AVPLAY_SearchEvent(folder_.c_str(), &param, &found, enginetest::CollectEvent), 0);
+    EXPECT_EQ(found.events, expected);
+}
+
+TEST_F(MultiModuleTest, ItsRecordingsAreClaimedByIt) {
+    multifixture::RecorderAsfBuilder builder;
+    const std::vector<uint8_t> keyFrame = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21, 0xA0};
+    const std::vector<uint8_t> frame = {0, 0, 0, 1, 0x41, 0x9A, 0x02, 0x11};
+    builder.Video(0, keyFrame, true).Video(40, frame, false).Video(80, frame, false);
+    const std::string path = folder_ + "H20160305-101500P1N110.264";
+    std::string error;
+    ASSERT_TRUE(builder.Write(path, &error)) << error;
+
+    PlayOpenParam param{};
+    ZIDERO_TERMINAL_INFO terminal{};
+    ZIDERO_IO_NAME ioNames{};
+    EXPECT_EQ(AVPLAY_CheckFile(path.c_str(), nullptr, 0, 1, &param, &terminal, &ioNames), 0);
+    EXPECT_STREQ(param.moduleName, "avsrc_multi.so");
+    EXPECT_STREQ(terminal.texts[0], "DEVICE-1");
+}
+
+}  // namespace
