@@ -1,0 +1,1 @@
+corvane_add_fuzz(multi_event_logs LIBS avsrc_multi_parts)

@@ -1,0 +1,1 @@
+corvane_add_fuzz(multi_header_block LIBS avsrc_multi_parts)

@@ -1,0 +1,1 @@
+corvane_add_fuzz(multi_info_block LIBS plugins_common)

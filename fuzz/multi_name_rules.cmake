@@ -1,0 +1,1 @@
+corvane_add_fuzz(multi_name_rules LIBS avsrc_multi_parts)
