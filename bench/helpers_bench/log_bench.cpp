@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_home.h"
 #include "foundation/helpers/log.h"
 
 namespace {
@@ -17,30 +18,8 @@ namespace {
 constexpr char kText[] = "CDlgVideo::PlayFileByIndex 1";
 constexpr size_t kRollOverBytes = 1048576;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-// Per-user folders of their own, so a run leaves no log behind.
-class BenchHome {
-public:
-    BenchHome() {
-        char pattern[] = "/tmp/corvane-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        root_ = pattern;
-        setenv("XDG_STATE_HOME", root_.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", root_.c_str(), 1);
-    }
-    ~BenchHome() {
-        CLog::DestroyInstance();
-        if (!root_.empty()) nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    const std::string& Root() const { return root_; }
-
-private:
-    std::string root_;
-};
-
-const BenchHome& Home() {
-    static BenchHome home;
+const benchsupport::BenchHome& Home() {
+    static benchsupport::BenchHome home("bench", {"XDG_STATE_HOME", "XDG_CONFIG_HOME"}, [] { CLog::DestroyInstance(); });
     return home;
 }
 

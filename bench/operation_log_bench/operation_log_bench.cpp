@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_home.h"
 #include "app/operation_code.h"
 #include "app/operation_log.h"
 #include "app/oplog/sqlite_db.h"
@@ -31,29 +32,8 @@ constexpr char kPath[] = "/media/D/2024-03-01/CH01_20240301_101500.h264";
 constexpr int kImportRows = 10000;
 constexpr int kQueryRows = 100000;
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-// A data folder of its own, so that a run leaves no database behind.
-class BenchHome {
-public:
-    BenchHome() {
-        char pattern[] = "/tmp/corvane-oplog-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) return;
-        root_ = pattern;
-        setenv("XDG_DATA_HOME", root_.c_str(), 1);
-    }
-    ~BenchHome() {
-        CSqliteDB::Release();
-        if (!root_.empty()) nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    const std::string& Root() const { return root_; }
-
-private:
-    std::string root_;
-};
-
-const BenchHome& Home() {
-    static BenchHome home;
+const benchsupport::BenchHome& Home() {
+    static benchsupport::BenchHome home("oplog-bench", {"XDG_DATA_HOME"}, [] { CSqliteDB::Release(); });
     return home;
 }
 
