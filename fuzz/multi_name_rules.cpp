@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t newline = input.find('\n');
     // NUL ends a path, as it does in a record.
     const std::string first = std::string(input.substr(0, newline).c_str());
-    const std::string second = newline == std::string::npos ? std::string() : std::string(input.substr(newline + 1).c_str());
+    const std::string second =
+        newline == std::string::npos ? std::string() : std::string(input.substr(newline + 1).c_str());
 
     const char* name = RecordingName(first.c_str());
     Require(name == nullptr || (name >= first.c_str() && name <= first.c_str() + first.size()));

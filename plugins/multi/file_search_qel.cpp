@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "foundation/helpers/log.h"
 #include "plugins/multi/crypto_library.h"

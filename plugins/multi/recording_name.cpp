@@ -44,7 +44,8 @@ int ScanField(const char* text, int width) {
         ++used;
     }
     int value = 0;
-    for (; used < width && isdigit(static_cast<unsigned char>(*text)); ++used, ++text) value = value * 10 + (*text - '0');
+    for (; used < width && isdigit(static_cast<unsigned char>(*text)); ++used, ++text)
+        value = value * 10 + (*text - '0');
     return sign * value;
 }
 

@@ -57,7 +57,8 @@ TEST_F(AsfReaderTest, FileInformationDeviceTextsAndInputNames) {
         SCOPED_TRACE(c.name);
         RecorderHeaderSpec header = FullHeader(c.layout);
         header.deviceFlags = c.deviceFlags;
-        header.deviceTexts = {"SN-0042", "GZ-A1234", "ZHANG SAN", "LINE 7", c.layout == DeviceTextLayout::A ? "K9" : "UNIT-9"};
+        header.deviceTexts = {"SN-0042", "GZ-A1234", "ZHANG SAN", "LINE 7",
+                              c.layout == DeviceTextLayout::A ? "K9" : "UNIT-9"};
         OpenedFile file(Write(c.name, Recording(kPictures, header)));
         ASSERT_EQ(file.Result(), 0);
 

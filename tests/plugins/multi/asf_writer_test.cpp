@@ -70,7 +70,8 @@ int WriteAsTheEngineDoes(void* writer, const FrameCopy& frame, int audioRate, in
     out.type = frame.type;
     out.data = bytes.data();
     out.size = static_cast<uint32_t>(bytes.size());
-    return Module().ZIDERO_WriteFileWriteFrame(writer, &out, audioRate, blockSize, static_cast<int32_t>(frame.pts / 1000));
+    return Module().ZIDERO_WriteFileWriteFrame(writer, &out, audioRate, blockSize,
+                                               static_cast<int32_t>(frame.pts / 1000));
 }
 
 class AsfWriterTest : public ::testing::Test {

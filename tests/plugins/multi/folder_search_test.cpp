@@ -131,7 +131,8 @@ TEST_F(FolderSearchTest, DaysAreTheDayFoldersOfTheRoot) {
         static_cast<std::vector<std::string>*>(user)->push_back(text);
     };
     EXPECT_EQ(Module().ZIDERO_SearchDay(root_.c_str(), &days, collect), 0);
-    EXPECT_EQ(days, (std::vector<std::string>{"2016-3-5 " + root_ + "2016-03-05/", "2016-3-6 " + root_ + "2016-03-06/"}));
+    EXPECT_EQ(days,
+              (std::vector<std::string>{"2016-3-5 " + root_ + "2016-03-05/", "2016-3-6 " + root_ + "2016-03-06/"}));
 }
 
 TEST_F(FolderSearchTest, FileSearchGroupsTheChannelsOfEachSlotInListingOrder) {

@@ -108,7 +108,8 @@ TEST_F(WavReaderTest, SeeksGoToWholeSecondsAndReportSuccess) {
         ZIDERO_FRAME frame{};
         ASSERT_EQ(Module().ZIDERO_FEReadFrame(file.Handle(), &frame, nullptr), 0);
         const size_t size = std::min<size_t>(208, data.size() - c.dataOffset);
-        EXPECT_EQ(Copy(frame).bytes, std::vector<uint8_t>(data.begin() + c.dataOffset, data.begin() + c.dataOffset + size));
+        EXPECT_EQ(Copy(frame).bytes,
+                  std::vector<uint8_t>(data.begin() + c.dataOffset, data.begin() + c.dataOffset + size));
     }
     EXPECT_EQ(Module().ZIDERO_FESeekIFrameAndGetPts(file.Handle(), 2000000), 0u);
     ZIDERO_FRAME frame{};
