@@ -66,8 +66,8 @@ TEST_F(AsfReaderTest, FileInformationDeviceTextsAndInputNames) {
         EXPECT_EQ(SystemTimeText(info.start), SystemTimeText(MakeSystemTime(2016, 3, 5, 10, 15, 0)));
         // Asfex: last frame at 1,980 ms + one frame, plus the preroll: 12 s, of which the recorders count 3.
         EXPECT_EQ(info.durationMs, 3000u);
-        EXPECT_EQ(info.firstPts, 0u);
-        EXPECT_EQ(info.lastPts, 0u);
+        EXPECT_EQ(uint64_t{info.firstPts}, 0u);
+        EXPECT_EQ(uint64_t{info.lastPts}, 0u);
         EXPECT_EQ(info.channel, 0u);
         EXPECT_EQ(info.recordType, 1u);
 
@@ -201,7 +201,7 @@ TEST_F(AsfReaderTest, ASeekBeforeTheFirstFrameGoesToTheStart) {
     for (int i = 0; i < 30; ++i) builder.Video(1000 + 40 * i, pictures[i].bytes, pictures[i].keyFrame);
     OpenedFile file(Write("H20160305-101500P1N110.264", builder));
     ASSERT_EQ(file.Result(), 0);
-    EXPECT_EQ(file.Info().firstPts, 1000000u);
+    EXPECT_EQ(uint64_t{file.Info().firstPts}, 1000000u);
     ZIDERO_FRAME frame{};
     EXPECT_EQ(Module().ZIDERO_FESeekIFrame(file.Handle(), 5000), 0);
     ASSERT_EQ(Module().ZIDERO_FEReadFrame(file.Handle(), &frame, nullptr), 0);

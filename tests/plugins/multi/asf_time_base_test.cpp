@@ -58,7 +58,7 @@ TEST(AsfTimeBaseTest, AFileWithAnotherPrerollReads) {
     }
     EXPECT_EQ(frames[0].type, 0u);
     EXPECT_GE(atZero, 170u);
-    EXPECT_EQ(file.Info().firstPts, 0u);
+    EXPECT_EQ(uint64_t{file.Info().firstPts}, 0u);
     ZIDERO_TERMINAL_INFO terminal{};
     EXPECT_EQ(Module().ZIDERO_FEGetTerminalInfo(file.Handle(), &terminal), 1);
 }
