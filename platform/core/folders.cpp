@@ -89,7 +89,7 @@ std::string HomeFolder() {
 }
 
 // The XDG base folder named by `variable`, else `fallback` below the home.
-// The specification of these variables says to ignore a relative value.
+// The XDG base-directory rules say to ignore a relative value.
 std::string XdgBase(const char* variable, const char* fallback) {
     const char* value = getenv(variable);
     if (IsAbsolute(value)) return WithTrailingSlash(value);
