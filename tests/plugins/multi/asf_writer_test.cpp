@@ -128,6 +128,16 @@ TEST_F(AsfWriterTest, ARecordingWrittenBackReadsTheSame) {
     ASSERT_EQ(Module().ZIDERO_FEGetIOName(copy.Handle(), &names), 0);
     EXPECT_STREQ(names.names[7], "EIGHT");
     EXPECT_EQ(testsupport::SystemTimeText(copy.Info().start), testsupport::SystemTimeText(*header_.start));
+    int width = 0, height = 0;
+    double rate = 0;
+    char codec[ZIDERO_CODEC_TEXT_SIZE] = {};
+    ASSERT_EQ(Module().ZIDERO_FEGetVideoParam(copy.Handle(), &width, &height, &rate, codec), 0);
+    EXPECT_EQ(width, 352);
+    EXPECT_EQ(height, 288);
+    EXPECT_EQ(rate, 25.0);
+    int audio[5] = {};
+    ASSERT_EQ(Module().ZIDERO_FEGetAudioParam(copy.Handle(), &audio[0], &audio[1], &audio[2], &audio[3], &audio[4]), 0);
+    EXPECT_EQ(std::vector<int>(audio, audio + 3), (std::vector<int>{1, 8000, 16}));
 
     std::vector<FrameCopy> expected;
     for (const FrameCopy& frame : frames) {
