@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,7 +176,11 @@ TEST(CryptoLibraryTest, LookedForInTheProgramFolderByItsStem) {
     WriteBytes(folder + "KRO-CRYPTO.DLL", {1});
     EXPECT_EQ(FindLibraryByStem(folder, "kro-crypto"), folder + "KRO-CRYPTO.DLL");
 
-    core::SetProgramFolderForTesting(folder);
+    struct ProgramFolderAt {
+        explicit ProgramFolderAt(const std::string& folder) { core::SetProgramFolderForTesting(folder); }
+        ~ProgramFolderAt() { core::SetProgramFolderForTesting(""); }
+    };
+    std::optional<ProgramFolderAt> programFolder(std::in_place, folder);
     EXPECT_FALSE(LoadCryptoLibrary().IsOpen());  // not a library
     unlink((folder + "KRO-CRYPTO.DLL").c_str());
     // Any real library under the name loads: here the ASF library.
@@ -183,7 +188,7 @@ TEST(CryptoLibraryTest, LookedForInTheProgramFolderByItsStem) {
               0);
     EXPECT_TRUE(LoadCryptoLibrary().IsOpen());
     EXPECT_TRUE(CFileSearchQEL().CryptoLibrary().IsOpen());
-    core::SetProgramFolderForTesting("");
+    programFolder.reset();
     EXPECT_FALSE(CFileSearchQEL().CryptoLibrary().IsOpen());
 }
 
