@@ -4,7 +4,6 @@
 // folder of 10,000 small recordings against the bare wildcard listing of it.
 // Everything is written below a temporary folder, the module's log included.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "bench/support/bench_home.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
@@ -166,21 +166,15 @@ BENCHMARK(WildcardListing)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    char folder[] = "/tmp/multi_bench.XXXXXX";
-    if (mkdtemp(folder) == nullptr) return 1;
-    g_folder = folder;
-    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        setenv(variable, folder, 1);
-    int result = 1;
-    if (!LoadModule() || !WriteRecording() || !WriteSearchFolder()) {
+    const benchsupport::BenchHome home("multi_bench",
+                                       {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"});
+    g_folder = home.Root();
+    if (g_folder.empty() || !LoadModule() || !WriteRecording() || !WriteSearchFolder()) {
         fprintf(stderr, "multi_bench: the module or the recordings are not ready\n");
-    } else {
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-        result = 0;
+        return 1;
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(g_folder, ignored);
-    return result;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
