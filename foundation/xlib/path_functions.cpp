@@ -10,6 +10,7 @@
 #include "foundation/xlib/string_functions.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/clock.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/file_operations.h"
 #include "platform/core/folders.h"
 
@@ -113,17 +114,7 @@ bool StoreUtc(xDateTime* out, const struct timespec& time, bool dropMilliseconds
 bool ReadAll(const std::string& path, std::string& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) return false;
-    char chunk[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        bytes.append(chunk, static_cast<size_t>(got));
-    }
+    const bool ok = core::ReadToEnd(fd, bytes);
     close(fd);
     return ok;
 }

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/fd_io.h"
 
 namespace core {
 namespace {
@@ -38,17 +39,6 @@ bool RenameNoReplace(const std::string& source, const std::string& target) {
     return true;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return false;
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
-
 bool CopyContent(int from, int to) {
     char buffer[64 * 1024];
     for (;;) {
@@ -56,7 +46,7 @@ bool CopyContent(int from, int to) {
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return false;
         if (got == 0) return true;
-        if (!WriteAll(to, buffer, static_cast<size_t>(got))) return false;
+        if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(got)))) return false;
     }
 }
 

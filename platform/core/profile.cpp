@@ -14,6 +14,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/codec.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile_document.h"
 
@@ -90,19 +91,6 @@ struct LoadResult {
     DocumentPtr document;   // null when the file does not exist
 };
 
-bool ReadAll(int fd, std::string& bytes) {
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.append(chunk, static_cast<size_t>(got));
-    }
-}
-
 // Opens first and identifies the open file, so the identity always belongs
 // to the bytes that are read, even while a writer renames a new file in.
 LoadResult LoadDocument(const std::string& path) {
@@ -126,7 +114,7 @@ LoadResult LoadDocument(const std::string& path) {
     if ((result.document = cache.Find(path, identity))) return result;
     std::string bytes;
     bytes.reserve(static_cast<size_t>(st.st_size));
-    if (!ReadAll(file.fd(), bytes)) {
+    if (!ReadToEnd(file.fd(), bytes)) {
         result.failed = true;
         return result;
     }
