@@ -1,0 +1,22 @@
+// The first picture of a recording channel, with a reader and a decoder of
+// its own, never the playing ones.
+#pragma once
+
+#include <string>
+
+#include "outside/zentho/loaded_module.h"
+#include "plugins/common/zidero.h"
+
+namespace zentho {
+
+// How many frames are read at most before giving up.
+constexpr int kFirstFrameReadLimit = 500;
+
+// Reads `channel` of `path` from its beginning until a key frame decodes
+// and writes that picture at its source size as a 24-bit BMP to `bmpPath`.
+// 0 written, 1 not (no picture within kFirstFrameReadLimit frames, the file
+// does not open or the write fails).
+int WriteFirstFramePicture(const LoadedModule& module, const std::string& path, int channel,
+                           const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath);
+
+}  // namespace zentho

@@ -1,0 +1,52 @@
+// libavcodec's H.264 decoder for one channel, with the counts the session
+// reports. A decoder error is logged once per decoder and the packet skipped.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "outside/zentho/av_pointers.h"
+
+namespace zentho {
+
+class VideoDecoder {
+public:
+    // `threadCount` decoding threads (1 with many channels, else 2).
+    // Throws std::runtime_error when the decoder cannot be made.
+    explicit VideoDecoder(int threadCount);
+    ~VideoDecoder();
+    VideoDecoder(const VideoDecoder&) = delete;
+    VideoDecoder& operator=(const VideoDecoder&) = delete;
+
+    // Decodes one packet; a non-key packet in key-frame-only mode is dropped
+    // unsent (true). False on a decoder error.
+    bool Send(const AVPacket& packet);
+    // The end of the stream: the pictures still inside come out through
+    // Receive. Flush before sending again.
+    void SendEnd();
+    // One decoded picture, if any. Call until false after each Send: with
+    // more than one thread a picture may come out one or more packets late.
+    bool Receive(AVFramePtr& picture);
+    // Forgets everything sent (a seek).
+    void Flush();
+
+    // Only key packets are decoded (skip_frame = AVDISCARD_NONKEY).
+    void SetKeyFramesOnly(bool on);
+    bool KeyFramesOnly() const { return keyFramesOnly_; }
+
+    // Packets handed to the decoder since it was made, and the key ones of them.
+    int64_t PacketsDecoded() const { return packetsDecoded_; }
+    int64_t KeyPacketsDecoded() const { return keyPacketsDecoded_; }
+
+private:
+    void LogErrorOnce(const char* what, int error);
+
+    AVCodecContext* context_ = nullptr;
+    std::deque<AVFramePtr> ready_;  // taken out to make room for a packet
+    bool keyFramesOnly_ = false;
+    bool errorLogged_ = false;
+    int64_t packetsDecoded_ = 0;
+    int64_t keyPacketsDecoded_ = 0;
+};
+
+}  // namespace zentho
