@@ -28,12 +28,13 @@ function(corvane_module target)
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 endfunction()
 
-# corvane_add_test(<target> [QT] [LIBS ...] [SOURCES ...])
+# corvane_add_test(<target> [QT] [LABEL <label>] [LIBS ...] [SOURCES ...])
 # One test program from every *_test.cpp of the calling folder (plus SOURCES),
 # run through CTest with a fixed environment. Tests of a Qt-free library carry
-# the label "core", the others "qt".
+# the label "core", the others "qt"; the tests of the playback engine and the
+# display library pass LABEL engine, which the sanitizer preset runs too.
 function(corvane_add_test target)
-  cmake_parse_arguments(ARG "QT" "" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "LABEL" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${target} ${sources} ${ARG_SOURCES})
   if(ARG_QT)
@@ -42,6 +43,9 @@ function(corvane_add_test target)
   else()
     set(label core)
     set(test_main corvane_test_main)
+  endif()
+  if(ARG_LABEL)
+    set(label ${ARG_LABEL})
   endif()
   target_link_libraries(${target} PRIVATE ${test_main} GTest::gtest GTest::gmock ${ARG_LIBS})
   gtest_discover_tests(${target}
