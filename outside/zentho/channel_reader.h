@@ -39,7 +39,7 @@ public:
     // Opens channel `channel` of `path` (ZIDERO_FEOpenFile with checkKey 1)
     // and reads what the reader tells of the file. 0 opened (`out` set), 1
     // failed, 2 protected and no key fits.
-    static int Open(const LoadedModule& module, const std::string& path, int channel, const ZIDERO_KEY* keys,
+    static int Open(LoadedModule& module, const std::string& path, int channel, const ZIDERO_KEY* keys,
                     int keyCount, std::unique_ptr<ChannelReader>& out);
     ~ChannelReader();  // ZIDERO_FECloseFile
     ChannelReader(const ChannelReader&) = delete;

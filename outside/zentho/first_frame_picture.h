@@ -16,7 +16,7 @@ constexpr int kFirstFrameReadLimit = 500;
 // and writes that picture at its source size as a 24-bit BMP to `bmpPath`.
 // 0 written, 1 not (no picture within kFirstFrameReadLimit frames, the file
 // does not open or the write fails).
-int WriteFirstFramePicture(const LoadedModule& module, const std::string& path, int channel,
+int WriteFirstFramePicture(LoadedModule& module, const std::string& path, int channel,
                            const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath);
 
 }  // namespace zentho

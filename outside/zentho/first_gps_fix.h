@@ -14,7 +14,7 @@ namespace zentho {
 // or before the file's first pts: from its beginning), at most `maxFrames`
 // frames of any kind, and copies the GPS block of the first information
 // frame at or after `startPts` whose fix is valid. 0 found, 1 not.
-int ReadFirstGpsFix(const LoadedModule& module, const std::string& path, int channel, const ZIDERO_KEY* keys,
+int ReadFirstGpsFix(LoadedModule& module, const std::string& path, int channel, const ZIDERO_KEY* keys,
                     int keyCount, uint64_t startPts, int maxFrames, ZIDERO_GPS_INFO& out);
 
 }  // namespace zentho

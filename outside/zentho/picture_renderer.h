@@ -19,14 +19,13 @@ namespace zentho {
 
 using DisplayHook = std::function<void(QPainter& painter, int width, int height)>;
 
-// What the stages pass on: the planes to scale, then the image made of them.
+// What the stages pass on: the planes to scale and the image, of the
+// target size and format and held by no one else, that they are drawn into.
 struct RenderJob {
     PicturePlanes planes;
-    QSize target;
-    QImage::Format format = QImage::Format_RGB32;
     int scaleFlags = 0;
     const DisplayHook* display = nullptr;
-    QImage image;  // set by the scaling stage
+    QImage image;
 };
 
 class RenderStage {
@@ -52,6 +51,7 @@ public:
     QImage Render(const AVFrame& picture, QSize target, const DisplayHook& display, bool fast = true);
 
 private:
+    ImagePool pool_;
     std::vector<std::unique_ptr<RenderStage>> stages_;
 };
 

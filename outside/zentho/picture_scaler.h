@@ -48,17 +48,23 @@ private:
 };
 
 // Three images reused in turn, so that playing allocates nothing per
-// picture. An image still shared (a sink holds it) is passed over, since
-// writing into it would copy it anyway; when all three are shared, the
-// oldest is replaced by a new one and its holders keep the old buffer.
+// picture. An image is written only while no one else holds it: it is taken
+// out of the pool, drawn, and a shared copy put back when it is handed on.
+// A slot still shared (a sink holds the image) is passed over, since writing
+// into it would copy it anyway; when all three are shared, the oldest is
+// dropped for a new image and its holders keep the old buffer.
 class ImagePool {
 public:
-    // An unshared image of `size` and `format`; its contents are stale.
+    // An image of `size` and `format` that no one else holds; stale contents.
     QImage Take(QSize size, QImage::Format format);
+    // Keeps a shared copy of the image last taken, to be reused once every
+    // other holder has let it go.
+    void Return(const QImage& image);
 
 private:
     std::array<QImage, 3> images_;
-    size_t next_ = 0;
+    size_t taken_ = 0;  // the slot the image last taken came from
+    size_t next_ = 0;   // the slot tried first, the oldest
 };
 
 // Format_RGB16 while the 16-bit drawing flag is on, else Format_RGB32.

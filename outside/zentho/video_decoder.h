@@ -2,6 +2,7 @@
 // reports. A decoder error is logged once per decoder and the packet skipped.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 
@@ -34,9 +35,10 @@ public:
     void SetKeyFramesOnly(bool on);
     bool KeyFramesOnly() const { return keyFramesOnly_; }
 
-    // Packets handed to the decoder since it was made, and the key ones of them.
-    int64_t PacketsDecoded() const { return packetsDecoded_; }
-    int64_t KeyPacketsDecoded() const { return keyPacketsDecoded_; }
+    // Packets handed to the decoder since it was made, and the key ones of
+    // them; readable from any thread.
+    int64_t PacketsDecoded() const { return packetsDecoded_.load(std::memory_order_relaxed); }
+    int64_t KeyPacketsDecoded() const { return keyPacketsDecoded_.load(std::memory_order_relaxed); }
 
 private:
     void LogErrorOnce(const char* what, int error);
@@ -45,8 +47,8 @@ private:
     std::deque<AVFramePtr> ready_;  // taken out to make room for a packet
     bool keyFramesOnly_ = false;
     bool errorLogged_ = false;
-    int64_t packetsDecoded_ = 0;
-    int64_t keyPacketsDecoded_ = 0;
+    std::atomic<int64_t> packetsDecoded_{0};
+    std::atomic<int64_t> keyPacketsDecoded_{0};
 };
 
 }  // namespace zentho

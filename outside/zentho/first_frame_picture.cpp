@@ -1,0 +1,45 @@
+#include "outside/zentho/first_frame_picture.h"
+
+#include <memory>
+#include <stdexcept>
+
+#include "outside/zentho/channel_reader.h"
+#include "outside/zentho/snapshot_writer.h"
+#include "outside/zentho/video_decoder.h"
+
+namespace zentho {
+
+namespace {
+
+// The first picture that decodes from a key frame on, within the read limit.
+AVFramePtr FirstPicture(ChannelReader& reader) {
+    VideoDecoder decoder(1);  // one thread: a picture comes out of the packet that made it
+    bool keySeen = false;
+    for (int read = 0; read < kFirstFrameReadLimit; ++read) {
+        MediaFrame frame;
+        const ChannelReader::ReadStatus status = reader.Read(frame);
+        if (status == ChannelReader::ReadStatus::End) break;
+        if (status == ChannelReader::ReadStatus::Error || frame.kind != MediaFrame::Kind::Video) continue;
+        keySeen = keySeen || frame.key;
+        if (!keySeen) continue;
+        AVFramePtr picture;
+        if (decoder.Send(*frame.packet) && decoder.Receive(picture)) return picture;
+    }
+    decoder.SendEnd();
+    AVFramePtr picture;
+    return decoder.Receive(picture) ? std::move(picture) : nullptr;
+}
+
+}  // namespace
+
+int WriteFirstFramePicture(LoadedModule& module, const std::string& path, int channel,
+                           const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath) {
+    std::unique_ptr<ChannelReader> reader;
+    if (ChannelReader::Open(module, path, channel, keys, keyCount, reader) != 0) return 1;
+    const AVFramePtr picture = FirstPicture(*reader);
+    if (!picture) return 1;
+    const QImage image = PictureAtSourceSize(*picture);
+    return WriteBmpFile(image, bmpPath) ? 0 : 1;
+}
+
+}  // namespace zentho
