@@ -1,0 +1,55 @@
+#include "bench/playback_bench/counting_sink.h"
+
+#include <algorithm>
+
+namespace playbackbench {
+
+PresentBoard::PresentBoard(int channels) : counts_(static_cast<size_t>(channels)) {}
+
+void PresentBoard::Presented(int position) {
+    {
+        const std::lock_guard<std::mutex> guard(lock_);
+        ++counts_[static_cast<size_t>(position)];
+        ++total_;
+    }
+    changed_.notify_all();
+}
+
+std::vector<int64_t> PresentBoard::Counts() const {
+    const std::lock_guard<std::mutex> guard(lock_);
+    return counts_;
+}
+
+int64_t PresentBoard::Least() const { return *std::min_element(counts_.begin(), counts_.end()); }
+
+template <typename Done>
+bool PresentBoard::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds stallLimit, Done&& done) {
+    while (!done()) {
+        const int64_t before = total_;
+        if (!changed_.wait_for(lock, stallLimit, [&] { return total_ != before; })) return false;
+    }
+    return true;
+}
+
+int64_t PresentBoard::WaitLeastAbove(int64_t least, std::chrono::milliseconds stallLimit) {
+    std::unique_lock<std::mutex> lock(lock_);
+    WaitUntil(lock, stallLimit, [&] { return Least() > least; });
+    return Least();
+}
+
+bool PresentBoard::WaitEachAbove(const std::vector<int64_t>& counts, std::chrono::milliseconds stallLimit) {
+    std::unique_lock<std::mutex> lock(lock_);
+    return WaitUntil(lock, stallLimit, [&] {
+        for (size_t position = 0; position < counts.size(); ++position) {
+            if (counts_[position] <= counts[position]) return false;
+        }
+        return true;
+    });
+}
+
+CountingSink::CountingSink(PresentBoard& board, int position, QSize target)
+    : board_(board), position_(position), target_(target) {}
+
+void CountingSink::present(QImage) { board_.Presented(position_); }
+
+}  // namespace playbackbench

@@ -1,0 +1,58 @@
+// Video sinks that only count the pictures they are given, one per channel of
+// a group, on a board a driving thread waits on.
+#pragma once
+
+#include <QSize>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "outside/ovisk/video_sink.h"
+
+namespace playbackbench {
+
+class PresentBoard {
+public:
+    explicit PresentBoard(int channels);
+
+    void Presented(int position);
+    std::vector<int64_t> Counts() const;
+
+    // Waits until the fewest pictures any channel has had exceeds `least`,
+    // and returns that fewest. Returns it unchanged when no picture at all
+    // arrives for `stallLimit`.
+    int64_t WaitLeastAbove(int64_t least, std::chrono::milliseconds stallLimit);
+    // Waits until each channel has had more than `counts` holds for it.
+    // False when no picture at all arrives for `stallLimit`.
+    bool WaitEachAbove(const std::vector<int64_t>& counts, std::chrono::milliseconds stallLimit);
+
+private:
+    // Waits until `done` holds; false on a stall.
+    template <typename Done>
+    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds stallLimit, Done&& done);
+    int64_t Least() const;
+
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<int64_t> counts_;
+    int64_t total_ = 0;
+};
+
+class CountingSink : public IVideoSink {
+public:
+    CountingSink(PresentBoard& board, int position, QSize target);
+
+    QSize targetSize() const override { return target_; }
+    void present(QImage image) override;
+    void clear() override {}
+
+private:
+    PresentBoard& board_;
+    const int position_;
+    const QSize target_;
+};
+
+}  // namespace playbackbench

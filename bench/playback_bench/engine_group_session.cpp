@@ -1,0 +1,92 @@
+#include "bench/playback_bench/engine_group_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "outside/zentho/include/avplay.h"
+
+namespace playbackbench {
+namespace {
+
+// How far the clock runs ahead of the slowest channel's next picture. Every
+// pipeline then finds its next picture already due and never waits for the
+// clock, while no channel falls a whole second behind it, after which the
+// engine would seek that channel to the clock instead of rendering each
+// picture.
+constexpr int64_t kClockLeadUs = 600'000;
+// A bound for a broken engine: no picture at all for this long.
+constexpr std::chrono::milliseconds kStallLimit{20'000};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+EngineGroupSession::EngineGroupSession(const BenchGroup& group, int channels, QSize sinkSize,
+                                       zentho::ManualTimeSource& clock)
+    : group_(group), channels_(channels), clock_(clock), board_(channels) {
+    AvView views[16] = {};
+    for (int position = 0; position < channels; ++position) {
+        sinks_.push_back(std::make_unique<CountingSink>(board_, position, sinkSize));
+        views[position] = sinks_.back().get();
+    }
+    const int opened = AVPLAY_OpenFile(&group.param, group.paths, group.channels, views, channels, nullptr, 0, 0,
+                                       &handle_);
+    if (opened != 0) throw std::runtime_error("AVPLAY_OpenFile gave " + std::to_string(opened));
+    if (zentho::SetRenderEveryFrame(handle_, true) != 0 || !clock_.WaitUntilIdle())
+        throw std::runtime_error("the session does not settle after opening");
+}
+
+EngineGroupSession::~EngineGroupSession() {
+    if (handle_ != 0) AVPLAY_CloseFile(handle_);
+}
+
+double EngineGroupSession::PlayEveryPicture() {
+    const int64_t endUs = int64_t{group_.durationMs} * 1000;
+    int64_t clockUs = 0;  // since AVPLAY_Play anchored the session's clock
+    int64_t least = 0;    // pictures presented by the slowest channel
+    const auto start = std::chrono::steady_clock::now();
+    if (AVPLAY_Play(handle_) != 0) throw std::runtime_error("AVPLAY_Play failed");
+    while (least < group_.frameCount) {
+        const int64_t aheadUs = std::min(endUs, least * kFrameIntervalMs * 1000 + kClockLeadUs);
+        if (aheadUs > clockUs) {
+            clock_.Advance(aheadUs - clockUs);
+            clockUs = aheadUs;
+        }
+        const int64_t next = board_.WaitLeastAbove(least, kStallLimit);
+        if (next == least)
+            throw std::runtime_error("pictures stopped after " + std::to_string(least) + " of each channel");
+        least = next;
+    }
+    return SecondsSince(start);
+}
+
+double EngineGroupSession::SeekToPicture(int ms) {
+    const std::vector<int64_t> before = board_.Counts();
+    const auto start = std::chrono::steady_clock::now();
+    if (AVPLAY_SetPlayTime(handle_, ms) != 0) throw std::runtime_error("AVPLAY_SetPlayTime failed");
+    if (!board_.WaitEachAbove(before, kStallLimit))
+        throw std::runtime_error("a channel presented nothing after a seek to " + std::to_string(ms) + " ms");
+    const double seconds = SecondsSince(start);
+    if (!clock_.WaitUntilIdle()) throw std::runtime_error("the session does not settle after a seek");
+    return seconds;
+}
+
+zentho::PipelineCounters EngineGroupSession::Totals() const {
+    zentho::PipelineCounters totals;
+    for (int position = 0; position < channels_; ++position) {
+        zentho::PipelineCounters channel;
+        if (zentho::GetPipelineCounters(handle_, position, &channel) != 0) continue;
+        totals.decoded += channel.decoded;
+        totals.rendered += channel.rendered;
+        totals.presented += channel.presented;
+        totals.keyPacketsDecoded += channel.keyPacketsDecoded;
+        totals.packetsDecoded += channel.packetsDecoded;
+    }
+    return totals;
+}
+
+}  // namespace playbackbench
