@@ -5,10 +5,15 @@
 
 #include <QImage>
 
+#include <cstring>
+#include <vector>
+
+#include "plugins/common/ext_info.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
+#include "tests/plugins/avsrc_test/tst_format.h"
 
 namespace playbacktest {
 namespace {
@@ -47,6 +52,72 @@ TEST(PlaybackGroupFixture, ImagesWithoutThePatternReadAsNone) {
     QImage grey(240, 180, QImage::Format_RGB32);
     grey.fill(QColor(128, 128, 128));
     EXPECT_EQ(ReadFrameNumber(grey), -1);
+}
+
+// The files as the test module reads them: every channel's pictures on its
+// own pts base with key frames every GOP, information records on one channel
+// only, and the one malformed record refused by the ext-info finder.
+TEST(PlaybackGroupFixture, FilesHoldTheLayoutTheEngineTestsAssume) {
+    GroupOptions options;
+    options.malformedInfo = true;
+    options.protectLast = true;
+    const PlaybackGroup& group = CachedGroup(options);
+    ASSERT_EQ(group.count, 4);
+    EXPECT_EQ(group.durationMs, 22000);
+    EXPECT_EQ(group.infoPosition, kInfoPosition);
+    EXPECT_EQ(group.fileInfoFirstPts,
+              static_cast<int64_t>(group.files[kInfoPosition].firstPts) - group.files[kInfoPosition].offsetMs * 1000);
+    ASSERT_EQ(group.info.size(), 100u);
+    for (int position = 0; position < group.count; ++position) {
+        SCOPED_TRACE(position);
+        const GroupChannel& file = group.files[position];
+        EXPECT_EQ(file.offsetMs, kStartOffsetsMs[position]);
+        EXPECT_NE(file.firstPts, 0u);
+        EXPECT_EQ(file.keyed, position == 3);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(group.paths[position], bytes));
+        TstHeader header;
+        size_t framesAt = 0;
+        ASSERT_TRUE(ParseTstHeader(bytes.data(), bytes.size(), header, framesAt));
+        EXPECT_EQ(header.description.durationMs, 20000u);
+        EXPECT_EQ(header.description.key, file.keyed ? kGroupKey : "");
+        EXPECT_EQ(header.description.start.wSecond, file.offsetMs / 1000);
+        int pictures = 0;
+        size_t records = 0;
+        for (const TstFrameEntry& frame : IndexTstFrames(bytes.data(), bytes.size(), framesAt)) {
+            if (frame.type == ZIDERO_FRAME_INFO) {
+                ASSERT_EQ(position, kInfoPosition);
+                ASSERT_LT(records, group.info.size());
+                const InfoRecord& expected = group.info[records++];
+                EXPECT_EQ(frame.pts, expected.pts);
+                EXPECT_EQ(frame.size, expected.size);
+                ExtInfoBlocks blocks;
+                EXPECT_EQ(FindExtInfoBlocks(bytes.data() + frame.offset, frame.size, blocks), expected.wellFormed);
+                continue;
+            }
+            EXPECT_EQ(frame.pts, file.firstPts + static_cast<uint64_t>(pictures) * kFrameIntervalMs * 1000);
+            EXPECT_EQ(frame.type == ZIDERO_FRAME_KEY_VIDEO, pictures % 25 == 0);
+            ++pictures;
+        }
+        EXPECT_EQ(pictures, 500);
+        EXPECT_EQ(records, position == kInfoPosition ? group.info.size() : 0u);
+    }
+    EXPECT_FALSE(group.info[kMalformedRecord].wellFormed);
+    EXPECT_EQ(group.FirstFix().gps.valid, 1u);
+    EXPECT_EQ(group.info[kFirstValidGpsRecord - 1].gps.valid, 0u);
+    EXPECT_EQ(group.FirstFix().fileMs, kFirstValidGpsRecord * kInfoIntervalMs);
+}
+
+TEST(PlaybackGroupFixture, FrameAtFollowsEachChannelsOffsetAndEnd) {
+    const PlaybackGroup& group = CachedGroup();
+    struct Case {
+        int position;
+        int64_t groupMs;
+        int frame;
+    };
+    const Case cases[] = {{0, 0, 0},      {0, 39, 0},      {0, 40, 1},       {2, 999, -1},    {2, 1000, 0},
+                          {3, 2039, 0},   {3, 1999, -1},   {0, 19960, 499},  {0, 22000, 499}, {3, 22000, 499}};
+    for (const Case& c : cases) EXPECT_EQ(group.FrameAt(c.position, c.groupMs), c.frame) << c.position << " " << c.groupMs;
 }
 
 }  // namespace

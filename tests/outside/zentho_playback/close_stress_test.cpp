@@ -1,0 +1,137 @@
+// No callback after AVPLAY_CloseFile returns, however the close meets the
+// handle's threads, and no deadlock when a callback closes its own handle.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "tests/outside/zentho_playback/playback_fixture.h"
+#include "tests/support/wait_until.h"
+
+namespace playbacktest {
+namespace {
+
+// One round's callback context, freed right after the close as the callers do.
+struct RoundContext {
+    std::atomic<bool> closed{false};
+    std::atomic<int> display{0};
+    std::atomic<int> data{0};
+    std::atomic<int> end{0};
+};
+
+std::atomic<int> g_callsAfterClose{0};
+
+void Note(RoundContext* round, std::atomic<int>& counter) {
+    if (round->closed.load()) ++g_callsAfterClose;
+    ++counter;
+}
+
+void CountDisplay(int, QPainter*, int, int, int, int, int, int, int, void* context) {
+    auto* round = static_cast<RoundContext*>(context);
+    Note(round, round->display);
+}
+void CountData(int, const ZIDERO_EXT_INFO*, int, int, int, void* context) {
+    auto* round = static_cast<RoundContext*>(context);
+    Note(round, round->data);
+}
+void CountEnd(int, void* context) {
+    auto* round = static_cast<RoundContext*>(context);
+    Note(round, round->end);
+}
+
+class CloseStressTest : public PlaybackTest {};
+
+TEST_F(CloseStressTest, NoCallbackRunsAfterCloseReturns) {
+    constexpr int kRounds = 100;
+    int displays = 0, data = 0, ends = 0, roundsPlayedToTheEnd = 0;
+    g_callsAfterClose = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        auto context = std::make_unique<RoundContext>();
+        const int handle = Open();
+        ASSERT_GT(handle, 0);
+        ASSERT_EQ(AVPLAY_SetDisplayCallBack(handle, context.get(), CountDisplay), 0);
+        ASSERT_EQ(AVPLAY_SetBFrameCallBack(handle, context.get(), CountData), 0);
+        ASSERT_EQ(AVPLAY_SetEndCallBack(handle, context.get(), CountEnd), 0);
+        ASSERT_EQ(AVPLAY_Play(handle), 0);
+
+        // The clock runs past the group's end from a thread of its own while
+        // the close comes at once, after the first pictures, or at the end.
+        std::thread advancer([this] {
+            for (int step = 0; step < 24; ++step) {
+                Clock().Advance(1'000'000);
+                std::this_thread::yield();
+            }
+        });
+        const int kind = round % 3;
+        if (kind == 1) {
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return context->display.load() > 0; }));
+        }
+        if (kind == 2) {
+            advancer.join();
+            Settle();
+            ++roundsPlayedToTheEnd;
+            EXPECT_EQ(context->end.load(), 1);
+        }
+        EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
+        context->closed = true;
+        if (advancer.joinable()) advancer.join();
+        Settle();
+        displays += context->display;
+        data += context->data;
+        ends += context->end;
+    }
+    EXPECT_EQ(g_callsAfterClose.load(), 0);
+    EXPECT_GT(displays, 0);
+    EXPECT_GT(data, 0);
+    EXPECT_GE(ends, roundsPlayedToTheEnd);
+}
+
+// A callback that closes its own handle: the close answers 1 at once.
+struct SelfClosing {
+    int handle = 0;
+    std::atomic<int> result{-1};
+    void Close() {
+        int expected = -1;
+        const int status = AVPLAY_CloseFile(handle);
+        result.compare_exchange_strong(expected, status);
+    }
+};
+
+TEST_F(CloseStressTest, CloseFromInsideACallbackReturnsOne) {
+    struct Case {
+        const char* what;
+        void (*install)(int handle, SelfClosing* context);
+    };
+    const Case cases[] = {
+        {"display", [](int h, SelfClosing* c) {
+             AVPLAY_SetDisplayCallBack(h, c, [](int, QPainter*, int, int, int, int, int, int, int, void* context) {
+                 static_cast<SelfClosing*>(context)->Close();
+             });
+         }},
+        {"data", [](int h, SelfClosing* c) {
+             AVPLAY_SetBFrameCallBack(h, c, [](int, const ZIDERO_EXT_INFO*, int, int, int, void* context) {
+                 static_cast<SelfClosing*>(context)->Close();
+             });
+         }},
+        {"end", [](int h, SelfClosing* c) {
+             AVPLAY_SetEndCallBack(h, c, [](int, void* context) { static_cast<SelfClosing*>(context)->Close(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelfClosing context;
+        context.handle = Open();
+        ASSERT_GT(context.handle, 0);
+        c.install(context.handle, &context);
+        ASSERT_EQ(AVPLAY_Play(context.handle), 0);
+        Settle();
+        AdvanceInSteps(23000, 1000);
+        EXPECT_EQ(context.result.load(), 1);
+        EXPECT_EQ(AVPLAY_CloseFile(context.handle), 0) << "the handle stayed open";
+    }
+}
+
+}  // namespace
+}  // namespace playbacktest
