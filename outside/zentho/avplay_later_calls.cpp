@@ -24,24 +24,6 @@ int Status(const char* call) { return NotBuilt(call, 1); }
 
 }  // namespace
 
-int AVPLAY_OpenFile(const PlayOpenParam*, const char[16][260], const int[16], AvView[16], int, const ZIDERO_KEY*, int,
-                    int, int*) {
-    return Status("AVPLAY_OpenFile");
-}
-int AVPLAY_CloseFile(int) { return Status("AVPLAY_CloseFile"); }
-int AVPLAY_Play(int) { return Status("AVPLAY_Play"); }
-int AVPLAY_Stop(int) { return Status("AVPLAY_Stop"); }
-int AVPLAY_Pause(int, int) { return Status("AVPLAY_Pause"); }
-int AVPLAY_PlayBack(int, int) { return Status("AVPLAY_PlayBack"); }
-int AVPLAY_SetPlayRate(int, int) { return Status("AVPLAY_SetPlayRate"); }
-int AVPLAY_SetPlayTime(int, int) { return Status("AVPLAY_SetPlayTime"); }
-int AVPLAY_GetPlayTime(int) { return NotBuilt("AVPLAY_GetPlayTime", 0); }
-int AVPLAY_GetFileInfo(int, ZIDERO_FILE_INFO*) { return Status("AVPLAY_GetFileInfo"); }
-int AVPLAY_GetTerminalInfo(int, ZIDERO_TERMINAL_INFO*) { return Status("AVPLAY_GetTerminalInfo"); }
-int AVPLAY_GetIOName(int, ZIDERO_IO_NAME*) { return Status("AVPLAY_GetIOName"); }
-int AVPLAY_GetVideoSize(int, int, int*, int*) { return Status("AVPLAY_GetVideoSize"); }
-int AVPLAY_GetGpsInfo(int, int) { return Status("AVPLAY_GetGpsInfo"); }
-int AVPLAY_ReadFirstGPSInfo(int, int, int, ZIDERO_GPS_INFO*) { return Status("AVPLAY_ReadFirstGPSInfo"); }
 int AVPLAY_PlaySound(int, int) { return Status("AVPLAY_PlaySound"); }
 int AVPLAY_StopSound(int) { return Status("AVPLAY_StopSound"); }
 int AVPLAY_SetVolume(int, unsigned short) { return Status("AVPLAY_SetVolume"); }
@@ -49,13 +31,6 @@ int AVPLAY_SetMirrorMode(int, int, int) { return Status("AVPLAY_SetMirrorMode");
 int AVPLAY_SetPlayRect(int, int, const RECT*) { return Status("AVPLAY_SetPlayRect"); }
 int AVPLAY_SetVideoSHParam(const int[8], int, int, int, int, int) { return Status("AVPLAY_SetVideoSHParam"); }
 int AVPLAY_ShowOSDText(int, int, int, const char*, int, int, int, COLORREF) { return Status("AVPLAY_ShowOSDText"); }
-int AVPLAY_CaptureBMP(int, int, const char*) { return Status("AVPLAY_CaptureBMP"); }
-int AVPLAY_GetFirstFrameBmp(int, const char*) { return Status("AVPLAY_GetFirstFrameBmp"); }
-int AVPLAY_AdjustedWnd(int) { return Status("AVPLAY_AdjustedWnd"); }
-int AVPLAY_SetMsgInitDraw(int, QObject*, UINT) { return Status("AVPLAY_SetMsgInitDraw"); }
-int AVPLAY_SetDisplayCallBack(int, void*, AVPLAY_DISPLAY_CALLBACK) { return Status("AVPLAY_SetDisplayCallBack"); }
-int AVPLAY_SetBFrameCallBack(int, void*, AVPLAY_DATA_CALLBACK) { return Status("AVPLAY_SetBFrameCallBack"); }
-int AVPLAY_SetEndCallBack(int, void*, AVPLAY_END_CALLBACK) { return Status("AVPLAY_SetEndCallBack"); }
 
 int AVPLAY_OpenConvert(const PlayOpenParam*, const char[16][260], const int[16], int, int, int, const ZIDERO_KEY*,
                        int, int[16], int[16], int, int*) {

@@ -4,6 +4,7 @@
 
 #include "foundation/helpers/file_helpers.h"
 #include "foundation/helpers/log.h"
+#include "outside/zentho/playback_sessions.h"
 
 namespace zentho {
 
@@ -33,11 +34,25 @@ int EngineModules::UnInitialize() {
         CLog::Write(CLog::GetInstance(), 2, "%s", "AVPLAY_UnInitialize refused inside an engine call");
         return 1;
     }
+    {
+        std::unique_lock<std::shared_mutex> lock(lock_);
+        if (references_ == 0) return 0;
+        if (references_ > 1) {
+            --references_;
+            return 0;
+        }
+    }
+    // The sessions read through the modules: they close (joined) first, and
+    // outside the lock, since their callbacks may still be calling in.
+    CloseAllPlaybackSessions();
     // The host goes under the lock, so a new AVPLAY_Initialize cannot load
     // and initialise a module that is still being uninitialised.
     std::unique_lock<std::shared_mutex> lock(lock_);
     if (references_ == 0) return 0;
-    if (--references_ == 0) host_.reset();
+    if (--references_ == 0) {
+        CloseAllPlaybackSessions();  // any opened meanwhile
+        host_.reset();
+    }
     return 0;
 }
 

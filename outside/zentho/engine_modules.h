@@ -19,8 +19,9 @@ public:
 
     // The first reference loads the modules of the program folder. 0.
     int Initialize();
-    // The last reference unloads them. 0; 1 when called from inside an engine
-    // call on the same thread (a search callback), which would wait for itself.
+    // The last reference closes every playback session, then unloads the
+    // modules. 0; 1 when called from inside an engine call on the same thread
+    // (a search callback), which would wait for itself.
     int UnInitialize();
 
     // body(host) under the shared lock; `failure` when no host is loaded.

@@ -1,23 +1,22 @@
 #include "outside/zentho/session_seams.h"
 
-#include <mutex>
+#include "outside/zentho/playback_sessions.h"
 
 namespace zentho {
 
-namespace {
+void SetTimeSourceForNewSessions(std::shared_ptr<TimeSource> source) { SetNewSessionTimeSource(std::move(source)); }
 
-std::mutex g_sourceMutex;
-std::shared_ptr<TimeSource> g_source;
-
-}  // namespace
-
-void SetTimeSourceForNewSessions(std::shared_ptr<TimeSource> source) {
-    std::lock_guard<std::mutex> lock(g_sourceMutex);
-    g_source = std::move(source);
+int SetRenderEveryFrame(int handle, bool on) {
+    const auto session = PlaybackSessions().Get(handle);
+    if (!session) return 1;
+    session->SetRenderEveryFrame(on);
+    return 0;
 }
 
-int SetRenderEveryFrame(int, bool) { return 1; }
-
-int GetPipelineCounters(int, int, PipelineCounters*) { return 1; }
+int GetPipelineCounters(int handle, int channel, PipelineCounters* out) {
+    const auto session = PlaybackSessions().Get(handle);
+    if (!session || !out) return 1;
+    return session->Counters(channel, *out);
+}
 
 }  // namespace zentho

@@ -1,0 +1,290 @@
+#include "outside/zentho/playback_session.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "outside/zentho/first_frame_picture.h"
+#include "outside/zentho/first_gps_fix.h"
+#include "outside/zentho/snapshot_writer.h"
+
+namespace zentho {
+
+namespace {
+
+// The first opened channel that may carry information frames, else the first
+// opened one.
+int MasterOf(const std::vector<std::unique_ptr<ChannelReader>>& readers) {
+    for (size_t i = 0; i < readers.size(); ++i)
+        if (readers[i] && readers[i]->MayCarryInfo()) return static_cast<int>(i);
+    for (size_t i = 0; i < readers.size(); ++i)
+        if (readers[i]) return static_cast<int>(i);
+    return 0;
+}
+
+GroupTimeline TimelineOf(const std::vector<std::unique_ptr<ChannelReader>>& readers) {
+    std::vector<const ZIDERO_FILE_INFO*> infos;
+    for (const auto& reader : readers) infos.push_back(reader ? &reader->FileInfo() : nullptr);
+    return GroupTimeline(infos, MasterOf(readers));
+}
+
+}  // namespace
+
+int PlaybackSession::Open(LoadedModule& module, const OpenRequest& request, std::shared_ptr<TimeSource> source,
+                          std::shared_ptr<PlaybackSession>& out) {
+    std::vector<std::unique_ptr<ChannelReader>> readers(static_cast<size_t>(request.count));
+    bool any = false;
+    for (int i = 0; i < request.count; ++i) {
+        const int status = ChannelReader::Open(module, request.paths[i], request.channels[i], request.keys,
+                                               request.keyCount, readers[i]);
+        if (status == 2) return 2;  // the readers opened so far close on the way out
+        if (status == 0) any = true;
+        else readers[i].reset();
+    }
+    if (!any) return 1;
+    out.reset(new PlaybackSession(module, std::move(readers), request, std::move(source)));
+    return 0;
+}
+
+PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_ptr<ChannelReader>> readers,
+                                 const OpenRequest& request, std::shared_ptr<TimeSource> source)
+    : module_(module),
+      opened_(readers.size()),
+      keyBytes_(reinterpret_cast<const char*>(request.keys),
+                reinterpret_cast<const char*>(request.keys) + sizeof(ZIDERO_KEY) * request.keyCount),
+      timeline_(TimelineOf(readers)),
+      notifier_(static_cast<int>(readers.size())) {
+    for (size_t i = 0; i < readers.size(); ++i) {
+        if (!readers[i]) continue;
+        OpenedChannel& channel = opened_[i].emplace();
+        channel.path = request.paths[i];
+        channel.channel = request.channels[i];
+        channel.fileInfo = readers[i]->FileInfo();
+        channel.hasTerminalInfo = readers[i]->TerminalInfo(channel.terminalInfo);
+        channel.hasIONames = readers[i]->IONames(channel.ioNames);
+    }
+    if (request.mode != 0) {
+        control_ = std::make_unique<SessionControl>(std::move(source), timeline_.DurationUs(), 0);
+        idleReaders_ = std::move(readers);
+        return;
+    }
+    const int pipelines = static_cast<int>(std::count_if(readers.begin(), readers.end(), [](const auto& r) { return r != nullptr; }));
+    control_ = std::make_unique<SessionControl>(std::move(source), timeline_.DurationUs(), pipelines);
+    for (size_t i = 0; i < readers.size(); ++i) {
+        if (!readers[i]) continue;
+        PipelineSetup setup;
+        setup.index = static_cast<int>(pipelines_.size());
+        setup.position = static_cast<int>(i);
+        setup.sink = request.views ? request.views[i] : nullptr;
+        setup.decoderThreads = request.count > 4 ? 1 : 2;
+        setup.master = static_cast<int>(i) == timeline_.Master();
+        pipelines_.push_back(
+            std::make_unique<ChannelPipeline>(setup, std::move(readers[i]), *control_, timeline_, notifier_));
+    }
+    for (auto& pipeline : pipelines_) pipeline->Start();
+}
+
+PlaybackSession::~PlaybackSession() {
+    Close();
+    explicit_bzero(keyBytes_.data(), keyBytes_.size());
+}
+
+void PlaybackSession::SetHandle(int handle) {
+    std::lock_guard<std::mutex> lock(control_->mutex);
+    control_->handle = handle;
+}
+
+bool PlaybackSession::OnOwnThread() const {
+    const std::thread::id self = std::this_thread::get_id();
+    return std::any_of(pipelines_.begin(), pipelines_.end(),
+                       [&](const auto& pipeline) { return pipeline->ThreadId() == self; });
+}
+
+void PlaybackSession::Close() {
+    {
+        std::lock_guard<std::mutex> lock(control_->mutex);
+        control_->closing = true;
+        control_->WakeAll();
+    }
+    for (auto& pipeline : pipelines_) pipeline->Finish();
+    idleReaders_.clear();
+}
+
+template <typename Change>
+void PlaybackSession::Command(Change&& change) {
+    std::lock_guard<std::mutex> lock(control_->mutex);
+    change(*control_, control_->NowUs());
+    control_->end.Forget();
+    control_->WakeAll();
+}
+
+void PlaybackSession::Play() {
+    Command([](SessionControl& control, int64_t now) {
+        control.presenting = true;
+        if (control.clock.Reverse()) {
+            control.clock.SetReverse(now, false);
+            control.NewOrder();
+            control.end.Rearm();
+        }
+        control.clock.SetRunning(now, true);
+    });
+}
+
+void PlaybackSession::Stop() {
+    Command([](SessionControl& control, int64_t now) {
+        control.presenting = false;
+        control.clock.SetRunning(now, false);
+        control.clock.SetReverse(now, false);
+        control.clock.SeekTo(now, 0);
+        control.NewOrder();
+        control.end.Rearm();
+    });
+    for (auto& pipeline : pipelines_) pipeline->ClearIfDrawn();
+}
+
+void PlaybackSession::Pause(bool on) {
+    Command([on](SessionControl& control, int64_t now) {
+        control.presenting = true;
+        control.clock.SetRunning(now, !on);
+    });
+}
+
+void PlaybackSession::PlayBack(int mode) {
+    if (mode != 0) {
+        Play();
+        return;
+    }
+    Command([](SessionControl& control, int64_t now) {
+        control.presenting = true;
+        if (!control.clock.Reverse()) {
+            control.clock.SetReverse(now, true);
+            control.NewOrder();
+            control.end.Rearm();
+        }
+        control.clock.SetRunning(now, true);
+    });
+}
+
+void PlaybackSession::SetPlayRate(int rate) {
+    Command([rate](SessionControl& control, int64_t now) {
+        const bool keyFramesOnly = KeyFramesOnlyAt(control.clock.Reverse(), control.clock.Rate());
+        control.clock.SetRate(now, rate);
+        if (KeyFramesOnlyAt(control.clock.Reverse(), control.clock.Rate()) != keyFramesOnly) control.NewOrder();
+    });
+}
+
+void PlaybackSession::SetPlayTime(int ms) {
+    Command([ms](SessionControl& control, int64_t now) {
+        control.presenting = true;
+        control.clock.SeekTo(now, int64_t{ms} * 1000);
+        control.NewOrder();
+        control.end.Rearm();
+    });
+}
+
+int PlaybackSession::PlayTimeMs() const {
+    std::lock_guard<std::mutex> lock(control_->mutex);
+    return static_cast<int>(control_->clock.PositionUs(control_->NowUs()) / 1000);
+}
+
+void PlaybackSession::AdjustedWnd() {
+    Command([](SessionControl& control, int64_t) {
+        control.presenting = true;
+        if (!control.clock.Running()) control.redraw += 1;
+    });
+}
+
+void PlaybackSession::FileInfo(ZIDERO_FILE_INFO& out) const {
+    const auto first = std::find_if(opened_.begin(), opened_.end(), [](const auto& c) { return c.has_value(); });
+    out = (*first)->fileInfo;
+    out.start = timeline_.Start();
+    out.durationMs = static_cast<uint32_t>(timeline_.DurationUs() / 1000);
+    const TimelineChannel& master = timeline_.Channel(timeline_.Master());
+    out.firstPts = static_cast<uint64_t>(static_cast<int64_t>(master.firstPts) - master.offsetUs);
+    out.lastPts = 0;
+}
+
+int PlaybackSession::TerminalInfo(ZIDERO_TERMINAL_INFO& out) const {
+    for (const auto& channel : opened_)
+        if (channel && channel->hasTerminalInfo) {
+            out = channel->terminalInfo;
+            return 0;
+        }
+    out = {};
+    return 1;
+}
+
+int PlaybackSession::IONames(ZIDERO_IO_NAME& out) const {
+    for (const auto& channel : opened_)
+        if (channel && channel->hasIONames) {
+            out = channel->ioNames;
+            return 0;
+        }
+    out = {};
+    return 1;
+}
+
+int PlaybackSession::VideoSize(int position, int& width, int& height) const {
+    if (position < 0 || position >= static_cast<int>(opened_.size())) return 1;
+    return notifier_.Size(position, width, height) ? 0 : 1;
+}
+
+int PlaybackSession::ReadFirstGps(int startMs, int maxFrames, ZIDERO_GPS_INFO& out) const {
+    const int master = timeline_.Master();
+    if (maxFrames <= 0 || !opened_.at(master)) return 1;
+    const uint64_t startPts = timeline_.PtsAt(master, int64_t{std::max(startMs, 0)} * 1000);
+    return ReadFirstGpsFix(module_, opened_[master]->path, opened_[master]->channel, Keys(), KeyCount(), startPts, maxFrames, out);
+}
+
+int PlaybackSession::CaptureBmp(int position, const std::string& path) const {
+    const ChannelPipeline* pipeline = PipelineAt(position);
+    if (!pipeline) return 1;
+    const AVFramePtr picture = pipeline->LastPicture();
+    if (!picture) return 1;
+    return WritePictureFile(PictureAtSourceSize(*picture), path) ? 0 : 1;
+}
+
+int PlaybackSession::FirstFrameBmp(const std::string& path) const {
+    if (!opened_.at(0)) return 1;
+    return WriteFirstFramePicture(module_, opened_[0]->path, opened_[0]->channel, Keys(), KeyCount(), path);
+}
+
+void PlaybackSession::SetInitDrawReceiver(QObject* receiver, UINT message) {
+    notifier_.SetReceiver(receiver, message);
+}
+
+void PlaybackSession::SetDisplayCallback(void* context, AVPLAY_DISPLAY_CALLBACK callback) {
+    std::lock_guard<std::mutex> lock(control_->mutex);
+    control_->callbacks.display = callback;
+    control_->callbacks.displayContext = context;
+}
+
+void PlaybackSession::SetDataCallback(void* context, AVPLAY_DATA_CALLBACK callback) {
+    std::lock_guard<std::mutex> lock(control_->mutex);
+    control_->callbacks.data = callback;
+    control_->callbacks.dataContext = context;
+}
+
+void PlaybackSession::SetEndCallback(void* context, AVPLAY_END_CALLBACK callback) {
+    std::lock_guard<std::mutex> lock(control_->mutex);
+    control_->callbacks.end = callback;
+    control_->callbacks.endContext = context;
+}
+
+void PlaybackSession::SetRenderEveryFrame(bool on) {
+    Command([on](SessionControl& control, int64_t) { control.renderEveryFrame = on; });
+}
+
+int PlaybackSession::Counters(int position, PipelineCounters& out) const {
+    const ChannelPipeline* pipeline = PipelineAt(position);
+    if (!pipeline) return 1;
+    out = pipeline->Counters();
+    return 0;
+}
+
+ChannelPipeline* PlaybackSession::PipelineAt(int position) const {
+    for (const auto& pipeline : pipelines_)
+        if (pipeline->Position() == position) return pipeline.get();
+    return nullptr;
+}
+
+}  // namespace zentho

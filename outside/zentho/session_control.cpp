@@ -1,0 +1,64 @@
+#include "outside/zentho/session_control.h"
+
+namespace zentho {
+
+bool KeyFramesOnlyAt(bool reverse, int rate) { return reverse || rate >= 3; }
+
+SessionControl::SessionControl(std::shared_ptr<TimeSource> source, int64_t durationUs, int pipelines)
+    : clock(durationUs),
+      end(pipelines),
+      source_(std::move(source)),
+      pipelines_(static_cast<size_t>(pipelines), PipelineState::Busy) {
+    if (pipelines == 0) return;
+    source_->CountBusy(pipelines);
+    source_->AddListener(this);
+}
+
+// Runs after every pipeline has left; removing the listener waits for an
+// advance that is telling it right now.
+SessionControl::~SessionControl() {
+    if (!pipelines_.empty()) source_->RemoveListener(this);
+}
+
+void SessionControl::NewOrder() {
+    order.generation += 1;
+    order.targetUs = clock.PositionUs(NowUs());
+    order.reverse = clock.Reverse();
+    order.keyFramesOnly = KeyFramesOnlyAt(clock.Reverse(), clock.Rate());
+}
+
+void SessionControl::WakeAll() {
+    for (PipelineState& state : pipelines_) {
+        if (state != PipelineState::Idle) continue;
+        state = PipelineState::Busy;
+        source_->CountBusy(1);
+    }
+    wake.notify_all();
+}
+
+void SessionControl::Block(int index, std::unique_lock<std::mutex>& lock, int64_t deadlineUs) {
+    PipelineState& state = pipelines_.at(static_cast<size_t>(index));
+    if (state == PipelineState::Busy) {
+        state = PipelineState::Idle;
+        source_->CountBusy(-1);
+    }
+    source_->WaitUntil(lock, wake, deadlineUs);
+    // Woken by its deadline or spuriously rather than by WakeAll.
+    if (state == PipelineState::Idle) {
+        state = PipelineState::Busy;
+        source_->CountBusy(1);
+    }
+}
+
+void SessionControl::Leave(int index) {
+    PipelineState& state = pipelines_.at(static_cast<size_t>(index));
+    if (state == PipelineState::Busy) source_->CountBusy(-1);
+    state = PipelineState::Gone;
+}
+
+void SessionControl::TimeMoved() {
+    std::lock_guard<std::mutex> lock(mutex);
+    WakeAll();
+}
+
+}  // namespace zentho

@@ -1,0 +1,85 @@
+// What the commands of a playback session and its channel pipelines share,
+// under one lock: the clock, the seek order, whether pictures may be shown,
+// the callbacks and the end detector; and the waking of the pipelines, with
+// the idle accounting that ManualTimeSource::WaitUntilIdle reads. A pipeline
+// is busy from the moment a command or a move of time may give it work until
+// it blocks again with nothing due.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "outside/zentho/end_detector.h"
+#include "outside/zentho/include/avplay.h"
+#include "outside/zentho/play_clock.h"
+#include "outside/zentho/time_source.h"
+
+namespace zentho {
+
+struct SessionCallbacks {
+    AVPLAY_DISPLAY_CALLBACK display = nullptr;
+    void* displayContext = nullptr;
+    AVPLAY_DATA_CALLBACK data = nullptr;
+    void* dataContext = nullptr;
+    AVPLAY_END_CALLBACK end = nullptr;
+    void* endContext = nullptr;
+};
+
+// Where the pipelines are to stand: a seek target, the direction and whether
+// only key frames are decoded. Each new order counts the generation up.
+struct PlayOrder {
+    uint64_t generation = 0;
+    int64_t targetUs = 0;
+    bool reverse = false;
+    bool keyFramesOnly = false;
+};
+
+class SessionControl final : public TimeListener {
+public:
+    SessionControl(std::shared_ptr<TimeSource> source, int64_t durationUs, int pipelines);
+    ~SessionControl() override;
+    SessionControl(const SessionControl&) = delete;
+    SessionControl& operator=(const SessionControl&) = delete;
+
+    int64_t NowUs() const { return source_->NowUs(); }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+
+    // Guarded by `mutex`.
+    PlayClock clock;
+    EndDetector end;
+    SessionCallbacks callbacks;
+    PlayOrder order;
+    int handle = 0;              // for the data callback
+    bool presenting = false;     // pictures may be shown: set by the first command
+    bool closing = false;
+    bool renderEveryFrame = false;
+    uint64_t redraw = 0;         // counts up to have the last pictures rendered again
+
+    // A new order at the clock's position (lock held).
+    void NewOrder();
+    // Every pipeline turns busy and wakes (lock held). Call after each change.
+    void WakeAll();
+    // Pipeline `index` has nothing due: it turns idle and waits until woken
+    // or the deadline (lock held through `lock`).
+    void Block(int index, std::unique_lock<std::mutex>& lock, int64_t deadlineUs);
+    // Pipeline `index` has ended (lock held).
+    void Leave(int index);
+
+    void TimeMoved() override;
+
+private:
+    enum class PipelineState { Busy, Idle, Gone };
+
+    std::shared_ptr<TimeSource> source_;
+    std::vector<PipelineState> pipelines_;
+};
+
+// Only key frames are decoded in reverse and at factors of 8 and more.
+bool KeyFramesOnlyAt(bool reverse, int rate);
+
+}  // namespace zentho
