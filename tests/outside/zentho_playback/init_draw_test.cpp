@@ -47,6 +47,8 @@ TEST_F(InitDrawTest, OneMessagePerChannelAndEachChannelsOwnSize) {
         EXPECT_EQ(height, group.files[position].height);
     }
     EXPECT_EQ(group.files[3].width, 176);
+    // The receiver must outlive the handle.
+    EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
 }
 
 TEST_F(InitDrawTest, PausedPictureIsRenderedAgainAtTheSinksNewSize) {

@@ -38,12 +38,14 @@ TEST_F(SharedSurfaceTest, SecondHandleNeverDrawsIntoOrClearsTheSharedSink) {
     AdvanceInSteps(400, 200);
     EXPECT_EQ(AVPLAY_CloseFile(reader), 0);
 
-    // The player's pictures went on meanwhile and go on after.
-    AdvanceInSteps(1000, 200);
+    // The player's pictures went on meanwhile and go on after, one per frame.
+    const size_t afterClose = Sink(0).Numbers().size();
+    EXPECT_GT(afterClose, before);
+    AdvanceInSteps(1000, 40);
     const int position = AVPLAY_GetPlayTime(player);
     EXPECT_EQ(position, 4400);
     EXPECT_EQ(Sink(0).Numbers().back(), Group().FrameAt(0, position));
-    EXPECT_GT(Sink(0).Numbers().size(), before + 50);
+    EXPECT_EQ(Sink(0).Numbers().size(), afterClose + 25);
     EXPECT_EQ(Sink(0).ClearCount(), clearsBefore);
     // A picture of the second handle (its frame 0) would break the player's order.
     const std::vector<int> numbers = Sink(0).Numbers();
