@@ -34,7 +34,8 @@ TEST(ChannelReader, CopiesOfEveryFrameOutliveTheReader) {
     {
         std::unique_ptr<ChannelReader> reader = OpenReader(path);
         ASSERT_TRUE(reader);
-        EXPECT_EQ(reader->FileInfo().firstPts, options.firstPts);
+        const uint64_t firstPts = reader->FileInfo().firstPts;  // the record is packed
+        EXPECT_EQ(firstPts, options.firstPts);
         EXPECT_TRUE(reader->MayCarryInfo());
         zentho::VideoParameters video;
         ASSERT_TRUE(reader->VideoParam(video));
