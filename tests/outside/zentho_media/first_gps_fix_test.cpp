@@ -38,6 +38,14 @@ TEST(FirstGpsFix, FirstValidFixFromTheStart) {
     }
 }
 
+TEST(FirstGpsFix, RecordShorterThanItsBlocksIsPassedOver) {
+    const std::string path =
+        mediatest::WriteRecording("gps_cut", {.count = 30, .infoEvery = 5, .gpsValidFrom = 10, .cutInfoAt = 10});
+    ZIDERO_GPS_INFO fix{};
+    ASSERT_EQ(zentho::ReadFirstGpsFix(mediatest::Module(), path, 0, nullptr, 0, 0, 500, fix), 0);
+    EXPECT_EQ(fix.heading, mediatest::FixOf(15, true).heading);
+}
+
 TEST(FirstGpsFix, NothingFromFilesWithoutFixes) {
     const std::string plain = mediatest::WriteRecording("gps_none", {.count = 20});
     const std::string invalid = mediatest::WriteRecording("gps_invalid", {.count = 20, .infoEvery = 5, .gpsValidFrom = 99});

@@ -64,6 +64,7 @@ std::string WriteRecording(const std::string& name, const RecordingOptions& opti
         if (options.infoEvery > 0 && number % options.infoEvery == 0) {
             const ZIDERO_GPS_INFO fix = FixOf(number, number >= options.gpsValidFrom);
             spec.frames.push_back(InfoFrame(PtsOf(options, number), &fix, nullptr, nullptr));
+            if (number == options.cutInfoAt) spec.frames.back().payload.resize(20);
         }
     }
     const std::string path = TstPath(folder, spec.description.start, 0);

@@ -24,6 +24,7 @@ struct RecordingOptions {
     uint64_t firstPts = 5000000;
     int infoEvery = 0;     // an information frame after every n-th picture; 0 none
     int gpsValidFrom = 0;  // pictures before it carry an invalid fix
+    int cutInfoAt = -1;    // the information frame after this picture is cut short of its fix
     std::string key{};     // protects the file
 };
 
