@@ -67,8 +67,9 @@ int ChannelReader::Open(LoadedModule& module, const std::string& path, int chann
 
         std::unique_ptr<ChannelReader> reader(new ChannelReader(module, handle));
         const MediaSourceApi& api = module.api;
-        if (module.Call("ZIDERO_FEGetFileInfo", 1, [&] { return api.ZIDERO_FEGetFileInfo(handle, &reader->fileInfo_); }) != 0)
-            return 1;
+        const int described = module.Call("ZIDERO_FEGetFileInfo", 1,
+                                          [&] { return api.ZIDERO_FEGetFileInfo(handle, &reader->fileInfo_); });
+        if (described != 0) return 1;
         if (api.ZIDERO_FEGetVideoParam) {
             int width = 0, height = 0;
             double frameRate = 0;

@@ -48,7 +48,8 @@ TEST(FirstGpsFix, RecordShorterThanItsBlocksIsPassedOver) {
 
 TEST(FirstGpsFix, NothingFromFilesWithoutFixes) {
     const std::string plain = mediatest::WriteRecording("gps_none", {.count = 20});
-    const std::string invalid = mediatest::WriteRecording("gps_invalid", {.count = 20, .infoEvery = 5, .gpsValidFrom = 99});
+    const std::string invalid =
+        mediatest::WriteRecording("gps_invalid", {.count = 20, .infoEvery = 5, .gpsValidFrom = 99});
     const std::string locked =
         mediatest::WriteRecording("gps_locked", {.count = 20, .infoEvery = 5, .key = "secret"});
     for (const std::string& path : {plain, invalid, locked}) {
