@@ -1,7 +1,5 @@
 #include "bench/playback_bench/counting_sink.h"
 
-#include <algorithm>
-
 namespace playbackbench {
 
 PresentBoard::PresentBoard(int channels) : counts_(static_cast<size_t>(channels)) {}
@@ -20,31 +18,19 @@ std::vector<int64_t> PresentBoard::Counts() const {
     return counts_;
 }
 
-int64_t PresentBoard::Least() const { return *std::min_element(counts_.begin(), counts_.end()); }
-
-template <typename Done>
-bool PresentBoard::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds stallLimit, Done&& done) {
+bool PresentBoard::WaitEachAbove(const std::vector<int64_t>& counts, std::chrono::milliseconds stallLimit) {
+    std::unique_lock<std::mutex> lock(lock_);
+    const auto done = [&] {
+        for (size_t position = 0; position < counts.size(); ++position) {
+            if (counts_[position] <= counts[position]) return false;
+        }
+        return true;
+    };
     while (!done()) {
         const int64_t before = total_;
         if (!changed_.wait_for(lock, stallLimit, [&] { return total_ != before; })) return false;
     }
     return true;
-}
-
-int64_t PresentBoard::WaitLeastAbove(int64_t least, std::chrono::milliseconds stallLimit) {
-    std::unique_lock<std::mutex> lock(lock_);
-    WaitUntil(lock, stallLimit, [&] { return Least() > least; });
-    return Least();
-}
-
-bool PresentBoard::WaitEachAbove(const std::vector<int64_t>& counts, std::chrono::milliseconds stallLimit) {
-    std::unique_lock<std::mutex> lock(lock_);
-    return WaitUntil(lock, stallLimit, [&] {
-        for (size_t position = 0; position < counts.size(); ++position) {
-            if (counts_[position] <= counts[position]) return false;
-        }
-        return true;
-    });
 }
 
 CountingSink::CountingSink(PresentBoard& board, int position, QSize target)

@@ -21,19 +21,11 @@ public:
     void Presented(int position);
     std::vector<int64_t> Counts() const;
 
-    // Waits until the fewest pictures any channel has had exceeds `least`,
-    // and returns that fewest. Returns it unchanged when no picture at all
-    // arrives for `stallLimit`.
-    int64_t WaitLeastAbove(int64_t least, std::chrono::milliseconds stallLimit);
     // Waits until each channel has had more than `counts` holds for it.
     // False when no picture at all arrives for `stallLimit`.
     bool WaitEachAbove(const std::vector<int64_t>& counts, std::chrono::milliseconds stallLimit);
 
 private:
-    // Waits until `done` holds; false on a stall.
-    template <typename Done>
-    bool WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds stallLimit, Done&& done);
-    int64_t Least() const;
 
     mutable std::mutex lock_;
     std::condition_variable changed_;

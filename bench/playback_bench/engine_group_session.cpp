@@ -1,6 +1,5 @@
 #include "bench/playback_bench/engine_group_session.h"
 
-#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <string>
@@ -10,12 +9,6 @@
 namespace playbackbench {
 namespace {
 
-// How far the clock runs ahead of the slowest channel's next picture. Every
-// pipeline then finds its next picture already due and never waits for the
-// clock, while no channel falls a whole second behind it, after which the
-// engine would seek that channel to the clock instead of rendering each
-// picture.
-constexpr int64_t kClockLeadUs = 600'000;
 // A bound for a broken engine: no picture at all for this long.
 constexpr std::chrono::milliseconds kStallLimit{20'000};
 
@@ -45,23 +38,19 @@ EngineGroupSession::~EngineGroupSession() {
 }
 
 double EngineGroupSession::PlayEveryPicture() {
-    const int64_t endUs = int64_t{group_.durationMs} * 1000;
-    int64_t clockUs = 0;  // since AVPLAY_Play anchored the session's clock
-    int64_t least = 0;    // pictures presented by the slowest channel
+    const std::vector<int64_t> before = board_.Counts();
+    std::vector<int64_t> lastPicture = before;
+    for (int64_t& count : lastPicture) count += group_.frameCount - 1;
     const auto start = std::chrono::steady_clock::now();
     if (AVPLAY_Play(handle_) != 0) throw std::runtime_error("AVPLAY_Play failed");
-    while (least < group_.frameCount) {
-        const int64_t aheadUs = std::min(endUs, least * kFrameIntervalMs * 1000 + kClockLeadUs);
-        if (aheadUs > clockUs) {
-            clock_.Advance(aheadUs - clockUs);
-            clockUs = aheadUs;
-        }
-        const int64_t next = board_.WaitLeastAbove(least, kStallLimit);
-        if (next == least)
-            throw std::runtime_error("pictures stopped after " + std::to_string(least) + " of each channel");
-        least = next;
-    }
-    return SecondsSince(start);
+    // Every picture is due at once and, rendered however late, none is
+    // skipped: no pipeline ever waits for the clock.
+    clock_.Advance(int64_t{group_.durationMs} * 1000);
+    if (!board_.WaitEachAbove(lastPicture, kStallLimit))
+        throw std::runtime_error("a channel stopped before its last picture");
+    const double seconds = SecondsSince(start);
+    if (!clock_.WaitUntilIdle()) throw std::runtime_error("the session does not settle at the end");
+    return seconds;
 }
 
 double EngineGroupSession::SeekToPicture(int ms) {

@@ -25,9 +25,9 @@ public:
     EngineGroupSession(const EngineGroupSession&) = delete;
     EngineGroupSession& operator=(const EngineGroupSession&) = delete;
 
-    // Plays from 0 to the end; seconds from AVPLAY_Play until every channel
-    // has presented its last picture. Throws std::runtime_error when the
-    // pictures stop coming first.
+    // Plays from 0 with the clock put at the end at once; seconds from
+    // AVPLAY_Play until every channel has presented every picture. Throws
+    // std::runtime_error when the pictures stop coming first.
     double PlayEveryPicture();
     // Seconds from AVPLAY_SetPlayTime(ms) until every channel has presented
     // a picture; returns with every pipeline idle again. Throws
