@@ -104,7 +104,9 @@ bool ChannelPipeline::StepForward(std::unique_lock<std::mutex>& lock, int64_t po
                 lock.lock();
                 return true;
             }
-            if (late > 2 * frameIntervalUs_) {  // decoded, not rendered
+            // With key frames only, the pictures come a key-frame distance apart.
+            const int64_t intervalUs = !keyFramesOnly_ ? frameIntervalUs_ : gopUs_ > 0 ? gopUs_ : kDefaultKeyStepUs;
+            if (late > 2 * intervalUs) {  // decoded, not rendered
                 held_.reset();
                 return true;
             }
