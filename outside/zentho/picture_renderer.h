@@ -46,8 +46,8 @@ public:
     // `picture` at `target` size in RenderFormat(), `display` (when set)
     // having drawn on it with a painter; fast bilinear scaling when `fast`,
     // else bicubic. A null image when `target` is empty or swscale fails.
-    // The image comes from the renderer's pool: hand it on as is, never
-    // write into it after the next Render.
+    // The image shares its buffer with the renderer's pool, which draws into
+    // it again only once every other holder has let it go.
     QImage Render(const AVFrame& picture, QSize target, const DisplayHook& display, bool fast = true);
 
 private:
