@@ -4,11 +4,15 @@
 #include <stdexcept>
 #include <thread>
 
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
 namespace playbackbench {
 
 int EngineDecoderThreads(int channels) { return channels > 4 ? 1 : 2; }
 
-BaselineDecoder::BaselineDecoder(int threads) {
+BaselineDecoder::BaselineDecoder(int threads, QSize scaleTo) : scaleTo_(scaleTo) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (codec == nullptr) throw std::runtime_error("no H.264 decoder");
     context_ = avcodec_alloc_context3(codec);
@@ -20,7 +24,21 @@ BaselineDecoder::BaselineDecoder(int threads) {
     }
 }
 
-BaselineDecoder::~BaselineDecoder() { avcodec_free_context(&context_); }
+BaselineDecoder::~BaselineDecoder() {
+    sws_freeContext(scaler_);
+    avcodec_free_context(&context_);
+}
+
+void BaselineDecoder::Scale(const AVFrame& picture) {
+    scaler_ = sws_getCachedContext(scaler_, picture.width, picture.height, static_cast<AVPixelFormat>(picture.format),
+                                   scaleTo_.width(), scaleTo_.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr,
+                                   nullptr, nullptr);
+    if (scaler_ == nullptr) throw std::runtime_error("no scaler for the decoded pictures");
+    scaled_.resize(static_cast<size_t>(scaleTo_.width()) * static_cast<size_t>(scaleTo_.height()) * 4);
+    uint8_t* target[4] = {scaled_.data(), nullptr, nullptr, nullptr};
+    const int targetStride[4] = {scaleTo_.width() * 4, 0, 0, 0};
+    sws_scale(scaler_, picture.data, picture.linesize, 0, picture.height, target, targetStride);
+}
 
 template <typename Seen>
 bool BaselineDecoder::Send(const AVPacket* packet, Seen&& seen) {
@@ -28,6 +46,7 @@ bool BaselineDecoder::Send(const AVPacket* packet, Seen&& seen) {
     do {
         sent = avcodec_send_packet(context_, packet);
         while (avcodec_receive_frame(context_, picture_.get()) == 0) {
+            if (scaleTo_.isValid()) Scale(*picture_);
             const bool goOn = seen(*picture_);
             av_frame_unref(picture_.get());
             if (!goOn) return false;

@@ -4,11 +4,15 @@
 // default.
 #pragma once
 
+#include <QSize>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "bench/playback_bench/memory_stream.h"
+
+struct SwsContext;
 
 namespace playbackbench {
 
@@ -17,8 +21,11 @@ int EngineDecoderThreads(int channels);
 
 class BaselineDecoder {
 public:
-    // Throws std::runtime_error when the decoder does not open.
-    explicit BaselineDecoder(int threads);
+    // With a `scaleTo` size, every picture out is also scaled to it as RGB32
+    // through libswscale (fast bilinear, one cached context), the engine's
+    // rendering without the engine. Throws std::runtime_error when the
+    // decoder does not open.
+    explicit BaselineDecoder(int threads, QSize scaleTo = QSize());
     ~BaselineDecoder();
     BaselineDecoder(const BaselineDecoder&) = delete;
     BaselineDecoder& operator=(const BaselineDecoder&) = delete;
@@ -36,8 +43,13 @@ private:
     template <typename Seen>
     bool Send(const AVPacket* packet, Seen&& seen);
 
+    void Scale(const AVFrame& picture);
+
     AVCodecContext* context_ = nullptr;
     zentho::AVFramePtr picture_ = zentho::NewFrame();  // reused for every picture out
+    const QSize scaleTo_;
+    SwsContext* scaler_ = nullptr;
+    std::vector<uint8_t> scaled_;
 };
 
 struct ParallelDecodeResult {

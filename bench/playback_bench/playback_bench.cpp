@@ -1,7 +1,8 @@
 // The playback engine against plain libavcodec on the same D1 streams: the
 // pictures a second it decodes and renders for a 4- and a 16-channel group
 // into sinks of cell size, against one decoding thread per stream with the
-// packets in memory; and the time from a seek until every channel has
+// packets in memory (the goal's baseline), and the same with each picture
+// scaled to the cell; and the time from a seek until every channel has
 // presented the picture there, beside a seek-and-decode of one stream.
 // Runs beside the test module, which reads the group.
 #include <benchmark/benchmark.h>
@@ -31,8 +32,10 @@ constexpr int kSeekTargets = 20;
 
 BenchGroup g_group;
 std::shared_ptr<zentho::ManualTimeSource> g_clock;
-// Pictures a second of the baseline by channel count, for the engine's ratio.
-std::map<int, double> g_baselineRates;
+// Pictures a second of the baselines by channel count, for the engine's
+// ratios.
+std::map<int, double> g_decodeRates;
+std::map<int, double> g_decodeAndScaleRates;
 
 QSize CellSize(int channels) { return channels > 4 ? QSize(480, 270) : QSize(960, 540); }
 
@@ -65,13 +68,14 @@ void ReportLatencies(benchmark::State& state, const std::vector<double>& seconds
     state.counters["max ms"] = 1000 * longest;
 }
 
-void LibavcodecDecode(benchmark::State& state) {
-    const int channels = static_cast<int>(state.range(0));
+// One decoding thread a stream, all at once; with `scaleTo`, each picture
+// also scaled to it.
+void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::map<int, double>& rates) {
     try {
         const std::vector<MemoryStream>& streams = Streams(channels);
         std::vector<std::unique_ptr<BaselineDecoder>> decoders;
         for (int position = 0; position < channels; ++position)
-            decoders.push_back(std::make_unique<BaselineDecoder>(EngineDecoderThreads(channels)));
+            decoders.push_back(std::make_unique<BaselineDecoder>(EngineDecoderThreads(channels), scaleTo));
         double seconds = 0;
         int64_t pictures = 0;
         for (auto _ : state) {
@@ -80,14 +84,32 @@ void LibavcodecDecode(benchmark::State& state) {
             seconds += run.seconds;
             pictures += run.pictures;
         }
-        g_baselineRates[channels] = static_cast<double>(pictures) / seconds;
-        state.counters["pictures/s"] = g_baselineRates[channels];
+        rates[channels] = static_cast<double>(pictures) / seconds;
+        state.counters["pictures/s"] = rates[channels];
         state.SetLabel(std::to_string(EngineDecoderThreads(channels)) + " decoder threads a stream");
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
 }
+
+// The baseline of the goal.
+void LibavcodecDecode(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    DecodeStreams(state, channels, QSize(), g_decodeRates);
+}
 BENCHMARK(LibavcodecDecode)->ArgName("channels")->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Tells the cost of scaling to the cell apart from the engine's own.
+void LibavcodecDecodeAndScale(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    DecodeStreams(state, channels, CellSize(channels), g_decodeAndScaleRates);
+}
+BENCHMARK(LibavcodecDecodeAndScale)
+    ->ArgName("channels")
+    ->Arg(4)
+    ->Arg(16)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void EngineDecodeAndRender(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
@@ -108,7 +130,9 @@ void EngineDecodeAndRender(benchmark::State& state) {
         // PlayEveryPicture returns once each channel has presented every picture.
         const double rate = iterations * channels * g_group.frameCount / seconds;
         state.counters["pictures/s"] = rate;
-        if (g_baselineRates.count(channels) != 0) state.counters["vs libavcodec"] = rate / g_baselineRates[channels];
+        if (g_decodeRates.count(channels) != 0) state.counters["vs decode"] = rate / g_decodeRates[channels];
+        if (g_decodeAndScaleRates.count(channels) != 0)
+            state.counters["vs decode+scale"] = rate / g_decodeAndScaleRates[channels];
         // Each a run: every picture decoded is rendered and presented.
         state.counters["decoded"] = static_cast<double>(totals.decoded) / iterations;
         state.counters["rendered"] = static_cast<double>(totals.rendered) / iterations;
