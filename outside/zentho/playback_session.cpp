@@ -67,7 +67,8 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
         idleReaders_ = std::move(readers);
         return;
     }
-    const int pipelines = static_cast<int>(std::count_if(readers.begin(), readers.end(), [](const auto& r) { return r != nullptr; }));
+    const auto opened = std::count_if(readers.begin(), readers.end(), [](const auto& r) { return r != nullptr; });
+    const int pipelines = static_cast<int>(opened);
     control_ = std::make_unique<SessionControl>(std::move(source), timeline_.DurationUs(), pipelines);
     for (size_t i = 0; i < readers.size(); ++i) {
         if (!readers[i]) continue;
@@ -232,7 +233,8 @@ int PlaybackSession::ReadFirstGps(int startMs, int maxFrames, ZIDERO_GPS_INFO& o
     const int master = timeline_.Master();
     if (maxFrames <= 0 || !opened_.at(master)) return 1;
     const uint64_t startPts = timeline_.PtsAt(master, int64_t{std::max(startMs, 0)} * 1000);
-    return ReadFirstGpsFix(module_, opened_[master]->path, opened_[master]->channel, Keys(), KeyCount(), startPts, maxFrames, out);
+    return ReadFirstGpsFix(module_, opened_[master]->path, opened_[master]->channel, Keys(), KeyCount(), startPts,
+                           maxFrames, out);
 }
 
 int PlaybackSession::CaptureBmp(int position, const std::string& path) const {

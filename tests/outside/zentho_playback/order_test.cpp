@@ -4,7 +4,9 @@
 
 #include <thread>
 
+#include "outside/zentho/session_seams.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
+#include "tests/support/wait_until.h"
 
 namespace playbacktest {
 namespace {
@@ -58,6 +60,17 @@ TEST_F(OrderTest, OpeningPresentsNothingUntilTheFirstCommand) {
     EXPECT_EQ(Sink(0).Numbers(), std::vector<int>{0});
     EXPECT_EQ(Sink(1).Numbers(), std::vector<int>{0});
     EXPECT_EQ(Sink(2).PresentCount(), 0);
+}
+
+// The production clock: pictures follow in order as real time passes.
+TEST_F(OrderTest, SteadyClockPlaysInOrder) {
+    zentho::SetTimeSourceForNewSessions(nullptr);
+    const int handle = Open();
+    ASSERT_EQ(AVPLAY_Play(handle), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Sink(0).PresentCount() >= 10; }));
+    ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
+    const std::vector<int> numbers = Sink(0).Numbers();
+    for (size_t i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i], numbers[i - 1]);
 }
 
 }  // namespace

@@ -18,6 +18,10 @@ TEST_F(RateTest, PositionAndPicturesFollowTheFactor) {
         for (int position = 0; position < group.count; ++position) Sink(position).Reset();
         const int handle = Open();
         ASSERT_EQ(AVPLAY_SetPlayRate(handle, rate), 0);
+        Settle();
+        // The first picture was decoded at the open, before the rate was known.
+        zentho::PipelineCounters before;
+        ASSERT_EQ(zentho::GetPipelineCounters(handle, 0, &before), 0);
         ASSERT_EQ(AVPLAY_Play(handle), 0);
         Settle();
         AdvanceInSteps(kClockMs, kFrameIntervalMs);
@@ -33,7 +37,9 @@ TEST_F(RateTest, PositionAndPicturesFollowTheFactor) {
         ASSERT_EQ(zentho::GetPipelineCounters(handle, 0, &counters), 0);
         if (rate >= 3) {
             for (int number : numbers) EXPECT_EQ(number % group.files[0].gop, 0) << number;
-            EXPECT_EQ(counters.packetsDecoded, counters.keyPacketsDecoded) << "only key packets are decoded";
+            EXPECT_EQ(counters.packetsDecoded - before.packetsDecoded,
+                      counters.keyPacketsDecoded - before.keyPacketsDecoded)
+                << "only key packets are decoded";
             EXPECT_GE(numbers.size(), static_cast<size_t>(expectedMs / 1000));
         } else {
             EXPECT_GT(counters.packetsDecoded, counters.keyPacketsDecoded);
