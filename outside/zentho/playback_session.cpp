@@ -86,7 +86,7 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
 
 PlaybackSession::~PlaybackSession() {
     Close();
-    explicit_bzero(keyBytes_.data(), keyBytes_.size());
+    if (!keyBytes_.empty()) explicit_bzero(keyBytes_.data(), keyBytes_.size());
 }
 
 void PlaybackSession::SetHandle(int handle) {
