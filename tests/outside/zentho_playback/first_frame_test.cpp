@@ -63,7 +63,8 @@ TEST_F(FirstFrameTest, ThumbnailHandleWritesFrameZeroAsA24BitBmpAndNeverDraws) {
     const int threadsBefore = ThreadCount();
     int handle = 0;
     ASSERT_EQ(OpenStatus(firstChannel, Views(1), 1, &handle), 0);
-    EXPECT_EQ(ThreadCount(), threadsBefore) << "a thumbnail handle starts no thread";
+    // Idle pool threads of earlier tests may end meanwhile; none may start.
+    EXPECT_LE(ThreadCount(), threadsBefore) << "a thumbnail handle starts no thread";
 
     const std::string path = Folder() + "first.bmp";
     ASSERT_EQ(AVPLAY_GetFirstFrameBmp(handle, path.c_str()), 0);
