@@ -115,9 +115,10 @@ TEST(PlaybackGroupFixture, FrameAtFollowsEachChannelsOffsetAndEnd) {
         int64_t groupMs;
         int frame;
     };
-    const Case cases[] = {{0, 0, 0},      {0, 39, 0},      {0, 40, 1},       {2, 999, -1},    {2, 1000, 0},
-                          {3, 2039, 0},   {3, 1999, -1},   {0, 19960, 499},  {0, 22000, 499}, {3, 22000, 499}};
-    for (const Case& c : cases) EXPECT_EQ(group.FrameAt(c.position, c.groupMs), c.frame) << c.position << " " << c.groupMs;
+    const Case cases[] = {{0, 0, 0},     {0, 39, 0},     {0, 40, 1},      {2, 999, -1},    {2, 1000, 0},
+                          {3, 1999, -1}, {3, 2039, 0},   {0, 19960, 499}, {0, 22000, 499}, {3, 22000, 499}};
+    for (const Case& c : cases)
+        EXPECT_EQ(group.FrameAt(c.position, c.groupMs), c.frame) << c.position << " " << c.groupMs;
 }
 
 }  // namespace

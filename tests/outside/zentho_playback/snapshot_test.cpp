@@ -107,7 +107,8 @@ TEST_F(SnapshotTest, WritesTheLastPresentedPictureAtSourceSizeByExtension) {
             EXPECT_EQ(U16At(bytes, 28), 24) << "bits per pixel";
         }
         // Qt's reader goes by content, not by name.
-        const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+        const QImage image =
+            QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
         EXPECT_EQ(image.size(), QSize(352, 288));
         EXPECT_EQ(ReadFrameNumber(image), shown);
     }
