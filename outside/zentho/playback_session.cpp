@@ -81,7 +81,13 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
         pipelines_.push_back(
             std::make_unique<ChannelPipeline>(setup, std::move(readers[i]), *control_, timeline_, notifier_));
     }
-    for (auto& pipeline : pipelines_) pipeline->Start();
+    control_->Begin();
+    try {
+        for (auto& pipeline : pipelines_) pipeline->Start();
+    } catch (...) {
+        Close();  // the threads that did start end before the members go
+        throw;
+    }
 }
 
 PlaybackSession::~PlaybackSession() {

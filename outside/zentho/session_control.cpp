@@ -8,16 +8,20 @@ SessionControl::SessionControl(std::shared_ptr<TimeSource> source, int64_t durat
     : clock(durationUs),
       end(pipelines),
       source_(std::move(source)),
-      pipelines_(static_cast<size_t>(pipelines), PipelineState::Busy) {
-    if (pipelines == 0) return;
-    source_->CountBusy(pipelines);
-    source_->AddListener(this);
-}
+      pipelines_(static_cast<size_t>(pipelines), PipelineState::Gone) {}
 
 // Runs after every pipeline has left; removing the listener waits for an
 // advance that is telling it right now.
 SessionControl::~SessionControl() {
-    if (!pipelines_.empty()) source_->RemoveListener(this);
+    if (listening_) source_->RemoveListener(this);
+}
+
+void SessionControl::Begin() {
+    if (pipelines_.empty()) return;
+    for (PipelineState& state : pipelines_) state = PipelineState::Busy;
+    source_->CountBusy(static_cast<int>(pipelines_.size()));
+    source_->AddListener(this);
+    listening_ = true;
 }
 
 void SessionControl::NewOrder() {

@@ -45,6 +45,8 @@ public:
     SessionControl& operator=(const SessionControl&) = delete;
 
     int64_t NowUs() const { return source_->NowUs(); }
+    // The pipelines are about to start: each is busy, and moves of time wake them.
+    void Begin();
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -77,6 +79,7 @@ private:
 
     std::shared_ptr<TimeSource> source_;
     std::vector<PipelineState> pipelines_;
+    bool listening_ = false;
 };
 
 // Only key frames are decoded in reverse and at factors of 8 and more.
