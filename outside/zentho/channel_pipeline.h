@@ -6,14 +6,11 @@
 // always joined; a slow channel never holds the session's lock while it works.
 #pragma once
 
-#include <QImage>
-
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
 
 #include "outside/ovisk/video_sink.h"
