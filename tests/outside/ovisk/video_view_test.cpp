@@ -4,7 +4,9 @@
 #include <QImage>
 #include <QTest>
 #include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "outside/ovisk/video_view.h"
 
@@ -105,7 +107,7 @@ TEST_F(VideoViewTest, ClearShowsTheBackgroundPicture) {
         SCOPED_TRACE(c.name);
         if (!c.background.isNull()) view_.setBackgroundPicture(c.background);
         OnWorker([this] { view_.present(Filled(view_.targetSize(), Qt::green)); });
-        int paintsBefore = view_.paints();
+        const int paintsBefore = view_.paints();
         OnWorker([this] { view_.clear(); });
         WaitForPaintAfter(paintsBefore);
         ExpectShows(view_, c.shown);
