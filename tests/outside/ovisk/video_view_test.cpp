@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QTest>
 #include <atomic>
@@ -14,11 +15,17 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
+// Counts its paints and the queued calls delivered to it (the repaint requests).
 class PaintCountingView : public VideoView {
 public:
     int paints() const { return paints_; }
+    int queuedCalls() const { return queuedCalls_; }
 
 protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++queuedCalls_;
+        return VideoView::event(event);
+    }
     void paintEvent(QPaintEvent* event) override {
         ++paints_;
         VideoView::paintEvent(event);
@@ -26,6 +33,7 @@ protected:
 
 private:
     std::atomic<int> paints_{0};
+    std::atomic<int> queuedCalls_{0};
 };
 
 QImage Filled(QSize size, QColor color) {
@@ -71,11 +79,13 @@ protected:
 TEST_F(VideoViewTest, ManyPresentsFromAWorkerCoalesceIntoFewPaints) {
     QCoreApplication::processEvents();
     const int paintsBefore = view_.paints();
+    const int queuedCallsBefore = view_.queuedCalls();
     OnWorker([this] {
         for (int number = 0; number < 200; ++number) view_.present(Filled(view_.targetSize(), ColourOf(number)));
     });
     WaitForPaintAfter(paintsBefore);
     QCoreApplication::processEvents();
+    EXPECT_EQ(view_.queuedCalls() - queuedCallsBefore, 1);
     EXPECT_LE(view_.paints() - paintsBefore, 3);
     ExpectShows(view_, ColourOf(199));
 
