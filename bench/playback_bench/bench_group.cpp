@@ -15,7 +15,7 @@ namespace playbackbench {
 namespace {
 
 // Names the shape, so that a group of another shape is never taken for it.
-constexpr char kGroupFolder[] = "d1-16ch-500f-gop50/";
+constexpr char kGroupFolder[] = "d1-16ch-500f-gop50-textured/";
 // Written last: a group without it was cut short and is written again.
 constexpr char kManifestName[] = "group.txt";
 constexpr char kManifestHead[] = "playback bench group 1";
@@ -66,6 +66,7 @@ BenchGroup WriteGroup(const std::string& folder, const std::string& manifestPath
     options.gop = kGroupGop;
     options.frameCount = kGroupFrames;
     options.staggeredStarts = false;
+    options.textured = true;
     const playbacktest::PlaybackGroup written = playbacktest::WritePlaybackGroup(folder, options);
 
     BenchGroup group;
