@@ -76,7 +76,7 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
         setup.index = static_cast<int>(pipelines_.size());
         setup.position = static_cast<int>(i);
         setup.sink = request.views ? request.views[i] : nullptr;
-        setup.decoderThreads = request.count > 4 ? 1 : 2;
+        setup.decoderThreads = DecoderThreadsFor(request.count);
         setup.master = static_cast<int>(i) == timeline_.Master();
         pipelines_.push_back(
             std::make_unique<ChannelPipeline>(setup, std::move(readers[i]), *control_, timeline_, notifier_));

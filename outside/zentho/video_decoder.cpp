@@ -10,6 +10,8 @@ extern "C" {
 
 namespace zentho {
 
+int DecoderThreadsFor(int channelCount) { return channelCount > 4 ? 1 : 2; }
+
 VideoDecoder::VideoDecoder(int threadCount) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (codec == nullptr) throw std::runtime_error("no H.264 decoder");

@@ -10,9 +10,13 @@
 
 namespace zentho {
 
+// Decoding threads per channel for a group of `channelCount`: two while
+// the channels leave cores to spare, one when there are more than four.
+int DecoderThreadsFor(int channelCount);
+
 class VideoDecoder {
 public:
-    // `threadCount` decoding threads (1 with many channels, else 2).
+    // `threadCount` decoding threads (DecoderThreadsFor).
     // Throws std::runtime_error when the decoder cannot be made.
     explicit VideoDecoder(int threadCount);
     ~VideoDecoder();
