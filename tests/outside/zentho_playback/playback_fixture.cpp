@@ -3,30 +3,20 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <tuple>
 
 #include "outside/zentho/session_seams.h"
 #include "tests/support/test_home.h"
 
 namespace playbacktest {
-namespace {
-
-auto OptionsKey(const GroupOptions& o) {
-    return std::make_tuple(o.count, o.width, o.height, o.gop, o.frameCount, o.staggeredStarts, o.protectLast,
-                           o.malformedInfo, o.smallPosition);
-}
-
-}  // namespace
 
 const PlaybackGroup& CachedGroup(const GroupOptions& options) {
     static std::mutex lock;
-    static std::map<decltype(OptionsKey(options)), PlaybackGroup> groups;
+    static std::map<GroupOptions, PlaybackGroup> groups;
     std::lock_guard<std::mutex> guard(lock);
-    const auto key = OptionsKey(options);
-    auto found = groups.find(key);
+    auto found = groups.find(options);
     if (found == groups.end()) {
         const std::string folder = testsupport::HomeRoot() + "/playback_groups/" + std::to_string(groups.size()) + "/";
-        found = groups.emplace(key, WritePlaybackGroup(folder, options)).first;
+        found = groups.emplace(options, WritePlaybackGroup(folder, options)).first;
     }
     return found->second;
 }

@@ -44,7 +44,9 @@ TEST_F(RateTest, PositionAndPicturesFollowTheFactor) {
         } else {
             EXPECT_GT(counters.packetsDecoded, counters.keyPacketsDecoded);
         }
-        if (rate <= 1) EXPECT_EQ(numbers.size(), static_cast<size_t>(numbers.back() + 1)) << "every frame shown";
+        if (rate <= 1) {
+            EXPECT_EQ(numbers.size(), static_cast<size_t>(numbers.back() + 1)) << "every frame shown";
+        }
         ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
     }
 }
