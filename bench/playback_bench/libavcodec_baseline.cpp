@@ -10,8 +10,6 @@ extern "C" {
 
 namespace playbackbench {
 
-int EngineDecoderThreads(int channels) { return channels > 4 ? 1 : 2; }
-
 BaselineDecoder::BaselineDecoder(int threads, QSize scaleTo) : scaleTo_(scaleTo) {
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (codec == nullptr) throw std::runtime_error("no H.264 decoder");

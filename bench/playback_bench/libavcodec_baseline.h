@@ -16,9 +16,6 @@ struct SwsContext;
 
 namespace playbackbench {
 
-// What the engine gives each channel of a group of `channels`.
-int EngineDecoderThreads(int channels);
-
 class BaselineDecoder {
 public:
     // With a `scaleTo` size, every picture out is also scaled to it as RGB32

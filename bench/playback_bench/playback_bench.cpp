@@ -23,6 +23,7 @@
 #include "bench/playback_bench/memory_stream.h"
 #include "bench/support/bench_home.h"
 #include "outside/zentho/include/avplay.h"
+#include "outside/zentho/video_decoder.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::ma
         const std::vector<MemoryStream>& streams = Streams(channels);
         std::vector<std::unique_ptr<BaselineDecoder>> decoders;
         for (int position = 0; position < channels; ++position)
-            decoders.push_back(std::make_unique<BaselineDecoder>(EngineDecoderThreads(channels), scaleTo));
+            decoders.push_back(std::make_unique<BaselineDecoder>(zentho::DecoderThreadsFor(channels), scaleTo));
         double seconds = 0;
         int64_t pictures = 0;
         for (auto _ : state) {
@@ -86,7 +87,7 @@ void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::ma
         }
         rates[channels] = static_cast<double>(pictures) / seconds;
         state.counters["pictures/s"] = rates[channels];
-        state.SetLabel(std::to_string(EngineDecoderThreads(channels)) + " decoder threads a stream");
+        state.SetLabel(std::to_string(zentho::DecoderThreadsFor(channels)) + " decoder threads a stream");
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
@@ -177,7 +178,7 @@ void LibavcodecSeekToPicture(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     try {
         const MemoryStream& stream = Streams(1).front();
-        BaselineDecoder decoder(EngineDecoderThreads(channels));
+        BaselineDecoder decoder(zentho::DecoderThreadsFor(channels));
         const std::vector<int> targets = SeekTargets();
         std::vector<double> latencies;
         for (auto _ : state) {
@@ -197,7 +198,7 @@ void LibavcodecSeekToPicture(benchmark::State& state) {
             state.SetIterationTime(seconds);
         }
         ReportLatencies(state, latencies);
-        state.SetLabel("one stream, " + std::to_string(EngineDecoderThreads(channels)) + " decoder threads");
+        state.SetLabel("one stream, " + std::to_string(zentho::DecoderThreadsFor(channels)) + " decoder threads");
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
     }
