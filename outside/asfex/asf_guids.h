@@ -66,4 +66,10 @@ inline constexpr Guid kInfoMajorType = MakeGuid(0x2AF22953, 0xEFC2, 0x40B4, 0xA3
 inline constexpr Guid kInfoSubtype = MakeGuid(0x24B2C3F5, 0xD2FE, 0x488B, 0x809F489DF5AC1922);
 inline constexpr Guid kInfoFormatType = MakeGuid(0xE437AEE1, 0x0A03, 0x457A, 0x817676E29B488886);
 
+// Sizes, units and flags the reader and the writer share.
+inline constexpr size_t kObjectHeaderSize = 24;  // GUID and 64-bit size
+inline constexpr size_t kDataObjectHeaderSize = 50;
+inline constexpr uint32_t kBroadcastFlag = 1;
+inline constexpr uint64_t kTicksPerSecond = 10'000'000;  // 100 ns units
+
 }  // namespace asfex

@@ -8,7 +8,6 @@
 namespace asfex {
 namespace {
 
-constexpr uint32_t kBroadcastFlag = 1;
 constexpr uint32_t kSeekableFlag = 2;
 constexpr uint32_t kBitmapInfoSize = 40;
 constexpr uint32_t kH264Compression = 0x34363248;  // "H264"
@@ -17,7 +16,6 @@ constexpr uint16_t kG726FormatTag = 0x0045;
 // any length decodes (5-bit coding needs lengths in steps of 5 bytes).
 constexpr uint16_t kG726BitsPerSample = 4;
 constexpr uint32_t kDefaultSampleRate = 8000;
-constexpr size_t kDataObjectHeaderSize = 50;
 
 // Opens an object; Close writes its size once the body is in place.
 class ObjectScope {

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
-
-constexpr uint64_t kTicksPerSecond = 10'000'000;  // 100 ns units
-
-}  // namespace
+#include "outside/asfex/asf_guids.h"
 
 int AsfReader::Open(std::unique_ptr<asfex::ByteSource> source, std::unique_ptr<AsfReader>& out) {
     out.reset();
@@ -25,7 +21,7 @@ AsfReader::AsfReader(std::unique_ptr<asfex::ByteSource> source, asfex::FileLayou
 }
 
 void AsfReader::DescribeFile() {
-    const uint64_t seconds = layout_.playDuration / kTicksPerSecond;
+    const uint64_t seconds = layout_.playDuration / asfex::kTicksPerSecond;
     info_.durationHours = static_cast<int>(std::min<uint64_t>(seconds / 3600, INT32_MAX));
     info_.durationMinutes = static_cast<int>(seconds / 60 % 60);
     info_.durationSeconds = static_cast<int>(seconds % 60);

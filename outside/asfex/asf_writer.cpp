@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <ctime>
 
+#include "outside/asfex/asf_guids.h"
 #include "platform/core/clock.h"
 
 namespace {
 
 constexpr uint64_t kTicksPerMs = 10'000;  // 100 ns units
-constexpr uint64_t kTicksPerSecond = 10'000'000;
 constexpr size_t kMaxStreams = 127;
 // Packets are handed to the file in blocks of about this size.
 constexpr size_t kWriteBlockBytes = 64 * 1024;
@@ -149,7 +149,7 @@ asfex::FileTotals AsfWriter::FinalTotals(bool indexed) const {
     uint64_t frameInterval = 0;
     for (const asfex::StreamInfo& stream : streams_)
         if (stream.number == videoStream_ && stream.video.frameRate != 0)
-            frameInterval = kTicksPerSecond / stream.video.frameRate;
+            frameInterval = asfex::kTicksPerSecond / stream.video.frameRate;
     totals.playDuration =
         wroteFrame_ ? lastPresentationTime_ * kTicksPerMs + frameInterval : ASF_PREROLL_MS * kTicksPerMs;
     totals.sendDuration = totals.playDuration - ASF_PREROLL_MS * kTicksPerMs;

@@ -9,10 +9,7 @@
 namespace asfex {
 namespace {
 
-constexpr size_t kObjectHeaderSize = 24;  // GUID and 64-bit size
 constexpr size_t kHeaderObjectFixedSize = 30;
-constexpr size_t kDataObjectHeaderSize = 50;
-constexpr uint32_t kBroadcastFlag = 1;
 constexpr uint16_t kEncryptedStreamFlag = 0x8000;
 
 bool ReadGuid(core::ByteReader& reader, Guid& guid) {

@@ -9,7 +9,6 @@
 namespace asfex {
 namespace {
 
-constexpr size_t kObjectHeaderSize = 24;
 // Object header, file ID, interval, maximum packet count, entry count.
 constexpr size_t kSimpleIndexFixedSize = 56;
 constexpr size_t kSimpleIndexEntrySize = 6;

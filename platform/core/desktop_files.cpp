@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "platform/core/ascii_case.h"
+
 namespace core {
 namespace {
 
@@ -53,8 +55,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
 }
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;

@@ -1,5 +1,6 @@
 #include "platform/core/fd_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,15 @@ bool ReadToEnd(int fd, std::string& bytes) {
         }
         bytes.append(chunk, static_cast<size_t>(got));
     }
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bytes.clear();
+    const bool read = ReadToEnd(fd, bytes);
+    close(fd);
+    return read;
 }
 
 }  // namespace core

@@ -8,13 +8,12 @@
 #include <atomic>
 #include <cerrno>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/fd_io.h"
 
 namespace core {
 namespace {
@@ -117,16 +116,6 @@ bool IsDriveLetter(char letter) {
 }
 
 char DriveKey(char letter) { return letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter; }
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return false;
-    bytes = std::move(content).str();
-    return true;
-}
 
 }  // namespace
 

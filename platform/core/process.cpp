@@ -10,32 +10,13 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/core/fd_io.h"
+
 extern char** environ;
 
 namespace core {
 
 namespace {
-
-// /proc files report a size of 0, so they are read until the end.
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    text.clear();
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof(buffer));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            close(fd);
-            return count == 0;
-        }
-        text.append(buffer, static_cast<size_t>(count));
-    }
-}
 
 std::string ProcPath(pid_t pid, const char* entry) {
     return "/proc/" + std::to_string(pid) + "/" + entry;

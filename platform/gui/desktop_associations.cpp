@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/core/ascii_case.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/child_reaper.h"
 #include "platform/core/folders.h"
@@ -33,8 +34,6 @@ constexpr ExtensionType kExtensionTypes[] = {
     {"avi", "video/x-msvideo", ""},
     {"mp4", "video/mp4", ""},
 };
-
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string ApplicationsFolder() { return core::DataDir() + "applications/"; }
 std::string MimePackagesFolder() { return core::DataDir() + "mime/packages/"; }
@@ -79,7 +78,7 @@ void StartWithoutWaiting(const char* program, const std::string& argument) {
 std::string MimeTypeForExtension(std::string_view extension) {
     if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
     std::string folded;
-    for (char c : extension) folded += FoldAscii(c);
+    for (char c : extension) folded += core::FoldAscii(c);
     for (const auto& entry : kExtensionTypes)
         if (entry.extension == folded) return std::string(entry.mimeType);
     return "";

@@ -11,6 +11,7 @@
 
 #include "foundation/helpers/file_helpers.h"
 #include "foundation/helpers/log.h"
+#include "platform/core/ascii_case.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/folders.h"
 #include "platform/gui/config_home.h"
@@ -23,12 +24,10 @@ constexpr std::string_view kUserRoot = "HKEY_CURRENT_USER\\";
 constexpr std::string_view kStoreRoot = "Software\\KESTRAV";
 constexpr const char* kValuesFile = "Values";
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool StartsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
     return std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+                      [](char a, char b) { return core::FoldAscii(a) == core::FoldAscii(b); });
 }
 
 // The folder of a key with a trailing '/', or "" when the path is refused.
@@ -47,7 +46,7 @@ std::string KeyFolder(std::string_view keyPath) {
         if (name.empty() || name == "." || name == ".." ||
             name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
             return "";
-        for (char c : name) folder += FoldAscii(c);
+        for (char c : name) folder += core::FoldAscii(c);
         folder += '/';
         keyPath = end == std::string_view::npos ? std::string_view() : keyPath.substr(end + 1);
     }
