@@ -7,8 +7,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,23 +21,16 @@
 #include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace apptest {
 
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::Exists;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline bool Exists(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
+inline QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 inline mode_t ModeOf(const std::string& path) {
     struct stat st {};

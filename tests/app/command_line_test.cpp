@@ -11,7 +11,7 @@
 
 namespace {
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+using apptest::Q;
 
 class CommandLineTest : public apptest::AppTest {};
 

@@ -18,7 +18,7 @@ namespace {
 using apptest::ReadFile;
 using apptest::WriteFile;
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
+using apptest::Q;
 
 class LanguageTest : public apptest::AppTest {
 protected:

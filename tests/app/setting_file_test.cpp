@@ -17,16 +17,16 @@ using apptest::ReadFile;
 using apptest::WriteFile;
 using namespace setting_key;
 
-const char kDefault[] =
+const char kDefaultSettings[] =
     "; delivered\r\n[LANGUAGE]\r\nFILE2=english\r\n[VIDEO]\r\nWNDNUM=30\r\nOSDLEFT=5\r\n"
     "[APP]\r\ntitle=Fleet\r\n[MAP]\r\nLONGITUDE=1\r\nLATITUDE=2\r\n";
 
 class SettingFileTest : public apptest::AppTest {};
 
 TEST_F(SettingFileTest, TheFirstLoadCopiesTheDefaultAndSettersChangeOnlyTheCopy) {
-    WriteFile(ProgramFile("Player.ini"), kDefault);
+    WriteFile(ProgramFile("Player.ini"), kDefaultSettings);
     CSetting& setting = LoadSettings();
-    EXPECT_EQ(ReadFile(SettingsFile()), kDefault);
+    EXPECT_EQ(ReadFile(SettingsFile()), kDefaultSettings);
     EXPECT_EQ(ModeOf(SettingsFile()), 0600u);
     EXPECT_EQ(ModeOf(core::ConfigDir()), 0700u);
     EXPECT_EQ(setting.GetWndNum(), 30);
@@ -34,14 +34,14 @@ TEST_F(SettingFileTest, TheFirstLoadCopiesTheDefaultAndSettersChangeOnlyTheCopy)
 
     setting.SetIoOsdPos(10, 20, 1);
     setting.SetAppTitle(QStringLiteral("Depot"));
-    EXPECT_EQ(ReadFile(ProgramFile("Player.ini")), kDefault);
+    EXPECT_EQ(ReadFile(ProgramFile("Player.ini")), kDefaultSettings);
     EXPECT_EQ(ModeOf(SettingsFile()), 0600u);
 
     // A later start reads the user's copy, not the default.
     CSetting& fresh = LoadSettings();
     EXPECT_EQ(fresh.GetIoOsdLeft(), 10);
     EXPECT_EQ(fresh.GetAppTitle(), QStringLiteral("Depot"));
-    EXPECT_EQ(ReadFile(ProgramFile("Player.ini")), kDefault);
+    EXPECT_EQ(ReadFile(ProgramFile("Player.ini")), kDefaultSettings);
 }
 
 TEST_F(SettingFileTest, WithoutADefaultEveryValueIsItsDefaultUntilTheFirstSetter) {
@@ -143,7 +143,7 @@ TEST_F(SettingFileTest, TheDeliveredFileNamesTheFirstThreeLanguages) {
 }
 
 TEST_F(SettingFileTest, LineBreaksCannotAddLinesAndTheLogNamesOnlyTheKey) {
-    WriteFile(ProgramFile("Player.ini"), kDefault);
+    WriteFile(ProgramFile("Player.ini"), kDefaultSettings);
     CSetting& setting = LoadSettings();
     const std::string before = ReadFile(SettingsFile());
     const QString injected = QStringLiteral("x\r\n[VIDEO]\r\nWNDNUM=99");

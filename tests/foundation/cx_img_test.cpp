@@ -18,10 +18,9 @@ namespace {
 using testpixels::Canvas;
 using testpixels::HasColour;
 using testpixels::Ink;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using testpixels::kBlue;
+using testpixels::kRed;
+using testpixels::kWhite;
 
 QString FixturePath(const std::string& name) {
     return QString::fromStdString(testsupport::HomeRoot() + "/" + name);

@@ -26,11 +26,10 @@ using testpixels::Canvas;
 using testpixels::HasColour;
 using testpixels::Ink;
 using testpixels::InkBounds;
-
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using testpixels::kBlue;
+using testpixels::kGreen;
+using testpixels::kRed;
+using testpixels::kWhite;
 
 // ---------------------------------------------------------------- fonts
 

@@ -18,6 +18,7 @@
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 #include "tests/support/wait_until.h"
 
 namespace {
@@ -26,8 +27,8 @@ using testsupport::Exists;
 using testsupport::ReadFile;
 using testsupport::WaitUntil;
 
-std::string Narrow(const std::wstring& text) { return core::EncodeText(CP_UTF8, text); }
-std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
+using testsupport::Narrow;
+using testsupport::Wide;
 
 class FileTypeRegistrationTest : public ::testing::Test {
 protected:

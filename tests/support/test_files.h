@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -12,6 +13,10 @@ namespace testsupport {
 void WriteFile(const std::string& path, const std::string& content);
 // The whole file; "" when it cannot be read.
 std::string ReadFile(const std::string& path);
+
+// The names in a folder, sorted, without "." and ".."; none when it cannot
+// be read.
+std::vector<std::string> FolderNames(const std::string& folder);
 
 // Without following a link: a dangling link exists, a link to a folder is
 // no folder.

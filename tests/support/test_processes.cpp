@@ -9,6 +9,8 @@
 
 namespace testsupport {
 
+bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
 std::string RandomSuffix() {
     std::random_device random;
     std::ostringstream text;

@@ -8,6 +8,9 @@
 
 namespace testsupport {
 
+// A wait status of a child that exited with 0.
+bool ExitedCleanly(int status);
+
 // Random hex digits for names that no other run uses.
 std::string RandomSuffix();
 

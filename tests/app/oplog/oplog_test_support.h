@@ -14,6 +14,7 @@
 #include "platform/core/folders.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 
 namespace oplogtest {
 
@@ -87,8 +88,8 @@ inline constexpr char kCreateStatement[] =
     "operation INTEGER,updatetime TIMESTAMP default (datetime('now', 'localtime')),"
     "description DESCRIPTION VARCHAR(256) default null)";
 
-inline std::wstring Wide(const std::string& utf8) { return core::DecodeText(CP_UTF8, utf8); }
-inline std::string Utf8(const std::wstring& wide) { return core::EncodeText(CP_UTF8, wide); }
+using testsupport::Wide;
+inline std::string Utf8(const std::wstring& wide) { return testsupport::Narrow(wide); }
 
 class OplogTest : public ::testing::Test {
 protected:

@@ -1,6 +1,5 @@
 #include "foundation/helpers/log_profile.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,27 +14,14 @@
 #include "foundation/helpers/module_paths.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
+#include "tests/foundation/helpers/log_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
-
-std::string LogFolder() { return core::StateDir() + "Log/"; }
-
-std::vector<std::string> LogFiles() {
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(LogFolder().c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
+using logtest::LogFiles;
+using logtest::LogFolder;
 
 class LogProfileTest : public ::testing::Test {
 protected:

@@ -1,6 +1,5 @@
 #include "foundation/helpers/log.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,33 +21,17 @@
 #include "foundation/helpers/debug_output.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
+#include "tests/foundation/helpers/log_folder.h"
 #include "tests/support/test_time.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
+constexpr long long kLogMiB = 1048576;
 
-constexpr long long kMiB = 1048576;
-
-std::string LogFolder() { return core::StateDir() + "Log/"; }
-
-
-
-// Names of the files in Log/, sorted.
-std::vector<std::string> LogFiles() {
-    std::vector<std::string> names;
-    const std::string folder = LogFolder();
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using logtest::LogFiles;
+using logtest::LogFolder;
 
 // The lines of a log file, each without its CR LF; a missing CR LF at the
 // end shows as a last line that does not end the file.
@@ -70,7 +53,6 @@ std::vector<std::string> Lines(const std::string& content) {
 // The text after the line prefix.
 std::string TextOf(const std::string& line) { return line.size() >= 28 ? line.substr(28) : line; }
 
-
 // A sparse file of `size` bytes whose last write lies `ageSeconds` back.
 void MakeOldFile(const std::string& path, long long size, int ageSeconds) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -83,7 +65,6 @@ void MakeOldFile(const std::string& path, long long size, int ageSeconds) {
     ASSERT_EQ(futimens(fd, times), 0);
     close(fd);
 }
-
 
 class LogTest : public ::testing::Test {
 protected:
@@ -170,7 +151,7 @@ TEST_F(LogTest, SizeLimitFromLogIni) {
         long long limitMiB;
     } cases[] = {{"6", 6}, {"1024", 1024}, {"0", 5}, {"1", 5}, {"5", 5}, {"1025", 5}, {"-3", 5}};
     for (const auto& c : cases) {
-        for (const long long oldSize : {c.limitMiB * kMiB - 1, c.limitMiB * kMiB}) {
+        for (const long long oldSize : {c.limitMiB * kLogMiB - 1, c.limitMiB * kLogMiB}) {
             SCOPED_TRACE(std::string("SIZE=") + c.size + ", old file " + std::to_string(oldSize));
             CLog::DestroyInstance();
             testsupport::RemoveTree(LogFolder());
@@ -178,7 +159,7 @@ TEST_F(LogTest, SizeLimitFromLogIni) {
             ASSERT_TRUE(core::MakeFolders(LogFolder(), 0700));
             MakeOldFile(LogFolder() + "old.log", oldSize, 3600);
             CLog::Write(CLog::GetInstance(), 2, "opens the file");
-            EXPECT_EQ(testsupport::Exists(LogFolder() + "old.log"), oldSize < c.limitMiB * kMiB);
+            EXPECT_EQ(testsupport::Exists(LogFolder() + "old.log"), oldSize < c.limitMiB * kLogMiB);
         }
     }
 }
@@ -205,7 +186,7 @@ TEST_F(LogTest, RollsOverOnlyPastOneMebibyte) {
     // Exactly 1,048,576 bytes take one more line; then the file is past the
     // limit and the next line opens a new file.
     core::TestClock::SetWallTime(start);
-    FillTo(kMiB);
+    FillTo(kLogMiB);
     ASSERT_EQ(LogFiles(), std::vector<std::string>{first});
     core::TestClock::AdvanceWall(1000);
     CLog::Write(CLog::GetInstance(), 2, "still the first file");
@@ -220,22 +201,22 @@ TEST_F(LogTest, RollsOverOnlyPastOneMebibyte) {
     CLog::DestroyInstance();
     testsupport::RemoveTree(LogFolder());
     core::TestClock::SetWallTime(start);
-    FillTo(kMiB + 1);
+    FillTo(kLogMiB + 1);
     core::TestClock::AdvanceWall(1000);
     CLog::Write(CLog::GetInstance(), 2, "in a new file");
     EXPECT_EQ(LogFiles(), (std::vector<std::string>{first, second}));
-    EXPECT_EQ(testsupport::ReadFile(LogFolder() + first).size(), static_cast<size_t>(kMiB + 1));
+    EXPECT_EQ(testsupport::ReadFile(LogFolder() + first).size(), static_cast<size_t>(kLogMiB + 1));
 }
 
 TEST_F(LogTest, RollOverWithinTheSameSecondAppendsToTheSameFile) {
     core::TestClock::SetWallTime(testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9));
-    FillTo(kMiB + 1);
+    FillTo(kLogMiB + 1);
     CLog::Write(CLog::GetInstance(), 2, "after the roll-over");
 
     const std::vector<std::string> files = LogFiles();
     ASSERT_EQ(files.size(), 1u);
     const std::string content = testsupport::ReadFile(LogFolder() + files[0]);
-    EXPECT_EQ(content.size(), static_cast<size_t>(kMiB + 1 + 28 + 19 + 2));
+    EXPECT_EQ(content.size(), static_cast<size_t>(kLogMiB + 1 + 28 + 19 + 2));
     EXPECT_EQ(TextOf(Lines(content).back()), "after the roll-over");
 }
 
@@ -250,7 +231,7 @@ TEST_F(LogTest, TrimAtOpenSparesAnotherLoggersOpenFile) {
     const std::string openFile = LogFolder() + opened[0];
     timespec oldest[2] = {{1000000000, 0}, {1000000000, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, openFile.c_str(), oldest, 0), 0);
-    for (int i = 1; i <= 6; ++i) MakeOldFile(LogFolder() + "old" + std::to_string(i) + ".log", kMiB, 7200 - i);
+    for (int i = 1; i <= 6; ++i) MakeOldFile(LogFolder() + "old" + std::to_string(i) + ".log", kLogMiB, 7200 - i);
 
     // The second logger lives in a child process, as a second program would.
     const pid_t child = fork();

@@ -15,14 +15,15 @@
 #include "platform/core/folders.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
 using testsupport::Exists;
 
-std::string TempFolder() { return core::CacheDir() + "Temp/"; }
+std::string TempFilesFolder() { return core::CacheDir() + "Temp/"; }
 
-std::string Narrow(const std::wstring& text) { return core::EncodeText(CP_UTF8, text); }
+using testsupport::Narrow;
 
 void Touch(const std::string& path) { std::ofstream(path, std::ios::binary) << "x"; }
 
@@ -37,8 +38,8 @@ protected:
     void SetUp() override { Clear(); }
     void TearDown() override { Clear(); }
     static void Clear() {
-        testsupport::RemoveTree(TempFolder());
-        unlink(TempFolder().substr(0, TempFolder().size() - 1).c_str());
+        testsupport::RemoveTree(TempFilesFolder());
+        unlink(TempFilesFolder().substr(0, TempFilesFolder().size() - 1).c_str());
     }
 };
 
@@ -58,14 +59,14 @@ TEST_F(TempFilesTest, NamesFollowTheWindowsRuleAndNoFileIsLeft) {
     };
     for (const Case& c : cases) {
         const std::string path = Narrow(MakeTempFilePath(c.prefix, c.suffix));
-        ASSERT_EQ(path.rfind(TempFolder(), 0), 0u) << path;
-        EXPECT_TRUE(std::regex_match(path.substr(TempFolder().size()), std::regex(c.pattern)))
+        ASSERT_EQ(path.rfind(TempFilesFolder(), 0), 0u) << path;
+        EXPECT_TRUE(std::regex_match(path.substr(TempFilesFolder().size()), std::regex(c.pattern)))
             << path;
         EXPECT_FALSE(Exists(path)) << path;
         EXPECT_FALSE(Exists(path.substr(0, path.size() - Narrow(c.suffix).size()))) << path;
     }
     struct stat folder {};
-    ASSERT_EQ(stat(TempFolder().c_str(), &folder), 0);
+    ASSERT_EQ(stat(TempFilesFolder().c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
@@ -118,17 +119,17 @@ TEST_F(TempFilesTest, DeleteTempBitmapsRemovesOnlyBitmapFilesAndLinks) {
 }
 
 TEST_F(TempFilesTest, DeleteTempBitmapsCreatesAMissingFolder) {
-    ASSERT_FALSE(Exists(TempFolder()));
+    ASSERT_FALSE(Exists(TempFilesFolder()));
     DeleteTempBitmaps();
     struct stat folder {};
-    ASSERT_EQ(stat(TempFolder().c_str(), &folder), 0);
+    ASSERT_EQ(stat(TempFilesFolder().c_str(), &folder), 0);
     EXPECT_TRUE(S_ISDIR(folder.st_mode));
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 }
 
 // A regular file where the folder belongs stops both, whoever runs them.
 TEST_F(TempFilesTest, AFileInPlaceOfTheFolderGivesNoPathAndDeletesNothing) {
-    const std::string blocker = TempFolder().substr(0, TempFolder().size() - 1);
+    const std::string blocker = TempFilesFolder().substr(0, TempFilesFolder().size() - 1);
     Touch(blocker);
     EXPECT_EQ(TempFolderPath(), "");
     EXPECT_EQ(MakeTempFilePath(L"preview", L".bmp"), L"");

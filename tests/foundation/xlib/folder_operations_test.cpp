@@ -15,6 +15,7 @@
 #include "platform/core/codec.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using testsupport::WriteFile;
 
 constexpr time_t kDay = 24 * 60 * 60;
 
-std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
+using testsupport::Wide;
 
 std::vector<std::wstring> Wide(const std::vector<std::string>& texts) {
     std::vector<std::wstring> wide;

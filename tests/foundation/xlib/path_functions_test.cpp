@@ -16,6 +16,7 @@
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ using testsupport::ReadFile;
 using testsupport::ScopedEnv;
 using testsupport::WriteFile;
 
-std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
+using testsupport::Wide;
 
 struct PathCase {
     std::string input;

@@ -25,14 +25,15 @@
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_time.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
-std::string Narrow(const std::wstring& text) { return core::EncodeText(CP_UTF8, text); }
+using testsupport::Narrow;
+using testsupport::Wide;
 
 std::string ReadFile(const std::wstring& path) { return testsupport::ReadFile(Narrow(path)); }
 

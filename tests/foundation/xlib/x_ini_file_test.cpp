@@ -11,19 +11,20 @@
 #include "platform/core/folders.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
-using Lines = std::vector<std::wstring>;
+using WideLines = std::vector<std::wstring>;
 
 // "车载录像回放" and "新标题".
 const std::wstring kTitle = L"\x8F66\x8F7D\x5F55\x50CF\x56DE\x653E";
 const std::wstring kNewTitle = L"\x65B0\x6807\x9898";
 
-std::wstring Wide(const std::string& text) { return core::DecodeText(CP_UTF8, text); }
+using testsupport::Wide;
 
 class IniFileTest : public ::testing::Test {
 protected:
@@ -55,8 +56,8 @@ std::string Encode(Form form, const std::wstring& text) {
     return core::EncodeText(CP_UTF8, text);
 }
 
-Lines SplitCrLf(const std::wstring& text) {
-    Lines lines;
+WideLines SplitCrLf(const std::wstring& text) {
+    WideLines lines;
     size_t start = 0;
     for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
         lines.push_back(text.substr(start, end - start));
@@ -64,13 +65,13 @@ Lines SplitCrLf(const std::wstring& text) {
     return lines;
 }
 
-std::wstring JoinCrLf(const Lines& lines) {
+std::wstring JoinCrLf(const WideLines& lines) {
     std::wstring text;
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? L"\r\n" : L"") + lines[i];
     return text;
 }
 
-size_t IndexOf(const Lines& lines, const std::wstring& line) {
+size_t IndexOf(const WideLines& lines, const std::wstring& line) {
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i] == line) return i;
     ADD_FAILURE() << "no line " << core::EncodeText(CP_UTF8, line);
@@ -95,12 +96,12 @@ TEST_P(IniRoundTripTest, WritesChangeOnlyTheirLinesAndReadBack) {
     EXPECT_EQ(ini.GetDouble(L"Player", L"Zoom", 0), 1.5);
     EXPECT_EQ(ini.GetDateTime(L"Player", L"Start", xDateTime()).ToString(), L"2014-01-01 00:00:15");
     EXPECT_EQ(ini.GetString(L"Player", L"Path", L""), L"C:\\Records\\");
-    Lines names;
+    WideLines names;
     EXPECT_EQ(ini.GetSectionNames(names), 4);
-    EXPECT_EQ(names, (Lines{L"Custom", L"Player", L"Obsolete", L"Map"}));
-    Lines player;
+    EXPECT_EQ(names, (WideLines{L"Custom", L"Player", L"Obsolete", L"Map"}));
+    WideLines player;
     EXPECT_EQ(ini.GetSection(L"Player", player), 4);
-    EXPECT_EQ(player, (Lines{L"Volume=50", L"Zoom=1.5", L"Start=2014-01-01 00:00:15",
+    EXPECT_EQ(player, (WideLines{L"Volume=50", L"Zoom=1.5", L"Start=2014-01-01 00:00:15",
                              L"Path=\"C:\\Records\\\""}));
 
     ini.WriteString(L"custom", L"TITLE", kNewTitle);
@@ -110,7 +111,7 @@ TEST_P(IniRoundTripTest, WritesChangeOnlyTheirLinesAndReadBack) {
     ini.DeleteSection(L"Obsolete");
     ini.WriteString(L"Map", L"Layer", L"roads");
 
-    Lines expected = SplitCrLf(original);
+    WideLines expected = SplitCrLf(original);
     expected[IndexOf(expected, L"Title=" + kTitle)] = L"Title=" + kNewTitle;
     expected[IndexOf(expected, L"Volume=50")] = L"Volume=-5";
     expected[IndexOf(expected, L"Zoom=1.5")] = L"Zoom=1e+020";
@@ -129,7 +130,7 @@ TEST_P(IniRoundTripTest, WritesChangeOnlyTheirLinesAndReadBack) {
     EXPECT_EQ(again.GetString(L"Obsolete", L"Old", L"gone"), L"gone");
     EXPECT_EQ(again.GetString(L"Map", L"Layer", L""), L"roads");
     EXPECT_EQ(again.GetSectionNames(names), 3);
-    EXPECT_EQ(names, (Lines{L"Custom", L"Player", L"Map"}));
+    EXPECT_EQ(names, (WideLines{L"Custom", L"Player", L"Map"}));
 }
 
 std::string FormName(const ::testing::TestParamInfo<Form>& info) {
@@ -302,12 +303,12 @@ TEST_F(IniFileTest, HasSectionIsCaseSensitiveAndFollowsTheObjectsOwnWrites) {
 
 TEST_F(IniFileTest, ListsAreCutAtTheirBufferSizes) {
     std::string text;
-    Lines sections;
+    WideLines sections;
     for (int i = 0; i < 150; ++i) {
         sections.push_back(L"Section_" + std::to_wstring(1000 + i));
         text += "[" + core::EncodeText(CP_UTF8, sections.back()) + "]\n";
     }
-    Lines entries;
+    WideLines entries;
     text += "[Big]\n";
     for (int i = 0; i < 2500; ++i) {
         entries.push_back(L"Key_" + std::to_wstring(10000 + i) + L"=value");
@@ -317,7 +318,7 @@ TEST_F(IniFileTest, ListsAreCutAtTheirBufferSizes) {
     const xIniFile ini(WidePath("many.ini"));
 
     // Each list keeps its first items whole; the last one may be cut short.
-    const auto checkPrefix = [](const Lines& got, const Lines& all, size_t capacity) {
+    const auto checkPrefix = [](const WideLines& got, const WideLines& all, size_t capacity) {
         ASSERT_FALSE(got.empty());
         ASSERT_LT(got.size(), all.size());
         size_t units = 0;
@@ -331,17 +332,17 @@ TEST_F(IniFileTest, ListsAreCutAtTheirBufferSizes) {
         EXPECT_LE(units, capacity);
         EXPECT_GT(units + all[got.size()].size(), capacity - 2);
     };
-    Lines names;
+    WideLines names;
     ini.GetSectionNames(names);
     checkPrefix(names, sections, 1024);
-    Lines lines;
+    WideLines lines;
     ini.GetSection(L"Big", lines);
     checkPrefix(lines, entries, 32770);
 }
 
 TEST_F(IniFileTest, MissingFileGivesEveryDefault) {
     xIniFile ini(WidePath("absent.ini"));
-    Lines list{L"stale"};
+    WideLines list{L"stale"};
     EXPECT_EQ(ini.GetSectionNames(list), 0);
     EXPECT_TRUE(list.empty());
     list = {L"stale"};

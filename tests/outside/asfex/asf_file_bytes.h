@@ -10,6 +10,10 @@ namespace asftest {
 
 using Bytes = std::vector<uint8_t>;
 
+// Stream numbers of the hand-made files.
+inline constexpr int kVideo = 1;
+inline constexpr int kAudio = 2;
+
 uint64_t LoadU64(const Bytes& bytes, size_t at);
 void StoreU64(Bytes& bytes, size_t at, uint64_t value);
 void StoreU32(Bytes& bytes, size_t at, uint32_t value);

@@ -11,8 +11,6 @@ namespace {
 
 // Small enough for every length field to be one byte wide.
 constexpr uint32_t kPacketSize = 200;
-constexpr int kVideo = 1;
-constexpr int kAudio = 2;
 constexpr int kInfo = 3;
 
 struct Content {

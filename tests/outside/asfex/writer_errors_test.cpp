@@ -12,12 +12,12 @@
 namespace asftest {
 namespace {
 
-const AsfVideoParams kVideo{0, 320, 240, 0, 0, 25, 0, 0};
+const AsfVideoParams kVideoParams{0, 320, 240, 0, 0, 25, 0, 0};
 
 AsfWriter* VideoWriter(const std::string& path, int& stream) {
     AsfWriter* writer = nullptr;
     EXPECT_EQ(ASF_CreateWriter(&writer, path.c_str()), 0);
-    EXPECT_EQ(ASF_SetVideoStreamParams(writer, &stream, &kVideo), 0);
+    EXPECT_EQ(ASF_SetVideoStreamParams(writer, &stream, &kVideoParams), 0);
     return writer;
 }
 
@@ -50,7 +50,7 @@ void RunWithFileSizeLimit(rlim_t limit, int (*body)(const std::string& folder),
 int ExpectStuck(AsfWriter* writer, int stream, int error, const std::string& folder) {
     if (WriteVideo(writer, stream, 999) != error) return 11;
     int other = 0;
-    if (ASF_SetVideoStreamParams(writer, &other, &kVideo) != error) return 12;
+    if (ASF_SetVideoStreamParams(writer, &other, &kVideoParams) != error) return 12;
     if (ASF_EndWriting(writer) != error) return 13;
     if (ASF_Fd(writer) != error) return 14;
     if (ASF_Fd(writer) != error) return 15;

@@ -19,11 +19,7 @@ namespace {
 
 using enginetest::Collected;
 
-PlayOpenParam Naming(const char* name) {
-    PlayOpenParam param{};
-    strcpy(param.moduleName, name);
-    return param;
-}
+using enginetest::Naming;
 
 // Everything one round sees, to compare between threads.
 struct RoundResult {

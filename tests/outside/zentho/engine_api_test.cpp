@@ -21,13 +21,8 @@ using enginetest::CollectGroup;
 using enginetest::CountLogLines;
 using enginetest::FoundGroup;
 
-const ZIDERO_KEY kKeys[] = {"wrong", "secret"};
-
-PlayOpenParam Naming(const std::string& name) {
-    PlayOpenParam param{};
-    strncpy(param.moduleName, name.c_str(), sizeof param.moduleName - 1);
-    return param;
-}
+using enginetest::kKeys;
+using enginetest::Naming;
 
 std::string MarkerOf(const char* library) { return std::string(getenv("TMPDIR")) + "/" + library + ".loaded"; }
 

@@ -17,6 +17,12 @@
 
 namespace enginetest {
 
+PlayOpenParam Naming(const std::string& moduleName) {
+    PlayOpenParam param{};
+    strncpy(param.moduleName, moduleName.c_str(), sizeof param.moduleName - 1);
+    return param;
+}
+
 namespace {
 
 std::string LogFolder() { return core::StateDir() + "Log/"; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/zentho/include/avplay.h"
 #include "plugins/common/zidero.h"
 
 namespace enginetest {
@@ -34,6 +35,12 @@ struct Recordings {
     std::string throwingFile;
 };
 Recordings WriteRecordings();
+
+// The keys the checks try on the protected recordings, the right one second.
+inline const ZIDERO_KEY kKeys[] = {"wrong", "secret"};
+
+// Open parameters naming the module to use.
+PlayOpenParam Naming(const std::string& moduleName);
 
 // What the searches of the test module find in day1: starts as "hh:mm:ss",
 // with the channels of each group.

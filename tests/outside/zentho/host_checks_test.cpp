@@ -16,13 +16,8 @@ namespace {
 
 using enginetest::LinkFolder;
 
-const ZIDERO_KEY kKeys[] = {"wrong", "secret"};
-
-PlayOpenParam Naming(const char* name) {
-    PlayOpenParam param{};
-    strcpy(param.moduleName, name);
-    return param;
-}
+using enginetest::kKeys;
+using enginetest::Naming;
 
 class HostChecksTest : public ::testing::Test {
 protected:

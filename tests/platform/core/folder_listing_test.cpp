@@ -15,7 +15,7 @@
 
 namespace {
 
-std::vector<std::string> Names(const std::vector<core::FolderEntry>& entries) {
+std::vector<std::string> EntryNames(const std::vector<core::FolderEntry>& entries) {
     std::vector<std::string> names;
     for (const auto& entry : entries) names.push_back(entry.name);
     return names;
@@ -49,15 +49,15 @@ protected:
 TEST_F(FolderListingTest, PatternsMatchCaseInsensitivelyAndStarDotStarMatchesAll) {
     const auto bitmaps = core::ListFolder(folder_, "*.bmp");
     ASSERT_TRUE(bitmaps);
-    EXPECT_EQ(Names(*bitmaps), (std::vector<std::string>{"A.BMP", "b.bmp"}));
+    EXPECT_EQ(EntryNames(*bitmaps), (std::vector<std::string>{"A.BMP", "b.bmp"}));
 
     const auto all = core::ListFolder(folder_, "*.*");
     ASSERT_TRUE(all);
-    EXPECT_EQ(Names(*all),
+    EXPECT_EQ(EntryNames(*all),
               (std::vector<std::string>{".hidden", "A.BMP", "b.bmp", "B.bmp.bak", "c.txt",
                                         "dangling", "README", "sub", "to-readme", "to-sub"}));
-    EXPECT_EQ(Names(*core::ListFolder(folder_ + "/", "*")), Names(*all));
-    EXPECT_EQ(Names(*core::ListFolder(folder_, "readme")), (std::vector<std::string>{"README"}));
+    EXPECT_EQ(EntryNames(*core::ListFolder(folder_ + "/", "*")), EntryNames(*all));
+    EXPECT_EQ(EntryNames(*core::ListFolder(folder_, "readme")), (std::vector<std::string>{"README"}));
 }
 
 TEST_F(FolderListingTest, EntriesCarryKindSizeAndTime) {

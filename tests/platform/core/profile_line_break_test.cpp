@@ -4,23 +4,17 @@
 
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/profile.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using testsupport::ReadFile;
+using testsupport::WriteFile;
 
 const char kOriginal[] = "[A]\r\nk=v\r\n[B]\r\nx=1\r\n";
 
@@ -139,7 +133,7 @@ std::vector<WinWriter> WinWriters() {
 
 class ProfileLineBreakTest : public ::testing::Test {
 protected:
-    void SetUp() override { WriteBytes(path_, kOriginal); }
+    void SetUp() override { WriteFile(path_, kOriginal); }
     const std::string path_ = testsupport::HomeRoot() + "/line_breaks.ini";
 };
 
@@ -149,7 +143,7 @@ TEST_F(ProfileLineBreakTest, CoreWritersRefuseLineBreaksAndNulEverywhere) {
             SCOPED_TRACE(std::string(writer.name) + " with character " +
                          std::to_string(static_cast<int>(bad[1])));
             EXPECT_FALSE(writer.write(path_, bad));
-            EXPECT_EQ(ReadBytes(path_), kOriginal);
+            EXPECT_EQ(ReadFile(path_), kOriginal);
         }
     }
 }
@@ -161,7 +155,7 @@ TEST_F(ProfileLineBreakTest, WindowsWritersRefuseLineBreaks) {
             SCOPED_TRACE(std::string(writer.name) + " with character " +
                          std::to_string(static_cast<int>(bad[1])));
             EXPECT_FALSE(writer.write(widePath, bad));
-            EXPECT_EQ(ReadBytes(path_), kOriginal);
+            EXPECT_EQ(ReadFile(path_), kOriginal);
         }
     }
 }
@@ -170,7 +164,7 @@ TEST_F(ProfileLineBreakTest, RefusedWriteCreatesNoFile) {
     const std::string missing = testsupport::HomeRoot() + "/never_created.ini";
     const std::wstring bad = L"x\r\n[VIDEO]\r\nWNDNUM=99";
     EXPECT_FALSE(core::WriteProfileString(missing, L"CONFIG", L"LAST_FOLDER", &bad));
-    EXPECT_TRUE(ReadBytes(missing).empty());
+    EXPECT_TRUE(ReadFile(missing).empty());
     std::ifstream probe(missing);
     EXPECT_FALSE(probe.is_open());
 }

@@ -12,8 +12,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -23,21 +21,15 @@
 #include "platform/core/codec.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::wstring Wide(const std::string& utf8) { return core::DecodeText(CP_UTF8, utf8); }
+using testsupport::ReadFile;
+using testsupport::Wide;
+using testsupport::WriteFile;
 
 // Replaces every "\n" of a template with the line end under test.
 std::wstring WithLineEnds(std::wstring_view text, std::wstring_view lineEnd) {
@@ -88,7 +80,7 @@ struct AnsiCodePage {
 };
 
 TEST_F(ProfileTest, LookupRules) {
-    WriteBytes(Path("rules.ini"),
+    WriteFile(Path("rules.ini"),
                "orphan=before any section\r\n"
                "[Main]\r\n"
                "Name=first\r\n"
@@ -150,7 +142,7 @@ TEST_F(ProfileTest, LookupRules) {
 }
 
 TEST_F(ProfileTest, IntegersReadSignAndLeadingDigits) {
-    WriteBytes(Path("numbers.ini"),
+    WriteFile(Path("numbers.ini"),
                "[N]\nplain=42\nnegative=-5\nplus=+7\ntrailing=12abc\nletters=abc\nsign=-\n"
                "empty=\nquoted=\"9\"\nwraps=4294967297\nspaced=  8  \n");
     const struct {
@@ -174,7 +166,7 @@ TEST_F(ProfileTest, IntegersReadSignAndLeadingDigits) {
 }
 
 TEST_F(ProfileTest, StringReadsAreCutAtBufferSizeMinusOne) {
-    WriteBytes(Path("cut.ini"), "[S]\nword=abcdef\n");
+    WriteFile(Path("cut.ini"), "[S]\nword=abcdef\n");
     const std::wstring file = WidePath("cut.ini");
     const struct {
         const wchar_t* key;
@@ -208,7 +200,7 @@ TEST_F(ProfileTest, StringReadsAreCutAtBufferSizeMinusOne) {
 }
 
 TEST_F(ProfileTest, NarrowReadsCountBytesAndKeepWholeCharacters) {
-    WriteBytes(Path("narrow.ini"), "[S]\nword=h\xC3\xA9llo\n");
+    WriteFile(Path("narrow.ini"), "[S]\nword=h\xC3\xA9llo\n");
     const std::string file = Path("narrow.ini");
     const struct {
         DWORD size;
@@ -231,7 +223,7 @@ TEST_F(ProfileTest, NarrowReadsCountBytesAndKeepWholeCharacters) {
 }
 
 TEST_F(ProfileTest, ListsAreDoubleNulTerminatedAndCutAtSizeMinusTwo) {
-    WriteBytes(Path("lists.ini"),
+    WriteFile(Path("lists.ini"),
                "[A]\nx=1\n y = \"q\" \nX=dup\nnoequals\n;c=1\n[BC]\n[a]\nz=hidden\n");
     const std::wstring file = WidePath("lists.ini");
     auto names = [&](DWORD size, std::vector<wchar_t>& out) {
@@ -323,7 +315,7 @@ TEST_F(ProfileTest, RewritesChangeOnlyTheEditedLinesInEveryEncoding) {
         SCOPED_TRACE(encoding.name);
         const std::string path = Path("roundtrip.ini");
         const std::wstring widePath = Wide(path);
-        WriteBytes(path, Encoded(encoding, WithLineEnds(original, encoding.lineEnd)));
+        WriteFile(path, Encoded(encoding, WithLineEnds(original, encoding.lineEnd)));
 
         wchar_t title[64];
         GetPrivateProfileStringW(L"display", L"title", L"", title, 64, widePath.c_str());
@@ -332,14 +324,14 @@ TEST_F(ProfileTest, RewritesChangeOnlyTheEditedLinesInEveryEncoding) {
         std::wstring expected = original;
         ASSERT_TRUE(WritePrivateProfileStringW(L"DISPLAY", L"width", L"1024", widePath.c_str()));
         expected.replace(expected.find(L"Width = 800"), 11, L"Width=1024");
-        EXPECT_EQ(ReadBytes(path), Encoded(encoding, WithLineEnds(expected, encoding.lineEnd)));
+        EXPECT_EQ(ReadFile(path), Encoded(encoding, WithLineEnds(expected, encoding.lineEnd)));
 
         // A new key goes after the section's last key, a new section at the end.
         ASSERT_TRUE(WritePrivateProfileStringW(L"Audio", L"Balance", L"\u00B10", widePath.c_str()));
         expected.replace(expected.find(L"Mute=1,3\n"), 9, L"Mute=1,3\nBalance=\u00B10\n");
         ASSERT_TRUE(WritePrivateProfileStringW(L"Net", L"Port", L"80", widePath.c_str()));
         expected += L"[Net]\nPort=80\n";
-        EXPECT_EQ(ReadBytes(path), Encoded(encoding, WithLineEnds(expected, encoding.lineEnd)));
+        EXPECT_EQ(ReadFile(path), Encoded(encoding, WithLineEnds(expected, encoding.lineEnd)));
         EXPECT_EQ(core::ReadProfileString(path, L"audio", L"balance"), L"\u00B10");
     }
 }
@@ -349,45 +341,45 @@ TEST_F(ProfileTest, UntouchedLinesKeepTheirBytes) {
     // all survive an edit elsewhere in the file.
     constexpr char kUntouched[] = "junk=\xC3(\xFF\r\n[S]\nodd=a\0b\r\n";
     const std::string untouched(kUntouched, sizeof kUntouched - 1);
-    WriteBytes(Path("raw.ini"), untouched + "k=1");
+    WriteFile(Path("raw.ini"), untouched + "k=1");
     ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "2", Path("raw.ini").c_str()));
-    EXPECT_EQ(ReadBytes(Path("raw.ini")), untouched + "k=2");
+    EXPECT_EQ(ReadFile(Path("raw.ini")), untouched + "k=2");
     ASSERT_TRUE(WritePrivateProfileStringA("S", "new", "3", Path("raw.ini").c_str()));
-    EXPECT_EQ(ReadBytes(Path("raw.ini")), untouched + "k=2\r\nnew=3");
+    EXPECT_EQ(ReadFile(Path("raw.ini")), untouched + "k=2\r\nnew=3");
 
     // Truncated UTF-16: the odd last byte stays where it was.
     const std::string utf16 = "\xFF\xFE" + core::EncodeUtf16Le(L"[S]\r\nk=1\r\ntail=x") + "\x41";
-    WriteBytes(Path("odd.ini"), utf16);
+    WriteFile(Path("odd.ini"), utf16);
     EXPECT_EQ(core::ReadProfileString(Path("odd.ini"), L"S", L"tail"), L"x\uFFFD");
     ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "2", Path("odd.ini").c_str()));
-    EXPECT_EQ(ReadBytes(Path("odd.ini")),
+    EXPECT_EQ(ReadFile(Path("odd.ini")),
               "\xFF\xFE" + core::EncodeUtf16Le(L"[S]\r\nk=2\r\ntail=x") + "\x41");
     // A key added after it keeps the units aligned: the stray byte is written as it reads.
     ASSERT_TRUE(WritePrivateProfileStringA("S", "new", "3", Path("odd.ini").c_str()));
-    EXPECT_EQ(ReadBytes(Path("odd.ini")),
+    EXPECT_EQ(ReadFile(Path("odd.ini")),
               "\xFF\xFE" + core::EncodeUtf16Le(L"[S]\r\nk=2\r\ntail=x\uFFFD\r\nnew=3"));
 }
 
 TEST_F(ProfileTest, PlainFilesUseTheAnsiCodePage) {
     const AnsiCodePage gbk(936);
     const std::string path = Path("gbk.ini");
-    WriteBytes(path, core::EncodeText(936, L"[\u540D\u79F0]\r\n\u952E=\u503C\r\n"));
+    WriteFile(path, core::EncodeText(936, L"[\u540D\u79F0]\r\n\u952E=\u503C\r\n"));
     EXPECT_EQ(core::ReadProfileString(path, L"\u540D\u79F0", L"\u952E"), L"\u503C");
     const std::wstring changed = L"\u65B0\u503C";
     ASSERT_TRUE(core::WriteProfileString(path, L"\u540D\u79F0", L"\u952E", &changed));
-    EXPECT_EQ(ReadBytes(path), core::EncodeText(936, L"[\u540D\u79F0]\r\n\u952E=\u65B0\u503C\r\n"));
+    EXPECT_EQ(ReadFile(path), core::EncodeText(936, L"[\u540D\u79F0]\r\n\u952E=\u65B0\u503C\r\n"));
 
     // A new file is UTF-8 without a BOM with CR LF, whatever the code page.
     const std::wstring value = L"\u65B0";
     ASSERT_TRUE(core::WriteProfileString(Path("new.ini"), L"S", L"k", &value));
-    EXPECT_EQ(ReadBytes(Path("new.ini")), "[S]\r\nk=\xE6\x96\xB0\r\n");
+    EXPECT_EQ(ReadFile(Path("new.ini")), "[S]\r\nk=\xE6\x96\xB0\r\n");
 }
 
 TEST_F(ProfileTest, BareFileNameLivesInTheConfigFolder) {
     ASSERT_TRUE(WritePrivateProfileStringA("S", "k", "v", "bare-name-test.ini"));
     const std::string expectedPath = core::ConfigDir() + "bare-name-test.ini";
     EXPECT_EQ(core::ResolveProfilePath("bare-name-test.ini"), expectedPath);
-    EXPECT_EQ(ReadBytes(expectedPath), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(ReadFile(expectedPath), "[S]\r\nk=v\r\n");
     char out[8];
     EXPECT_EQ(GetPrivateProfileStringA("S", "k", "", out, 8, "bare-name-test.ini"), 1u);
     EXPECT_STREQ(out, "v");
@@ -402,52 +394,52 @@ TEST_F(ProfileTest, DeletingKeysAndSections) {
         "[Gone]\r\nb=2\r\n\r\n"
         "[Keys]\r\nx=1\r\nX=2\r\ny=3\r\n\r\n"
         "[gone]\r\nc=3\r\n";
-    WriteBytes(file, original);
+    WriteFile(file, original);
 
     // A null value deletes every line of the key; a null key the section and its duplicates.
     ASSERT_TRUE(WritePrivateProfileStringW(L"keys", L"x", nullptr, wideFile.c_str()));
     ASSERT_TRUE(WritePrivateProfileStringW(L"GONE", nullptr, nullptr, wideFile.c_str()));
-    EXPECT_EQ(ReadBytes(file), "[Keep]\r\na=1\r\n\r\n[Keys]\r\ny=3\r\n\r\n");
+    EXPECT_EQ(ReadFile(file), "[Keep]\r\na=1\r\n\r\n[Keys]\r\ny=3\r\n\r\n");
     EXPECT_EQ(core::ReadProfileString(file, L"Keys", L"x"), std::nullopt);
     EXPECT_EQ(core::ReadProfileString(file, L"Gone", L"c"), std::nullopt);
 
     // Deleting what is not there succeeds and leaves the bytes alone.
-    const std::string before = ReadBytes(file);
+    const std::string before = ReadFile(file);
     EXPECT_TRUE(WritePrivateProfileStringW(L"Keys", L"absent", nullptr, wideFile.c_str()));
     EXPECT_TRUE(WritePrivateProfileSectionW(L"Absent", nullptr, wideFile.c_str()));
-    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_EQ(ReadFile(file), before);
     EXPECT_TRUE(core::WriteProfileString(Path("never.ini"), L"S", L"k", nullptr));
     EXPECT_TRUE(core::DeleteProfileSection(Path("never.ini"), L"S"));
     EXPECT_EQ(access(Path("never.ini").c_str(), F_OK), -1) << "a deletion created the file";
 
     EXPECT_TRUE(WritePrivateProfileSectionW(L"keep", nullptr, wideFile.c_str()));
-    EXPECT_EQ(ReadBytes(file), "[Keys]\r\ny=3\r\n\r\n");
+    EXPECT_EQ(ReadFile(file), "[Keys]\r\ny=3\r\n\r\n");
     EXPECT_FALSE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, wideFile.c_str()));
 }
 
 TEST_F(ProfileTest, WritingASectionReplacesItsLines) {
     const std::string file = Path("section.ini");
     const std::wstring wideFile = Wide(file);
-    WriteBytes(file, "[A]\nold=1\n; note\nother=2\n\n[B]\nb=1\n");
+    WriteFile(file, "[A]\nold=1\n; note\nother=2\n\n[B]\nb=1\n");
     ASSERT_TRUE(WritePrivateProfileSectionW(L"a", L"n1=x\0n2=\"y\"\0", wideFile.c_str()));
-    EXPECT_EQ(ReadBytes(file), "[A]\nn1=x\nn2=\"y\"\n\n[B]\nb=1\n");
+    EXPECT_EQ(ReadFile(file), "[A]\nn1=x\nn2=\"y\"\n\n[B]\nb=1\n");
 
     const core::ProfileEntries entries{{L"p", L"1"}, {L"q", L"2"}};
     ASSERT_TRUE(core::WriteProfileSection(file, L"C", &entries));
     ASSERT_TRUE(core::WriteProfileSection(file, L"B", &entries));
-    EXPECT_EQ(ReadBytes(file), "[A]\nn1=x\nn2=\"y\"\n\n[B]\np=1\nq=2\n[C]\np=1\nq=2\n");
+    EXPECT_EQ(ReadFile(file), "[A]\nn1=x\nn2=\"y\"\n\n[B]\np=1\nq=2\n[C]\np=1\nq=2\n");
     EXPECT_EQ(core::ProfileSection(file, L"c"), entries);
 
     ASSERT_TRUE(WritePrivateProfileSectionW(L"C", L"\0", wideFile.c_str()));
-    EXPECT_EQ(ReadBytes(file), "[A]\nn1=x\nn2=\"y\"\n\n[B]\np=1\nq=2\n[C]\n");
+    EXPECT_EQ(ReadFile(file), "[A]\nn1=x\nn2=\"y\"\n\n[B]\np=1\nq=2\n[C]\n");
     ASSERT_TRUE(core::WriteProfileSection(file, L"B", nullptr));
-    EXPECT_EQ(ReadBytes(file), "[A]\nn1=x\nn2=\"y\"\n\n[C]\n");
+    EXPECT_EQ(ReadFile(file), "[A]\nn1=x\nn2=\"y\"\n\n[C]\n");
 }
 
 TEST_F(ProfileTest, LinkedFileKeepsItsLinkAndMode) {
     const std::string target = Path("real.ini");
     const std::string link = Path("link.ini");
-    WriteBytes(target, "[S]\nk=1\n");
+    WriteFile(target, "[S]\nk=1\n");
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     ASSERT_EQ(symlink("real.ini", link.c_str()), 0);
 
@@ -457,13 +449,13 @@ TEST_F(ProfileTest, LinkedFileKeepsItsLinkAndMode) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(ReadBytes(target), "[S]\nk=2\n");
+    EXPECT_EQ(ReadFile(target), "[S]\nk=2\n");
     EXPECT_EQ((std::vector<std::string>{"link.ini", "real.ini"}), FolderEntries(folder_));
 }
 
 TEST_F(ProfileTest, UnreadableOrMisplacedFilesGiveDefaultsAndFailedWrites) {
     ASSERT_EQ(mkdir(Path("folder.ini").c_str(), 0700), 0);
-    WriteBytes(Path("file"), "not a folder");
+    WriteFile(Path("file"), "not a folder");
     for (const std::string& path : {Path("folder.ini"), Path("file/inside.ini"), std::string()}) {
         SCOPED_TRACE(path);
         char out[16];
@@ -476,9 +468,9 @@ TEST_F(ProfileTest, UnreadableOrMisplacedFilesGiveDefaultsAndFailedWrites) {
 
 TEST_F(ProfileTest, OutsideEditsAreSeen) {
     const std::string file = Path("edited.ini");
-    WriteBytes(file, "[S]\nk=1\n");
+    WriteFile(file, "[S]\nk=1\n");
     EXPECT_EQ(core::ReadProfileString(file, L"S", L"k"), L"1");
-    WriteBytes(file, "[S]\nk=22\n");
+    WriteFile(file, "[S]\nk=22\n");
     EXPECT_EQ(core::ReadProfileString(file, L"S", L"k"), L"22");
     unlink(file.c_str());
     EXPECT_EQ(core::ReadProfileString(file, L"S", L"k"), std::nullopt);
@@ -487,7 +479,7 @@ TEST_F(ProfileTest, OutsideEditsAreSeen) {
 TEST_F(ProfileTest, ReadersNeverMissAKeyWhileAnotherThreadRewrites) {
     const std::string file = Path("busy.ini");
     const std::wstring wideFile = Wide(file);
-    WriteBytes(file, "[Data]\r\nStable=yes\r\nCounter=0\r\n");
+    WriteFile(file, "[Data]\r\nStable=yes\r\nCounter=0\r\n");
     std::atomic<bool> done{false};
     auto reader = [&](int& misses, int& backwards) {
         int last = 0;
@@ -549,10 +541,10 @@ bool ReplaceUnderFileSizeLimit(const std::string& path, rlim_t limitBytes, std::
 TEST_F(AtomicFileTest, ReplacesContentAndKeepsMode) {
     const std::string file = Path("data.bin");
     ASSERT_TRUE(core::ReplaceFileAtomically(file, std::string("new\0file", 8)));
-    EXPECT_EQ(ReadBytes(file), std::string("new\0file", 8));
+    EXPECT_EQ(ReadFile(file), std::string("new\0file", 8));
     ASSERT_EQ(chmod(file.c_str(), 0604), 0);
     ASSERT_TRUE(core::ReplaceFileAtomically(file, ""));
-    EXPECT_EQ(ReadBytes(file), "");
+    EXPECT_EQ(ReadFile(file), "");
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
@@ -562,9 +554,9 @@ TEST_F(AtomicFileTest, ReplacesContentAndKeepsMode) {
 TEST_F(AtomicFileTest, FailedReplacementLeavesNoTemporary) {
     // A folder in the target's place makes the rename fail.
     ASSERT_EQ(mkdir(Path("taken").c_str(), 0700), 0);
-    WriteBytes(Path("taken/inner"), "x");
+    WriteFile(Path("taken/inner"), "x");
     EXPECT_FALSE(core::ReplaceFileAtomically(Path("taken"), "bytes"));
-    WriteBytes(Path("plain"), "x");
+    WriteFile(Path("plain"), "x");
     EXPECT_FALSE(core::ReplaceFileAtomically(Path("plain/below"), "bytes"));
     ASSERT_EQ(symlink("nowhere/at/all", Path("dangling").c_str()), 0);
     EXPECT_FALSE(core::ReplaceFileAtomically(Path("dangling"), "bytes"));
@@ -573,12 +565,12 @@ TEST_F(AtomicFileTest, FailedReplacementLeavesNoTemporary) {
 
 TEST_F(AtomicFileTest, FailedWriteKeepsTheOldFile) {
     const std::string file = Path("old.bin");
-    WriteBytes(file, "old content");
+    WriteFile(file, "old content");
     // A file size limit makes the write itself fail; it runs in a child so
     // the limit stays there.
     EXPECT_EXIT(std::_Exit(ReplaceUnderFileSizeLimit(file, 4, std::string(4096, 'n')) ? 1 : 0),
                 ::testing::ExitedWithCode(0), "");
-    EXPECT_EQ(ReadBytes(file), "old content");
+    EXPECT_EQ(ReadFile(file), "old content");
     EXPECT_EQ((std::vector<std::string>{"old.bin"}), FolderEntries(folder_));
 }
 

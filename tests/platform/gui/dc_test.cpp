@@ -16,11 +16,11 @@ using testpixels::Canvas;
 using testpixels::HasColour;
 using testpixels::Ink;
 using testpixels::InkBounds;
+using testpixels::kBlue;
+using testpixels::kRed;
+using testpixels::kWhite;
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kYellow = RGB(255, 255, 0);
 
 TEST(GdiTypesTest, RectanglesKeepTheirExclusiveEdges) {

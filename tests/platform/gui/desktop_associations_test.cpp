@@ -21,13 +21,12 @@
 #include "platform/core/process.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_processes.h"
 
 namespace {
 
 using testsupport::ReadFile;
 using testsupport::WriteFile;
-
-
 
 struct RunResult {
     int status = -1;
@@ -49,7 +48,7 @@ RunResult RunTool(const std::string& program, const std::vector<std::string>& ar
     return result;
 }
 
-bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+using testsupport::ExitedCleanly;
 
 bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 

@@ -12,6 +12,12 @@
 
 namespace testpixels {
 
+// The inks the drawing tests use.
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+
 inline QImage Canvas(int width, int height, QColor background = Qt::white) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(background);

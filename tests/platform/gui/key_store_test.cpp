@@ -18,6 +18,7 @@
 #include "platform/core/process.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_processes.h"
 
 namespace {
 
@@ -43,8 +44,7 @@ int RunClient(const std::vector<std::string>& arguments) {
     return status;
 }
 
-bool ExitedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
-
+using testsupport::ExitedCleanly;
 
 std::vector<std::string> FolderNames(const std::string& folder) {
     std::vector<std::string> names;

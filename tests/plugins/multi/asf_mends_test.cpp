@@ -19,8 +19,6 @@ using multifixture::RecorderHeaderSpec;
 using testsupport::MakeSystemTime;
 using testsupport::SystemTimeText;
 
-constexpr char kName[] = "H20160305-101500P1N110.264";
-
 std::vector<uint8_t> PlainFrame(size_t size, uint8_t seed) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 7);

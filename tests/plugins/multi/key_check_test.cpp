@@ -18,8 +18,6 @@ namespace {
 
 using multifixture::RecorderHeaderSpec;
 
-constexpr char kName[] = "H20160305-101500P1N110.264";
-
 // Every regular file below `folder`, read whole, with its path.
 void CollectFiles(const std::string& folder, std::vector<std::pair<std::string, std::string>>& files) {
     DIR* dir = opendir(folder.c_str());

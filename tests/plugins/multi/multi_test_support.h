@@ -26,6 +26,9 @@ uint64_t FileSize(const std::string& path);
 // The pictures every recording of the tests uses: CIF, 25 per second, a key
 // frame every 10.
 inline constexpr int kGop = 10;
+// The names of a recording and of its sound file.
+inline constexpr char kName[] = "H20160305-101500P1N110.264";
+inline constexpr char kWavName[] = "H20160305-101500P1N110.wav";
 const std::vector<mediastreams::EncodedPicture>& Pictures(int count);
 // At least `count` 104-byte audio frames of 20 ms (at most 3000).
 const std::vector<std::vector<uint8_t>>& AudioFrames(int count);

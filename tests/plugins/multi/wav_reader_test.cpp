@@ -17,8 +17,6 @@ namespace {
 using multifixture::WavBytes;
 using multifixture::WavSpec;
 
-constexpr char kName[] = "H20160305-101500P1N110.wav";
-
 std::vector<uint8_t> Counting(size_t size) {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(i * 13 + i / 256);
@@ -30,7 +28,7 @@ protected:
     void SetUp() override { folder_ = FreshFolder("wav"); }
 
     std::string Write(const std::vector<uint8_t>& bytes) {
-        const std::string path = folder_ + kName;
+        const std::string path = folder_ + kWavName;
         WriteBytes(path, bytes);
         return path;
     }
@@ -124,7 +122,7 @@ TEST_F(WavReaderTest, ASeekThatCannotPositionReportsFailure) {
     ASSERT_EQ(pipe(pipeEnds), 0);
     const std::vector<uint8_t> bytes = WavBytes({}, Counting(300));
     ASSERT_EQ(write(pipeEnds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    const std::string path = folder_ + kName;
+    const std::string path = folder_ + kWavName;
     ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(pipeEnds[0])).c_str(), path.c_str()), 0);
     {
         OpenedFile file(path);
