@@ -13,15 +13,24 @@ KernelStatus CheckFilter(const ConstPlane& src, const Plane& dst, const FilterKe
     return CheckFilterKernel(kernel);
 }
 
-// The sums are at most 255 * sum |kernel| < 2^31, so they fit an int32; the
-// rounding term is added in 64 bits.
+// One tap over a row of sums: the loop the filters spend their time in, built
+// for AVX2 as well where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void AccumulateTap(int32_t* __restrict sums,
+                                                                      const uint8_t* __restrict in, int32_t weight,
+                                                                      int32_t count) {
+    for (int32_t x = 0; x < count; ++x) sums[x] += weight * in[x];
+}
+
+// The sums are at most 255 * sum |kernel| < 2^31, so they fit an int32. The
+// quotient is taken in doubles: below 256 its rounding cannot reach the next
+// integer, so truncating the clamped value is the exact floor.
 void StoreSums(const int32_t* sums, int32_t count, int32_t divisor, uint8_t* out) {
-    const int64_t half = divisor / 2;
+    const double half = divisor / 2;
+    const double d = divisor;
     for (int32_t x = 0; x < count; ++x) {
-        const int64_t numerator = sums[x] + half;
-        int64_t quotient = numerator / divisor;
-        if (numerator % divisor != 0 && numerator < 0) --quotient;  // floor, not toward zero
-        out[x] = static_cast<uint8_t>(quotient < 0 ? 0 : quotient > 255 ? 255 : quotient);
+        double quotient = (sums[x] + half) / d;
+        quotient = quotient < 0 ? 0 : quotient > 255 ? 255 : quotient;
+        out[x] = static_cast<uint8_t>(static_cast<int32_t>(quotient));
     }
 }
 
@@ -51,9 +60,7 @@ KernelStatus FilterRow(const ConstPlane& src, const Plane& dst, const FilterKern
         for (int32_t k = 0; k < kernel.size; ++k) {
             const int32_t weight = kernel.taps[k];
             if (weight == 0) continue;
-            const uint8_t* in = row - k;
-            int32_t* acc = sums.data();
-            for (int32_t x = 0; x < width; ++x) acc[x] += weight * in[x];
+            AccumulateTap(sums.data(), row - k, weight, width);
         }
         StoreSums(sums.data(), width, kernel.divisor, dst.Row(y));
     }
@@ -69,9 +76,7 @@ KernelStatus FilterColumn(const ConstPlane& src, const Plane& dst, const FilterK
         for (int32_t k = 0; k < kernel.size; ++k) {
             const int32_t weight = kernel.taps[k];
             if (weight == 0) continue;
-            const uint8_t* in = src.Row(y + kernel.anchor - k);
-            int32_t* acc = sums.data();
-            for (int32_t x = 0; x < width; ++x) acc[x] += weight * in[x];
+            AccumulateTap(sums.data(), src.Row(y + kernel.anchor - k), weight, width);
         }
         StoreSums(sums.data(), width, kernel.divisor, dst.Row(y));
     }

@@ -24,14 +24,56 @@ int32_t NearestIndex(int64_t i, int64_t srcCount, int64_t dstCount) {
     return static_cast<int32_t>(((2 * i + 1) * srcCount) / (2 * dstCount));
 }
 
-// One source row blended across, each destination byte before the final shift.
-void BlendAcross(const uint8_t* row, const std::vector<LinearTap>& taps, int32_t channels, uint32_t* out) {
-    const int32_t count = static_cast<int32_t>(taps.size());
-    for (int32_t x = 0; x < count; ++x) {
-        const uint8_t* a = row + taps[x].lower * channels;
-        const uint8_t* b = row + taps[x].upper * channels;
-        for (int32_t c = 0; c < channels; ++c) out[x * channels + c] = BlendPair(a[c], b[c], taps[x].weight);
+// The taps of one axis split into plain arrays, byte offsets included, so
+// that the blend across a row is a short loop without branches.
+struct AcrossTaps {
+    std::vector<int32_t> lower;
+    std::vector<int32_t> upper;
+    std::vector<int32_t> weight;
+
+    AcrossTaps(const std::vector<LinearTap>& taps, int32_t channels) {
+        for (const LinearTap& tap : taps) {
+            lower.push_back(tap.lower * channels);
+            upper.push_back(tap.upper * channels);
+            weight.push_back(static_cast<int32_t>(tap.weight));
+        }
     }
+};
+
+// One source row blended across, each destination byte before the final
+// shift: a(2048 - w) + b w, written as a 2048 + (b - a) w.
+template <int Channels>
+void BlendAcrossOf(const uint8_t* row, const AcrossTaps& taps, uint32_t* out) {
+    const int32_t count = static_cast<int32_t>(taps.weight.size());
+    const int32_t* lower = taps.lower.data();
+    const int32_t* upper = taps.upper.data();
+    const int32_t* weight = taps.weight.data();
+    for (int32_t x = 0; x < count; ++x)
+        for (int32_t c = 0; c < Channels; ++c) {
+            const int32_t a = row[lower[x] + c], b = row[upper[x] + c];
+            out[x * Channels + c] = static_cast<uint32_t>(a * static_cast<int32_t>(kWeightOne) + (b - a) * weight[x]);
+        }
+}
+
+void BlendAcross(const uint8_t* row, const AcrossTaps& taps, int32_t channels, uint32_t* out) {
+    if (channels == 4)
+        BlendAcrossOf<4>(row, taps, out);
+    else
+        BlendAcrossOf<1>(row, taps, out);
+}
+
+// Two rows blended across, combined down: the resize's widest loop, built for
+// AVX2 as well where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void BlendDown(const uint32_t* __restrict top,
+                                                                  const uint32_t* __restrict bottom, uint32_t wy,
+                                                                  uint8_t* __restrict out, size_t count) {
+    for (size_t i = 0; i < count; ++i) out[i] = BlendRows(top[i], bottom[i], wy);
+}
+
+template <int Channels>
+void PickAcross(const uint8_t* in, const int32_t* offsets, int32_t count, uint8_t* out) {
+    for (int32_t x = 0; x < count; ++x)
+        for (int32_t c = 0; c < Channels; ++c) out[x * Channels + c] = in[offsets[x] + c];
 }
 
 }  // namespace
@@ -72,15 +114,20 @@ KernelStatus ResizeNearest(const ConstPlane& src, const Plane& dst) {
     const int32_t channels = src.channels;
     std::vector<int32_t> offsets(dst.width);
     for (int32_t x = 0; x < dst.width; ++x) offsets[x] = NearestIndex(x, src.width, dst.width) * channels;
+    int32_t previous = -1;
     for (int32_t y = 0; y < dst.height; ++y) {
-        const uint8_t* in = src.Row(NearestIndex(y, src.height, dst.height));
+        const int32_t sourceRow = NearestIndex(y, src.height, dst.height);
         uint8_t* out = dst.Row(y);
-        if (channels == 4) {
-            for (int32_t x = 0; x < dst.width; ++x) std::memcpy(out + 4 * x, in + offsets[x], 4);
-        } else {
-            for (int32_t x = 0; x < dst.width; ++x)
-                for (int32_t c = 0; c < channels; ++c) out[x * channels + c] = in[offsets[x] + c];
+        if (sourceRow == previous) {
+            // An enlarged picture repeats rows: copy the one just made.
+            std::memcpy(out, dst.Row(y - 1), dst.RowBytes());
+            continue;
         }
+        previous = sourceRow;
+        if (channels == 4)
+            PickAcross<4>(src.Row(sourceRow), offsets.data(), dst.width, out);
+        else
+            PickAcross<1>(src.Row(sourceRow), offsets.data(), dst.width, out);
     }
     return KernelStatus::Ok;
 }
@@ -91,7 +138,7 @@ KernelStatus ResizeLinear(const ConstPlane& src, const Plane& dst) {
         CopyRows(src, dst);
         return KernelStatus::Ok;
     }
-    const std::vector<LinearTap> across = LinearTaps(src.width, dst.width);
+    const AcrossTaps across(LinearTaps(src.width, dst.width), src.channels);
     const std::vector<LinearTap> down = LinearTaps(src.height, dst.height);
     const size_t rowValues = static_cast<size_t>(dst.RowBytes());
     // The two source rows last blended across, kept while the destination
@@ -110,9 +157,7 @@ KernelStatus ResizeLinear(const ConstPlane& src, const Plane& dst) {
     for (int32_t y = 0; y < dst.height; ++y) {
         const uint32_t* top = across_row(down[y].lower);
         const uint32_t* bottom = across_row(down[y].upper);
-        const uint32_t wy = down[y].weight;
-        uint8_t* out = dst.Row(y);
-        for (size_t i = 0; i < rowValues; ++i) out[i] = BlendRows(top[i], bottom[i], wy);
+        BlendDown(top, bottom, down[y].weight, dst.Row(y), rowValues);
     }
     return KernelStatus::Ok;
 }
