@@ -2,7 +2,10 @@
 // destination, leaves its out arguments alone and prints nothing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+
+#include <jpeglib.h>
 
 #include "tests/imaging/jpeg/jpeg_test_codec.h"
 #include "tests/imaging/jpeg/stderr_capture.h"
@@ -87,6 +90,33 @@ TEST(ImvexJpegFailures, CutAndCorruptStreamsAreRefusedQuietly) {
     EXPECT_EQ(stderrText.Text(), "");
 }
 
+// Another encoder's four-component stream: CMYK with its Adobe marker.
+Bytes CmykStream(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.in_color_space = JCS_CMYK;
+    info.input_components = 4;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(width * 4, 90);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes bytes(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    free(buffer);
+    return bytes;
+}
+
 TEST(ImvexJpegFailures, RefusedArgumentsGiveZeroAndTouchNothing) {
     StderrCapture stderrText;
     Codec grey = MakeCodec(8), colour = MakeCodec(32), odd = MakeCodec(16);
@@ -98,6 +128,7 @@ TEST(ImvexJpegFailures, RefusedArgumentsGiveZeroAndTouchNothing) {
     const Bytes colourJpeg = Encode(Jpeg_EncodeWhole, colour.get(), c, 80);
     const Bytes bgrJpeg = Encode(Jpeg_EncodeBGRX, colour.get(), c, 80);
     const Bytes head = EncodeHead(grey.get(), 40, 24);
+    const Bytes cmyk = CmykStream(40, 24);
     using Call = std::function<int32_t(Picture& out)>;
     auto decode = [](DecodeCall call, JpegCodec* codec, const Bytes& jpeg, int width, int height, int pitch = 0) {
         return Call([=, &jpeg](Picture& out) {
@@ -120,6 +151,8 @@ TEST(ImvexJpegFailures, RefusedArgumentsGiveZeroAndTouchNothing) {
         {"grey stream on the 32-bit codec", 4, decode(Jpeg_DecodeWhole, colour.get(), greyJpeg, 40, 24)},
         {"four-channel stream through BGRX", 3, decode(Jpeg_DecodeBGRX, colour.get(), colourJpeg, 40, 24)},
         {"three-channel stream through Whole", 4, decode(Jpeg_DecodeWhole, colour.get(), bgrJpeg, 40, 24)},
+        {"another encoder's CMYK as BGR", 3, decode(Jpeg_DecodeBGR, nullptr, cmyk, 40, 24)},
+        {"another encoder's CMYK on the 32-bit codec", 4, decode(Jpeg_DecodeWhole, colour.get(), cmyk, 40, 24)},
         {"a head is no image", 1, decode(Jpeg_DecodeWhole, grey.get(), head, 40, 24)},
         {"null codec", 1, decode(Jpeg_DecodeWhole, nullptr, greyJpeg, 40, 24)},
         {"null stream", 1, [&](Picture& out) { return Jpeg_DecodeWhole(grey.get(), nullptr, 100, out.Pixels(), out.Pitch(), 40, 24); }},
