@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imaging/jpeg/grey_shuffle_blend.h"
+
 namespace imvex {
 namespace {
 
@@ -40,10 +42,10 @@ struct AcrossTaps {
     }
 };
 
-// One source row blended across, each destination byte before the final
-// shift: a(2048 - w) + b w, written as a 2048 + (b - a) w.
-template <int Channels>
-void BlendAcrossOf(const uint8_t* row, const AcrossTaps& taps, uint32_t* out) {
+// One 4-channel source row blended across, each destination byte before the
+// final shift: a(2048 - w) + b w, written as a 2048 + (b - a) w.
+void BlendAcrossFour(const uint8_t* row, const AcrossTaps& taps, uint32_t* out) {
+    constexpr int Channels = 4;
     const int32_t count = static_cast<int32_t>(taps.weight.size());
     const int32_t* lower = taps.lower.data();
     const int32_t* upper = taps.upper.data();
@@ -53,13 +55,6 @@ void BlendAcrossOf(const uint8_t* row, const AcrossTaps& taps, uint32_t* out) {
             const int32_t a = row[lower[x] + c], b = row[upper[x] + c];
             out[x * Channels + c] = static_cast<uint32_t>(a * static_cast<int32_t>(kWeightOne) + (b - a) * weight[x]);
         }
-}
-
-void BlendAcross(const uint8_t* row, const AcrossTaps& taps, int32_t channels, uint32_t* out) {
-    if (channels == 4)
-        BlendAcrossOf<4>(row, taps, out);
-    else
-        BlendAcrossOf<1>(row, taps, out);
 }
 
 // Two rows blended across, combined down: the resize's widest loop, built for
@@ -139,6 +134,7 @@ KernelStatus ResizeLinear(const ConstPlane& src, const Plane& dst) {
         return KernelStatus::Ok;
     }
     const AcrossTaps across(LinearTaps(src.width, dst.width), src.channels);
+    const GreyShuffleBlend grey(across.lower, across.upper, across.weight, static_cast<int32_t>(src.RowBytes()));
     const std::vector<LinearTap> down = LinearTaps(src.height, dst.height);
     const size_t rowValues = static_cast<size_t>(dst.RowBytes());
     // The two source rows last blended across, kept while the destination
@@ -150,7 +146,10 @@ KernelStatus ResizeLinear(const ConstPlane& src, const Plane& dst) {
             if (blendedRow[slot] == sourceRow) return blended[slot].data();
         // Replace the slot that the coming rows no longer need: rows only go down.
         const int slot = blendedRow[0] < blendedRow[1] ? 0 : 1;
-        BlendAcross(src.Row(sourceRow), across, src.channels, blended[slot].data());
+        if (src.channels == 4)
+            BlendAcrossFour(src.Row(sourceRow), across, blended[slot].data());
+        else
+            grey.Blend(src.Row(sourceRow), blended[slot].data());
         blendedRow[slot] = sourceRow;
         return blended[slot].data();
     };
