@@ -131,10 +131,12 @@ bool JpegCodec::DecodeHead(const uint8_t* jpeg, size_t size, int32_t& width, int
     j_decompress_ptr info = &decompress_;
     int header = JPEG_SUSPENDED;
     const bool read = imvex::RunJpegGuarded(decompressErrors_, [&] {
+        info->err->num_warnings = 0;
         jpeg_mem_src(info, jpeg, static_cast<unsigned long>(size));
         header = jpeg_read_header(info, FALSE);
     });
-    if (!read) {
+    // A stream cut short reads as tables only, with a warning.
+    if (!read || info->err->num_warnings > 0) {
         jpeg_abort_decompress(info);
         return false;
     }

@@ -102,6 +102,11 @@ Bytes ForeignTablesOnly() {
     return bytes;
 }
 
+Bytes Cut(Bytes bytes, size_t drop) {
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+}
+
 TEST(ImvexJpegHeadBody, AHeadIsTakenOnlyByACodecOfItsDepth) {
     Codec grey = MakeCodec(8), colour = MakeCodec(32);
     Picture greyPicture(24, 20, 1);
@@ -116,6 +121,7 @@ TEST(ImvexJpegHeadBody, AHeadIsTakenOnlyByACodecOfItsDepth) {
         {"grey head on the 32-bit codec", colour.get(), EncodeHead(grey.get(), 24, 20), 0, 0, 0},
         {"four-channel head on the 8-bit codec", grey.get(), EncodeHead(colour.get(), 24, 20), 0, 0, 0},
         {"tables without our segment", grey.get(), ForeignTablesOnly(), 0, 0, 0},
+        {"a head cut short", grey.get(), Cut(EncodeHead(grey.get(), 24, 20), 30), 0, 0, 0},
         {"a whole grey stream gives its frame size", grey.get(), Encode(Jpeg_EncodeWhole, grey.get(), greyPicture, 80),
          1, 24, 20},
     };
