@@ -25,7 +25,7 @@ std::optional<std::string> FindAnswering(const std::vector<std::string>& candida
 std::optional<std::string> FindCjpeg() { return FindAnswering({"cjpeg", "/usr/bin/cjpeg"}, {"-version"}, "libjpeg"); }
 std::optional<std::string> FindDjpeg() { return FindAnswering({"djpeg", "/usr/bin/djpeg"}, {"-version"}, "libjpeg"); }
 std::optional<std::string> FindImageMagick() {
-    return FindAnswering({"convert", "/usr/bin/convert"}, {"-version"}, "ImageMagick");
+    return FindAnswering({"convert", "/usr/bin/convert"}, {"-version"}, "Version: ImageMagick");
 }
 
 std::string WritePnm(const std::string& name, const Picture& picture) {
