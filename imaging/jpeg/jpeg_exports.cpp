@@ -46,7 +46,12 @@ JpegCodec* Create_Jpeg_Codec(int32_t bits, uint8_t locked) {
 
 void Delete_Jpeg_Codec(JpegCodec* codec) {
     if (codec == nullptr) return;
-    codec->WaitIdle();
+    imvex::CallGuarded(
+        [&] {
+            codec->WaitIdle();
+            return 0;
+        },
+        0);
     delete codec;
 }
 
