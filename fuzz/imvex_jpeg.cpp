@@ -65,7 +65,8 @@ void DecodeGuarded(int32_t width, int32_t height, int channels, Decode&& decode)
             for (int32_t x = 0; x < width * channels; ++x) touched = pixels[static_cast<size_t>(y) * pitch + x];
     for (size_t i = 0; i < kGuard; ++i) Check(block[i] == kGuardByte && block[block.size() - 1 - i] == kGuardByte);
     for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = width * channels; x < pitch; ++x) Check(pixels[static_cast<size_t>(y) * pitch + x] == kGuardByte);
+        for (int32_t x = width * channels; x < pitch; ++x)
+            Check(pixels[static_cast<size_t>(y) * pitch + x] == kGuardByte);
 }
 
 }  // namespace

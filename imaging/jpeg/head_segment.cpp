@@ -38,7 +38,8 @@ std::optional<HeadInfo> ParseHeadData(std::span<const uint8_t> data) {
 }  // namespace
 
 bool InsertHeadSegment(uint8_t* stream, size_t& size, size_t capacity, const HeadInfo& info) {
-    if (size < 2 || size > capacity || stream[0] != 0xFF || stream[1] != 0xD8 || capacity - size < kHeadSegmentSize) return false;
+    if (size < 2 || size > capacity || capacity - size < kHeadSegmentSize) return false;
+    if (stream[0] != 0xFF || stream[1] != 0xD8) return false;
     std::memmove(stream + 2 + kHeadSegmentSize, stream + 2, size - 2);
     uint8_t* at = stream + 2;
     at[0] = 0xFF;

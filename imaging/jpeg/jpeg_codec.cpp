@@ -25,11 +25,12 @@ std::unique_ptr<JpegCodec> JpegCodec::Create(int32_t bits, bool locked) {
     self->compress_.err = imvex::UseSilentErrors(self->compressErrors_);
     self->decompress_.err = imvex::UseSilentErrors(self->decompressErrors_);
     self->created_ = true;
-    const bool made = imvex::RunJpegGuarded(self->compressErrors_, [self] { jpeg_create_compress(&self->compress_); }) &&
-                      imvex::RunJpegGuarded(self->decompressErrors_, [self] {
-                          jpeg_create_decompress(&self->decompress_);
-                          imvex::UseScanLimit(&self->decompress_, self->decompressErrors_);
-                      });
+    const bool made =
+        imvex::RunJpegGuarded(self->compressErrors_, [self] { jpeg_create_compress(&self->compress_); }) &&
+        imvex::RunJpegGuarded(self->decompressErrors_, [self] {
+            jpeg_create_decompress(&self->decompress_);
+            imvex::UseScanLimit(&self->decompress_, self->decompressErrors_);
+        });
     return made ? std::move(codec) : nullptr;
 }
 

@@ -132,7 +132,8 @@ TEST(ImvexJpegFailures, RefusedArgumentsGiveZeroAndTouchNothing) {
     using Call = std::function<int32_t(Picture& out)>;
     auto decode = [](DecodeCall call, JpegCodec* codec, const Bytes& jpeg, int width, int height, int pitch = 0) {
         return Call([=, &jpeg](Picture& out) {
-            return call(codec, jpeg.data(), int32_t(jpeg.size()), out.Pixels(), pitch ? pitch : out.Pitch(), width, height);
+            return call(codec, jpeg.data(), int32_t(jpeg.size()), out.Pixels(), pitch ? pitch : out.Pitch(), width,
+                        height);
         });
     };
     const struct {
@@ -155,9 +156,14 @@ TEST(ImvexJpegFailures, RefusedArgumentsGiveZeroAndTouchNothing) {
         {"another encoder's CMYK on the 32-bit codec", 4, decode(Jpeg_DecodeWhole, colour.get(), cmyk, 40, 24)},
         {"a head is no image", 1, decode(Jpeg_DecodeWhole, grey.get(), head, 40, 24)},
         {"null codec", 1, decode(Jpeg_DecodeWhole, nullptr, greyJpeg, 40, 24)},
-        {"null stream", 1, [&](Picture& out) { return Jpeg_DecodeWhole(grey.get(), nullptr, 100, out.Pixels(), out.Pitch(), 40, 24); }},
-        {"empty stream", 3, [&](Picture& out) { return Jpeg_DecodeBGR(nullptr, greyJpeg.data(), 0, out.Pixels(), out.Pitch(), 40, 24); }},
-        {"null pixels", 1, [&](Picture&) { return Jpeg_DecodeWhole(grey.get(), greyJpeg.data(), int32_t(greyJpeg.size()), nullptr, 40, 40, 24); }},
+        {"null stream", 1,
+         [&](Picture& out) { return Jpeg_DecodeWhole(grey.get(), nullptr, 100, out.Pixels(), out.Pitch(), 40, 24); }},
+        {"empty stream", 3,
+         [&](Picture& out) { return Jpeg_DecodeBGR(nullptr, greyJpeg.data(), 0, out.Pixels(), out.Pitch(), 40, 24); }},
+        {"null pixels", 1,
+         [&](Picture&) {
+             return Jpeg_DecodeWhole(grey.get(), greyJpeg.data(), int32_t(greyJpeg.size()), nullptr, 40, 40, 24);
+         }},
     };
     for (const auto& c : cases) {
         Picture out(40, 24, c.outChannels, 8);

@@ -55,7 +55,8 @@ TEST(ImvexJpegThreads, ALockedCodecSharedByFourThreadsGivesEachItsOwnResult) {
     Codec shared = MakeCodec(32, true);
     std::atomic<int> wrong{0};
     std::vector<std::thread> threads;
-    for (int i = 0; i < 4; ++i) threads.emplace_back(Work, shared.get(), std::cref(expected[i]), i, false, std::ref(wrong));
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back(Work, shared.get(), std::cref(expected[i]), i, false, std::ref(wrong));
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(wrong, 0);
 }

@@ -19,7 +19,9 @@ TEST(ImvexResizeReference, LinearResizeMatchesImageMagickWithinOne) {
     if (!convert) GTEST_SKIP() << "ImageMagick's convert is needed";
     const struct {
         int channels, srcW, srcH, dstW, dstH;
-    } cases[] = {{1, 37, 23, 91, 57}, {1, 91, 57, 37, 23}, {1, 64, 48, 64, 17}, {4, 37, 23, 90, 41}, {4, 80, 60, 19, 11}};
+    } cases[] = {
+        {1, 37, 23, 91, 57}, {1, 91, 57, 37, 23}, {1, 64, 48, 64, 17}, {4, 37, 23, 90, 41}, {4, 80, 60, 19, 11},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.channels) + " channels " + std::to_string(c.srcW) + "x" + std::to_string(c.srcH) +
                      " to " + std::to_string(c.dstW) + "x" + std::to_string(c.dstH));
@@ -48,7 +50,8 @@ TEST(ImvexResizeReference, LinearResizeMatchesImageMagickWithinOne) {
                   1);
         const Bytes mine = ours.Packed();
         int worst = 0;
-        for (size_t i = 0; i < mine.size(); ++i) worst = std::max(worst, std::abs(int(mine[i]) - int(uint8_t(reference[i]))));
+        for (size_t i = 0; i < mine.size(); ++i)
+            worst = std::max(worst, std::abs(int(mine[i]) - int(uint8_t(reference[i]))));
         EXPECT_LE(worst, 1);
     }
 }

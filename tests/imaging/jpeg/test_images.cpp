@@ -74,7 +74,8 @@ double Psnr(const Picture& a, const Picture& b, int channel) {
 int MaxError(const Picture& a, const Picture& b, int channel) {
     int worst = 0;
     for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x) worst = std::max(worst, std::abs(a.At(x, y, channel) - b.At(x, y, channel)));
+        for (int x = 0; x < a.Width(); ++x)
+            worst = std::max(worst, std::abs(a.At(x, y, channel) - b.At(x, y, channel)));
     return worst;
 }
 
