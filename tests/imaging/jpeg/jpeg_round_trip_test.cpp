@@ -71,5 +71,23 @@ TEST(ImvexJpegRoundTrip, EveryFormKeepsSmoothPicturesAndIgnoresThePitch) {
     }
 }
 
+TEST(ImvexJpegRoundTrip, AStreamPlacedInTheWorkBufferDecodesFromThere) {
+    Codec codec = MakeCodec(32);
+    Picture picture(31, 17, 4);
+    picture.Fill(Pattern::Edges);
+    const Bytes jpeg = Encode(Jpeg_EncodeWhole, codec.get(), picture, 85);
+    Picture expected(31, 17, 4);
+    ASSERT_EQ(Decode(Jpeg_DecodeWhole, codec.get(), jpeg, expected), 1);
+
+    int32_t capacity = 0;
+    uint8_t* place = Jpeg_GetDecodeBuf(codec.get(), &capacity);
+    ASSERT_NE(place, nullptr);
+    ASSERT_GE(capacity, int32_t(jpeg.size()));
+    std::copy(jpeg.begin(), jpeg.end(), place);
+    Picture out(31, 17, 4);
+    ASSERT_EQ(Jpeg_DecodeWhole(codec.get(), place, int32_t(jpeg.size()), out.Pixels(), out.Pitch(), 31, 17), 1);
+    EXPECT_EQ(out.Packed(), expected.Packed());
+}
+
 }  // namespace
 }  // namespace imvextest
