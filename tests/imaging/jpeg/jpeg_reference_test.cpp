@@ -116,7 +116,7 @@ TEST_F(ImvexJpegReference, CjpegStreamsDecodeToDjpegsPixels) {
 // What libjpeg reads of a stream's frame.
 struct Frame {
     int components = 0;
-    std::vector<std::array<int, 3>> sampling;  // h, v, quantisation table
+    std::vector<std::array<int, 5>> sampling;  // h, v, quantisation, DC and AC Huffman tables
     bool jfif = false;
     bool adobe = false;
     J_COLOR_SPACE colorSpace = JCS_UNKNOWN;
@@ -132,8 +132,9 @@ Frame ReadFrame(const Bytes& jpeg) {
     Frame frame;
     frame.components = info.num_components;
     for (int i = 0; i < info.num_components; ++i)
-        frame.sampling.push_back(
-            {info.comp_info[i].h_samp_factor, info.comp_info[i].v_samp_factor, info.comp_info[i].quant_tbl_no});
+        frame.sampling.push_back({info.comp_info[i].h_samp_factor, info.comp_info[i].v_samp_factor,
+                                  info.comp_info[i].quant_tbl_no, info.comp_info[i].dc_tbl_no,
+                                  info.comp_info[i].ac_tbl_no});
     frame.jfif = info.saw_JFIF_marker;
     frame.adobe = info.saw_Adobe_marker;
     frame.colorSpace = info.jpeg_color_space;
@@ -154,14 +155,15 @@ TEST(ImvexJpegStreams, LibjpegReadsTheStatedComponentsSamplingAndTables) {
     EXPECT_EQ(three.components, 3);
     EXPECT_EQ(three.colorSpace, JCS_YCbCr);
     EXPECT_TRUE(three.jfif);
-    EXPECT_EQ(three.sampling, (std::vector<std::array<int, 3>>{{1, 1, 0}, {1, 1, 1}, {1, 1, 1}}));
+    EXPECT_EQ(three.sampling, (std::vector<std::array<int, 5>>{{1, 1, 0, 0, 0}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}}));
 
     // Other decoders take the four-channel form for CMYK: no colour marker.
     const Frame four = ReadFrame(Encode(Jpeg_EncodeWhole, colour.get(), c, 75));
     EXPECT_EQ(four.components, 4);
     EXPECT_FALSE(four.jfif);
     EXPECT_FALSE(four.adobe);
-    EXPECT_EQ(four.sampling, (std::vector<std::array<int, 3>>{{2, 1, 0}, {1, 1, 1}, {1, 1, 1}, {2, 1, 0}}));
+    EXPECT_EQ(four.sampling,
+              (std::vector<std::array<int, 5>>{{2, 1, 0, 0, 0}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {2, 1, 0, 0, 0}}));
 }
 
 }  // namespace
