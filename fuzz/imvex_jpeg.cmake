@@ -1,0 +1,1 @@
+corvane_add_fuzz(imvex_jpeg LIBS imvex_objects)
