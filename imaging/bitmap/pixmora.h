@@ -138,3 +138,47 @@ CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_bitblt_fore_image(uint8_t* dst, int
 CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_bitblt_fore_image_no(uint8_t* dst, int32_t dstPitch,
                                                                   const uint8_t* src, int32_t srcPitch,
                                                                   int32_t width, int32_t height);
+
+// A layered list of positioned bitmaps. Entries carry a layer and a number
+// within it; they are walked in stacking order (greatest `depth` first, equal
+// depths in list order) through handles (position + 1) << 16 | (depth + 1),
+// 0 meaning none, so the list holds at most 65,535 entries and depths 0..65,534
+// (others are never walked). The list owns its entries' pixel blocks; records
+// copied out share them. Used by one thread at a time. Ended by release();
+// there is no virtual destructor, so the slots stay these fourteen.
+class BITMAPS {
+public:
+    virtual void release() = 0;                // frees every entry's pixels and the list
+    virtual int32_t layer_total() = 0;         // sum of (layer + 1) over all entries
+    virtual int32_t layer_count() = 0;         // highest layer + 1, 0 when none
+    virtual int32_t count(int32_t layer) = 0;  // entries of that layer
+    // The n-th entry of the layer in list order; 0 and out untouched when none.
+    virtual int32_t get(int32_t layer, int32_t n, HCBITMAP* out) = 0;
+    virtual uint32_t first() = 0;
+    // Copies the handle's entry to out and returns the following handle; a
+    // handle outside the list gives 0 with out zeroed.
+    virtual uint32_t next(uint32_t handle, HCBITMAP* out) = 0;
+    // Replaces the n-th entry of the layer (freeing its pixels) or appends one;
+    // the list then owns the pixels. A negative n, or a full list, does nothing.
+    virtual void set(int32_t layer, int32_t n, const HCBITMAP* bitmap) = 0;
+    // Renumbers the layer from index up and inserts at list position index,
+    // filling a gap with empty entries. A negative index, or one that would
+    // pass the limit, does nothing.
+    virtual void insert(int32_t layer, int32_t index, const HCBITMAP* bitmap) = 0;
+    virtual void clear() = 0;  // frees every entry's pixels and empties the list
+    virtual void detach() = 0; // empties the list, freeing nothing
+    virtual void offset(float dx, float dy) = 0;
+    // A new zero-filled IMGE bitmap over the union of the walked entries that
+    // hold pixels, with each IMGE entry blended over it in walk order (all
+    // zeros when there is none); the caller owns it.
+    virtual HCBITMAP* flatten(HCBITMAP* out) = 0;
+    // The same with the colour left premultiplied by alpha; entries of another
+    // pixel size than 4 bytes are skipped.
+    virtual HCBITMAP* flatten_unnormalised(HCBITMAP* out) = 0;
+
+protected:
+    ~BITMAPS() = default;
+};
+
+// A new empty list, or null when it cannot be allocated.
+CORVANE_EXTERN_C CORVANE_EXPORT BITMAPS* _bitmaps_create();
