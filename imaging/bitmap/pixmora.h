@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/core/export.h"
+#include "platform/core/win_types.h"
 
 // A four-character code: the first character is the most significant byte.
 constexpr uint32_t PixmoraCode(char a, char b, char c, char d) {
@@ -138,6 +139,30 @@ CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_bitblt_fore_image(uint8_t* dst, int
 CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_bitblt_fore_image_no(uint8_t* dst, int32_t dstPitch,
                                                                   const uint8_t* src, int32_t srcPitch,
                                                                   int32_t width, int32_t height);
+
+// Scaling. Rectangles are left, top, right, bottom (exclusive); the result
+// takes the rectangle's size and its left and top as x and y. Resampling is
+// linear (the JPEG/imaging library's resize, mode 100) and works on one- and
+// four-byte pixels. An empty rectangle, a bitmap without pixels or a failed
+// allocation leaves the bitmap as it was; the old block is freed only after
+// the new one is complete, and in-place calls keep `depth`.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t _bitmap_scale_to_roughly(const HCBITMAP* src, HCBITMAP* out, const RECT* r);
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_scale_to(HCBITMAP* b, const RECT* r);
+// part lies inside b's pixels.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_scale_part_to(HCBITMAP* b, const RECT* part, const RECT* target);
+// b's pixels centred in a zero-filled bitmap at least as large.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_extend_to(HCBITMAP* b, const RECT* r);
+// One-byte bitmaps only: b resampled into inner, its edge bytes replicated out to outer.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_scale_extend_to(HCBITMAP* b, const RECT* outer, const RECT* inner);
+// Reduces a buffer of 4-byte pixels to exactly targetWidth × targetHeight:
+// averaging passes (4:1 or 2:1) alternate between src and buf, then a
+// nearest-neighbour step writes packed rows (4 × targetWidth bytes apart)
+// into the other buffer, which is returned; src is a work buffer. Both
+// buffers must hold the rows each pass writes at their pitch; no alignment or
+// row padding is needed. Null for a size below 1 or a null buffer.
+CORVANE_EXTERN_C CORVANE_EXPORT uint8_t* compress_bgra_to_size(uint8_t* src, int32_t srcPitch, int32_t srcWidth,
+                                                              int32_t srcHeight, uint8_t* buf, int32_t bufPitch,
+                                                              int32_t targetWidth, int32_t targetHeight);
 
 // A layered list of positioned bitmaps. Entries carry a layer and a number
 // within it; they are walked in stacking order (greatest `depth` first, equal
