@@ -164,6 +164,35 @@ CORVANE_EXTERN_C CORVANE_EXPORT uint8_t* compress_bgra_to_size(uint8_t* src, int
                                                               int32_t srcHeight, uint8_t* buf, int32_t bufPitch,
                                                               int32_t targetWidth, int32_t targetHeight);
 
+// Blur and effects, in place. The mask calls work on ALPH bitmaps. The image
+// effects take a 4-byte image and an ALPH mask of its size (the light map
+// needs only to cover the image's rectangle; the texture is a 4-byte bitmap)
+// and do nothing unless the strength (first float) is at least 0.01; NaN,
+// infinite or out-of-range arguments do nothing either. Colours are clamped
+// to 0..255.
+// Grows the mask by r = min(radius, 128) on every side (moving it by −r) and
+// blurs it; strength above 0.01 multiplies by 1 / (1 − min(strength, 0.99)).
+// A failed allocation keeps the old bitmap.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_blur(HCBITMAP* b, int32_t radius, float strength);
+// 1-2-1 smoothing: mode 'H' (0x48) along rows, 'V' (0x56) along columns, 'HV' (0x4856) both.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_thick(HCBITMAP* b, int32_t ignored, int32_t mode);
+// level >= 1 stretches 0 .. 254 − level over 0 .. 255; invert turns the result around.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_expend(HCBITMAP* b, int32_t level, int32_t invert);
+// Darkens (amount < 0.25) or lightens (amount > 0.25) the image toward the mask's blurred edge.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_hunch(HCBITMAP* image, const HCBITMAP* mask, float radius, float amount);
+// Relief along the mask's edges lit from `angle` (radians); depth below 3 does nothing.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_emboss(HCBITMAP* image, const HCBITMAP* mask, float depth,
+                                                    float blurRadius, float angle);
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_twoside(HCBITMAP* image, const HCBITMAP* mask, float depth,
+                                                     float blurRadius, float angle);
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_light(HCBITMAP* image, const HCBITMAP* lightMap, float strength,
+                                                   float level);
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_bump(HCBITMAP* image, const HCBITMAP* bumpMap, float strength,
+                                                  float height);
+// Mixes the texture in; above 0.99 the image takes the texture's block and
+// the texture is left without pixels.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_texture(HCBITMAP* image, HCBITMAP* texture, float strength);
+
 // A layered list of positioned bitmaps. Entries carry a layer and a number
 // within it; they are walked in stacking order (greatest `depth` first, equal
 // depths in list order) through handles (position + 1) << 16 | (depth + 1),
