@@ -20,7 +20,7 @@ void Picture::Fill(Pattern pattern, uint32_t seed) {
                 switch (pattern) {
                 case Pattern::Gradient:
                     // Smooth in both directions, a different slope per channel.
-                    value = (x * (c + 1) * 255 / std::max(1, width_) + y * (4 - c) * 64 / std::max(1, height_)) % 256;
+                    value = x * (120 + 30 * c) / std::max(1, width_) + y * (100 - 25 * c) / std::max(1, height_);
                     break;
                 case Pattern::Noise:
                     value = static_cast<int>(random() & 0xFF);

@@ -6,7 +6,7 @@
 #include "tests/outside/asfex/asf_file_bytes.h"
 #include "tests/outside/asfex/asf_test_files.h"
 #include "tests/outside/asfex/libav_packets.h"
-#include "tests/outside/asfex/tool_run.h"
+#include "tests/support/tool_run.h"
 
 namespace asftest {
 namespace {
@@ -20,7 +20,7 @@ protected:
     static void SetUpTestSuite() {
         path_ = new std::string(FreshFolder("ffmpeg_file") + "muxed.asf");
         // High quality, so that key frames span several packets.
-        const ToolOutput made = RunTool(
+        const testsupport::ToolOutput made = testsupport::RunTool(
             {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
              "testsrc=size=320x240:rate=25:duration=4", "-f", "lavfi", "-i",
              "sine=frequency=440:sample_rate=8000:duration=4", "-c:v", "libx264", "-g", "10",

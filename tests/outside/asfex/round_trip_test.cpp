@@ -10,7 +10,7 @@
 #include "tests/outside/asfex/asf_test_files.h"
 #include "tests/outside/asfex/h264_test_stream.h"
 #include "tests/outside/asfex/libav_packets.h"
-#include "tests/outside/asfex/tool_run.h"
+#include "tests/support/tool_run.h"
 
 namespace asftest {
 namespace {
@@ -117,14 +117,14 @@ TEST_F(AsfRoundTripTest, FileInformationGivesStreamsBlocksHeaderAndDuration) {
 }
 
 TEST_F(AsfRoundTripTest, FfprobeOpensTheFileWithoutAComplaint) {
-    const ToolOutput probe = RunTool({"ffprobe", "-v", "error", *path_});
+    const testsupport::ToolOutput probe = testsupport::RunTool({"ffprobe", "-v", "error", *path_});
     EXPECT_EQ(probe.exitCode, 0);
     EXPECT_EQ(probe.out, "");
     EXPECT_EQ(probe.err, "");
 }
 
 TEST_F(AsfRoundTripTest, FfprobeSeesTheThreeStreams) {
-    const ToolOutput probe = RunTool({"ffprobe", "-v", "error", "-show_entries",
+    const testsupport::ToolOutput probe = testsupport::RunTool({"ffprobe", "-v", "error", "-show_entries",
                                       "stream=codec_name,codec_type,width,height,sample_rate,channels",
                                       "-of", "compact=p=0", *path_});
     ASSERT_EQ(probe.exitCode, 0) << probe.err;
@@ -140,7 +140,7 @@ TEST_F(AsfRoundTripTest, FfprobeSeesTheThreeStreams) {
 }
 
 TEST_F(AsfRoundTripTest, FfprobeCountsThePacketsAndPicturesWritten) {
-    const ToolOutput packets = RunTool({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
+    const testsupport::ToolOutput packets = testsupport::RunTool({"ffprobe", "-v", "error", "-count_packets", "-show_entries",
                                         "stream=nb_read_packets", "-of", "compact=p=0", *path_});
     ASSERT_EQ(packets.exitCode, 0) << packets.err;
     const std::vector<Fields> counts = CompactLines(packets.out);
@@ -149,8 +149,8 @@ TEST_F(AsfRoundTripTest, FfprobeCountsThePacketsAndPicturesWritten) {
     EXPECT_EQ(counts[1].at("nb_read_packets"), std::to_string(CountOf(Kind::Audio)));
     EXPECT_EQ(counts[2].at("nb_read_packets"), std::to_string(CountOf(Kind::Info)));
 
-    const ToolOutput pictures =
-        RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
+    const testsupport::ToolOutput pictures =
+        testsupport::RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_frames",
                  "-show_entries", "stream=nb_read_frames", "-of", "compact=p=0", *path_});
     ASSERT_EQ(pictures.exitCode, 0) << pictures.err;
     const std::vector<Fields> decoded = CompactLines(pictures.out);
@@ -159,7 +159,7 @@ TEST_F(AsfRoundTripTest, FfprobeCountsThePacketsAndPicturesWritten) {
 }
 
 TEST_F(AsfRoundTripTest, FfprobeStartsAtZeroAndLastsTheWrittenSpan) {
-    const ToolOutput probe = RunTool({"ffprobe", "-v", "error", "-show_entries",
+    const testsupport::ToolOutput probe = testsupport::RunTool({"ffprobe", "-v", "error", "-show_entries",
                                       "format=start_time,duration", "-of", "compact=p=0", *path_});
     ASSERT_EQ(probe.exitCode, 0) << probe.err;
     const std::vector<Fields> format = CompactLines(probe.out);

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "tests/outside/asfex/asf_test_files.h"
-#include "tests/outside/asfex/tool_run.h"
+#include "tests/support/tool_run.h"
 
 namespace asftest {
 namespace {
@@ -159,7 +159,7 @@ TEST(AsfWriterErrorsTest, AWriterWithoutFramesEndsAsAValidEmptyFile) {
     const std::string path = FreshFolder("empty") + "target.asf";
     WriteFile(path, StreamSetup{}, {});
     EXPECT_EQ(ReadWholeFile(path), std::vector<ReadFrame>{});
-    const ToolOutput probe = RunTool({"ffprobe", "-v", "error", path});
+    const testsupport::ToolOutput probe = testsupport::RunTool({"ffprobe", "-v", "error", path});
     EXPECT_EQ(probe.exitCode, 0);
     EXPECT_EQ(probe.err, "");
 }

@@ -1,11 +1,11 @@
-// Runs a reference tool (ffprobe, ffmpeg) from an argument list and collects
-// what it printed.
+// Runs a reference tool (ffprobe, djpeg, convert, ...) from an argument list
+// and collects what it printed.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace asftest {
+namespace testsupport {
 
 struct ToolOutput {
     int exitCode = -1;  // -1 when it did not start or did not exit normally
@@ -16,4 +16,4 @@ struct ToolOutput {
 // argv[0] is looked up in PATH.
 ToolOutput RunTool(const std::vector<std::string>& argv);
 
-}  // namespace asftest
+}  // namespace testsupport

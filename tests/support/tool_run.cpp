@@ -1,4 +1,4 @@
-#include "tests/outside/asfex/tool_run.h"
+#include "tests/support/tool_run.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace asftest {
+namespace testsupport {
 namespace {
 
 std::string Slurp(const std::string& path) {
@@ -54,4 +54,4 @@ ToolOutput RunTool(const std::vector<std::string>& argv) {
     return output;
 }
 
-}  // namespace asftest
+}  // namespace testsupport
