@@ -193,6 +193,48 @@ CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_bump(HCBITMAP* image, const HCBITMA
 // the texture is left without pixels.
 CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_texture(HCBITMAP* image, HCBITMAP* texture, float strength);
 
+// Image files. Paths are UTF-8; a backslash is taken as "/". A path may begin with
+// a prefix naming a folder: two separators, "$", a name and a separator, the
+// name being the start of "program" (the folder holding the program's
+// folder), "profile" (program + "/Profile") or "desktop" ($HOME/Desktop),
+// ignoring case. A file's type comes from its contents: PNG, JPEG, GIF (the
+// first frame), BMP, TIFF or TGA, at most 32,767 pixels a side and 2^26 in
+// all. A loaded bitmap belongs to the caller, who frees its pixels.
+//
+// out = in with its prefix expanded and backslashes written as "/"; always 1. out
+// must hold 255 + strlen(in) + 1 bytes.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t FNameProtocol(const char* in, char* out);
+// The pattern file profile/CG/<set>/<file>: 1 with its canonical path in out
+// when it exists; 0 with the built path in out (when it fits `size`) when it
+// does not; 0 with out untouched when set or file is empty, ".", ".." or
+// holds a separator.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t patFNameProtocol(const char* set, const char* file, char* out, int32_t size);
+// A new ALPH bitmap at (0, 0) of the file's BT.601 luma (alpha ignored); 0 and
+// out untouched when the file cannot be read.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t _LoadBitmap8(const char* path, HCBITMAP* out);
+// A new IMGE bitmap at (0, 0); a file without an alpha channel, or whose
+// alpha is 0 everywhere, loads opaque.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t _LoadBitmap32(const char* path, HCBITMAP* out);
+// As above after expanding the prefix; out is zeroed first, and a path whose
+// expansion needs 1,024 bytes or more gives 0.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t LoadBitmap8(const char* path, HCBITMAP* out);
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t LoadBitmap32(const char* path, HCBITMAP* out);
+// The pattern file of patFNameProtocol; out is zeroed first.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t patLoadBitmap8(const char* set, const char* file, HCBITMAP* out);
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t patLoadBitmap32(const char* set, const char* file, HCBITMAP* out);
+// An 8-bit grey TGA file of the bytes as given (a TGA reader shows the last
+// row on top), with the trailer text "TESSALVON TGA WRITOR". Sizes outside
+// 1..65535 write nothing.
+CORVANE_EXTERN_C CORVANE_EXPORT void WriteTga8(const char* path, const uint8_t* pixels, int32_t width,
+                                               int32_t height);
+// width × height B, G, R, A pixels, rows packed, saved as the type the
+// extension names: .tga (32-bit), .bmp (32-bit), .jpg (quality 100, no
+// alpha) or .gif (at most 255 colours, alpha below 128 transparent). 1 on
+// success; 0 and no file otherwise. Files are written under a temporary name
+// and renamed when complete.
+CORVANE_EXTERN_C CORVANE_EXPORT int32_t WriteTga32(const char* path, const uint8_t* pixels, int32_t width,
+                                                   int32_t height);
+
 // A layered list of positioned bitmaps. Entries carry a layer and a number
 // within it; they are walked in stacking order (greatest `depth` first, equal
 // depths in list order) through handles (position + 1) << 16 | (depth + 1),
