@@ -235,6 +235,69 @@ CORVANE_EXTERN_C CORVANE_EXPORT void WriteTga8(const char* path, const uint8_t* 
 CORVANE_EXTERN_C CORVANE_EXPORT int32_t WriteTga32(const char* path, const uint8_t* pixels, int32_t width,
                                                    int32_t height);
 
+// Gradient fills: each writes four bytes per pixel, `width` pixels per row;
+// the row padding, x, y and depth stay. The ramp fills read colours from 256
+// entries built from the stops: stopColors (four bytes per stop in pixel byte
+// order), stopPositions (0..1, clamped), stopMidpoints (one per interval,
+// 0.001..0.999), at least one stop read whatever stopCount says; repeat above
+// 1 repeats the ramp, mirrored when wrapMode is 0. Only the direct fill checks
+// for IMGE; the others need four bytes per pixel and do nothing otherwise.
+// Along `angle` (radians) from one corner to the opposite one.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_direct(HCBITMAP* b, int32_t stopCount,
+                                                                   const uint8_t* stopColors,
+                                                                   const float* stopPositions,
+                                                                   const float* stopMidpoints, float angle,
+                                                                   int32_t repeat, int32_t wrapMode);
+// By distance from the centre (the corners reach the ramp's end).
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_round(HCBITMAP* b, int32_t stopCount,
+                                                                  const uint8_t* stopColors,
+                                                                  const float* stopPositions,
+                                                                  const float* stopMidpoints, int32_t ignored,
+                                                                  int32_t repeat, int32_t wrapMode);
+// By the angle around the centre, turned by `angle`: start to end and back
+// once (wrapMode not 0) or twice per turn.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_fan(HCBITMAP* b, int32_t stopCount,
+                                                                const uint8_t* stopColors, const float* stopPositions,
+                                                                const float* stopMidpoints, float angle,
+                                                                int32_t repeat, int32_t wrapMode);
+// By the larger axis distance from the centre.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_rect(HCBITMAP* b, int32_t stopCount,
+                                                                 const uint8_t* stopColors,
+                                                                 const float* stopPositions,
+                                                                 const float* stopMidpoints, int32_t ignored,
+                                                                 int32_t repeat, int32_t wrapMode);
+// quadCorners: x0, y0 .. x3, y3 in the unit square −1..1, evaluated turned by
+// 180 degrees; the ramp runs from the edges (start) to the centre (end).
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_quadrangle(
+    HCBITMAP* b, int32_t stopCount, const uint8_t* stopColors, const float* stopPositions,
+    const float* stopMidpoints, int32_t ignored, int32_t repeat, int32_t wrapMode, const float* quadCorners);
+// Four corner colours (byte c of each value is channel c) mixed with corner
+// weights inside the quadrangle; 0 outside. Corner k uses entry
+// min(k, max(stopCount − 1, 0)).
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_quadpoints(HCBITMAP* b, int32_t stopCount,
+                                                                       const uint32_t* cornerColors, int32_t ignored,
+                                                                       const float* cornerWeights, int32_t ignored2,
+                                                                       int32_t ignored3, int32_t ignored4,
+                                                                       const float* quadCorners);
+// The same over the whole bitmap: top left, top right, bottom left, bottom right.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_4point(HCBITMAP* b, int32_t stopCount,
+                                                                   const uint32_t* cornerColors, int32_t ignored,
+                                                                   const float* cornerWeights);
+// Ramp colours picked by the bytes of an image file loaded at 8 bits and
+// scaled to the bitmap; a missing or unreadable file gives the direct fill
+// at angle 0.
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linear_pattern_file(HCBITMAP* b, int32_t stopCount,
+                                                                 const uint8_t* stopColors,
+                                                                 const float* stopPositions,
+                                                                 const float* stopMidpoints, const char* path,
+                                                                 int32_t repeat, int32_t wrapMode);
+// The same with a given ALPH pattern at least as large as the bitmap (else nothing).
+CORVANE_EXTERN_C CORVANE_EXPORT void _bitmap_linearsrc_pattern_file(HCBITMAP* b, int32_t stopCount,
+                                                                    const uint8_t* stopColors,
+                                                                    const float* stopPositions,
+                                                                    const float* stopMidpoints, HCBITMAP pattern,
+                                                                    int32_t repeat, int32_t wrapMode);
+
 // A layered list of positioned bitmaps. Entries carry a layer and a number
 // within it; they are walked in stacking order (greatest `depth` first, equal
 // depths in list order) through handles (position + 1) << 16 | (depth + 1),
