@@ -74,6 +74,20 @@ TEST(ForeBlend, EveryAlphaPairMatchesTheFormulaAndNeverPassesWhite) {
     EXPECT_EQ(Bytes(white, white + 4), (Bytes{255, 255, 255, 191}));
 }
 
+TEST(ForeBlend, RandomPixelsMatchTheFormulaOnEveryRowLength) {
+    std::mt19937 random(104);
+    for (int width : {1, 3, 4, 5, 8, 1023}) {
+        Bytes dst(static_cast<size_t>(width) * 4 * 64), src(dst.size());
+        for (size_t i = 0; i < dst.size(); ++i)
+            dst[i] = static_cast<uint8_t>(random()), src[i] = static_cast<uint8_t>(random());
+        Bytes expected = dst;
+        for (size_t i = 0; i < dst.size(); i += 4)
+            ReferenceBlend(&expected[i], &src[i]);
+        _bitmap_bitblt_fore_image(dst.data(), width * 4, src.data(), width * 4, width, 64);
+        ASSERT_EQ(dst, expected) << width;
+    }
+}
+
 TEST(ForeBlend, TransparentOverTransparentIsZeroAndOpaqueReplaces) {
     uint8_t d[8] = {9, 8, 7, 0, 9, 8, 7, 30};
     const uint8_t s[8] = {1, 2, 3, 0, 4, 5, 6, 255};
