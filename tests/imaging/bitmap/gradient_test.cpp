@@ -18,7 +18,7 @@ namespace {
 using pixmora::GradientRamp;
 using pixmoratest::OwnedBitmap;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kNanStop = std::numeric_limits<float>::quiet_NaN();
 
 // Two stops, black to white, as colours, positions and midpoints.
 struct Stops {
@@ -76,7 +76,7 @@ TEST(GradientRamp, StopsMidpointsAndRepeatsPlaceTheColours) {
 
 TEST(GradientRamp, DegenerateStopsStayInsideTheRamp) {
     // Negative and NaN positions, a one-entry interval, a huge repeat.
-    const Stops odd{{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}, {-3, kNaN, 1.0f / 256, 5}, {kNaN, 0.5f, 0.5f}};
+    const Stops odd{{1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4}, {-3, kNanStop, 1.0f / 256, 5}, {kNanStop, 0.5f, 0.5f}};
     const GradientRamp ramp(odd.View(), 1, 0);
     EXPECT_EQ(Grey(ramp, 0), 3); // the single entry 0 takes the third stop
     EXPECT_EQ(Grey(ramp, 255), 4);
@@ -87,7 +87,7 @@ TEST(GradientRamp, DegenerateStopsStayInsideTheRamp) {
                 ASSERT_TRUE(repeated.Entry(k)[0] >= 0 && repeated.Entry(k)[0] <= 255);
         }
     }
-    EXPECT_EQ(ramp.At(kNaN), ramp.Packed(0));
+    EXPECT_EQ(ramp.At(kNanStop), ramp.Packed(0));
     EXPECT_EQ(ramp.At(1e30), ramp.Packed(0));
 }
 
@@ -136,7 +136,7 @@ TEST(GradientFills, CentredFillsReachTheRampEndAtTheCorners) {
     EXPECT_NEAR(f->at(32, 15, 0), 100, 8);
     EXPECT_TRUE(f->at(0, 16, 0) < 10 || f->at(0, 16, 0) > 190);
     // The degenerate sizes and angles of the mends run without faults.
-    for (float angle : {kNaN, std::numeric_limits<float>::infinity(), 1e30f}) {
+    for (float angle : {kNanStop, std::numeric_limits<float>::infinity(), 1e30f}) {
         fill(_bitmap_linear_pattern_fan, 1, 1, angle, 0);
         fill(_bitmap_linear_pattern_direct, 1, 7, angle, 0);
     }
@@ -196,7 +196,7 @@ TEST(GradientFills, FourCornersBlendTheirColours) {
     EXPECT_EQ(Column(quad, 0, 0), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_EQ(Column(quad, 19, 10), (std::vector<uint8_t>{0, 0, 0, 0}));
     EXPECT_NE(Column(quad, 10, 10), (std::vector<uint8_t>{0, 0, 0, 0}));
-    const float nanWeights[4] = {kNaN, 1, 1, 1};
+    const float nanWeights[4] = {kNanStop, 1, 1, 1};
     // Mixes whose weights are NaN count as 0, leaving a corner's colour.
     _bitmap_linear_pattern_quadpoints(quad.get(), 4, colours, 0, nanWeights, 0, 0, 0, inner);
     EXPECT_EQ(Column(quad, 10, 10), (std::vector<uint8_t>{0xCC, 0xBB, 0xAA, 0x99}));
