@@ -261,6 +261,13 @@ TEST(ImageEffects, BlurredBandsOfAnyRadiusStayInsideTheirBitmaps) {
         _bitmap_twoside(image.get(), mask.get(), 6, blur, 1.0f);
         EXPECT_GE(image.at(7, 0, 0), 128) << blur; // twoside only brightens
     }
+    // The first band's blurred bitmap cannot be made: that band stays unblurred
+    // and is read where it lies, so the relief still shows.
+    OwnedBitmap image(IMGE, 15, 9);
+    FillImage(image, 128, 128, 128, 255);
+    pixmora::BitmapHeap::FailAllocationAfterForTesting(2);
+    _bitmap_twoside(image.get(), mask.get(), 6, 3, 0.0f);
+    EXPECT_GT(image.at(7, 0, 0), 128);
 }
 
 TEST(ImageEffects, LightBumpAndTextureFollowTheirTables) {
