@@ -1,0 +1,1 @@
+corvane_add_fuzz(pixmora_image_files LIBS pixmora_objects)

@@ -1,0 +1,24 @@
+// The integer Gaussian blur of one-byte masks: a kernel of 2r + 1 weights in
+// 1/2048 summing to about 1.4, a row pass and a column pass of the JPEG/
+// imaging library's filters over zero-padded work buffers, and a gain on
+// the way out. The result grows by r on every side.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct HCBITMAP;
+
+namespace pixmora {
+
+// Weights for taps (odd, at most 512): w(d) = 16^(−d²/r²) scaled so that
+// the sum of the real weights is 1.4, each truncated after × 2048.
+std::vector<int32_t> BlurKernel(int32_t taps);
+
+// Blurs the one-byte src into dst, whose pixel (X, Y) is the blur centred on
+// src pixel (X − r, Y − r); strength above 0.01 multiplies by 1 / (1 − s)
+// with s at most 0.99. False (dst untouched) when the work buffers or the
+// filters fail.
+bool BlurSeparable(const HCBITMAP& dst, const HCBITMAP& src, int32_t taps, float strength);
+
+} // namespace pixmora
