@@ -1,0 +1,62 @@
+// The exports that create, measure, copy and free bitmap records.
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "imaging/bitmap/bitmap_heap.h"
+#include "imaging/bitmap/pixel_format.h"
+#include "imaging/bitmap/pixmora.h"
+#include "imaging/bitmap/row_copy.h"
+
+extern "C" {
+
+int32_t _bitmap_create(HCBITMAP* out, uint32_t format, float x, float y, int32_t width, int32_t height,
+                       int32_t zeroFill) {
+    if (out == nullptr || width < 1 || height < 1)
+        return 0;
+    const int64_t pitch = pixmora::RowPitch(width, format, 8);
+    // A row beyond int32 or a block beyond uint32 fails like an allocation
+    // instead of wrapping into a small block that would later be overrun.
+    const int64_t bytes = pitch * height;
+    const bool fits = pitch <= std::numeric_limits<int32_t>::max() &&
+                      bytes <= std::numeric_limits<uint32_t>::max();
+    uint8_t* pixels = fits ? static_cast<uint8_t*>(pixmora::BitmapHeap::Allocate(static_cast<uint32_t>(bytes)))
+                           : nullptr;
+    if (pixels != nullptr && zeroFill != 0)
+        std::memset(pixels, 0, static_cast<size_t>(bytes));
+    *out = HCBITMAP{width, height, format, 8, fits ? static_cast<int32_t>(pitch) : 0, pixels, x, y, 0};
+    return pixels != nullptr ? 1 : 0;
+}
+
+void* _bitmap_alloc(uint32_t size) {
+    return pixmora::BitmapHeap::Allocate(size);
+}
+
+void _bitmap_free(void* p) {
+    pixmora::BitmapHeap::Release(p);
+}
+
+int32_t _bitmap_pitch(int32_t width, uint32_t format, int32_t bits) {
+    const int64_t pitch = pixmora::RowPitch(width, format, bits);
+    if (pitch > std::numeric_limits<int32_t>::max() || pitch < std::numeric_limits<int32_t>::min())
+        return 0;
+    return static_cast<int32_t>(pitch);
+}
+
+int32_t _bitmap_pixel(uint32_t format, int32_t bits) {
+    return pixmora::BytesPerPixel(format, bits);
+}
+
+void _bitmap_duplicate(HCBITMAP* out, const HCBITMAP* src) {
+    if (out == nullptr)
+        return;
+    if (src == nullptr || src->pixels == nullptr || src->width < 1 || src->height < 1) {
+        *out = HCBITMAP{};
+        return;
+    }
+    const HCBITMAP source = *src; // out may be src itself
+    _bitmap_create(out, source.format, source.x, source.y, source.width, source.height, 0);
+    pixmora::CopyRows(out->pixels, out->pitch, source.pixels, source.pitch, source.height);
+}
+
+} // extern "C"
