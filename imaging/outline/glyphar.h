@@ -15,9 +15,10 @@
 
 #include <cstdint>
 
-#include "platform/core/export.h"
+#include "imaging/bitmap/pixmora.h"
 #include "imaging/outline/cg_outline.h"
 #include "imaging/outline/outline_stream.h"
+#include "platform/core/export.h"
 
 // m11, m12, m21, m22, dx, dy: (x, y) becomes (m11 x + m21 y + dx, m12 x + m22 y + dy).
 struct OutlineMatrix {
@@ -66,5 +67,13 @@ CORVANE_EXPORT void* _border(const void* outline, float halfWidth, float sideFac
 CORVANE_EXPORT void* _lineborder(const void* outline, float halfWidth, float sideFactor, int32_t roundCaps,
                                   OutlineAllocFn alloc, OutlineFreeFn release);
 CORVANE_EXPORT void* _edge(const void* outline, float vx, float vy, OutlineAllocFn alloc, OutlineFreeFn release);
+
+// A new ALPH mask (255 = fully covered) from the bitmap library's heap: 1,
+// or 0 with `out` untouched. Limits: at most 32,767 points and contours in
+// the engine's outline, a box at most 16,384 pixels wide and tall, finite
+// points only. Rule 0 (even-odd) for _raster_nor, rule 1 (non-zero winding)
+// for _raster_nzw.
+CORVANE_EXPORT int32_t _raster_nor(const void* outline, HCBITMAP* out);
+CORVANE_EXPORT int32_t _raster_nzw(const void* outline, HCBITMAP* out);
 
 }  // extern "C"
