@@ -28,12 +28,13 @@ inline OutlinePoint CubicPoint(OutlinePoint p0, OutlinePoint c1, OutlinePoint c2
 }
 
 // Segments for a quadratic: 1, doubled while the control point's squared
-// distance from the chord's midpoint, divided by 16 each time, exceeds 1;
-// at most 16.
+// distance from the chord's midpoint, divided by 16 each time, is 1 or more;
+// at most 16. A control point 4 from the midpoint (16) gives 4, one 0.5 from
+// it (0.25) gives 1.
 inline int QuadSegmentCount(OutlinePoint p0, OutlinePoint c, OutlinePoint p2) {
     float d = LengthSquared(c - Midpoint(p0, p2));
     int m = 1;
-    while (d > 1 && m < 16) {
+    while (d >= 1 && m < 16) {
         m *= 2;
         d *= 1.0f / 16;
     }
