@@ -150,8 +150,8 @@ BENCHMARK(BM_GlypharBorderLine);
 void BM_FreeTypeStrokerLine(benchmark::State& state) {
     FT_Stroker stroker;
     FT_Stroker_New(Line().Library(), &stroker);
-    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(kHalfWidth * 64), FT_STROKER_LINECAP_ROUND,
-                   FT_STROKER_LINEJOIN_ROUND, 0);
+    FT_Stroker_Set(stroker, static_cast<FT_Fixed>(kHalfWidth * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+                   0);
     std::vector<uint8_t> buffer;
     for (auto _ : state) {
         FT_Stroker_ParseOutline(stroker, Line().Outline(), 0);

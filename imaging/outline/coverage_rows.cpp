@@ -8,7 +8,8 @@ namespace glyphar {
 void CopyCoverageRows(const EngineBitmap& bitmap, uint8_t* mask, int32_t pitch) {
     const int32_t rowBytes = std::min(bitmap.length / bitmap.height, pitch);
     for (int32_t r = 0; r < bitmap.height; ++r) {
-        const uint8_t* from = bitmap.memory + static_cast<size_t>(bitmap.height - 1 - r) * (bitmap.length / bitmap.height);
+        const uint8_t* from =
+            bitmap.memory + static_cast<size_t>(bitmap.height - 1 - r) * (bitmap.length / bitmap.height);
         uint8_t* to = mask + static_cast<size_t>(r) * pitch;
         for (int32_t i = 0; i < rowBytes; ++i) to[i] = static_cast<uint8_t>(255 - from[i]);
         std::memset(to + rowBytes, 0, static_cast<size_t>(pitch - rowBytes));

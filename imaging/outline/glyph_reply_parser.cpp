@@ -35,9 +35,8 @@ bool ParseCurve(core::ByteReader& polygon, CGOutline& builder) {
     } else if (type == 2) {
         for (size_t i = 1; i < points.size(); ++i) {
             const ReplyPoint& c = points[i - 1];
-            const ReplyPoint end = i + 1 == points.size()
-                                       ? points[i]
-                                       : ReplyPoint{(c.x + points[i].x) / 2, (c.y + points[i].y) / 2};
+            const ReplyPoint end =
+                i + 1 == points.size() ? points[i] : ReplyPoint{(c.x + points[i].x) / 2, (c.y + points[i].y) / 2};
             builder.QuadTo(c.x, c.y, end.x, end.y);
         }
     } else {

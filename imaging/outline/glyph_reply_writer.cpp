@@ -70,7 +70,8 @@ bool WriteContour(const FT_Outline& outline, int first, int last, ReplyAppender&
         start = items.back().point;
         items.pop_back();
     } else {
-        start = {(items.front().point.x + items.back().point.x) / 2, (items.front().point.y + items.back().point.y) / 2};
+        start = {(items.front().point.x + items.back().point.x) / 2,
+                 (items.front().point.y + items.back().point.y) / 2};
     }
     items.push_back({start, FT_CURVE_TAG_ON});
 

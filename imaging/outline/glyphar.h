@@ -43,7 +43,8 @@ CORVANE_EXPORT void _glyph_font_close(GlyphFont* font);
 // The outline of one character (the low 16 bits, as a UTF-16 unit), its
 // origin on the base line, y downwards. A null font means the default font,
 // DejaVu Sans at 16 pixels per em. Null for a character without contours.
-CORVANE_EXPORT void* _query_text_outline(GlyphFont* font, uint32_t character, OutlineAllocFn alloc, OutlineFreeFn release);
+CORVANE_EXPORT void* _query_text_outline(GlyphFont* font, uint32_t character, OutlineAllocFn alloc,
+                                         OutlineFreeFn release);
 // Appends the character's contours to `builder`, offset by its origin; a
 // null font, or a builder without a buffer, appends nothing.
 CORVANE_EXPORT void xCGOutline_Font(GlyphFont* font, uint32_t character, CGOutline* builder);
@@ -63,9 +64,10 @@ CORVANE_EXPORT void* _DuplateOutline(const void* outline, OutlineAllocFn alloc);
 // be filled by the non-zero winding rule; null when nothing is emitted or a
 // point is not finite. Round joins and caps are four-quadratic half circles,
 // exact only when sideFactor is 1.
-CORVANE_EXPORT void* _border(const void* outline, float halfWidth, float sideFactor, OutlineAllocFn alloc, OutlineFreeFn release);
+CORVANE_EXPORT void* _border(const void* outline, float halfWidth, float sideFactor, OutlineAllocFn alloc,
+                             OutlineFreeFn release);
 CORVANE_EXPORT void* _lineborder(const void* outline, float halfWidth, float sideFactor, int32_t roundCaps,
-                                  OutlineAllocFn alloc, OutlineFreeFn release);
+                                 OutlineAllocFn alloc, OutlineFreeFn release);
 CORVANE_EXPORT void* _edge(const void* outline, float vx, float vy, OutlineAllocFn alloc, OutlineFreeFn release);
 
 // A new ALPH mask (255 = fully covered) from the bitmap library's heap: 1,

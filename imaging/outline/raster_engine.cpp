@@ -39,8 +39,8 @@ private:
         // Downwards, as FreeType rounds the on-curve points it implies between
         // two conic controls: a glyph's explicit midpoints land where FreeType's
         // own rendering puts them.
-        points_.push_back({static_cast<FT_Pos>(std::floor((x - left_) * 64)),
-                           static_cast<FT_Pos>(std::floor((bottom_ - y) * 64))});
+        points_.push_back(
+            {static_cast<FT_Pos>(std::floor((x - left_) * 64)), static_cast<FT_Pos>(std::floor((bottom_ - y) * 64))});
         tags_.push_back(tag);
         return true;
     }
@@ -87,7 +87,7 @@ bool EngineOutline::Decode(std::span<const uint8_t> commands) {
             if (!reader.ReadF64(dx) || !reader.ReadF64(dy)) return false;
             x += dx;
             y += dy;
-            const char tag = i + 1 == pairs          ? FT_CURVE_TAG_ON
+            const char tag = i + 1 == pairs         ? FT_CURVE_TAG_ON
                              : code == OUTLINE_QUAD ? FT_CURVE_TAG_CONIC
                                                     : FT_CURVE_TAG_CUBIC;
             if (!Add(x, y, tag)) return false;

@@ -53,7 +53,8 @@ int32_t RasterEngineHolder::Rasterise(const void* outline, int rule, HCBITMAP* o
     EngineBitmap bitmap{};
     if (out == nullptr || !Output(outline, rule, bitmap) || bitmap.memory == nullptr) return 0;
     const int32_t pitch = _bitmap_pitch(bitmap.width, ALPH, 8);
-    auto* pixels = static_cast<uint8_t*>(_bitmap_alloc(static_cast<uint32_t>(pitch) * static_cast<uint32_t>(bitmap.height)));
+    auto* pixels =
+        static_cast<uint8_t*>(_bitmap_alloc(static_cast<uint32_t>(pitch) * static_cast<uint32_t>(bitmap.height)));
     if (pixels == nullptr) {
         engine_.FreeBitmap(bitmap.memory);
         return 0;

@@ -32,9 +32,8 @@ void* StrokeOutline(const void* outline, OutlineAllocFn alloc, OutlineFreeFn rel
 extern "C" {
 
 void* _border(const void* outline, float halfWidth, float sideFactor, OutlineAllocFn alloc, OutlineFreeFn release) {
-    return StrokeOutline(outline, alloc, release, true, [&](CGOutline& builder) {
-        return glyphar::BorderStroker(builder, halfWidth, sideFactor);
-    });
+    return StrokeOutline(outline, alloc, release, true,
+                         [&](CGOutline& builder) { return glyphar::BorderStroker(builder, halfWidth, sideFactor); });
 }
 
 void* _lineborder(const void* outline, float halfWidth, float sideFactor, int32_t roundCaps, OutlineAllocFn alloc,

@@ -108,7 +108,8 @@ TEST(GlyphReply, CurveRecordsBecomeOutlineRecords) {
     overlong[16 + 2] = 200;
     EXPECT_EQ(Parse(overlong), (std::vector<Rec>{{OUTLINE_BEGIN, {0, 0}}}));
     // Every cut of a reply parses within its bytes (clean under the sanitizers).
-    const std::vector<uint8_t> whole = Reply().Polygon(0, 0, {{2, {2, 2, 4, 0, 6, 2}}}).Polygon(1, 1, {{1, {2, 2}}}).Bytes();
+    const std::vector<uint8_t> whole =
+        Reply().Polygon(0, 0, {{2, {2, 2, 4, 0, 6, 2}}}).Polygon(1, 1, {{1, {2, 2}}}).Bytes();
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         const std::vector<uint8_t> part(whole.begin(), whole.begin() + cut);
         Parse(part);
@@ -132,13 +133,25 @@ TEST(GlyphReply, TheOriginShiftsEveryPointControlPointsIncluded) {
 // back through the parser.
 TEST(GlyphReply, TheWriterKeepsFreeTypeCurvesAndImpliedStartPoints) {
     constexpr char on = FT_CURVE_TAG_ON, conic = FT_CURVE_TAG_CONIC, cubic = FT_CURVE_TAG_CUBIC;
-    FT_Vector points[] = {
-        // Starts and ends off the curve: the start is their midpoint.
-        {64, 64}, {128, 0}, {256, 0}, {320, 64}, {384, 128}, {448, 64}, {512, 0}, {576, 64}, {640, 0}, {0, 128},
-        // On the curve throughout: the straight closing segment stays implicit.
-        {0, 0}, {640, 0}, {640, 640},
-        // Starts off the curve, ends on it: the start is the last point.
-        {64, 0}, {128, 64}, {0, 64}};
+    FT_Vector points[] = {// Starts and ends off the curve: the start is their midpoint.
+                          {64, 64},
+                          {128, 0},
+                          {256, 0},
+                          {320, 64},
+                          {384, 128},
+                          {448, 64},
+                          {512, 0},
+                          {576, 64},
+                          {640, 0},
+                          {0, 128},
+                          // On the curve throughout: the straight closing segment stays implicit.
+                          {0, 0},
+                          {640, 0},
+                          {640, 640},
+                          // Starts off the curve, ends on it: the start is the last point.
+                          {64, 0},
+                          {128, 64},
+                          {0, 64}};
     char tags[] = {conic, on, on, conic, conic, on, cubic, cubic, on, conic, on, on, on, conic, on, on};
     short contours[] = {9, 12, 15};
     FT_Outline outline{};
@@ -244,7 +257,8 @@ TEST(GlyphOutline, CharactersWithoutContoursGiveNullAndLeaveNoBlock) {
     EXPECT_EQ(Contours(RecordsOf(o)), 2);
     // The default font is DejaVu Sans at 16 pixels per em.
     const Font font16(_glyph_font_open(kDejaVuSans, 16));
-    const outlinetest::Stream same(_query_text_outline(font16.get(), 'O', outlinetest::MallocBlock, outlinetest::FreeBlock));
+    const outlinetest::Stream same(
+        _query_text_outline(font16.get(), 'O', outlinetest::MallocBlock, outlinetest::FreeBlock));
     EXPECT_EQ(RecordsOf(same.get()), RecordsOf(o));
     CountedFree(o);
     EXPECT_EQ(Ledger::Live(), 0);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <mutex>
 #include <set>
+#include <utility>
 
 #include "imaging/outline/outline_reader.h"
 
@@ -56,7 +56,8 @@ std::vector<Segment> Flatten(const void* outline) {
             for (int i = 1; i < 256; ++i) {
                 const double t = i / 256.0, u = 1 - t;
                 if (record.tag == OUTLINE_QUAD) {
-                    line(u * u * s.x + 2 * t * u * p[0].x + t * t * p[1].x, u * u * s.y + 2 * t * u * p[0].y + t * t * p[1].y);
+                    line(u * u * s.x + 2 * t * u * p[0].x + t * t * p[1].x,
+                         u * u * s.y + 2 * t * u * p[0].y + t * t * p[1].y);
                 } else {
                     line(u * u * u * s.x + 3 * t * u * u * p[0].x + 3 * t * t * u * p[1].x + t * t * t * p[2].x,
                          u * u * u * s.y + 3 * t * u * u * p[0].y + 3 * t * t * u * p[1].y + t * t * t * p[2].y);

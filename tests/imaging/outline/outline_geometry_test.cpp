@@ -21,11 +21,12 @@ void ExpectBox(const OutlineBox& box, float minX, float minY, float maxX, float 
 
 // A contour with every kind of record and a second contour.
 outlinetest::Stream Mixed() {
-    return MakeOutline(1, 2, {{OUTLINE_LINE, {4, 2}},
-                              {OUTLINE_QUAD, {6, 8, 4, 9}},
-                              {OUTLINE_CUBIC, {3, 11, -2, 7, 1, 5}},
-                              {OUTLINE_MOVE, {20, -3}},
-                              {OUTLINE_LINE, {21, -3}}});
+    return MakeOutline(1, 2,
+                       {{OUTLINE_LINE, {4, 2}},
+                        {OUTLINE_QUAD, {6, 8, 4, 9}},
+                        {OUTLINE_CUBIC, {3, 11, -2, 7, 1, 5}},
+                        {OUTLINE_MOVE, {20, -3}},
+                        {OUTLINE_LINE, {21, -3}}});
 }
 
 TEST(OutlineGeometry, TransformAndMoveRewriteEveryPointAndTheBox) {

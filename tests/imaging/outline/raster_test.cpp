@@ -44,13 +44,13 @@ Stream NestedSquares(float outer0, float outer1, float inner0, float inner1, boo
                                 {OUTLINE_LINE, {outer0, outer1}},
                                 {OUTLINE_MOVE, {inner0, inner0}}};
     if (sameTurn) {
-        records.insert(records.end(), {{OUTLINE_LINE, {inner1, inner0}},
-                                       {OUTLINE_LINE, {inner1, inner1}},
-                                       {OUTLINE_LINE, {inner0, inner1}}});
+        records.insert(
+            records.end(),
+            {{OUTLINE_LINE, {inner1, inner0}}, {OUTLINE_LINE, {inner1, inner1}}, {OUTLINE_LINE, {inner0, inner1}}});
     } else {
-        records.insert(records.end(), {{OUTLINE_LINE, {inner0, inner1}},
-                                       {OUTLINE_LINE, {inner1, inner1}},
-                                       {OUTLINE_LINE, {inner1, inner0}}});
+        records.insert(
+            records.end(),
+            {{OUTLINE_LINE, {inner0, inner1}}, {OUTLINE_LINE, {inner1, inner1}}, {OUTLINE_LINE, {inner1, inner0}}});
     }
     return MakeOutline(outer0, outer0, records);
 }
@@ -66,7 +66,8 @@ TEST(Raster, GlyphMasksMatchFreeTypesOwnRendering) {
         FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixels));
         for (uint32_t character : {U'A', U'g', U'O', U'S', U'@', U'&', U'i', U'.', U'\u00e9', U'\u03a9'}) {
             SCOPED_TRACE(testing::Message() << pixels << " px, U+" << std::hex << character);
-            const Stream outline(_query_text_outline(font, character, outlinetest::MallocBlock, outlinetest::FreeBlock));
+            const Stream outline(
+                _query_text_outline(font, character, outlinetest::MallocBlock, outlinetest::FreeBlock));
             const Mask mask = Rasterise(outline.get(), 1);
             ASSERT_NE(mask, nullptr);
             ASSERT_EQ(FT_Load_Char(face, character, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP), 0);
@@ -99,8 +100,8 @@ Stream Circle(float cx, float cy, float r) {
     for (int k = 1; k <= 8; ++k) {
         const double a = (k - 0.5) * step, b = k * step;
         records.push_back({OUTLINE_QUAD,
-                           {cx + reach * float(std::cos(a)), cy + reach * float(std::sin(a)), cx + r * float(std::cos(b)),
-                            cy + r * float(std::sin(b))}});
+                           {cx + reach * float(std::cos(a)), cy + reach * float(std::sin(a)),
+                            cx + r * float(std::cos(b)), cy + r * float(std::sin(b))}});
     }
     return MakeOutline(cx + r, cy, records);
 }
@@ -129,9 +130,10 @@ std::vector<glyphar::OutlinePoint> StarCrossings() {
 }
 
 Stream CubicBlob() {
-    return MakeOutline(2.5f, 12, {{OUTLINE_CUBIC, {2.5f, -3, 20, 1, 21.25f, 10}},
-                                  {OUTLINE_CUBIC, {22, 16, 14, 24.5f, 9, 21}},
-                                  {OUTLINE_CUBIC, {4, 24, 2.5f, 20, 2.5f, 12}}});
+    return MakeOutline(2.5f, 12,
+                       {{OUTLINE_CUBIC, {2.5f, -3, 20, 1, 21.25f, 10}},
+                        {OUTLINE_CUBIC, {22, 16, 14, 24.5f, 9, 21}},
+                        {OUTLINE_CUBIC, {4, 24, 2.5f, 20, 2.5f, 12}}});
 }
 
 // FreeType's anti-aliasing gives each pixel its exact area under straight
@@ -167,7 +169,8 @@ TEST(Raster, SyntheticShapesMatchASupersampledWindingOracle) {
             int worst = 0;
             for (int row = 0; row < mask->height; ++row) {
                 for (int col = 0; col < mask->width; ++col) {
-                    const int delta = std::abs(At(*mask, col, row) - oracle[static_cast<size_t>(row) * mask->width + col]);
+                    const int delta =
+                        std::abs(At(*mask, col, row) - oracle[static_cast<size_t>(row) * mask->width + col]);
                     total += delta;
                     const float x = mask->x + col, y = mask->y + row;
                     const bool nearCrossing = std::any_of(c.crossings.begin(), c.crossings.end(), [&](auto p) {

@@ -105,10 +105,10 @@ TEST(Stroking, PiecesOfEachExport) {
         {"a square's border: four pieces, the first segment's last", Export::kBorder, Square(), 1, 1,
          "M11,0 L11,10 q4>9,10 L9,0 | M10,11 L0,11 q4>0,9 L10,9 | M-1,10 L-1,0 q4>1,0 L1,10 | "
          "M0,-1 L10,-1 q4>10,1 L0,1"},
-        {"a segment of 0.03 gives no piece", Export::kLineBorderSquare,
-         MakeOutline(0, 0, {{OUTLINE_LINE, {0.03f, 0}}}), 1, 1, "null"},
-        {"a segment of 0.032 gives one", Export::kLineBorderSquare, MakeOutline(0, 0, {{OUTLINE_LINE, {0.032f, 0}}}),
-         1, 1, "M-1,-1 L1.032,-1 L1.032,1 L-1,1"},
+        {"a segment of 0.03 gives no piece", Export::kLineBorderSquare, MakeOutline(0, 0, {{OUTLINE_LINE, {0.03f, 0}}}),
+         1, 1, "null"},
+        {"a segment of 0.032 gives one", Export::kLineBorderSquare, MakeOutline(0, 0, {{OUTLINE_LINE, {0.032f, 0}}}), 1,
+         1, "M-1,-1 L1.032,-1 L1.032,1 L-1,1"},
         {"a quadratic back to its start splits into two line pieces", Export::kBorder,
          MakeOutline(0, 0, {{OUTLINE_QUAD, {10, 10, 0, 0}}}), 1, 1,
          "M4.293,5.707 L-0.707,0.707 q4>0.707,-0.707 L5.707,4.293 | "
@@ -121,8 +121,8 @@ TEST(Stroking, PiecesOfEachExport) {
         {"an open polyline with round caps", Export::kLineBorderRound,
          MakeOutline(0, 0, {{OUTLINE_LINE, {10, 0}}, {OUTLINE_LINE, {10, 10}}}), 1, 1,
          "M0,1 q4>0,-1 L10,-1 q4>10,1 L0,1 | M11,0 L11,10 q4>9,10 L9,0"},
-        {"square caps make a rectangle", Export::kLineBorderSquare, MakeOutline(0, 0, {{OUTLINE_LINE, {10, 0}}}), 2,
-         1, "M-2,-2 L12,-2 L12,2 L-2,2"},
+        {"square caps make a rectangle", Export::kLineBorderSquare, MakeOutline(0, 0, {{OUTLINE_LINE, {10, 0}}}), 2, 1,
+         "M-2,-2 L12,-2 L12,2 L-2,2"},
         {"square caps with a round join", Export::kLineBorderSquare,
          MakeOutline(0, 0, {{OUTLINE_LINE, {10, 0}}, {OUTLINE_LINE, {10, 10}}}), 1, 1,
          "M-1,-1 L10,-1 q4>10,1 L-1,1 | M11,0 L11,11 L9,11 L9,0"},
@@ -135,8 +135,8 @@ TEST(Stroking, PiecesOfEachExport) {
          "M11.649,0.564 L16.585,-1.287 L17.287,0.585 L12.351,2.436"},
         {"extruding a square along (3, 0): the side-1 band first", Export::kEdge, Square(), 3, 0,
          "M0,10 L0,0 L3,0 L3,10 | M0,10 L10,10 L10,0 L0,0 L3,0 L13,0 L13,10 L3,10"},
-        {"a contour of one side extrudes to nothing", Export::kEdge, MakeOutline(0, 0, {{OUTLINE_LINE, {10, 0}}}), 3,
-         0, "null"},
+        {"a contour of one side extrudes to nothing", Export::kEdge, MakeOutline(0, 0, {{OUTLINE_LINE, {10, 0}}}), 3, 0,
+         "null"},
         {"a quadratic turning through v splits where its tangent is parallel", Export::kEdge,
          MakeOutline(0, 0, {{OUTLINE_QUAD, {5, 10, 10, 0}}}), 1, 0,
          "M5,5 Q7.5,5>10,0 L11,0 Q8.5,5>6,5 | M5,5 Q2.5,5>0,0 L10,0 L11,0 L1,0 Q3.5,5>6,5"},
@@ -171,11 +171,11 @@ TEST(Stroking, HalfCircleAndLineIntersections) {
         glyphar::OutlinePoint a, da, b, db, expected;
     };
     const Case cases[] = {
-        {{0, 0}, {1, 1}, {4, 0}, {-1, 1}, {2, 2}},  // general
-        {{3, 0}, {0, 1}, {0, 1}, {1, 1}, {3, 4}},   // vertical first line
-        {{0, 5}, {2, 0}, {1, 0}, {1, 1}, {6, 5}},   // horizontal first line
-        {{0, 0}, {0, 1}, {4, 2}, {0, -3}, {2, 1}},  // both vertical: the midpoint
-        {{0, 0}, {1, 0}, {4, 2}, {-3, 0}, {2, 1}},  // both horizontal
+        {{0, 0}, {1, 1}, {4, 0}, {-1, 1}, {2, 2}},          // general
+        {{3, 0}, {0, 1}, {0, 1}, {1, 1}, {3, 4}},           // vertical first line
+        {{0, 5}, {2, 0}, {1, 0}, {1, 1}, {6, 5}},           // horizontal first line
+        {{0, 0}, {0, 1}, {4, 2}, {0, -3}, {2, 1}},          // both vertical: the midpoint
+        {{0, 0}, {1, 0}, {4, 2}, {-3, 0}, {2, 1}},          // both horizontal
         {{0, 0}, {1, 1}, {4, 2}, {2, 2.0000001f}, {2, 1}},  // cross below 1e-7
     };
     for (const Case& c : cases) {
