@@ -20,10 +20,9 @@ namespace {
 using outlinetest::CountedAlloc;
 using outlinetest::CountedFree;
 using outlinetest::Ledger;
+using outlinetest::kDejaVuSans;
 using outlinetest::Rec;
 using outlinetest::RecordsOf;
-
-constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // A native reply written by hand: polygons of curve records, 16.16 points.
 class Reply {
@@ -286,6 +285,14 @@ TEST(GlyphOutline, AppendingHonoursTheBuilderAndTheFont) {
     }
     EXPECT_TRUE(appended(nullptr, 0, 0).empty());
     xCGOutline_Font(font.get(), 'g', nullptr);
+    // A builder whose first block never came appends nothing and allocates nothing.
+    Ledger::Reset();
+    Ledger::FailAt(1);
+    CGOutline empty;
+    empty.Init(CountedAlloc, CountedFree);
+    xCGOutline_Font(font.get(), 'g', &empty);
+    EXPECT_EQ(empty.Finish(), nullptr);
+    EXPECT_EQ(Ledger::Allocs(), 1);
 
     EXPECT_EQ(_glyph_font_open("/nonexistent/font.ttf", 16), nullptr);
     EXPECT_EQ(_glyph_font_open(kDejaVuSans, 0), nullptr);

@@ -15,6 +15,9 @@
 
 namespace outlinetest {
 
+// The default font's file, also the reference font of the tests.
+inline constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
 // The callbacks' ledger: counts and live blocks since Reset.
 struct Ledger {
     static void Reset();

@@ -23,10 +23,9 @@ namespace {
 using outlinetest::MakeOutline;
 using outlinetest::Mask;
 using outlinetest::Rasterise;
+using outlinetest::kDejaVuSans;
 using outlinetest::Rec;
 using outlinetest::Stream;
-
-constexpr char kDejaVuSans[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 uint8_t At(const HCBITMAP& mask, int col, int row) { return mask.pixels[static_cast<size_t>(row) * mask.pitch + col]; }
 
