@@ -1,6 +1,8 @@
 // The outline exports: glyph outlines, geometry and the copy.
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "imaging/outline/builder_scope.h"
 #include "imaging/outline/glyph_font.h"

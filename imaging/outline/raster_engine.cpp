@@ -95,6 +95,12 @@ bool EngineOutline::Decode(std::span<const uint8_t> commands) {
     }
 }
 
+void WriteSpans(int y, int count, const FT_Span* spans, void* user) {
+    const auto& bitmap = *static_cast<const EngineBitmap*>(user);
+    uint8_t* row = bitmap.memory + static_cast<size_t>(y) * bitmap.width;
+    for (int i = 0; i < count; ++i) std::memset(row + spans[i].x, 255 - spans[i].coverage, spans[i].len);
+}
+
 }  // namespace
 
 bool RasterEngine::Start() {
@@ -115,27 +121,23 @@ bool RasterEngine::DoOutput(const int32_t box[4], std::span<const uint8_t> comma
         return true;
     }
     bitmap.length = bitmap.width * bitmap.height;
-    bitmap.memory = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(bitmap.length), 1));
+    bitmap.memory = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(bitmap.length)));
     if (bitmap.memory == nullptr) return false;
+    std::memset(bitmap.memory, 255, static_cast<size_t>(bitmap.length));
 
-    // A negative pitch makes FreeType write the bottom row first.
-    FT_Bitmap target{};
-    target.rows = static_cast<unsigned>(bitmap.height);
-    target.width = static_cast<unsigned>(bitmap.width);
-    target.pitch = -bitmap.width;
-    target.buffer = bitmap.memory;
-    target.num_grays = 256;
-    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    // FreeType hands the spans over with y counted from the bottom, so they
+    // land in bottom-up rows, each sample written as 255 minus its coverage.
     FT_Outline outline = shape.View(evenOdd_);
     FT_Raster_Params params{};
-    params.target = &target;
     params.source = &outline;
-    params.flags = FT_RASTER_FLAG_AA;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = WriteSpans;
+    params.user = &bitmap;
+    params.clip_box = {0, 0, bitmap.width, bitmap.height};
     if (FT_Outline_Render(library_, &outline, &params) != 0) {
         std::free(bitmap.memory);
         return false;
     }
-    for (int32_t i = 0; i < bitmap.length; ++i) bitmap.memory[i] = static_cast<uint8_t>(255 - bitmap.memory[i]);
     out = bitmap;
     return true;
 }
