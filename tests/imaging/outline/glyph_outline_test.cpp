@@ -295,6 +295,7 @@ TEST(GlyphOutline, AppendingHonoursTheBuilderAndTheFont) {
     EXPECT_EQ(Ledger::Allocs(), 1);
 
     EXPECT_EQ(_glyph_font_open("/nonexistent/font.ttf", 16), nullptr);
+    EXPECT_EQ(_glyph_font_open(CORVANE_SOURCE_DIR "/README.md", 16), nullptr);  // not a font
     EXPECT_EQ(_glyph_font_open(kDejaVuSans, 0), nullptr);
     EXPECT_EQ(_glyph_font_open(kDejaVuSans, 4097), nullptr);
     EXPECT_EQ(_glyph_font_open(nullptr, 16), nullptr);
