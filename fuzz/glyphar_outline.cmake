@@ -1,0 +1,1 @@
+corvane_add_fuzz(glyphar_outline LIBS glyphar_objects)
