@@ -239,6 +239,11 @@ bool WriteRaster(const QString& path, const ThemeImage& row) {
         painter.setRenderHint(QPainter::Antialiasing);
         row.paint(painter, row.size);
     }
+    // The resolution otherwise follows the screen of whoever runs the
+    // generator: 96 dpi always, so the bytes never change.
+    constexpr int kDotsPerMeter = 3780;
+    picture.setDotsPerMeterX(kDotsPerMeter);
+    picture.setDotsPerMeterY(kDotsPerMeter);
     QImageWriter writer(path);
     if (suffix == QLatin1String("jpg")) {
         writer.setFormat("jpeg");
@@ -247,9 +252,13 @@ bool WriteRaster(const QString& path, const ThemeImage& row) {
         // Windows' bitmap loader takes 24-bit uncompressed pixels.
         writer.setFormat("bmp");
         picture = picture.convertToFormat(QImage::Format_RGB888);
+        picture.setDotsPerMeterX(kDotsPerMeter);
+        picture.setDotsPerMeterY(kDotsPerMeter);
     } else {
         writer.setFormat("png");
         picture = picture.convertToFormat(QImage::Format_ARGB32);
+        picture.setDotsPerMeterX(kDotsPerMeter);
+        picture.setDotsPerMeterY(kDotsPerMeter);
     }
     return writer.write(picture);
 }
