@@ -2,6 +2,8 @@
 
 #include <QPixmap>
 
+#include <algorithm>
+
 #include "app/language.h"
 #include "app/setting.h"
 #include "foundation/drawing_helpers.h"

@@ -4,12 +4,14 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "platform/gui/dc.h"
 #include "platform/gui/window_helpers.h"
 #include "ui/dialog_units.h"
 #include "ui/global_font.h"
-#include "ui/path_manager.h"
 #include "ui/message_box.h"
+#include "ui/path_manager.h"
 #include "ui/skin_drawing.h"
 #include "ui/wnd_popo_title.h"
 

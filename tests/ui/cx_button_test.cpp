@@ -2,6 +2,7 @@
 // captions and the notices to the parent.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QImage>
 #include <QTest>

@@ -2,6 +2,7 @@
 // resizing, dragging, creation failure and the members kept for dialogs.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
