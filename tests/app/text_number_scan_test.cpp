@@ -14,67 +14,15 @@
 
 #include "platform/core/profile.h"
 #include "tests/app/app_test_home.h"
+#include "tests/support/source_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The code without its comments, so that an example in a comment is not
-// taken for a use. String and character literals are kept whole.
-std::string WithoutComments(const std::string& code) {
-    std::string out;
-    enum { Code, String, Char, LineComment, BlockComment } state = Code;
-    for (size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        const char next = i + 1 < code.size() ? code[i + 1] : '\0';
-        switch (state) {
-            case Code:
-                if (c == '/' && next == '/') {
-                    state = LineComment;
-                    ++i;
-                    continue;
-                }
-                if (c == '/' && next == '*') {
-                    state = BlockComment;
-                    out += ' ';
-                    ++i;
-                    continue;
-                }
-                if (c == '"') state = String;
-                if (c == '\'') state = Char;
-                out += c;
-                break;
-            case String:
-            case Char:
-                out += c;
-                if (c == '\\' && next != '\0') {
-                    out += next;
-                    ++i;
-                } else if ((state == String && c == '"') || (state == Char && c == '\'')) {
-                    state = Code;
-                }
-                break;
-            case LineComment:
-                if (c == '\n') {
-                    state = Code;
-                    out += c;
-                }
-                break;
-            case BlockComment:
-                if (c == '\n') out += c;
-                if (c == '*' && next == '/') {
-                    state = Code;
-                    ++i;
-                }
-                break;
-        }
-    }
-    return out;
-}
-
 // Text numbers used by one source text, each with the line it is on.
 std::multimap<int, int> TextNumbersIn(const std::string& source) {
-    const std::string code = WithoutComments(source);
+    const std::string code = testsupport::WithoutComments(source);
     std::multimap<int, int> found;
     const auto lineOf = [&](std::ptrdiff_t offset) {
         return 1 + static_cast<int>(std::count(code.begin(), code.begin() + offset, '\n'));

@@ -1,0 +1,1 @@
+corvane_add_fuzz(gif_blocks LIBS platform_core)
