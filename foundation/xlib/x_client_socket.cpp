@@ -83,8 +83,25 @@ xClientSocket::~xClientSocket() {
 }
 
 void xClientSocket::RecordError(int code) {
+    const std::wstring text = FromUtf8(core::SystemErrorText(code));
+    std::lock_guard<std::mutex> hold(errorLock_);
     lastErrorCode_ = code;
-    lastErrorText_ = FromUtf8(core::SystemErrorText(code));
+    lastErrorText_ = text;
+}
+
+void xClientSocket::ClearErrorText() {
+    std::lock_guard<std::mutex> hold(errorLock_);
+    lastErrorText_.clear();
+}
+
+int xClientSocket::GetLastErrorCode() const {
+    std::lock_guard<std::mutex> hold(errorLock_);
+    return lastErrorCode_;
+}
+
+std::wstring xClientSocket::GetLastErrorText() const {
+    std::lock_guard<std::mutex> hold(errorLock_);
+    return lastErrorText_;
 }
 
 void xClientSocket::Cancel() {
@@ -163,7 +180,7 @@ bool xClientSocket::ConnectTo(const sockaddr_in& address) {
     if (error == EINPROGRESS || error == EINTR) {
         error = 0;
         if (WaitFor(POLLOUT, -1) < 0) {
-            error = lastErrorCode_;
+            error = GetLastErrorCode();
         } else {
             socklen_t size = sizeof error;
             if (getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
@@ -196,8 +213,8 @@ bool xClientSocket::ConnectToRetry(const sockaddr_in& address, int tries, DWORD 
 }
 
 void xClientSocket::Close() {
-    if (socket_ >= 0) close(socket_);
-    socket_ = -1;
+    const int fd = socket_.exchange(-1);
+    if (fd >= 0) close(fd);
     connected_ = false;
 }
 
@@ -206,7 +223,7 @@ void xClientSocket::Shutdown() {
 }
 
 int xClientSocket::SendAll(const void* data, int length) {
-    lastErrorText_.clear();
+    ClearErrorText();
     const auto* bytes = static_cast<const uint8_t*>(data);
     int sent = 0;
     while (sent < length) {
@@ -264,7 +281,7 @@ int xClientSocket::ReceiveWithin(void* buffer, int size, int timeoutMs, bool& ti
         timedOut = true;
         return 0;
     }
-    lastErrorText_.clear();
+    ClearErrorText();
     for (;;) {
         const ssize_t n = recv(socket_, buffer, static_cast<size_t>(size), 0);
         if (n < 0 && errno == EINTR) continue;

@@ -3,12 +3,15 @@
 // last failure as an errno code with its text. Sends never raise SIGPIPE;
 // interrupted calls resume. Cancel() wakes a connect, a pause between tries
 // or a receive waiting on another thread. One thread sends and one receives
-// at a time; Cancel may come from any thread.
+// at a time; Cancel, Shutdown and the error getters may come from any thread
+// (the error is kept under a lock, since both may record one).
 #pragma once
 
 #include <netinet/in.h>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -74,8 +77,8 @@ public:
 
     bool IsConnected() const { return connected_; }
     int GetSocket() const { return socket_; }
-    int GetLastErrorCode() const { return lastErrorCode_; }
-    std::wstring GetLastErrorText() const { return lastErrorText_; }
+    int GetLastErrorCode() const;
+    std::wstring GetLastErrorText() const;
 
 private:
     // Waits until the socket is ready for `events` or cancelled: 1 ready,
@@ -85,10 +88,12 @@ private:
     bool Pause(DWORD milliseconds);
     int ReceiveWithin(void* buffer, int size, int timeoutMs, bool& timedOut);
     void RecordError(int code);
+    void ClearErrorText();
     bool IsCancelled() const;
 
-    int socket_ = -1;
-    bool connected_ = false;
+    std::atomic<int> socket_{-1};
+    std::atomic<bool> connected_{false};
+    mutable std::mutex errorLock_;
     int lastErrorCode_ = 0;
     std::wstring lastErrorText_;
     DWORD receiveTimeoutMs_ = 0;
