@@ -31,8 +31,9 @@ bool EndsWithExtension(std::string_view name) {
     if (name.size() < kExtension.size()) return false;
     const std::string_view tail = name.substr(name.size() - kExtension.size());
     for (size_t i = 0; i < tail.size(); ++i) {
-        const char c = tail[i] >= 'a' && tail[i] <= 'z' ? static_cast<char>(tail[i] - 'a' + 'A') : tail[i];
-        if (c != kExtension[i]) return false;
+        const char c = tail[i];
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (upper != kExtension[i]) return false;
     }
     return true;
 }

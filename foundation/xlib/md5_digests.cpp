@@ -60,11 +60,14 @@ void Md5Transform(Md5Context* context, const uint8_t block[64]) {
         0xeb86d391};
     uint32_t words[16];
     for (int i = 0; i < 16; ++i) {
-        words[i] = static_cast<uint32_t>(block[i * 4]) | static_cast<uint32_t>(block[i * 4 + 1]) << 8 |
-                   static_cast<uint32_t>(block[i * 4 + 2]) << 16 |
-                   static_cast<uint32_t>(block[i * 4 + 3]) << 24;
+        const uint8_t* at = block + i * 4;
+        words[i] = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 |
+                   static_cast<uint32_t>(at[2]) << 16 | static_cast<uint32_t>(at[3]) << 24;
     }
-    uint32_t a = context->state[0], b = context->state[1], c = context->state[2], d = context->state[3];
+    uint32_t a = context->state[0];
+    uint32_t b = context->state[1];
+    uint32_t c = context->state[2];
+    uint32_t d = context->state[3];
     for (int step = 0; step < 64; ++step) {
         const int round = step / 16;
         uint32_t mixed = 0;
@@ -75,7 +78,8 @@ void Md5Transform(Md5Context* context, const uint8_t block[64]) {
         case 2: mixed = b ^ c ^ d; index = (3 * step + 5) % 16; break;
         default: mixed = c ^ (b | ~d); index = (7 * step) % 16; break;
         }
-        const uint32_t next = b + RotateLeft(a + mixed + kSine[step] + words[index], kShift[round][step % 4]);
+        const uint32_t sum = a + mixed + kSine[step] + words[index];
+        const uint32_t next = b + RotateLeft(sum, kShift[round][step % 4]);
         a = d;
         d = c;
         c = b;

@@ -227,7 +227,8 @@ int xClientSocket::SendAll(const void* data, int length) {
     const auto* bytes = static_cast<const uint8_t*>(data);
     int sent = 0;
     while (sent < length) {
-        const ssize_t n = send(socket_, bytes + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
+        const size_t left = static_cast<size_t>(length - sent);
+        const ssize_t n = send(socket_, bytes + sent, left, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             RecordError(n < 0 ? errno : EPIPE);

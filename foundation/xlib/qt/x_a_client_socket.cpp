@@ -34,7 +34,8 @@ void xAClientSocket::Post(UINT message, WPARAM wParam) {
 
 bool xAClientSocket::IsWorkerThread() const {
     const uint32_t self = core::CurrentThreadId();
-    return (receiver_ && receiver_->GetThreadId() == self) || (sender_ && sender_->GetThreadId() == self);
+    return (receiver_ && receiver_->GetThreadId() == self) ||
+           (sender_ && sender_->GetThreadId() == self);
 }
 
 void xAClientSocket::Connect(const std::string& host, int port) {
@@ -52,7 +53,8 @@ bool xAClientSocket::Send(const void* data, int32_t length) {
         xAutoLock hold(&queueLock_);
         if (taken_ == kQueueSlots) return false;
         xMemoryStream& slot = slots_[static_cast<size_t>(writeIndex_)];
-        if (length != 0 && slot.WriteBytes(data, static_cast<uint32_t>(length)) != static_cast<uint32_t>(length)) {
+        const uint32_t count = static_cast<uint32_t>(length);
+        if (count != 0 && slot.WriteBytes(data, count) != count) {
             slot.Reset(0, false);
             return false;
         }

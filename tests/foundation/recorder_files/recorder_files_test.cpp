@@ -47,10 +47,11 @@ TEST(ParseRecorderFileName, ReadsEveryFieldOrLeavesTheOutputsAlone) {
         {"D160305199999999999_1015_1.VDR", false, {}},  // the number passes 32 bits
         {"D1603051_1015_.VDR", false, {}},
     };
+    const RecorderFileName untouched{-1, -1, -1, -1, -1, -1};
     for (const auto& c : cases) {
-        RecorderFileName fields{-1, -1, -1, -1, -1, -1};
+        RecorderFileName fields = untouched;
         EXPECT_EQ(ParseRecorderFileName(c.name, fields), c.parsed) << c.name;
-        const RecorderFileName expected = c.parsed ? c.fields : RecorderFileName{-1, -1, -1, -1, -1, -1};
+        const RecorderFileName expected = c.parsed ? c.fields : untouched;
         EXPECT_EQ(fields.year, expected.year) << c.name;
         EXPECT_EQ(fields.month, expected.month) << c.name;
         EXPECT_EQ(fields.day, expected.day) << c.name;
@@ -64,7 +65,9 @@ TEST(ParseRecorderFileName, ReadsEveryFieldOrLeavesTheOutputsAlone) {
 std::vector<uint8_t> Record(uint8_t type, uint32_t length, uint8_t fill, size_t payloadBytes) {
     std::vector<uint8_t> bytes = {type};
     bytes.insert(bytes.end(), 18, 'n');
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(length >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<uint8_t>(length >> shift));
+    }
     bytes.insert(bytes.end(), payloadBytes, fill);
     return bytes;
 }
@@ -81,7 +84,9 @@ std::vector<uint8_t> File(uint16_t count, const std::vector<std::vector<uint8_t>
 TEST(ParseParameterFile, FillsTheSlotsOfKnownPairsAndSkipsTheRest) {
     const uint8_t known[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18, 19, 20, 21};
     std::vector<std::vector<uint8_t>> records;
-    for (const uint8_t type : known) records.push_back(Record(type, KnownParameterLength(type), type + 1));
+    for (const uint8_t type : known) {
+        records.push_back(Record(type, KnownParameterLength(type), static_cast<uint8_t>(type + 1)));
+    }
     RecorderParameters all;
     ASSERT_TRUE(ParseParameterFile(File(static_cast<uint16_t>(records.size()), records), all));
     for (const uint8_t type : known) {
