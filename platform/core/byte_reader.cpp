@@ -44,6 +44,20 @@ bool ByteReader::ReadU64(uint64_t& out) { return Load(*this, out); }
 bool ByteReader::ReadI32(int32_t& out) { return Load(*this, out); }
 bool ByteReader::ReadF64(double& out) { return Load(*this, out); }
 
+bool ByteReader::ReadU16BE(uint16_t& out) {
+    uint16_t value = 0;
+    if (!Load(*this, value)) return false;
+    out = __builtin_bswap16(value);
+    return true;
+}
+
+bool ByteReader::ReadU32BE(uint32_t& out) {
+    uint32_t value = 0;
+    if (!Load(*this, value)) return false;
+    out = __builtin_bswap32(value);
+    return true;
+}
+
 bool ByteReader::ReadBytes(void* out, size_t count) {
     const uint8_t* at = nullptr;
     if (!Take(count, at)) return false;

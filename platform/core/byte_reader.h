@@ -1,6 +1,7 @@
-// Bounds-checked little-endian loads over a byte span, for every parser of
-// outside data: a load that would pass the end fails and leaves the position
-// where it was, so a truncated or corrupt input can never be overrun.
+// Bounds-checked little-endian (and, where a format needs them, big-endian)
+// loads over a byte span, for every parser of outside data: a load that would
+// pass the end fails and leaves the position where it was, so a truncated or
+// corrupt input can never be overrun.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +31,9 @@ public:
     bool ReadU64(uint64_t& out);
     bool ReadI32(int32_t& out);
     bool ReadF64(double& out);
+    // Most significant byte first.
+    bool ReadU16BE(uint16_t& out);
+    bool ReadU32BE(uint32_t& out);
     // Copies `count` bytes into `out`.
     bool ReadBytes(void* out, size_t count);
     // A view of the next `count` bytes, valid as long as the underlying data.

@@ -18,6 +18,9 @@ constexpr int64_t kWallUnset = INT64_MIN;
 constexpr int64_t kTickUnset = -1;
 std::atomic<int64_t> testWallMs{kWallUnset};
 std::atomic<int64_t> testTick{kTickUnset};
+// The uptime is kept below 2^63, so -1 is free to mean "not set".
+constexpr int64_t kUptimeUnset = -1;
+std::atomic<int64_t> testUptimeMs{kUptimeUnset};
 
 int64_t FloorDiv(int64_t a, int64_t b) {
     const int64_t q = a / b;
@@ -36,6 +39,12 @@ DWORD RealTick() {
     const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u +
                         static_cast<uint64_t>(now.tv_nsec) / 1'000'000u;
     return static_cast<DWORD>(ms);
+}
+
+int64_t RealUptimeMs() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
 bool FieldsInRange(const SYSTEMTIME& t) {
@@ -226,9 +235,28 @@ void TestClock::AdvanceTick(DWORD milliseconds) {
     } while (!testTick.compare_exchange_weak(current, next, std::memory_order_acq_rel));
 }
 
+void TestClock::SetUptime(uint64_t milliseconds) {
+    testUptimeMs.store(static_cast<int64_t>(milliseconds & INT64_MAX), std::memory_order_release);
+}
+
+void TestClock::AdvanceUptime(uint64_t milliseconds) {
+    int64_t current = testUptimeMs.load(std::memory_order_acquire);
+    int64_t next = 0;
+    do {
+        const uint64_t base = static_cast<uint64_t>(current == kUptimeUnset ? RealUptimeMs() : current);
+        next = static_cast<int64_t>((base + milliseconds) & INT64_MAX);
+    } while (!testUptimeMs.compare_exchange_weak(current, next, std::memory_order_acq_rel));
+}
+
 void TestClock::Reset() {
     testWallMs.store(kWallUnset, std::memory_order_release);
     testTick.store(kTickUnset, std::memory_order_release);
+    testUptimeMs.store(kUptimeUnset, std::memory_order_release);
+}
+
+uint64_t UptimeMs() {
+    const int64_t test = testUptimeMs.load(std::memory_order_acquire);
+    return static_cast<uint64_t>(test != kUptimeUnset ? test : RealUptimeMs());
 }
 
 }  // namespace core

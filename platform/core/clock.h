@@ -70,9 +70,14 @@ bool UnixToLocal(int64_t seconds, uint32_t milliseconds, SYSTEMTIME& out);
 // CLOCK_REALTIME, or the test clock's wall time when it is set.
 struct timespec WallClockNow();
 
+// Milliseconds since the system booted, suspended time included
+// (CLOCK_BOOTTIME); 64 bits, so it never wraps. Reads the test clock's uptime
+// when it is set.
+uint64_t UptimeMs();
+
 // Test hook compiled into the library. While a part is set, the clock
-// functions above read it instead of the system; wall time and tick are set
-// independently. Advancing a part that is not set first freezes it at the
+// functions above read it instead of the system; wall time, tick and uptime
+// are set independently. Advancing a part that is not set first freezes it at the
 // current real value. Safe to use from any thread.
 class TestClock {
 public:
@@ -80,6 +85,8 @@ public:
     static void AdvanceWall(int64_t milliseconds);
     static void SetTick(DWORD tick);
     static void AdvanceTick(DWORD milliseconds);
+    static void SetUptime(uint64_t milliseconds);
+    static void AdvanceUptime(uint64_t milliseconds);
     // Back to the real clocks.
     static void Reset();
 };

@@ -36,6 +36,21 @@ TEST(ByteReaderTest, LoadsLittleEndianValuesInOrder) {
     EXPECT_FALSE(reader.ReadU8(u8));
 }
 
+TEST(ByteReaderTest, LoadsBigEndianValues) {
+    const std::vector<uint8_t> bytes = {0x12, 0x34, 0x12, 0x34, 0x56, 0x78, 0xAB};
+    ByteReader reader(bytes.data(), bytes.size());
+    uint16_t u16 = 0;
+    uint32_t u32 = 0;
+    ASSERT_TRUE(reader.ReadU16BE(u16) && reader.ReadU32BE(u32));
+    EXPECT_EQ(u16, 0x1234);
+    EXPECT_EQ(u32, 0x12345678u);
+    EXPECT_FALSE(reader.ReadU16BE(u16));
+    EXPECT_FALSE(reader.ReadU32BE(u32));
+    EXPECT_EQ(u16, 0x1234);
+    EXPECT_EQ(u32, 0x12345678u);
+    EXPECT_EQ(reader.Remaining(), 1u);
+}
+
 // Every load of a width that does not fit fails without moving or writing,
 // on a heap buffer of exactly the given size so that an overrun would show
 // under the sanitizers.

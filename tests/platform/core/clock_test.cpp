@@ -309,6 +309,17 @@ TEST_F(TestClockTest, TickWrapsAt32Bits) {
     EXPECT_EQ(GetTickCount() - start, 0x105u);
 }
 
+TEST_F(TestClockTest, UptimeIsSixtyFourBitsAndFollowsTheTestClock) {
+    const uint64_t real = core::UptimeMs();
+    EXPECT_GT(real, 0u);
+    core::TestClock::SetUptime(0x1'0000'0000ull - 10);
+    EXPECT_EQ(core::UptimeMs(), 0x1'0000'0000ull - 10);
+    core::TestClock::AdvanceUptime(20);
+    EXPECT_EQ(core::UptimeMs(), 0x1'0000'0000ull + 10);
+    core::TestClock::Reset();
+    EXPECT_GE(core::UptimeMs(), real);
+}
+
 TEST_F(TestClockTest, AdvancingAnUnsetPartStartsFromTheRealClock) {
     timespec real{};
     clock_gettime(CLOCK_REALTIME, &real);

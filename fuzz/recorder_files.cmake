@@ -1,0 +1,1 @@
+corvane_add_fuzz(recorder_files LIBS foundation_recorder_files)
