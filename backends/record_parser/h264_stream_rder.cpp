@@ -5,11 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#include "backends/record_parser/start_text.h"
+
 namespace {
 
-// The start-time text is copied with at most this many characters, so the
-// copy never reaches past the terminal block.
-constexpr size_t kStartTextMax = 31;
 constexpr uint64_t kMsPerSecond = 1000;
 
 // A reader and the frame read from it, given back unless released.
@@ -43,8 +42,7 @@ CH264Stream_Rder::FileFacts CH264Stream_Rder::ReadFacts(AsfReader* reader) {
     facts.hasInfo = true;
     if (facts.container.headerBlock != nullptr && facts.container.headerLength == QAN_RP_TERMINAL_SIZE) {
         memcpy(facts.terminal, facts.container.headerBlock, QAN_RP_TERMINAL_SIZE);
-        const char* text = reinterpret_cast<const char*>(facts.terminal) + QAN_RP_START_TEXT_OFFSET;
-        memcpy(facts.startText, text, strnlen(text, kStartTextMax));
+        CopyStartText(facts.terminal, QAN_RP_TERMINAL_SIZE, facts.startText);
     }
     // The block belongs to the container reader; nothing keeps pointing at it.
     facts.container.headerBlock = nullptr;
@@ -219,17 +217,7 @@ void CH264Stream_Rder::FillFileInfo(const FileFacts& facts, uint64_t lengthSecon
     info->audioTag = static_cast<int32_t>(container.audio.tag);
     info->sampleRate = static_cast<int32_t>(container.audio.sampleRate);
     info->bitsPerSample = 16;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (facts.startText[0] != '\0' &&
-        sscanf(facts.startText, "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) == 6) {
-        info->second = second;
-        info->minute = minute;
-        info->hour = hour;
-        info->day = day;
-        // Wide arithmetic: a lying text must not overflow.
-        info->month = static_cast<int32_t>(int64_t{month} - 1);
-        info->year = static_cast<int32_t>(int64_t{year} - 1900);
-    }
+    ParseStartText(facts.startText, *info);
     if (terminal) memcpy(terminal, facts.terminal, QAN_RP_TERMINAL_SIZE);
 }
 

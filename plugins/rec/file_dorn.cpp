@@ -7,6 +7,7 @@
 
 #include "platform/core/clock.h"
 #include "plugins/rec/rec_info_frame.h"
+#include "plugins/rec/record_start_time.h"
 #include "plugins/rec/record_name.h"
 
 namespace avsrcrec {
@@ -29,20 +30,6 @@ void CopyText(char* out, size_t outSize, const char* block, size_t at) {
     const size_t length = strnlen(block + at, room);
     memcpy(out, block + at, length);
     out[length] = '\0';
-}
-
-// The start of the parser's fields; false when they are absent or no date.
-bool StartTime(const QAN_RP_FILE_INFO& info, SYSTEMTIME& out) {
-    if (info.year == kNoStart) return false;
-    const int64_t year = int64_t{info.year} + 1900;
-    const int64_t month = int64_t{info.month} + 1;
-    if (year < 1601 || year > 30827 || month < 1 || month > 12 || info.day < 1 || info.day > 31 || info.hour < 0 ||
-        info.hour > 23 || info.minute < 0 || info.minute > 59 || info.second < 0 || info.second > 59)
-        return false;
-    out = SYSTEMTIME{static_cast<WORD>(year),      static_cast<WORD>(month),       0,
-                     static_cast<WORD>(info.day),  static_cast<WORD>(info.hour),   static_cast<WORD>(info.minute),
-                     static_cast<WORD>(info.second), 0};
-    return true;
 }
 
 }  // namespace
@@ -80,7 +67,7 @@ void CFileDorn::ReadHeader(const char* path) {
     m_fileInfo.durationMs = static_cast<uint32_t>(std::min<uint64_t>(durationMs, UINT32_MAX));
     m_fileInfo.start = SYSTEMTIME{};
     m_fileStart = 0;
-    if (StartTime(info, m_fileInfo.start))
+    if (RecordStartTime(info, m_fileInfo.start))
         m_fileStart = uint64_t(std::max<int64_t>(core::UnixSecondsFromUtc(m_fileInfo.start), 0)) * kUsPerSecond;
     for (size_t i = 0; i < 4; ++i)
         CopyText(m_terminalInfo.texts[i], sizeof m_terminalInfo.texts[i], terminal, kTerminalTextAt[i]);
