@@ -5,11 +5,17 @@
 #include <string_view>
 
 #include "backends/record_parser/include/recolt.h"
+#include "foundation/helpers/log.h"
 #include "foundation/helpers/log_profile.h"
 #include "plugins/common/export_layer.h"
 #include "plugins/rec/file_search_dorn.h"
 
 CORVANE_MODULE_LOG_PROFILE(kRecModuleLogProfile)
+
+// The logger outlives the detach, as this family's always did, but not the
+// module's image: nothing can log through it once the code is unmapped, so
+// the unload closes its file and frees it rather than leaking both.
+__attribute__((destructor)) static void CloseRecModuleLog() { CLog::DestroyInstance(); }
 
 namespace {
 

@@ -133,7 +133,7 @@ TEST_F(RecModuleTest, TheFoundGroupOpensWithItsLengthAndSeeks) {
     ZIDERO_FILE_INFO info{};
     ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
     EXPECT_EQ(info.durationMs, 4000u);
-    EXPECT_EQ(info.firstPts, kStartUs);
+    EXPECT_EQ(uint64_t{info.firstPts}, kStartUs);
 
     ASSERT_EQ(AVPLAY_Pause(handle, 1), 0);
     Settle();

@@ -32,8 +32,8 @@ TEST(ReaderTest, FileInformationIsTheFilesLengthAndStartUnderAnyZone) {
         EXPECT_EQ(testsupport::SystemTimeText(info.start),
                   testsupport::SystemTimeText(testsupport::MakeSystemTime(2016, 6, 23, 14, 5, 9)));
         EXPECT_EQ(info.durationMs, 2000u);
-        EXPECT_EQ(info.firstPts, kStandardStartUs);
-        EXPECT_EQ(info.lastPts, kStandardStartUs + 2000000);
+        EXPECT_EQ(uint64_t{info.firstPts}, kStandardStartUs);
+        EXPECT_EQ(uint64_t{info.lastPts}, kStandardStartUs + 2000000);
         EXPECT_EQ(info.alarmFlag, 1u);
         EXPECT_EQ(info.recordType, 11u);
     }
@@ -177,8 +177,8 @@ TEST(ReaderTest, AFileWithoutAStartTimeCountsPtsFromItsFirstFrame) {
         ASSERT_EQ(file.Result(), 0);
         const ZIDERO_FILE_INFO info = file.Info();
         EXPECT_EQ(info.start.wYear, 0);
-        EXPECT_EQ(info.firstPts, 0u);
-        EXPECT_EQ(info.lastPts, 2000000u);
+        EXPECT_EQ(uint64_t{info.firstPts}, 0u);
+        EXPECT_EQ(uint64_t{info.lastPts}, 2000000u);
         EXPECT_EQ(file.Next(), PictureFrame(standard, 0, 0));
         EXPECT_EQ(Module().ZIDERO_FESeekIFrame(file.Handle(), 400000), 0);
         EXPECT_EQ(file.Next(), PictureFrame(standard, 10, 0));
