@@ -23,16 +23,16 @@ namespace {
 
 using recfixture::RecordName;
 
-constexpr int kPictures = 100;  // 4 s
-constexpr uint64_t kStartUs = 1466690709ull * 1000000;  // 2016-06-23 14:05:09
+constexpr int kRecPictures = 100;  // 4 s
+constexpr uint64_t kRecStartUs = 1466690709ull * 1000000;  // 2016-06-23 14:05:09
 
-struct Records {
+struct RecRecords {
     std::mutex lock;
     std::vector<std::pair<uint64_t, ExtInfoBlocks>> delivered;
 };
 
-void CollectRecord(int, const ZIDERO_EXT_INFO* info, int size, int ptsLow, int ptsHigh, void* context) {
-    auto* records = static_cast<Records*>(context);
+void CollectRecRecord(int, const ZIDERO_EXT_INFO* info, int size, int ptsLow, int ptsHigh, void* context) {
+    auto* records = static_cast<RecRecords*>(context);
     ExtInfoBlocks blocks;
     if (!FindExtInfoBlocks(reinterpret_cast<const uint8_t*>(info), static_cast<size_t>(size), blocks)) return;
     const uint64_t pts = (uint64_t{static_cast<uint32_t>(ptsHigh)} << 32) | static_cast<uint32_t>(ptsLow);
@@ -40,7 +40,7 @@ void CollectRecord(int, const ZIDERO_EXT_INFO* info, int size, int ptsLow, int p
     records->delivered.emplace_back(pts, blocks);
 }
 
-void KeepGroup(const ZIDERO_FILE_GROUP* group, void* user) {
+void KeepRecGroup(const ZIDERO_FILE_GROUP* group, void* user) {
     static_cast<std::vector<ZIDERO_FILE_GROUP>*>(user)->push_back(*group);
 }
 
@@ -60,7 +60,7 @@ protected:
             EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
             for (int channel = 1; channel <= 4; ++channel) {
                 recfixture::RecordFileSpec spec;
-                spec.pictures = kPictures;
+                spec.pictures = kRecPictures;
                 spec.info = channel == 1;
                 std::string error;
                 EXPECT_TRUE(recfixture::RecordFileBuilder(spec).Write(path + RecordName('H', 10, 0, 0, channel), &error))
@@ -81,7 +81,7 @@ protected:
     static PlaybackGroup FoundGroup() {
         std::vector<ZIDERO_FILE_GROUP> groups;
         const PlayOpenParam param = RecParam();
-        EXPECT_EQ(AVPLAY_SearchFile(Folder().c_str(), &param, &groups, KeepGroup), 0);
+        EXPECT_EQ(AVPLAY_SearchFile(Folder().c_str(), &param, &groups, KeepRecGroup), 0);
         PlaybackGroup group;
         if (groups.size() != 1) {
             ADD_FAILURE() << groups.size() << " groups";
@@ -133,7 +133,7 @@ TEST_F(RecModuleTest, TheFoundGroupOpensWithItsLengthAndSeeks) {
     ZIDERO_FILE_INFO info{};
     ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
     EXPECT_EQ(info.durationMs, 4000u);
-    EXPECT_EQ(uint64_t{info.firstPts}, kStartUs);
+    EXPECT_EQ(uint64_t{info.firstPts}, kRecStartUs);
 
     ASSERT_EQ(AVPLAY_Pause(handle, 1), 0);
     Settle();
@@ -154,8 +154,8 @@ TEST_F(RecModuleTest, PositionRecordsReachTheDataCallbackOnTheFileInformationBas
     EXPECT_EQ(fix.valid, 1u);
     EXPECT_NEAR(fix.latitude, recfixture::SampleFix(0).latitude, 2e-7);
 
-    Records records;
-    ASSERT_EQ(AVPLAY_SetBFrameCallBack(handle, &records, CollectRecord), 0);
+    RecRecords records;
+    ASSERT_EQ(AVPLAY_SetBFrameCallBack(handle, &records, CollectRecRecord), 0);
     ASSERT_EQ(AVPLAY_Play(handle), 0);
     Settle();
     AdvanceInSteps(5000, 200);
@@ -163,7 +163,7 @@ TEST_F(RecModuleTest, PositionRecordsReachTheDataCallbackOnTheFileInformationBas
     ASSERT_EQ(records.delivered.size(), 4u);
     for (size_t second = 0; second < 4; ++second) {
         const auto& [pts, blocks] = records.delivered[second];
-        EXPECT_EQ(pts, kStartUs + second * 1000000);
+        EXPECT_EQ(pts, kRecStartUs + second * 1000000);
         EXPECT_NEAR(blocks.gps.latitude, recfixture::SampleFix(static_cast<int>(second)).latitude, 2e-7);
         EXPECT_TRUE(blocks.hasSensor && blocks.hasExtra);
     }
