@@ -111,4 +111,5 @@ void LogExportFailure(const char* name);
     ZIDERO_MODULE_EXPORT_LIST(ZIDERO_DEFINE_EXPORT)
 
 #define ZIDERO_MODULE(SearchType, createWriter, waterMarkTag) \
-    ZIDERO_MODULE_WITH_HOOKS(SearchType, createWriter, waterMarkTag, ::zidero::kNoModuleHooks, ::zidero::kNoTracedExports)
+    ZIDERO_MODULE_WITH_HOOKS(SearchType, createWriter, waterMarkTag, ::zidero::kNoModuleHooks, \
+                             ::zidero::kNoTracedExports)

@@ -124,7 +124,8 @@ int CFileDorn::SeekIFrame(uint64_t us, int) {
     if (parserTime <= m_firstVideoTime)
         result = QAN_RP_SeekBegin(m_parser);
     else
-        result = QAN_RP_SeekIFrame(m_parser, static_cast<uint32_t>(parserTime), static_cast<uint32_t>(parserTime >> 32));
+        result = QAN_RP_SeekIFrame(m_parser, static_cast<uint32_t>(parserTime),
+                                   static_cast<uint32_t>(parserTime >> 32));
     if (result != 0) return 1;
     m_lastVideoPts = target;
     return 0;

@@ -97,7 +97,8 @@ TEST_F(FileInfoTest, StartFieldsAreWrittenOnlyForAStartTextThatParses) {
         spec.terminal.startText = test.text;
         spec.terminal.length = test.blockLength;
         std::vector<uint8_t> terminal;
-        const QAN_RP_FILE_INFO info = InfoOf(WriteRecordFile("start" + std::to_string(index++) + ".264", spec), &terminal);
+        const std::string path = WriteRecordFile("start" + std::to_string(index++) + ".264", spec);
+        const QAN_RP_FILE_INFO info = InfoOf(path, &terminal);
         const int fields[6] = {info.second, info.minute, info.hour, info.day, info.month, info.year};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(fields[i], test.fields[i]) << i;
         if (test.blockLength == QAN_RP_TERMINAL_SIZE)

@@ -63,8 +63,8 @@ protected:
                 spec.pictures = kRecPictures;
                 spec.info = channel == 1;
                 std::string error;
-                EXPECT_TRUE(recfixture::RecordFileBuilder(spec).Write(path + RecordName('H', 10, 0, 0, channel), &error))
-                    << error;
+                const std::string name = RecordName('H', 10, 0, 0, channel);
+                EXPECT_TRUE(recfixture::RecordFileBuilder(spec).Write(path + name, &error)) << error;
             }
             return path;
         }();
