@@ -14,9 +14,15 @@ CFileWrite* Writer(void* handle) { return static_cast<CFileWrite*>(handle); }
 
 }  // namespace
 
-int ZIDERO_Initialize() { return 0; }
+int ZIDERO_Initialize() {
+    const auto hook = ModuleExportHooks().initialize;
+    return hook ? hook() : 0;
+}
 
-int ZIDERO_UnInitialize() { return 0; }
+int ZIDERO_UnInitialize() {
+    const auto hook = ModuleExportHooks().uninitialize;
+    return hook ? hook() : 0;
+}
 
 int ZIDERO_SearchDay(const char* root, void* user, ZIDERO_DAY_CALLBACK callback) {
     if (root == nullptr) return 1;

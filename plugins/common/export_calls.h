@@ -18,6 +18,15 @@ CFileWrite* CreateModuleWriter(const char* path);
 // The module's three-character watermark tag.
 const char* ModuleWaterMarkTag();
 
+// What a module does before ZIDERO_Initialize and ZIDERO_UnInitialize give
+// their result; null hooks give 0.
+struct ModuleHooks {
+    int (*initialize)();
+    int (*uninitialize)();
+};
+inline constexpr ModuleHooks kNoModuleHooks{nullptr, nullptr};
+const ModuleHooks& ModuleExportHooks();
+
 namespace exports {
 
 #define ZIDERO_DECLARE_CALL(result, name, parameters, arguments) result name parameters;

@@ -5,8 +5,14 @@
 //
 // which defines its one search object (a function-local static, so the first
 // calls of several threads build exactly one), its writer factory, its
-// watermark tag and every export of the list. Compile definitions of the
-// module select the variant:
+// watermark tag and every export of the list. A module with hooks
+// (export_calls.h) and exports it traces writes
+//
+//     ZIDERO_MODULE_WITH_HOOKS(CMySearch, CreateMyWriter, "TAG", kMyHooks, kMyTraced)
+//
+// where kMyTraced is a constexpr std::array of export names: each of them
+// logs its name at level 2 when called. Compile definitions of the module
+// select the variant:
 //   ZIDERO_EXPORTS_BASIC_ONLY          only ZIDERO_BASIC_EXPORTS
 //   ZIDERO_EXPORTS_WITHOUT_CATCH_ALL   exceptions reach the caller (for tests
 //                                      of a caller's own barrier)
@@ -16,6 +22,8 @@
 // one line and gives the failure value (1, or null for a handle).
 #pragma once
 
+#include <array>
+#include <string_view>
 #include <type_traits>
 
 #include "platform/core/export.h"
@@ -43,6 +51,14 @@ const char* TraceSubject(Any...) {
     return nullptr;
 }
 
+template <size_t N>
+constexpr bool ListsExport(const std::array<std::string_view, N>& list, std::string_view name) {
+    for (const std::string_view entry : list)
+        if (entry == name) return true;
+    return false;
+}
+inline constexpr std::array<std::string_view, 0> kNoTracedExports{};
+
 void LogExportCall(const char* name, const char* path);
 // Logs the exception being handled; call only inside a handler.
 void LogExportFailure(const char* name);
@@ -52,7 +68,8 @@ void LogExportFailure(const char* name);
 #ifdef ZIDERO_EXPORTS_LOG_CALLS
 #define ZIDERO_TRACE_EXPORT(name, arguments) ::zidero::LogExportCall(#name, ::zidero::TraceSubject arguments);
 #else
-#define ZIDERO_TRACE_EXPORT(name, arguments)
+#define ZIDERO_TRACE_EXPORT(name, arguments) \
+    if constexpr (ZideroModuleTraces(#name)) ::zidero::LogExportCall(#name, nullptr);
 #endif
 
 #ifdef ZIDERO_EXPORTS_WITHOUT_CATCH_ALL
@@ -80,11 +97,19 @@ void LogExportFailure(const char* name);
 #define ZIDERO_MODULE_EXPORT_LIST ZIDERO_EXPORTS
 #endif
 
-#define ZIDERO_MODULE(SearchType, createWriter, waterMarkTag)                              \
-    CRecSearch& zidero::ModuleSearch() {                                                   \
-        static SearchType search;                                                          \
-        return search;                                                                     \
-    }                                                                                      \
-    CFileWrite* zidero::CreateModuleWriter(const char* path) { return createWriter(path); } \
-    const char* zidero::ModuleWaterMarkTag() { return waterMarkTag; }                      \
+#define ZIDERO_MODULE_WITH_HOOKS(SearchType, createWriter, waterMarkTag, hooks, tracedExports) \
+    CRecSearch& zidero::ModuleSearch() {                                                     \
+        static SearchType search;                                                            \
+        return search;                                                                       \
+    }                                                                                        \
+    CFileWrite* zidero::CreateModuleWriter(const char* path) { return createWriter(path); }   \
+    const char* zidero::ModuleWaterMarkTag() { return waterMarkTag; }                        \
+    const zidero::ModuleHooks& zidero::ModuleExportHooks() { return hooks; }                 \
+    [[maybe_unused]] static constexpr bool ZideroModuleTraces(std::string_view name) {        \
+        return ::zidero::ListsExport(tracedExports, name);                                   \
+    }                                                                                        \
     ZIDERO_MODULE_EXPORT_LIST(ZIDERO_DEFINE_EXPORT)
+
+#define ZIDERO_MODULE(SearchType, createWriter, waterMarkTag) \
+    ZIDERO_MODULE_WITH_HOOKS(SearchType, createWriter, waterMarkTag, ::zidero::kNoModuleHooks, \
+                             ::zidero::kNoTracedExports)

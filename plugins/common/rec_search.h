@@ -53,7 +53,8 @@ public:
                   ZIDERO_TERMINAL_INFO* terminal, ZIDERO_IO_NAME* ioNames);
     // Walks `folder` (each '?' read as '/') and its day folders for the first
     // file that opens: 0, or 2 when the last file checked was refused, or 1.
-    int CheckFolder(const char* folder, const ZIDERO_KEY* keys, int keyCount, int checkKey,
+    // A family with a folder check of its own puts it here.
+    virtual int CheckFolder(const char* folder, const ZIDERO_KEY* keys, int keyCount, int checkKey,
                     ZIDERO_TERMINAL_INFO* terminal, ZIDERO_IO_NAME* ioNames);
     // Opens and closes the file, copying its terminal texts and input names
     // on 0. Every exception is caught, logged and gives 1.
@@ -87,12 +88,15 @@ protected:
     // Less than 4 seconds apart, either way.
     static bool WithinTolerance(const SYSTEMTIME& a, const SYSTEMTIME& b);
 
-private:
     struct FolderId {
         dev_t device;
         ino_t inode;
     };
+    // The walk of CheckFolder over `folder` as it stands; `inside` holds the
+    // folders walked into so far.
     int CheckFolderWalk(const std::string& folder, std::vector<FolderId>& inside, const ZIDERO_KEY* keys,
                         int keyCount, int checkKey, ZIDERO_TERMINAL_INFO* terminal, ZIDERO_IO_NAME* ioNames);
+
+private:
     int FirstChannel(const char* path);
 };

@@ -26,7 +26,9 @@ struct ZideroModule {
     static std::string PathOf(const std::string& stem) { return core::ProgramFolder() + stem + ".so"; }
 
     // Null, with a test failure, when the module or an export is missing.
-    static std::unique_ptr<ZideroModule> Load(const std::string& stem) {
+    // With `basicOnly`, only the basic exports are required; the others
+    // stay null when the module lacks them.
+    static std::unique_ptr<ZideroModule> Load(const std::string& stem, bool basicOnly = false) {
         auto module = std::make_unique<ZideroModule>();
         module->library = core::DynamicLibrary::Open(PathOf(stem));
         if (!module->library.IsOpen()) {
@@ -40,7 +42,15 @@ struct ZideroModule {
         ADD_FAILURE() << #name << " missing";                                                 \
         complete = false;                                                                     \
     }
-        ZIDERO_EXPORTS(ZIDERO_API_LOOKUP)
+        ZIDERO_BASIC_EXPORTS(ZIDERO_API_LOOKUP)
+        if (!basicOnly) {
+            ZIDERO_FURTHER_EXPORTS(ZIDERO_API_LOOKUP)
+        } else {
+#define ZIDERO_API_OPTIONAL(result, name, parameters, arguments) \
+    module->name = reinterpret_cast<result(*) parameters>(module->library.Symbol(#name));
+            ZIDERO_FURTHER_EXPORTS(ZIDERO_API_OPTIONAL)
+#undef ZIDERO_API_OPTIONAL
+        }
 #undef ZIDERO_API_LOOKUP
         return complete ? std::move(module) : nullptr;
     }

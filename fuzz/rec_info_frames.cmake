@@ -1,0 +1,1 @@
+corvane_add_fuzz(rec_info_frames LIBS avsrc_rec_parts recolt_objects)

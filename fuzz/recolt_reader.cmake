@@ -1,0 +1,1 @@
+corvane_add_fuzz(recolt_reader LIBS recolt_objects)
