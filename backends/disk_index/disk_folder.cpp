@@ -49,9 +49,10 @@ bool HoldsTarvikFolders(const std::string& folder) {
     return false;
 }
 
-std::string PartitionDiskFolder(const std::string& folder, unsigned disk) {
+std::string PartitionDiskFolder(const std::string& folder, unsigned disk,
+                                const PartitionMountLister& partitionMountFolders) {
     if (disk == 0) return folder;
-    const std::vector<std::string> partitions = core::PartitionMountFolders(folder);
+    const std::vector<std::string> partitions = partitionMountFolders(folder);
     if (disk >= partitions.size() || partitions[disk].empty()) return "";
     return AsFolder(partitions[disk]);
 }
@@ -78,11 +79,18 @@ std::string TarvikDiskFolder(std::string_view root, unsigned disk) {
 }
 
 std::string DiskFolder(std::string_view root, unsigned disk) {
+    return DiskFolder(root, disk, [](const std::string& folder) {
+        return core::PartitionMountFolders(folder);
+    });
+}
+
+std::string DiskFolder(std::string_view root, unsigned disk,
+                       const PartitionMountLister& partitionMountFolders) {
     if (!IsUsableRoot(root)) return "";
     if (IsDriveRoot(root)) return DriveDiskFolder(root[0], disk);
     if (root[0] != '/') return "";
     const std::string folder = AsFolder(std::string(root));
     if (HoldsTarvikFolders(folder)) return TarvikDiskFolder(root, disk);
-    if (!FindDiskEntry(folder, "reclog.bin", false).empty()) return PartitionDiskFolder(folder, disk);
+    if (!FindDiskEntry(folder, "reclog.bin", false).empty()) return PartitionDiskFolder(folder, disk, partitionMountFolders);
     return "";
 }

@@ -5,8 +5,10 @@
 // differ in case). Every result ends in '/'; "" means no such disk.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The longest root a disk index keeps.
 inline constexpr size_t kMaxIndexRootLength = 255;
@@ -21,6 +23,12 @@ std::string TarvikDiskFolder(std::string_view root, unsigned disk);
 //   of the disk-th partition after the one mounted there.
 // Relative and over-long roots give "".
 std::string DiskFolder(std::string_view root, unsigned disk);
+
+// The same with the partition rule answered by `partitionMountFolders`
+// (core::PartitionMountFolders on this system).
+using PartitionMountLister = std::function<std::vector<std::string>(const std::string&)>;
+std::string DiskFolder(std::string_view root, unsigned disk,
+                       const PartitionMountLister& partitionMountFolders);
 
 // folder + name when an entry of that name (exactly, else ignoring case)
 // and kind is there; "" otherwise. `folder` ends in '/'.
