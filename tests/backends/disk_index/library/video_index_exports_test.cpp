@@ -2,12 +2,15 @@
 // interface header.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_builder.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace {
@@ -315,6 +318,90 @@ TEST(VideoIndexInitialTest, TheFolderFormTakesDiskNumbersFromThePartitions) {
     const unsigned long refused = VideoIndexManagerInitial(partitions, 3, tooLong.c_str(), 4);
     EXPECT_EQ(VideoIndexManagerGetFileInfo(refused, 1, 0, 10000, lists.data(), 1), 0);
     VideoIndexManagerDestory(refused);
+}
+
+}  // namespace
+
+namespace {
+
+struct Answers {
+    int files = 0, sections = 0, events = 0, days = 0;
+    bool operator==(const Answers&) const = default;
+};
+
+Answers AskEverything(unsigned long handle) {
+    Answers answers;
+    ChannelLists<_file_info_st, 4> files;
+    answers.files = VideoIndexManagerGetFileInfo(handle, 0xF, 0, 100000, files.data(), 4);
+    ChannelLists<_sectionInfo_st, 4> sections;
+    answers.sections =
+        VideoIndexManagerGetSectionInfo(handle, 0xF, 0, 100000, sections.data(), 4, 1);
+    ChannelLists<_event_index_info_st, 4> events;
+    answers.events = VideoIndexManagerGetEventInfo(handle, 0xF, ~0u, 0, 100000, events.data(), 4);
+    CMyList<_tarvik_date> days;
+    VideoIndexManagerGetDateInfo(handle, days);
+    answers.days = days.GetCount();
+    return answers;
+}
+
+std::vector<std::string> IndexBytes(const std::string& root, unsigned disks) {
+    std::vector<std::string> bytes;
+    for (unsigned disk = 0; disk < disks; ++disk)
+        bytes.push_back(testsupport::ReadFile(root + "/" + testsupport::TarvikFolderName(disk) +
+                                              "/reclog.bin"));
+    return bytes;
+}
+
+TEST(VideoIndexConcurrencyTest, QueriesWhileDisksAreAddedSeeTheSetBeforeOrAfter) {
+    RecorderDiskBuilder disk0, disk1;
+    for (uint32_t i = 0; i < 40; ++i) {
+        auto& file = disk0.File(i % 4, 1000 + i * 600, 1600 + i * 600);
+        file.sections = {{1000 + i * 600, 1300 + i * 600}};
+        file.events = {{1, 0, 1100 + i * 600}, {1, 0x80000000u, 1200 + i * 600}};
+        disk1.File(i % 4, 90000 + i * 600, 90600 + i * 600).sections = {{90000 + i * 600, 90300 + i * 600}};
+    }
+    const std::string root = DiskSet("concurrent", {{0, disk0}, {1, disk1}});
+    const std::vector<std::string> bytesBefore = IndexBytes(root, 2);
+
+    const unsigned long reference = VideoIndexManagerInitial(nullptr, 1, root.c_str());
+    const Answers before = AskEverything(reference);
+    _PartitionLogInfo_st second[] = {Partition(1)};
+    ASSERT_TRUE(VideoIndexManagerAddDisk(reference, second, 1));
+    const Answers after = AskEverything(reference);
+    VideoIndexManagerDestory(reference);
+    ASSERT_NE(before, after);
+
+    const unsigned long handle = VideoIndexManagerInitial(nullptr, 1, root.c_str());
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> askers;
+    for (int t = 0; t < 4; ++t) {
+        askers.emplace_back([&] {
+            for (int i = 0; i < 1000; ++i) {
+                // Each call sees the disks before or after the add; an add
+                // may fall between two calls.
+                const Answers answers = AskEverything(handle);
+                const auto oneOf = [](int answer, int a, int b) { return answer == a || answer == b; };
+                if (!oneOf(answers.files, before.files, after.files) ||
+                    !oneOf(answers.sections, before.sections, after.sections) ||
+                    !oneOf(answers.events, before.events, after.events) ||
+                    !oneOf(answers.days, before.days, after.days))
+                    ++wrong;
+            }
+        });
+    }
+    std::thread adder([&] {
+        _PartitionLogInfo_st missing[] = {Partition(1), Partition(7)};
+        for (int i = 0; i < 50; ++i) VideoIndexManagerAddDisk(handle, missing, 2);
+        VideoIndexManagerAddDisk(handle, second, 1);
+        for (int i = 0; i < 50; ++i) VideoIndexManagerAddDisk(handle, missing, 2);
+    });
+    for (std::thread& asker : askers) asker.join();
+    adder.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(AskEverything(handle), after);
+    VideoIndexManagerDestory(handle);
+    // Nothing a query does writes to a disk.
+    EXPECT_EQ(IndexBytes(root, 2), bytesBefore);
 }
 
 }  // namespace
