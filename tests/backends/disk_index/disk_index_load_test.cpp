@@ -8,6 +8,7 @@
 
 #include "backends/disk_index/rec_video_index.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_builder.h"
+#include "tests/fixtures/disk_recordings/recorder_disk_set.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
@@ -151,6 +152,39 @@ TEST(DiskIndexLoadTest, FindsItsFilesInAnyCaseAndRefusesOddRoots) {
     }
     CRecVideoIndex index;
     EXPECT_FALSE(index.Initial(0, nullptr, 2));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiskIndexLoadTest, TheLetterFormFindsDrivesPartitionsAndDiskSets) {
+    testsupport::RecorderDiskSet drives(testsupport::HomeRoot() + "/drives");
+    RecorderDiskBuilder disk;
+    disk.File(0, 1000, 1600);
+    drives.AddDrive('E', disk);
+    drives.AddDrive('G', disk);
+    testsupport::RecorderDiskSet copied(testsupport::HomeRoot() + "/copied");
+    copied.AddTarvikDisk(0, disk);
+    copied.AddTarvikDisk(2, disk);
+    testsupport::RecorderDiskSet partition(testsupport::HomeRoot() + "/partition");
+    const std::string mount = partition.AddPartitionFolder("mnt", disk);
+    const struct {
+        std::string root;
+        uint8_t disk;
+        bool loads;
+    } cases[] = {
+        {"E:\\", 0, true},     {"E:\\", 1, false},      {"E:\\", 2, true},
+        {"e:", 2, true},       {"Y:\\", 2, false},      {copied.Root(), 0, true},
+        {copied.Root(), 1, false}, {copied.Root(), 2, true}, {mount, 0, true},
+        {mount, 1, false},
+    };
+    for (const auto& c : cases) {
+        CRecVideoIndex index;
+        EXPECT_EQ(index.InitialByLetter(c.disk, c.root.c_str()), c.loads)
+            << c.root << " " << int{c.disk};
+        if (c.loads) EXPECT_EQ(index.ChannelFiles(0).Head()->data.diskNumber, c.disk);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
-#include "tests/fixtures/disk_recordings/recorder_disk_builder.h"
+#include "tests/fixtures/disk_recordings/recorder_disk_set.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
@@ -33,10 +33,11 @@ struct ChannelLists {
     CMyList<T>* data() { return lists; }
 };
 
-std::string DiskSet(const std::string& name, const std::vector<std::pair<unsigned, RecorderDiskBuilder>>& disks) {
-    const std::string root = testsupport::HomeRoot() + "/" + name;
-    for (const auto& [number, disk] : disks) disk.WriteTo(root + "/" + testsupport::TarvikFolderName(number));
-    return root;
+std::string DiskSet(const std::string& name,
+                    const std::vector<std::pair<unsigned, RecorderDiskBuilder>>& disks) {
+    testsupport::RecorderDiskSet set(testsupport::HomeRoot() + "/" + name);
+    for (const auto& [number, disk] : disks) set.AddTarvikDisk(number, disk);
+    return set.Root();
 }
 
 _PartitionLogInfo_st Partition(uint8_t disk) { return {{0, 0}, disk}; }
