@@ -136,6 +136,7 @@ TEST(DiskIndexLoadTest, FindsItsFilesInAnyCaseAndRefusesOddRoots) {
     disk.WriteTo(home + "/cases/tarvik03", "RECLOG.BIN");
     disk.WriteTo(home + "/readonly/Tarvik00");
     chmod((home + "/readonly/Tarvik00/reclog.bin").c_str(), 0444);
+    chmod((home + "/readonly/Tarvik00").c_str(), 0555);
     const std::string longRoot = "/" + std::string(255, 'a');
     const struct {
         std::string root;
