@@ -9,14 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 
 #include "foundation/helpers/version_helpers.h"
 #include "platform/core/child_reaper.h"
 #include "platform/core/codec.h"
 #include "platform/core/folder_listing.h"
+#include "platform/core/mount_table.h"
 #include "platform/core/process.h"
 #include "platform/gui/desktop_associations.h"
 
@@ -26,27 +25,6 @@ std::string Utf8(const std::wstring& text) { return core::EncodeText(CP_UTF8, te
 
 bool EqualsFolded(std::string_view a, std::string_view b) {
     return core::CompareNamesFolded(a, b) == 0;
-}
-
-bool IsOctalDigit(char c) { return c >= '0' && c <= '7'; }
-
-// Mount tables write a blank, tab, line break or backslash in a field as a
-// backslash and three octal digits.
-std::string UnescapeMountField(std::string_view field) {
-    std::string text;
-    for (size_t i = 0; i < field.size(); ++i) {
-        const bool escape = field[i] == '\\' && field.size() - i > 3 && field[i + 1] >= '0' &&
-                            field[i + 1] <= '3' && IsOctalDigit(field[i + 2]) &&
-                            IsOctalDigit(field[i + 3]);
-        if (!escape) {
-            text += field[i];
-            continue;
-        }
-        text += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
-                                  (field[i + 3] - '0'));
-        i += 3;
-    }
-    return text;
 }
 
 }  // namespace
@@ -82,30 +60,15 @@ void RunCommandLine(const std::wstring& program, const std::vector<std::wstring>
 
 std::vector<std::wstring> MountPointsOfBlockDevices(const std::string& mountTable) {
     std::vector<std::wstring> mountPoints;
-    std::istringstream lines(mountTable);
-    std::string line;
-    while (std::getline(lines, line)) {
-        // "<source> <mount point> <type> <options> <dump> <pass>"
-        const size_t sourceEnd = line.find(' ');
-        if (sourceEnd == std::string::npos) continue;
-        const std::string_view source(line.data(), sourceEnd);
-        if (!source.starts_with("/dev/")) continue;
-        const size_t pointEnd = line.find(' ', sourceEnd + 1);
-        const std::string_view field =
-            std::string_view(line).substr(sourceEnd + 1, pointEnd == std::string::npos
-                                                             ? std::string::npos
-                                                             : pointEnd - sourceEnd - 1);
-        if (field.empty()) continue;
-        mountPoints.push_back(core::DecodeText(CP_UTF8, UnescapeMountField(field)));
+    for (const core::MountEntry& entry : core::ParseMountTable(mountTable)) {
+        if (core::IsBlockDeviceMount(entry))
+            mountPoints.push_back(core::DecodeText(CP_UTF8, entry.mountFolder));
     }
     return mountPoints;
 }
 
 std::vector<std::wstring> ListLocalDrives() {
-    std::ifstream file("/proc/self/mounts");
-    std::ostringstream text;
-    text << file.rdbuf();
-    return MountPointsOfBlockDevices(text.str());
+    return MountPointsOfBlockDevices(core::ReadMountTable());
 }
 
 int GetProgramFileVersionW(wchar_t* buffer, UINT& length) {

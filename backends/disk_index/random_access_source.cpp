@@ -1,0 +1,72 @@
+#include "backends/disk_index/random_access_source.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+class FileSource final : public RandomAccessSource {
+public:
+    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    ~FileSource() override { close(fd_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    uint64_t Size() const override { return size_; }
+
+    size_t ReadAt(uint64_t offset, void* out, size_t size) override {
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t got = pread(fd_, static_cast<char*>(out) + done, size - done,
+                                      static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
+};
+
+class MemorySource final : public RandomAccessSource {
+public:
+    explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    uint64_t Size() const override { return bytes_.size(); }
+
+    size_t ReadAt(uint64_t offset, void* out, size_t size) override {
+        if (offset >= bytes_.size()) return 0;
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(size, bytes_.size() - offset));
+        std::memcpy(out, bytes_.data() + offset, count);
+        return count;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<RandomAccessSource> RandomAccessSource::OpenFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FileSource>(fd, static_cast<uint64_t>(status.st_size));
+}
+
+std::unique_ptr<RandomAccessSource> RandomAccessSource::FromBytes(std::vector<uint8_t> bytes) {
+    return std::make_unique<MemorySource>(std::move(bytes));
+}

@@ -1,0 +1,1 @@
+corvane_add_fuzz(disk_index LIBS diskvale_core)

@@ -1,0 +1,1 @@
+corvane_add_fuzz(mount_table LIBS platform_core)
