@@ -22,19 +22,6 @@ constexpr size_t kAviLargestFrame = 16u << 20;
 constexpr size_t kAviInfoBufferBytes = 204800;
 constexpr uint32_t kAviAudioDetail = 104;
 constexpr uint8_t kAviGpsFlag = 0x02;
-constexpr size_t kHeadFlagsEnd = 8;
-constexpr size_t kRecorderNamesAt = 108;
-constexpr size_t kLongNamesAt = 141;
-constexpr size_t kNameField = 20;
-constexpr size_t kInputNames = 8;
-constexpr size_t kRecorderTextAt[5] = {8, 28, 48, 68, 88};
-constexpr size_t kLongTextAt[5] = {8, 44, 64, 84, 104};
-constexpr int kAviDefaultNameCount = 6;
-
-// At most `characters` bytes of the NUL-terminated text at `from`.
-void CopyField(char* to, const uint8_t* from, size_t characters) {
-    memcpy(to, from, strnlen(reinterpret_cast<const char*>(from), characters));
-}
 
 bool KeyInList(const char* fileKey, const ZIDERO_KEY* keys, int keyCount) {
     if (keys == nullptr) return false;
@@ -171,36 +158,15 @@ void CFileAvi::ReadHead(const char* path) {
     if (m_info.extHeaderLength == kLongExtHeaderSize || m_baseNameFlag) {
         m_library->readHeader(m_handle, &m_info, m_extHeader, sizeof m_extHeader);
         m_headCopy.assign(m_extHeader, m_extHeader + sizeof m_extHeader);
-        memcpy(m_recorderHead, m_extHeader, kHeadFlagsEnd);
-        memcpy(m_recorderHead + kRecorderNamesAt, m_extHeader + kLongNamesAt, kInputNames * kNameField);
-        for (size_t i = 0; i < 5; ++i) {
-            const size_t field = i < 4 ? kNameField : 10;
-            char text[kNameField] = {};
-            CopyField(text, m_extHeader + kLongTextAt[i], field - 1);
-            memcpy(m_recorderHead + kRecorderTextAt[i], text, field);
-        }
+        CopyLongHeadToRecorderHead(m_extHeader, m_recorderHead);
     } else {
         m_library->readHeader(m_handle, &m_info, m_recorderHead, sizeof m_recorderHead);
         m_headCopy.assign(m_recorderHead, m_recorderHead + sizeof m_recorderHead);
     }
     RecordingTime(path, &m_fileInfo.start);
-    m_ioName = ZIDERO_IO_NAME{};
-    m_ioName.count = kAviDefaultNameCount;
-    m_terminalInfo = ZIDERO_TERMINAL_INFO{};
-    for (size_t i = 0; i < 4; ++i) CopyField(m_terminalInfo.texts[i], m_recorderHead + kRecorderTextAt[i], 19);
-    CopyField(m_terminalInfo.text5, m_recorderHead + kRecorderTextAt[4], 9);
+    ReadRecorderHeadTexts(m_recorderHead, m_info.extHeaderLength, m_terminalInfo, m_ioName);
     m_hasTerminalInfo = 1;
     m_hasIOName = 1;
-    const bool longHeader = m_info.extHeaderLength >= kRecorderHeadSize;
-    for (size_t i = 0; i < kInputNames; ++i) {
-        const uint8_t* stored = m_recorderHead + kRecorderNamesAt + i * kNameField;
-        if (longHeader || stored[0] != 0)
-            CopyField(m_ioName.names[i], stored, kNameField - 1);
-        else
-            snprintf(m_ioName.names[i], kNameField, "input%zu", i + 1);
-    }
-    // Eight names are filled either way; only short headers count them all.
-    if (!longHeader) m_ioName.count = kInputNames;
 }
 
 int CFileAvi::ReadInto(Step step, int& type, int& key, uint64_t& time) {

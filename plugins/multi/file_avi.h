@@ -16,10 +16,8 @@
 #include "platform/core/dynamic_library.h"
 #include "plugins/common/rec_file.h"
 #include "plugins/multi/avi_ext_header.h"
+#include "plugins/multi/avi_recorder_head.h"
 #include "plugins/multi/aviro_library.h"
-
-inline constexpr size_t kRecorderHeadSize = 268;
-inline constexpr size_t kLongExtHeaderSize = 317;
 
 class CFileAvi : public CRecFile {
 public:
