@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include "foundation/helpers/log.h"
 #include "platform/core/folders.h"
+#include "plugins/multi/file_search_qel.h"
 #include "plugins/multi/avi_ext_header.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
@@ -297,6 +301,33 @@ TEST(AviKeyFrameTest, DecipheringTouchesTheFirstWholeBlocksOnly) {
         if (c.result != 0) EXPECT_EQ(stored, before);
     }
     EXPECT_EQ(AviDecryptKeyFrame(nullptr, 10, "k"), kAviDecryptNoData);
+}
+
+}  // namespace
+}  // namespace multitest
+
+namespace multitest {
+namespace {
+
+// In a fresh process (no library loaded yet) whose program folder holds
+// neither AVI library.
+TEST(AviLibraryTest, WithoutTheLibraryTheCheckFailsWithOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = FreshFolder("avi_no_library");
+    std::string error;
+    ASSERT_TRUE(avifixture::StandardAviRecording(10).Write(folder + kHName, &error)) << error;
+    EXPECT_EXIT(
+        {
+            core::SetProgramFolderForTesting(FreshFolder("bare_program_folder"));
+            CFileSearchQEL search;
+            const int result = search.CheckOneFile((folder + kHName).c_str(), 0, nullptr, 0, 0, nullptr, nullptr);
+            CLog::DestroyInstance();
+            int status = 0;
+            const std::string count = RunCommand(
+                "grep -rho 'load dll failed' '" + std::string(getenv("XDG_STATE_HOME")) + "' | wc -l", &status);
+            _exit(result == 1 && count == "1\n" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
