@@ -9,6 +9,7 @@
 #include "foundation/helpers/log.h"
 #include "plugins/common/recorder_info_block.h"
 #include "plugins/multi/asf_time_base.h"
+#include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int kAudioParam5 = 40000;
 
 }  // namespace
 
-CFileAsf::CFileAsf() : m_buffer(kInitialBufferBytes, 0) {}
+CFileAsf::CFileAsf() : m_buffer(kInitialBufferBytes, 0) { m_waterMarkTag = kMultiWaterMarkTag; }
 
 CFileAsf::~CFileAsf() { CloseFile(); }
 

@@ -12,6 +12,7 @@
 #include "plugins/common/recorder_info_block.h"
 #include "plugins/common/seg_exception.h"
 #include "plugins/common/zidero_exports.h"
+#include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"
 
 namespace {
@@ -37,6 +38,7 @@ CFileAvi::CFileAvi(const core::DynamicLibrary* crypto, int type)
     : m_crypto(crypto), m_buffer(kAviFrameBufferBytes), m_infoBuffer(kAviInfoBufferBytes) {
     m_audioType = ZIDERO_AUDIO_TYPE_G726;
     m_audioExtra = 0;
+    m_waterMarkTag = kMultiWaterMarkTag;
     if (LoadAviModule(type) != 0) {
         char detail[64];
         snprintf(detail, sizeof detail, "dll module type is %d", type);
