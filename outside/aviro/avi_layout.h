@@ -80,7 +80,10 @@ constexpr int ChunkStream(uint32_t id) {
     return IsDigit(a) && IsDigit(b) ? (a - '0') * 10 + (b - '0') : -1;
 }
 constexpr uint32_t ChunkSuffix(uint32_t id) { return id >> 16; }
-constexpr uint32_t Suffix(const char* two) { return FourCC(two) & 0xFFFF; }
+constexpr uint32_t Suffix(const char* two) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(two[0])) |
+           static_cast<uint32_t>(static_cast<uint8_t>(two[1])) << 8;
+}
 constexpr uint32_t StreamChunkId(int stream, const char* suffix) {
     const char text[4] = {static_cast<char>('0' + stream / 10 % 10), static_cast<char>('0' + stream % 10), suffix[0],
                           suffix[1]};

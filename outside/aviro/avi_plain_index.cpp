@@ -75,7 +75,8 @@ void AviIndexPlainFile(AviContext& context) {
             if (indexed != context.plainIndex.end() && indexed->offset == at) {
                 key = (indexed->flags & aviro::kEntryKeyFlag) != 0;
             } else {
-                const size_t count = aviro::ReadAt(context.fd, at + 8, probe, std::min<size_t>(header.size, sizeof probe));
+                const size_t count =
+                    aviro::ReadAt(context.fd, at + 8, probe, std::min<size_t>(header.size, sizeof probe));
                 key = AviStartsKeyPicture(probe, count);
             }
             if (key) context.keys.push_back({at, header.size, AviPlainFrameTime(context, ordinal), ordinal});

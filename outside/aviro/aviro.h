@@ -80,15 +80,15 @@ CORVANE_EXPORT AviroReader* AR_OpenFile(const char* path);
 // and nothing copied, so the caller can grow the buffer and read again.
 // `time` is microseconds since 1970 (0: none known), `check` the value
 // stored beside it.
-CORVANE_EXPORT int AR_ReadFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key, uint64_t* time,
-                 uint64_t* check);
+CORVANE_EXPORT int AR_ReadFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key,
+                                uint64_t* time, uint64_t* check);
 // The key frame after / before the frame last handed out, read as
 // AR_ReadFrame reads it; reading goes on behind it. 0 and the position
 // kept when there is none.
-CORVANE_EXPORT int AR_ForwardIFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key, uint64_t* time,
-                     uint64_t* check);
+CORVANE_EXPORT int AR_ForwardIFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key,
+                                    uint64_t* time, uint64_t* check);
 CORVANE_EXPORT int AR_BackwardIFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key,
-                      uint64_t* time, uint64_t* check);
+                                     uint64_t* time, uint64_t* check);
 // Positions at the first key frame: 0; -1 when the file has none (the
 // position is then the start of the movie data); -2 when the header block
 // announces an extended header that is missing or damaged (the position is
@@ -116,18 +116,19 @@ CORVANE_EXPORT int AR_KROhead(AviroReader* reader);
 // name only when AW_CloseFile finishes it.
 CORVANE_EXPORT AviroWriter* AW_OpenFile(const char* path);
 CORVANE_EXPORT int AW_set_index(AviroWriter* writer, int on);
-CORVANE_EXPORT int AW_Set_Video(AviroWriter* writer, uint32_t width, uint32_t height, double frameRate, const char* codec);
+CORVANE_EXPORT int AW_Set_Video(AviroWriter* writer, uint32_t width, uint32_t height, double frameRate,
+                                const char* codec);
 // One audio track; a second call replaces the first description.
-CORVANE_EXPORT int AW_Set_Audio(AviroWriter* writer, uint32_t channels, uint32_t sampleRate, uint32_t bits, uint32_t formatTag,
-                 uint32_t bitRate);
+CORVANE_EXPORT int AW_Set_Audio(AviroWriter* writer, uint32_t channels, uint32_t sampleRate, uint32_t bits,
+                                uint32_t formatTag, uint32_t bitRate);
 // The recorder's extended header, before the first frame: stored as the
 // "07hd" chunk, announced by "*Extend*". A null head abandons the file:
 // nothing will carry its name, and AW_CloseFile only frees the writer.
 CORVANE_EXPORT int AW_WriteHeader(AviroWriter* writer, const void* head, uint32_t length);
 // `time` (microseconds since 1970) goes into the video frame's time chunk;
 // `time2` is not used.
-CORVANE_EXPORT int AW_WriteFrame(AviroWriter* writer, const void* data, uint32_t size, int kind, int key, uint64_t time,
-                  uint64_t time2);
+CORVANE_EXPORT int AW_WriteFrame(AviroWriter* writer, const void* data, uint32_t size, int kind, int key,
+                                 uint64_t time, uint64_t time2);
 // Finishes the file ("qel2" with "idx1" from Aviro_Normal.so, "qel3" from
 // Aviro.so), names it and frees the writer, whatever the result.
 CORVANE_EXPORT int AW_CloseFile(AviroWriter* writer);

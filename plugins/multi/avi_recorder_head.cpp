@@ -27,7 +27,8 @@ void CopyLongHeadToRecorderHead(const uint8_t (&longHead)[kLongExtHeaderSize], u
     memcpy(head + kRecorderNamesAt, longHead + kLongNamesAt, kHeadInputNames * kHeadNameField);
     for (size_t i = 0; i < 5; ++i) {
         memset(head + kRecorderTextAt[i], 0, kTextFields[i]);
-        CopyHeadField(reinterpret_cast<char*>(head + kRecorderTextAt[i]), longHead + kLongTextAt[i], kTextFields[i] - 1);
+        CopyHeadField(reinterpret_cast<char*>(head + kRecorderTextAt[i]), longHead + kLongTextAt[i],
+                      kTextFields[i] - 1);
     }
 }
 

@@ -27,8 +27,7 @@ constexpr uint8_t kAviGpsFlag = 0x02;
 bool KeyInList(const char* fileKey, const ZIDERO_KEY* keys, int keyCount) {
     if (keys == nullptr) return false;
     for (int i = 0; i < keyCount; ++i)
-        if (strncmp(keys[i], fileKey, sizeof(ZIDERO_KEY)) == 0 && strnlen(keys[i], sizeof(ZIDERO_KEY)) < sizeof(ZIDERO_KEY))
-            return true;
+        if (strnlen(keys[i], sizeof(ZIDERO_KEY)) < sizeof(ZIDERO_KEY) && strcmp(keys[i], fileKey) == 0) return true;
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,19 @@ TEST(FormatTableTest, AFileWithoutAVariantTagIsNoAviFileHere) {
     EXPECT_EQ(aviro::LastError(), kAviErrNotAvi);
     EXPECT_EQ(aviro::ErrorText(kAviErrNotAvi), "aviro - Not an AVI file");
     EXPECT_EQ(aviro::ErrorText(99), "aviro - Unkown Error");
+}
+
+TEST(FormatTableTest, TheErrorNumberBelongsToTheThreadThatFailed) {
+    const std::string path = FreshPath("not_avi.avi");
+    testsupport::WriteFile(path, std::string(64, 'x'));
+    aviro::ClearError();
+    int inThread = -1;
+    std::thread([&] {
+        Opened opened(path);
+        inThread = aviro::LastError();
+    }).join();
+    EXPECT_EQ(inThread, kAviErrNotAvi);
+    EXPECT_EQ(aviro::LastError(), kAviErrNone);
 }
 
 TEST(FormatTableTest, AnUnfinishedFileRebuildsItsIndexesFromTwoPiecesAndTheTail) {

@@ -67,7 +67,8 @@ TEST(ReferenceToolsTest, FfprobeReadsOurFilesSilentlyWithEveryChunk) {
         const asftest::ToolOutput counts =
             asftest::RunTool({"ffprobe", "-v", "quiet", "-count_packets", "-show_entries",
                               "stream=codec_name,nb_read_packets", "-of", "csv=p=0", path});
-        EXPECT_EQ(counts.out, "h264," + std::to_string(video) + "\n" + c.audioName + "," + std::to_string(audio) + "\n");
+        EXPECT_EQ(counts.out,
+                  "h264," + std::to_string(video) + "\n" + c.audioName + "," + std::to_string(audio) + "\n");
 
         const asftest::LibavRead read = asftest::ReadWithLibav(path);
         ASSERT_TRUE(read.opened);
@@ -80,7 +81,9 @@ TEST(ReferenceToolsTest, FfprobeReadsOurFilesSilentlyWithEveryChunk) {
             ASSERT_LT(seen[packet.streamId], written[packet.streamId].size());
             const AviFrameSpec& frame = *written[packet.streamId][seen[packet.streamId]++];
             EXPECT_EQ(packet.bytes, frame.bytes);
-            if (packet.streamId == 0 && c.keyFlagsKnown) EXPECT_EQ(packet.keyFrame, frame.key);
+            if (packet.streamId == 0 && c.keyFlagsKnown) {
+                EXPECT_EQ(packet.keyFrame, frame.key);
+            }
         }
         EXPECT_EQ(seen[0], video);
         EXPECT_EQ(seen[1], audio);

@@ -93,7 +93,9 @@ TEST(AesTest, ABlockPassingTheBufferIsRefusedAndNothingChanges) {
         std::vector<uint8_t> buffer(c.size + 8, 0x11);
         const std::vector<uint8_t> before = buffer;
         EXPECT_EQ(aes.Decrypt(buffer.data(), c.count, c.size), c.accepted);
-        if (!c.accepted) EXPECT_EQ(buffer, before);
+        if (!c.accepted) {
+            EXPECT_EQ(buffer, before);
+        }
         EXPECT_EQ(std::vector<uint8_t>(buffer.begin() + c.size, buffer.end()),
                   std::vector<uint8_t>(before.begin() + c.size, before.end()));
     }

@@ -62,8 +62,8 @@ TEST_F(AviReaderTest, EveryFrameComesOutWithItsTypeTimeAndBytes) {
         OpenedFile file(Write(builder, name));
         ASSERT_EQ(file.Result(), 0);
         const ZIDERO_FILE_INFO info = file.Info();
-        EXPECT_EQ(info.firstPts, kStartUs);
-        EXPECT_EQ(info.durationMs, 2000u);
+        EXPECT_EQ(uint64_t{info.firstPts}, kStartUs);
+        EXPECT_EQ(uint32_t{info.durationMs}, 2000u);
         std::vector<avifixture::AviFrameSpec> handedOut;
         for (const auto& w : written)
             if (w.kind != 3) handedOut.push_back(w);
@@ -208,7 +208,7 @@ TEST_F(AviReaderTest, ADamagedExtendedHeaderOpensWithTheFirstFramesTime) {
     builder.RawHead(marker, true);
     OpenedFile file(Write(builder));
     ASSERT_EQ(file.Result(), 0);
-    EXPECT_EQ(file.Info().firstPts, kStartUs);
+    EXPECT_EQ(uint64_t{file.Info().firstPts}, kStartUs);
 }
 
 class ProtectedAviTest : public AviReaderTest {
@@ -294,11 +294,15 @@ TEST(AviKeyFrameTest, DecipheringTouchesTheFirstWholeBlocksOnly) {
             std::vector<uint8_t>(plain.begin(), plain.begin() + c.length), c.result == 0 ? c.key : "x");
         const std::vector<uint8_t> before = stored;
         EXPECT_EQ(AviDecryptKeyFrame(stored.data(), stored.size(), c.key), c.result);
-        if (c.result == 0) EXPECT_EQ(stored, std::vector<uint8_t>(plain.begin(), plain.begin() + c.length));
+        if (c.result == 0) {
+            EXPECT_EQ(stored, std::vector<uint8_t>(plain.begin(), plain.begin() + c.length));
+        }
         size_t changed = 0;
         for (size_t i = 0; i < stored.size(); ++i) changed += stored[i] != before[i];
         EXPECT_LE(changed, c.changed);
-        if (c.result != 0) EXPECT_EQ(stored, before);
+        if (c.result != 0) {
+            EXPECT_EQ(stored, before);
+        }
     }
     EXPECT_EQ(AviDecryptKeyFrame(nullptr, 10, "k"), kAviDecryptNoData);
 }

@@ -63,8 +63,9 @@ void* OpenOutput(const std::string& path, const std::vector<uint8_t>& head) {
     const ZIDERO_AUDIO_PARAM audio = AviAudioParam();
     EXPECT_EQ(Module().ZIDERO_WriteFileVideoParam(writer, &video, 0), 0);
     EXPECT_EQ(Module().ZIDERO_WriteFileAudioParam(writer, &audio, 0), 0);
-    if (!head.empty())
+    if (!head.empty()) {
         EXPECT_EQ(Module().ZIDERO_WriteFileHeadParam(writer, head.data(), static_cast<uint32_t>(head.size())), 0);
+    }
     return writer;
 }
 
@@ -127,7 +128,7 @@ TEST_F(AviWriterTest, ARecordingWrittenBackReadsTheSame) {
 
     OpenedFile copy(folder_ + kOutput);
     ASSERT_EQ(copy.Result(), 0);
-    EXPECT_EQ(copy.Info().firstPts, source.Info().firstPts);
+    EXPECT_EQ(uint64_t{copy.Info().firstPts}, uint64_t{source.Info().firstPts});
     ZIDERO_TERMINAL_INFO terminal{};
     ZIDERO_IO_NAME names{};
     ASSERT_EQ(Module().ZIDERO_FEGetTerminalInfo(copy.Handle(), &terminal), 0);
