@@ -157,6 +157,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "aviro_read_bench: the module or the recordings are not ready\n");
         return 1;
     }
+    // The payloads are not real pictures: the parser's complaints are noise.
+    av_log_set_level(AV_LOG_QUIET);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

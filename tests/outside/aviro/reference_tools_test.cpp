@@ -20,7 +20,7 @@ namespace {
 
 using avifixture::AviFrameSpec;
 
-std::vector<uint8_t> Head() { return avifixture::BuildAviHead({}); }
+std::vector<uint8_t> ProbeHead() { return avifixture::BuildAviHead({}); }
 
 struct ProbeCase {
     const char* library;
@@ -55,7 +55,7 @@ TEST(ReferenceToolsTest, FfprobeReadsOurFilesSilentlyWithEveryChunk) {
             audio += frame.kind == kAviFrameAudio;
         }
         const std::string path = FreshPath("H20160305-101500P1N110.avi");
-        ASSERT_EQ(WriteThroughLibrary(Library(c.library), path, Head(), frames, c.audio), 0);
+        ASSERT_EQ(WriteThroughLibrary(Library(c.library), path, ProbeHead(), frames, c.audio), 0);
 
         // The recorders' 104-byte G.726 frames end in two spare bits, which
         // FFmpeg's decoder reports when it probes them: checked with A-law.
