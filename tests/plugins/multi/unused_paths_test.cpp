@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/folders.h"
 #include "plugins/multi/file_avi.h"
 #include "plugins/multi/file_wav.h"
 #include "plugins/multi/tarvik_logs.h"
@@ -78,13 +79,23 @@ TEST(UnusedPathsTest, EventLogsByDayAndByName) {
     g_events = nullptr;
 }
 
-TEST(UnusedPathsTest, NoCryptoContextWithoutTheCryptoLibrary) {
+TEST(UnusedPathsTest, TheCryptoContextNeedsTheLibraryItsKeyFileAndAGoodContext) {
+    const core::DynamicLibrary crypto = core::DynamicLibrary::Open(FAKE_KRO_CRYPTO);
+    ASSERT_TRUE(crypto.IsOpen()) << crypto.Error();
     const core::DynamicLibrary closed;
-    CFileAvi reader(&closed, 2);
-    EXPECT_EQ(reader.LoadCryptoContext("a", "b"), nullptr);
+    CFileAvi reader(&crypto, 2);
+    CFileAvi withoutLibrary(&closed, 2);
     CFileAvi withoutAny(nullptr, 1);
-    EXPECT_EQ(withoutAny.LoadCryptoContext("a", "b"), nullptr);
-    EXPECT_EQ(withoutAny.HasWaterMark(), 0);
+    const std::string program = FreshFolder("crypto_program");
+    core::SetProgramFolderForTesting(program);
+    EXPECT_EQ(reader.LoadCryptoContext("first", "second"), nullptr) << "no key file";
+    WriteBytes(program + "pr.dat", {1, 2, 3});
+    EXPECT_NE(reader.LoadCryptoContext("first", "second"), nullptr);
+    EXPECT_EQ(reader.LoadCryptoContext("damaged", "second"), nullptr);
+    EXPECT_EQ(withoutLibrary.LoadCryptoContext("first", "second"), nullptr);
+    EXPECT_EQ(withoutAny.LoadCryptoContext("first", "second"), nullptr);
+    core::SetProgramFolderForTesting("");
+    EXPECT_EQ(reader.HasWaterMark(), 0);
 }
 
 }  // namespace
