@@ -156,6 +156,29 @@ TEST_F(AviReaderTest, FormatTagsGiveTheAudioTypes) {
     }
 }
 
+TEST_F(AviReaderTest, InformationUnitsFollowTheBaseName) {
+    // The builder stores speed units as they are (0, km/h): names beginning
+    // with 'H' or 'I' read them inverted.
+    const struct {
+        const char* name;
+        uint32_t speedUnit;
+    } cases[] = {{kHName, 1}, {kIName, 1}, {kMName, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedFile file(Write(avifixture::StandardAviRecording(10), c.name));
+        ASSERT_EQ(file.Result(), 0);
+        bool found = false;
+        for (const FrameCopy& frame : file.ReadAll()) {
+            if (frame.type != ZIDERO_FRAME_INFO) continue;
+            ExtInfoBlocks blocks;
+            ASSERT_TRUE(FindExtInfoBlocks(frame.bytes.data(), frame.bytes.size(), blocks));
+            EXPECT_EQ(blocks.gps.speedUnit, c.speedUnit);
+            found = true;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(AviReaderTest, SeeksAndCrossedStepsOnAKnownGop) {
     OpenedFile file(Write(avifixture::StandardAviRecording(kAviPictures)));
     ASSERT_EQ(file.Result(), 0);
