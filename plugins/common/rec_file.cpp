@@ -1,8 +1,14 @@
 #include "plugins/common/rec_file.h"
 
+#include "plugins/common/watermark.h"
+
 CRecFile::CRecFile() { m_fileInfo.recordType = ZIDERO_RECORD_TYPE_UNKNOWN; }
 
 CRecFile::~CRecFile() = default;
+
+int CRecFile::IsWaterMarkFrame(const uint8_t* frame, uint32_t length) const {
+    return m_waterMarkTag != nullptr && CheckWaterMarkRule(frame, length, m_waterMarkTag) == 0 ? 1 : 0;
+}
 
 int CRecFile::GetWaveFormat(ZIDERO_WAVE_FORMAT* format, int* frameBytes, int* audioType, int* audioExtra) const {
     if (format) *format = m_waveFormat;

@@ -41,6 +41,9 @@ public:
     int GetFileInfo(ZIDERO_FILE_INFO* info) const;
     int GetTerminalInfo(ZIDERO_TERMINAL_INFO* terminal) const;
     int GetIOName(ZIDERO_IO_NAME* ioNames) const;
+    // 1 when the frame carries the module's watermark (the rule of
+    // ZIDERO_CheckWaterMark with the tag the reader was given), else 0.
+    int IsWaterMarkFrame(const uint8_t* frame, uint32_t length) const;
 
 protected:
     CMutexLock m_lock;
@@ -57,4 +60,6 @@ protected:
     int m_endOfFile = 0;
     // The ASF reader's key frames are scrambled while no key fitted.
     int m_keyFramesScrambled = 0;
+    // The module's three-character watermark tag; none marks no frame.
+    const char* m_waterMarkTag = nullptr;
 };

@@ -6,8 +6,10 @@
 #include <cstring>
 
 #include "foundation/helpers/debug_output.h"
+#include "foundation/helpers/log.h"
 #include "plugins/common/recorder_info_block.h"
 #include "plugins/multi/asf_time_base.h"
+#include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"
 
 namespace {
@@ -22,7 +24,7 @@ constexpr int kAudioParam5 = 40000;
 
 }  // namespace
 
-CFileAsf::CFileAsf() : m_buffer(kInitialBufferBytes, 0) {}
+CFileAsf::CFileAsf() : m_buffer(kInitialBufferBytes, 0) { m_waterMarkTag = kMultiWaterMarkTag; }
 
 CFileAsf::~CFileAsf() { CloseFile(); }
 
@@ -51,6 +53,14 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
     }
 
     ASF_ReadFileInfo(m_reader, &m_info);
+    // Another program's ASF under a recorder's name: without the recorder's
+    // header block its pictures and audio cannot be handed out as ours.
+    if (m_info.headerBlock == nullptr || m_info.headerLength == 0) {
+        CLog::Write(CLog::GetInstance(), 2, "no recorder header block, not opened: %s", path);
+        ASF_DestroyReader(m_reader);
+        m_reader = nullptr;
+        return 1;
+    }
     m_fileInfo.durationMs = RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds);
     int result = 0;
     ReadHeaderBlock(path, keys, keyCount, checkKey, result);

@@ -8,6 +8,7 @@
 
 #include "foundation/helpers/log.h"
 #include "plugins/multi/crypto_library.h"
+#include "plugins/multi/file_avi.h"
 #include "plugins/multi/file_asf.h"
 #include "plugins/multi/file_wav.h"
 #include "plugins/multi/recording_name.h"
@@ -24,7 +25,9 @@ bool HasExtension(const char* path, const char* extension) {
 
 }  // namespace
 
-CFileSearchQEL::CFileSearchQEL() : m_crypto(LoadCryptoLibrary()) {}
+CFileSearchQEL::CFileSearchQEL()
+    : m_crypto(LoadCryptoLibrary()),
+      m_aviro{LoadAviroLibrary(kAviroNormalType), LoadAviroLibrary(kAviroRecorderType)} {}
 
 CFileSearchQEL::~CFileSearchQEL() = default;
 
@@ -40,8 +43,9 @@ CRecFile* CFileSearchQEL::OpenRecFile(const char* path, int channel, const ZIDER
     } else if (HasExtension(path, ".wav")) {
         reader = std::make_unique<CFileWav>();
     } else if (HasExtension(path, ".avi")) {
-        CLog::Write(CLog::GetInstance(), 2, "AVI recordings are not read yet: %s", path);
-        return nullptr;
+        const char* name = RecordingName(path);
+        reader = std::make_unique<CFileAvi>(&m_crypto,
+                                            name != nullptr && name[0] == 'I' ? kAviroNormalType : kAviroRecorderType);
     } else {
         return nullptr;
     }

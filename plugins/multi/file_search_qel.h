@@ -1,14 +1,17 @@
 // avsrc_multi's search object: the recorders' naming rules, the open factory
-// (by extension: .264, .wav; .avi is not read yet), the file and match
+// (by extension: .264, .wav, .avi), the file and match
 // searches that group the channel files of a time slot by name, and the event
 // search over the recorders' logs. Built once per module, together with the
-// handle of the optional crypto library.
+// handle of the optional crypto library and the two AVI libraries, which it
+// keeps loaded for the readers it makes.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/dynamic_library.h"
 #include "plugins/common/rec_search.h"
+#include "plugins/multi/aviro_library.h"
 
 class FileSizeCache;
 
@@ -46,4 +49,5 @@ public:
 
 private:
     core::DynamicLibrary m_crypto;
+    std::shared_ptr<const AviroLibrary> m_aviro[2];
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/core/byte_reader.h"
+#include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"
 
 namespace {
@@ -33,6 +34,7 @@ ssize_t ReadFully(int fd, uint8_t* out, size_t size) {
 }  // namespace
 
 CFileWav::CFileWav() : m_buffer(kBufferBytes, 0) {
+    m_waterMarkTag = kMultiWaterMarkTag;
     m_audioType = ZIDERO_AUDIO_TYPE_G726;
     m_audioExtra = 0;
 }

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/helpers/log.h"
 #include "plugins/multi/file_asf_write.h"
+#include "plugins/multi/file_avi_write.h"
 #include "plugins/multi/recording_name.h"
 
 CFileWrite* CreateMultiWriter(const char* path) {
@@ -16,7 +16,9 @@ CFileWrite* CreateMultiWriter(const char* path) {
     if (dot == nullptr) return nullptr;
     const std::string extension(dot, strnlen(dot, 4));
     if (strcasecmp(extension.c_str(), ".264") == 0) return new CFileAsfWrite();
-    if (strcasecmp(extension.c_str(), ".avi") == 0)
-        CLog::Write(CLog::GetInstance(), 2, "AVI recordings are not written yet: %s", path);
+    if (strcasecmp(extension.c_str(), ".avi") == 0) {
+        const char* name = RecordingName(path);
+        return new CFileAviWrite(name != nullptr && name[0] == 'I' ? kAviroNormalType : kAviroRecorderType);
+    }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "plugins/common/file_write.h"
 
 // ".264" (the first four characters of the file name's extension, any
-// case, so ".2640" too) gives a .264 writer; ".avi" and everything else
+// case, so ".2640" too) gives a .264 writer; ".avi" an AVI writer of type 1
+// for recording names beginning with 'I', else of type 2; everything else
 // none. Not yet opened.
 CFileWrite* CreateMultiWriter(const char* path);

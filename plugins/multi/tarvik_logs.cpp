@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,7 +115,20 @@ void CTarvikLogBase::Report(const ZIDERO_EVENT_INFO& event) {
     if (m_callback) m_callback(&event, m_user);
 }
 
-void CTarvikFenwaLog::ReadDescriptor(int fd, const char*) {
+void CTarvikFenwaLog::ReadDescriptor(int fd, const char*) { ReadRecords(fd, nullptr); }
+
+int CTarvikFenwaLog::ReadDay(const char* path, int year, int month, int day) {
+    const int fd = path == nullptr ? -1 : open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    SYSTEMTIME wanted{};
+    wanted.wYear = static_cast<WORD>(year);
+    wanted.wMonth = static_cast<WORD>(month);
+    wanted.wDay = static_cast<WORD>(day);
+    ReadRecords(fd, &wanted);
+    return close(fd);
+}
+
+void CTarvikFenwaLog::ReadRecords(int fd, const SYSTEMTIME* day) {
     uint8_t head[kTarvikHeadBytes];
     if (!ReadRecord(fd, head, sizeof head)) return;
     const uint32_t count = U32At(head, sizeof head, kTarvikCountAt);
@@ -122,6 +137,9 @@ void CTarvikFenwaLog::ReadDescriptor(int fd, const char*) {
         if (!ReadRecord(fd, record, sizeof record)) return;
         ZIDERO_EVENT_INFO event{};
         event.time = LogTime(record, 2000 + static_cast<int8_t>(record[0]));
+        if (day != nullptr &&
+            (event.time.wYear != day->wYear || event.time.wMonth != day->wMonth || event.time.wDay != day->wDay))
+            continue;
         const uint32_t kind = U32At(record, sizeof record, kTarvikKindAt);
         const uint32_t value = U32At(record, sizeof record, kTarvikValueAt);
         for (const EventCode& code : TarvikLogEvents(kind, value)) {
@@ -158,6 +176,25 @@ void CTarvikSkeltLog::ReadDescriptor(int fd, const char* name) {
             Report(event);
         }
     }
+}
+
+int CTarvikSkeltLog::ReadDay(const char* path, int, int, int) {
+    const int fd = path == nullptr ? -1 : open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    constexpr size_t kDayRecordBytes = 36;
+    uint8_t record[kDayRecordBytes];
+    while (ReadRecord(fd, record, sizeof record)) {
+    }
+    return close(fd);
+}
+
+std::unique_ptr<CTarvikLogBase> CTarvikLogFactory::CreateLog(const char* name, ZIDERO_EVENT_CALLBACK callback,
+                                                              void* user) {
+    if (name == nullptr) return nullptr;
+    if (strcmp(name, "tarvik.log") == 0) return std::make_unique<CTarvikFenwaLog>(callback, user);
+    if (strstr(name, ".bin") != nullptr && (NameHas(name, "Alarm_") || NameHas(name, "Operate_")))
+        return std::make_unique<CTarvikSkeltLog>(callback, user);
+    return nullptr;
 }
 
 void SearchRecorderLogs(const char* folder, void* user, ZIDERO_EVENT_CALLBACK callback) {

@@ -7,6 +7,8 @@
 // reading of that file quietly.
 #pragma once
 
+#include <memory>
+
 #include "plugins/common/zidero.h"
 
 class CTarvikLogBase {
@@ -19,6 +21,8 @@ public:
     void ReadFile(const char* path);
     // The same over an open descriptor, read from its current position.
     virtual void ReadDescriptor(int fd, const char* name) = 0;
+    // What each log kind does for one day; 0 when the file cannot be opened.
+    virtual int ReadDay(const char* path, int year, int month, int day) = 0;
 
 protected:
     void Report(const ZIDERO_EVENT_INFO& event);
@@ -33,6 +37,11 @@ public:
     using CTarvikLogBase::CTarvikLogBase;
     // The head's record count bounds the loop; it never sizes an allocation.
     void ReadDescriptor(int fd, const char* name) override;
+    // Reports only the records of that day; the result of closing the file.
+    int ReadDay(const char* path, int year, int month, int day) override;
+
+private:
+    void ReadRecords(int fd, const SYSTEMTIME* day);
 };
 
 class CTarvikSkeltLog : public CTarvikLogBase {
@@ -41,6 +50,17 @@ public:
     // Alarm or operation records by the file's own name (`name`, without its
     // folder): it contains "Alarm_" or "Operate_", in any case.
     void ReadDescriptor(int fd, const char* name) override;
+    // Reads the file's 36-byte records to its end and reports nothing; the
+    // result of closing the file.
+    int ReadDay(const char* path, int year, int month, int day) override;
+};
+
+// The reader for a log's file name: "tarvik.log" exactly, or a name with
+// ".bin" and "Alarm_" or "Operate_"; null for any other.
+class CTarvikLogFactory {
+public:
+    static std::unique_ptr<CTarvikLogBase> CreateLog(const char* name, ZIDERO_EVENT_CALLBACK callback = nullptr,
+                                                     void* user = nullptr);
 };
 
 // The event search of one folder (with its trailing separator): its

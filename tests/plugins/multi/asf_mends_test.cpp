@@ -225,3 +225,30 @@ TEST_F(AsfMendsTest, FramesOfAFourthStreamArePassedOver) {
 
 }  // namespace
 }  // namespace multitest
+
+namespace multitest {
+namespace {
+
+// An ASF muxed by another program and given a recorder's name has no
+// recorder header block: it is refused instead of playing nothing.
+TEST(ForeignAsfTest, AnAsfWithoutTheRecorderHeaderBlockIsRefused) {
+    const std::string folder = FreshFolder("foreign_asf");
+    std::string annexB;
+    for (const auto& picture : Pictures(kGop)) annexB.append(picture.bytes.begin(), picture.bytes.end());
+    WriteBytes(folder + "in.h264", std::vector<uint8_t>(annexB.begin(), annexB.end()));
+    const std::string path = folder + "H20160305-101500P1N110.264";
+    int status = -1;
+    RunCommand("ffmpeg -v error -f h264 -framerate 25 -i '" + folder + "in.h264' -f lavfi -i "
+               "sine=frequency=440:sample_rate=8000:duration=0.4 -c:v copy -c:a pcm_alaw -f asf '" + path + "'",
+               &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Module().ZIDERO_CheckFile(path.c_str(), nullptr, 0, 0, nullptr, nullptr), 1);
+    EXPECT_EQ(OpenedFile(path).Result(), 1);
+    // The project's own recordings still open.
+    std::string error;
+    ASSERT_TRUE(Recording(kGop).Write(folder + "H20160305-101500P2N110.264", &error)) << error;
+    EXPECT_EQ(OpenedFile(folder + "H20160305-101500P2N110.264").Result(), 0);
+}
+
+}  // namespace
+}  // namespace multitest

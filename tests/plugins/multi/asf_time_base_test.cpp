@@ -35,7 +35,9 @@ TEST(AsfTimeBaseTest, ContainerTimesSeeksAndDurations) {
 
 // FFmpeg's muxer writes a 3,100 ms preroll: the time stamps come out shifted
 // by the difference (the first seven seconds read as 0), as accepted.
-TEST(AsfTimeBaseTest, AFileWithAnotherPrerollReads) {
+// Another program's ASF (another preroll, no recorder header block) under a
+// recorder's name is refused: it would play no picture.
+TEST(AsfTimeBaseTest, AFileWithAnotherPrerollAndNoHeaderBlockIsRefused) {
     const std::string path = FreshFolder("ffmpeg_asf") + "H20160305-101500P1N110.264";
     int status = 0;
     RunCommand("ffmpeg -v error -f lavfi -i testsrc=size=176x144:rate=25 -t 12 -c:v libx264 -preset ultrafast "
@@ -43,24 +45,7 @@ TEST(AsfTimeBaseTest, AFileWithAnotherPrerollReads) {
                &status);
     ASSERT_EQ(status, 0);
     OpenedFile file(path);
-    ASSERT_EQ(file.Result(), 0);
-    const std::vector<FrameCopy> frames = file.ReadAll();
-    ASSERT_EQ(frames.size(), 300u);
-    uint64_t last = 0;
-    size_t atZero = 0;
-    for (const FrameCopy& frame : frames) {
-        EXPECT_LE(frame.type, 1u);
-        ASSERT_GE(frame.bytes.size(), 4u);
-        EXPECT_EQ(frame.bytes[3], 1);
-        EXPECT_GE(frame.pts, last);
-        last = frame.pts;
-        if (frame.pts == 0) ++atZero;
-    }
-    EXPECT_EQ(frames[0].type, 0u);
-    EXPECT_GE(atZero, 170u);
-    EXPECT_EQ(uint64_t{file.Info().firstPts}, 0u);
-    ZIDERO_TERMINAL_INFO terminal{};
-    EXPECT_EQ(Module().ZIDERO_FEGetTerminalInfo(file.Handle(), &terminal), 1);
+    EXPECT_EQ(file.Result(), 1);
 }
 
 }  // namespace

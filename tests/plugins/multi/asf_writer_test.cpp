@@ -209,6 +209,9 @@ TEST_F(AsfWriterTest, AudioIsSplitByTheRateRule) {
         const ZIDERO_AUDIO_PARAM audioParam = AudioParam();
         Module().ZIDERO_WriteFileVideoParam(writer, &video, 0);
         Module().ZIDERO_WriteFileAudioParam(writer, &audioParam, 0);
+        // A file without the recorder's header block is not read back.
+        const std::vector<uint8_t> head = multifixture::BuildRecorderHeader(header_);
+        ASSERT_EQ(Module().ZIDERO_WriteFileHeadParam(writer, head.data(), static_cast<uint32_t>(head.size())), 0);
         const auto& picture = Pictures(1)[0];
         ZIDERO_FRAME frame{};
         frame.type = ZIDERO_FRAME_KEY_VIDEO;

@@ -97,6 +97,7 @@ FrameCopy Copy(const ZIDERO_FRAME& frame) {
     copy.pts = frame.pts;
     copy.type = frame.type;
     copy.audioDetail = frame.audioDetail;
+    copy.audioVariant = frame.audioVariant;
     if (frame.data != nullptr) copy.bytes.assign(frame.data, frame.data + frame.size);
     return copy;
 }

@@ -47,6 +47,7 @@ struct FrameCopy {
     uint32_t type = 0;
     uint32_t audioDetail = 0;
     std::vector<uint8_t> bytes;
+    uint32_t audioVariant = 0;
 };
 FrameCopy Copy(const ZIDERO_FRAME& frame);
 

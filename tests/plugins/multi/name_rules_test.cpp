@@ -153,7 +153,7 @@ TEST_F(FactoryTest, WritersByTheExtensionsFirstFourCharacters) {
     const struct {
         const char* name;
         bool writer;
-    } cases[] = {{"out.264", true}, {"OUT.2640", true}, {"out.avi", false}, {"out.mp4", false}, {"out", false}};
+    } cases[] = {{"out.264", true}, {"OUT.2640", true}, {"out.avi", true}, {"OUT.AVI0", true}, {"out.mp4", false}, {"out", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder_ + c.name;

@@ -1,0 +1,1 @@
+corvane_add_fuzz(aviro_reader LIBS aviro_core)

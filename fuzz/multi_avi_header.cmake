@@ -1,0 +1,1 @@
+corvane_add_fuzz(multi_avi_header LIBS avsrc_multi_parts)
