@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr char kFileName[] = "RecordCof.ini";
-constexpr wchar_t kFileNameW[] = L"RecordCof.ini";
+constexpr char kColourFile[] = "RecordCof.ini";
+constexpr wchar_t kColourFileW[] = L"RecordCof.ini";
 constexpr wchar_t kSection[] = L"COLOR";
 
 // Read always, with the default colour when the file has none.
@@ -31,13 +31,13 @@ std::vector<AlarmTypeCode> ColourableTypes() {
 
 COLORREF ReadColour(AlarmTypeCode type) {
     return GetPrivateProfileIntW(kSection, std::to_wstring(type).c_str(),
-                                 static_cast<int>(CRecordColorMgr::kDefaultColor), kFileNameW);
+                                 static_cast<int>(CRecordColorMgr::kDefaultColor), kColourFileW);
 }
 
 }  // namespace
 
 CRecordColorMgr::CRecordColorMgr() {
-    const std::string path = core::SeedConfigFile(kFileName);
+    const std::string path = core::SeedConfigFile(kColourFile);
     DebugPrintf("CRecordColorMgr: %s", path.c_str());
     for (AlarmTypeCode type : kListedTypes) colours_[type] = ReadColour(type);
     const std::vector<std::wstring> keys = core::ProfileKeyNames(path, kSection);
@@ -57,7 +57,7 @@ void CRecordColorMgr::SetColor(AlarmTypeCode type, COLORREF colour) {
     CAutoLock hold(&lock_);
     colours_[type] = colour;
     WritePrivateProfileStringW(kSection, std::to_wstring(type).c_str(),
-                               std::to_wstring(colour).c_str(), kFileNameW);
+                               std::to_wstring(colour).c_str(), kColourFileW);
 }
 
 CRecordColorMgr::ColorMap CRecordColorMgr::GetColorMap() const {

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr char kFileName[] = "authz.dat";
+constexpr char kSavedPasswordFile[] = "authz.dat";
 
-std::string UserFile() { return core::ConfigDir() + kFileName; }
+std::string UserFile() { return core::ConfigDir() + kSavedPasswordFile; }
 
 }  // namespace
 
@@ -54,7 +54,7 @@ void CSetting::LoadSavedPassword() {
     struct stat st {};
     const std::string file = lstat(UserFile().c_str(), &st) == 0
                                  ? UserFile()
-                                 : programFolder_.toStdString() + "Theme/" + kFileName;
+                                 : programFolder_.toStdString() + "Theme/" + kSavedPasswordFile;
     const std::optional<std::string> content = ReadFileHead(file, kAuthzContentSize);
     std::optional<SavedPasswordEntry> saved;
     if (content) {
