@@ -31,7 +31,7 @@ struct Setup {
 };
 
 // Arguments: taps, 0 along rows or 1 along columns.
-void Cases(benchmark::internal::Benchmark* bench) {
+void FilterCases(benchmark::internal::Benchmark* bench) {
     for (int column : {0, 1})
         for (int taps : {3, 17, 65, 257}) bench->Args({taps, column});
 }
@@ -65,7 +65,7 @@ void PlainFilter(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
 }
 
-BENCHMARK(ImvexFilter)->Apply(Cases)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainFilter)->Apply(Cases)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImvexFilter)->Apply(FilterCases)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainFilter)->Apply(FilterCases)->Unit(benchmark::kMillisecond);
 
 }  // namespace

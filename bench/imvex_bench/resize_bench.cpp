@@ -14,7 +14,7 @@ extern "C" {
 namespace {
 
 // Arguments: source width, height, destination width, height, channels, linear.
-void Cases(benchmark::internal::Benchmark* bench) {
+void ResizeCases(benchmark::internal::Benchmark* bench) {
     for (int channels : {1, 4})
         for (int linear : {0, 1}) {
             bench->Args({1920, 1080, 640, 360, channels, linear});
@@ -23,7 +23,7 @@ void Cases(benchmark::internal::Benchmark* bench) {
         }
 }
 
-void SetPixels(benchmark::State& state) {
+void SetResizePixels(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(2) * state.range(3));
 }
 
@@ -37,7 +37,7 @@ void ImvexResize(benchmark::State& state) {
         resize(src.data(), sw * channels, sw, sh, dst.data(), dw * channels, dw, dh, mode);
         benchmark::ClobberMemory();
     }
-    SetPixels(state);
+    SetResizePixels(state);
 }
 
 void SwscaleResize(benchmark::State& state) {
@@ -57,10 +57,10 @@ void SwscaleResize(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     sws_freeContext(context);
-    SetPixels(state);
+    SetResizePixels(state);
 }
 
-BENCHMARK(ImvexResize)->Apply(Cases)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SwscaleResize)->Apply(Cases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ImvexResize)->Apply(ResizeCases)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SwscaleResize)->Apply(ResizeCases)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -70,6 +70,7 @@ inline constexpr Guid kInfoFormatType = MakeGuid(0xE437AEE1, 0x0A03, 0x457A, 0x8
 inline constexpr size_t kObjectHeaderSize = 24;  // GUID and 64-bit size
 inline constexpr size_t kDataObjectHeaderSize = 50;
 inline constexpr uint32_t kBroadcastFlag = 1;
+inline constexpr uint8_t kKeyFrameBit = 0x80;  // in a payload's stream number
 inline constexpr uint64_t kTicksPerSecond = 10'000'000;  // 100 ns units
 
 }  // namespace asfex

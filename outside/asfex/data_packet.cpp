@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "outside/asfex/asf_guids.h"
 #include "platform/core/byte_reader.h"
 
 namespace asfex {
@@ -10,7 +11,6 @@ namespace {
 constexpr uint8_t kErrorCorrectionPresent = 0x80;
 constexpr uint8_t kErrorCorrectionLengthType = 0x60;
 constexpr uint8_t kErrorCorrectionDataLength = 0x0F;
-constexpr uint8_t kKeyFrameBit = 0x80;
 constexpr unsigned kByteField = 1;
 // Replicated data of a compressed payload: one byte of time delta.
 constexpr uint32_t kCompressedReplicatedLength = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "outside/asfex/asf_guids.h"
 #include "outside/asfex/asfex.h"
 #include "outside/asfex/byte_appender.h"
 
@@ -23,7 +24,6 @@ constexpr size_t kPacketHeaderSize = 14;
 // Stream, object number, offset, replicated data (length, object size,
 // presentation time) and payload length.
 constexpr size_t kPayloadHeaderSize = 1 + 1 + 4 + 1 + 8 + 2;
-constexpr uint8_t kKeyFrameBit = 0x80;
 
 }  // namespace
 

@@ -10,13 +10,10 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/core/ascii_case.h"
+
 namespace core {
 namespace {
-
-unsigned char FoldAscii(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
-}
 
 // Bytes of the UTF-8 character that starts at `text`; a stray byte counts as
 // one, so that '?' still moves on through text that is not UTF-8.
@@ -70,8 +67,8 @@ struct DirCloser {
 int CompareNamesFolded(std::string_view a, std::string_view b) {
     const size_t common = std::min(a.size(), b.size());
     for (size_t i = 0; i < common; ++i) {
-        const unsigned char left = FoldAscii(a[i]);
-        const unsigned char right = FoldAscii(b[i]);
+        const auto left = static_cast<unsigned char>(FoldAscii(a[i]));
+        const auto right = static_cast<unsigned char>(FoldAscii(b[i]));
         if (left != right) return left < right ? -1 : 1;
     }
     if (a.size() == b.size()) return 0;

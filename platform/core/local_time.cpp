@@ -7,7 +7,7 @@ namespace {
 
 // 3000-12-31 23:59:59 UTC, the last second the Windows run time converts.
 constexpr int64_t kLastSecond = 32'535'215'999;
-constexpr uint64_t kTicksPerMillisecond = 10'000;
+constexpr uint64_t kFileTimeTicksPerMs = 10'000;
 
 bool InWindowsRange(int64_t seconds) { return seconds >= 0 && seconds <= kLastSecond; }
 
@@ -23,7 +23,7 @@ BOOL ShiftFileTime(const FILETIME* in, FILETIME* out, Convert convert) {
         !SystemTimeToFileTime(&to, &shifted)) {
         return FALSE;
     }
-    out->ticks = shifted.ticks + in->ticks % kTicksPerMillisecond;
+    out->ticks = shifted.ticks + in->ticks % kFileTimeTicksPerMs;
     return TRUE;
 }
 

@@ -4,7 +4,7 @@ namespace core {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsArgumentSeparator(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -25,7 +25,7 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text) {
             ++i;  // the closing quote
         }
     } else {
-        for (; i < text.size() && !IsBlank(text[i]); ++i) {
+        for (; i < text.size() && !IsArgumentSeparator(text[i]); ++i) {
             program += text[i];
         }
     }
@@ -39,7 +39,7 @@ std::vector<std::string> SplitWindowsCommandLine(std::string_view text) {
     size_t backslashes = 0;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (IsBlank(c) && quotes == 0) {
+        if (IsArgumentSeparator(c) && quotes == 0) {
             if (inArgument) {
                 arguments.push_back(std::move(current));
                 current.clear();

@@ -13,7 +13,7 @@ namespace {
 
 // Password number i: its decimal digits, zero-padded, so that an entry mixed
 // from two writes or cut short cannot pass for a whole one.
-SavedPasswordEntry Password(int i) {
+SavedPasswordEntry NumberedPassword(int i) {
     SavedPasswordEntry entry{};
     const std::string text = "pw" + std::to_string(i) + "-" + std::to_string(i * 7919);
     std::memcpy(entry.data(), text.data(), text.size());
@@ -26,15 +26,15 @@ TEST(SavedPasswordListTest, ResetKeepsTheSavedPasswordAloneAndAddAppends) {
     EXPECT_FALSE(list.Saved());
     EXPECT_TRUE(list.Copy().empty());
 
-    list.Reset(Password(1));
-    EXPECT_EQ(list.Saved(), Password(1));
-    EXPECT_EQ(list.Copy(), std::vector<SavedPasswordEntry>{Password(1)});
+    list.Reset(NumberedPassword(1));
+    EXPECT_EQ(list.Saved(), NumberedPassword(1));
+    EXPECT_EQ(list.Copy(), std::vector<SavedPasswordEntry>{NumberedPassword(1)});
 
-    list.Add(Password(2));
-    list.Add(Password(3));
-    EXPECT_EQ(list.Saved(), Password(3));
+    list.Add(NumberedPassword(2));
+    list.Add(NumberedPassword(3));
+    EXPECT_EQ(list.Saved(), NumberedPassword(3));
     EXPECT_EQ(list.Copy(),
-              (std::vector<SavedPasswordEntry>{Password(1), Password(2), Password(3)}));
+              (std::vector<SavedPasswordEntry>{NumberedPassword(1), NumberedPassword(2), NumberedPassword(3)}));
 
     list.Reset(std::nullopt);
     EXPECT_FALSE(list.Saved());
@@ -56,19 +56,19 @@ TEST(SavedPasswordListTest, CopiesStayWholeWhileAnotherThreadAdds) {
             // The list only grows, in the order of adding.
             bool whole = copy.size() >= previous && copy.size() <= kAdded;
             for (size_t i = 0; whole && i < copy.size(); ++i)
-                whole = copy[i] == Password(static_cast<int>(i));
+                whole = copy[i] == NumberedPassword(static_cast<int>(i));
             if (!whole) ++badCopies;
             previous = copy.size();
         }
         largestSeen = previous;
     });
-    for (int i = 0; i < kAdded; ++i) list.Add(Password(i));
+    for (int i = 0; i < kAdded; ++i) list.Add(NumberedPassword(i));
     worker.join();
 
     EXPECT_EQ(badCopies.load(), 0);
     EXPECT_LE(largestSeen.load(), static_cast<size_t>(kAdded));
     EXPECT_EQ(list.Copy().size(), static_cast<size_t>(kAdded));
-    EXPECT_EQ(list.Saved(), Password(kAdded - 1));
+    EXPECT_EQ(list.Saved(), NumberedPassword(kAdded - 1));
 }
 
 }  // namespace

@@ -12,10 +12,11 @@
 #include "platform/core/process.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_processes.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+using testsupport::Wide;
 
 TEST(FindProcessByName, FindsAChildByPathNameWithExeOrBareNameAndKillProcessEndsIt) {
     const std::string name = "xsleep" + testsupport::RandomSuffix();

@@ -18,12 +18,13 @@
 #include "platform/core/virtual_memory.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/utf8_text.h"
 
 namespace {
 
 const uint32_t kPage = static_cast<uint32_t>(core::PageSize());
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+using testsupport::Wide;
 
 std::string Bytes(xMemoryStream& stream) {
     return std::string(reinterpret_cast<const char*>(stream.GetBuffer()), stream.GetSize());

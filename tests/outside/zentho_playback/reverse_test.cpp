@@ -16,7 +16,7 @@ struct EndCalls {
     std::atomic<int> reverse{0};
 };
 
-void CountEnd(int reason, void* context) {
+void CountReverseEnd(int reason, void* context) {
     auto* calls = static_cast<EndCalls*>(context);
     ++(reason == 1 ? calls->reverse : calls->forward);
 }
@@ -27,7 +27,7 @@ TEST_F(ReverseTest, KeyFramesDownToZeroThenTheEndOnce) {
     const PlaybackGroup& group = Group();
     EndCalls ends;
     const int handle = Open();
-    ASSERT_EQ(AVPLAY_SetEndCallBack(handle, &ends, CountEnd), 0);
+    ASSERT_EQ(AVPLAY_SetEndCallBack(handle, &ends, CountReverseEnd), 0);
     ASSERT_EQ(AVPLAY_SetPlayTime(handle, 10000), 0);
     Settle();
     std::vector<zentho::PipelineCounters> before(static_cast<size_t>(group.count));
@@ -65,7 +65,7 @@ TEST_F(ReverseTest, PlayTurnsForwardAgainAndTheEndIsToldAgain) {
     const PlaybackGroup& group = Group();
     EndCalls ends;
     const int handle = Open();
-    ASSERT_EQ(AVPLAY_SetEndCallBack(handle, &ends, CountEnd), 0);
+    ASSERT_EQ(AVPLAY_SetEndCallBack(handle, &ends, CountReverseEnd), 0);
     ASSERT_EQ(AVPLAY_SetPlayTime(handle, 1000), 0);
     ASSERT_EQ(AVPLAY_PlayBack(handle, 0), 0);
     AdvanceInSteps(1200, kFrameIntervalMs);
