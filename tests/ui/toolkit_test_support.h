@@ -43,8 +43,10 @@ public:
                 return LRESULT(0);
             });
     }
-    // Delivers what is queued, then hands over and forgets it.
+    // Delivers what is queued (and what that posts on), then hands over and
+    // forgets it.
     std::vector<Posted> Take() {
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return std::exchange(seen_, {});
     }
