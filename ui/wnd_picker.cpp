@@ -103,9 +103,15 @@ QImage CWndPicker::RenderItem(const PickerItem& item) {
     const int dx = vertical_ ? 1 : 0;
     const int dy = vertical_ ? 0 : 2;
     const RECT image = Shifted(layout_.image, dx, dy);
+    // Decoded at the size it is shown: readers that can (JPEG) skip the
+    // detail; for the others the picture is cut down by sampling, as the
+    // stretched drawing would.
+    const QSize shown(image.right - image.left, image.bottom - image.top);
     QImageReader reader(item.imagePath);
-    reader.setScaledSize(QSize(image.right - image.left, image.bottom - image.top));
-    const QImage decoded = reader.read();
+    const bool scalesItself = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (scalesItself) reader.setScaledSize(shown);
+    QImage decoded = reader.read();
+    if (!scalesItself && !decoded.isNull()) decoded = decoded.scaled(shown);
     ++decoded_;
     if (!decoded.isNull()) dc.DrawImage(decoded, image, false);
     static const QFont captionFont = CreateIconTitleFont(10, 400);
