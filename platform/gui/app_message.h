@@ -21,6 +21,9 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
+constexpr UINT WM_SIZE = 0x0005;
+// wParam of WM_SIZE: the window was resized, neither minimised nor maximised.
+constexpr WPARAM SIZE_RESTORED = 0;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_NOTIFY = 0x004E;
 constexpr UINT WM_COMMAND = 0x0111;

@@ -8,7 +8,10 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
+#include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -222,6 +225,59 @@ core::GifPicture Spinner(QSize size) {
     return gif;
 }
 
+// Round status lamps on a transparent ground: a lit disc with a lighter
+// core, or the dark unlit glass.
+void Lamp(QPainter& painter, QSize size, const QColor& colour) {
+    const QRectF disc(1, 1, size.width() - 2, size.height() - 2);
+    QPainterPath circle;
+    circle.addEllipse(disc);
+    QRadialGradient glow(disc.center() - QPointF(disc.width() * 0.15, disc.height() * 0.15), disc.width() * 0.6);
+    glow.setColorAt(0, colour.lighter(150));
+    glow.setColorAt(1, colour);
+    painter.fillPath(circle, glow);
+    painter.setPen(QPen(colour.darker(160), 1));
+    painter.drawPath(circle);
+}
+
+void RedLamp(QPainter& painter, QSize size) { Lamp(painter, size, kLampRed); }
+void GreenLamp(QPainter& painter, QSize size) { Lamp(painter, size, kLampGreen); }
+void UnlitLamp(QPainter& painter, QSize size) { Lamp(painter, size, kLampUnlit); }
+
+// The delete mark of a choice tag: a small cross on the row's white ground.
+void DeleteMark(QPainter& painter, QSize size, const QColor& colour) {
+    painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
+    QPen pen(colour, 1.8);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(2.5, 2.5), QPointF(size.width() - 2.5, size.height() - 2.5));
+    painter.drawLine(QPointF(size.width() - 2.5, 2.5), QPointF(2.5, size.height() - 2.5));
+}
+
+void DeleteMarkNormal(QPainter& painter, QSize size) { DeleteMark(painter, size, kMarkNormal); }
+void DeleteMarkHot(QPainter& painter, QSize size) { DeleteMark(painter, size, kMarkHot); }
+
+// The picker's arrow buttons: a chevron on a dark key, lighter when held.
+void Arrow(QPainter& painter, QSize size, bool up, bool held) {
+    painter.fillRect(QRect(QPoint(0, 0), size), held ? kArrowHeld : kArrowKey);
+    const double cx = size.width() / 2.0;
+    const double cy = size.height() / 2.0;
+    const double half = std::min(size.width(), size.height()) * 0.25;
+    const double dy = up ? -half / 2 : half / 2;
+    QPainterPath chevron;
+    chevron.moveTo(cx - half, cy - dy);
+    chevron.lineTo(cx, cy + dy);
+    chevron.lineTo(cx + half, cy - dy);
+    QPen pen(kGlyph, 2);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.strokePath(chevron, pen);
+}
+
+void ArrowUp(QPainter& painter, QSize size) { Arrow(painter, size, true, false); }
+void ArrowUpHeld(QPainter& painter, QSize size) { Arrow(painter, size, true, true); }
+void ArrowDown(QPainter& painter, QSize size) { Arrow(painter, size, false, false); }
+void ArrowDownHeld(QPainter& painter, QSize size) { Arrow(painter, size, false, true); }
+
 bool WriteBytes(const QString& path, const std::vector<uint8_t>& bytes) {
     QFile file(path);
     return !bytes.empty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -284,6 +340,15 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"msgbox/question.bmp", {45, 45}, QuestionIcon},
         {"loading.gif", {32, 32}, nullptr, Spinner},
         {"Logo/program_icon.png", {32, 32}, ProgramIcon},
+        {"Default/red.png", {16, 16}, RedLamp},
+        {"Default/black.png", {16, 16}, UnlitLamp},
+        {"Default/green.png", {16, 16}, GreenLamp},
+        {"option_del.bmp", {11, 11}, DeleteMarkNormal},
+        {"option_del_sel.bmp", {11, 11}, DeleteMarkHot},
+        {"picker/arrow_up.bmp", {20, 20}, ArrowUp},
+        {"picker/arrow_up_sel.bmp", {20, 20}, ArrowUpHeld},
+        {"picker/arrow_down.bmp", {20, 20}, ArrowDown},
+        {"picker/arrow_down_sel.bmp", {20, 20}, ArrowDownHeld},
     };
     return rows;
 }

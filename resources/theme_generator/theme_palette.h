@@ -30,4 +30,18 @@ inline const QColor kTitleBottom(246, 247, 249);
 // The busy window clears its spinner to this colour.
 inline const QColor kBusyBackground(0xE6, 0xE6, 0xE6);
 
+// Status lamps: lit red, lit green, unlit.
+inline const QColor kLampRed(0xE0, 0x30, 0x2A);
+inline const QColor kLampGreen(0x2F, 0xB3, 0x4A);
+inline const QColor kLampUnlit(0x2A, 0x2D, 0x31);
+
+// The delete mark of a choice tag, normal and under the pointer (the tag's
+// own text colours).
+inline const QColor kMarkNormal(50, 50, 50);
+inline const QColor kMarkHot(255, 102, 0);
+
+// The picker's arrow keys.
+inline const QColor kArrowKey(73, 73, 73);
+inline const QColor kArrowHeld(124, 124, 124);
+
 }  // namespace theme

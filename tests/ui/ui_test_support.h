@@ -41,7 +41,7 @@ protected:
         const std::string path = testsupport::HomeRoot() + "/numbers.lng";
         std::ofstream file(path, std::ios::trunc);
         file << "[STRING]\n";
-        for (int number : {10001, 10003, 10201, 10203, 11117, 11118}) file << number << '=' << number << '\n';
+        for (int number : {10001, 10003, 10101, 10201, 10203, 11117, 11118, 11185}) file << number << '=' << number << '\n';
         file.close();
         CLanguage::GetInstance()->SetLanguageFile(QString::fromStdString(path));
     }
