@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "app/colour_adjust.h"

@@ -145,6 +145,7 @@ TEST_F(AvPlayerTest, PassThroughCallsOnAnOpenHandle) {
     int width = 0;
     int height = 0;
     EXPECT_TRUE(player.GetVideoSize(0, &width, &height));
+    EXPECT_TRUE(player.SetMsgInitDraw(nullptr, 5139));
     ZIDERO_FILE_INFO info{};
     EXPECT_TRUE(player.GetFileInfo(&info));
     EXPECT_EQ(info.durationMs, static_cast<uint32_t>(group.durationMs));

@@ -29,12 +29,6 @@ struct RetryCase {
     int result;
 };
 
-SavedPasswordEntry Entry(const std::string& text) {
-    SavedPasswordEntry entry{};
-    std::memcpy(entry.data(), text.data(), text.size());
-    return entry;
-}
-
 class PasswordRetryTest : public workspacetest::WorkspaceTest {};
 
 TEST_F(PasswordRetryTest, TheTypedPasswordGoesAloneFirstThenTheSavedListReadAfresh) {
@@ -64,7 +58,7 @@ TEST_F(PasswordRetryTest, TheTypedPasswordGoesAloneFirstThenTheSavedListReadAfre
     for (const RetryCase& row : cases) {
         SCOPED_TRACE(row.name);
         SetUp();
-        for (const std::string& text : row.saved) CSetting::GetInstance()->AddSavedPassword(Entry(text));
+        for (const std::string& text : row.saved) CSetting::GetInstance()->AddSavedPassword(workspacetest::EntryOf(text));
 
         std::deque<int> statuses(row.statuses.begin(), row.statuses.end());
         std::deque<Answer> answers(row.answers.begin(), row.answers.end());
@@ -88,7 +82,7 @@ TEST_F(PasswordRetryTest, TheTypedPasswordGoesAloneFirstThenTheSavedListReadAfre
                 const Answer next = answers.front();
                 answers.pop_front();
                 answer.answered = next.answered;
-                answer.entry = Entry(next.text);
+                answer.entry = workspacetest::EntryOf(next.text);
                 answer.saved = next.saved;
                 // The prompt itself adds a ticked password to the list.
                 if (next.saved) CSetting::GetInstance()->AddSavedPassword(answer.entry);

@@ -15,12 +15,6 @@ namespace {
 using playbacktest::kGroupKey;
 using workspacetest::PromptScript;
 
-SavedPasswordEntry Entry(const std::string& text) {
-    SavedPasswordEntry entry{};
-    std::memcpy(entry.data(), text.data(), text.size());
-    return entry;
-}
-
 // No log line of the program, the engine or its modules names the key.
 void ExpectNoLogNamesTheKey() {
     for (const std::string& file : workspacetest::FilesBelow(core::StateDir()))
@@ -61,7 +55,7 @@ TEST_F(ProtectedOpenTest, ATickedPasswordIsSavedAtOnceAndTheNextOpenAsksNothing)
     PromptScript script({PromptScript::Type(kGroupKey, true)});
     CAVPlayer player;
     ASSERT_EQ(Open(player, group), 0);
-    EXPECT_EQ(CSetting::GetInstance()->GetSavedPasswords(), std::vector<SavedPasswordEntry>{Entry(kGroupKey)});
+    EXPECT_EQ(CSetting::GetInstance()->GetSavedPasswords(), std::vector<SavedPasswordEntry>{workspacetest::EntryOf(kGroupKey)});
     EXPECT_EQ(workspacetest::ReadWholeFile(workspacetest::AuthzFile()).size(), 56u);
     EXPECT_EQ(CSetting::GetInstance()->GetSavePassword(), 1);
 

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,6 +57,12 @@ const playbacktest::PlaybackGroup& OpenGroup() {
     options.count = 2;
     options.frameCount = 100;
     return CachedGroup(options);
+}
+
+SavedPasswordEntry EntryOf(const std::string& text) {
+    SavedPasswordEntry entry{};
+    std::memcpy(entry.data(), text.data(), std::min(text.size(), entry.size() - 1));
+    return entry;
 }
 
 std::string ReadWholeFile(const std::string& path) {

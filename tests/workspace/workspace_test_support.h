@@ -33,6 +33,9 @@ const playbacktest::PlaybackGroup& CachedGroup(const playbacktest::GroupOptions&
 const playbacktest::PlaybackGroup& ProtectedGroup();
 const playbacktest::PlaybackGroup& OpenGroup();
 
+// A password entry of ASCII text.
+SavedPasswordEntry EntryOf(const std::string& text);
+
 std::string ReadWholeFile(const std::string& path);
 bool FileExists(const std::string& path);
 std::string AuthzFile();
