@@ -31,9 +31,16 @@ PasswordAnswer AskOnGuiThread() {
     return dialog.Answer();
 }
 
+bool Withdrawn(PromptRequest& request) {
+    std::lock_guard hold(request.lock);
+    return request.withdrawn;
+}
+
 void RunRequest(const std::shared_ptr<PromptRequest>& request) {
+    if (Withdrawn(*request)) return;
     CDlgPassword dialog(QApplication::activeWindow());
     {
+        // Withdrawn from now on, the worker's queued close finds the dialog.
         std::lock_guard hold(request->lock);
         if (request->withdrawn) return;
         request->dialog = &dialog;
