@@ -2,7 +2,6 @@
 // the unprotected test group, and its answers without a handle.
 #include <gtest/gtest.h>
 
-#include <QDir>
 
 #include <cstring>
 #include <functional>

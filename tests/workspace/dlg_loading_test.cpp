@@ -2,7 +2,6 @@
 // "Please wait..." text, which no key and no close request takes away.
 #include <gtest/gtest.h>
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QtTest/QTest>
 

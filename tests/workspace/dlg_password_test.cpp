@@ -109,7 +109,8 @@ TEST(PasswordEntryTest, EntriesAreCutBetweenWholeCharacters) {
         {QString(40, 'c'), std::string(35, 'c')},
         {QString(32, QChar(0x4E2D)), QString(11, QChar(0x4E2D)).toStdString()},  // 33 bytes
         {QString("é").repeated(18), QString("é").repeated(17).toStdString()},      // 34 bytes
-        {QStringLiteral("a") + QString(12, QChar(0x4E2D)), (QStringLiteral("a") + QString(11, QChar(0x4E2D))).toStdString()},
+        {QStringLiteral("a") + QString(12, QChar(0x4E2D)),
+         (QStringLiteral("a") + QString(11, QChar(0x4E2D))).toStdString()},
         {QString(), std::string()},
     };
     for (const Case& row : cases) {

@@ -58,7 +58,8 @@ TEST_F(PasswordRetryTest, TheTypedPasswordGoesAloneFirstThenTheSavedListReadAfre
     for (const RetryCase& row : cases) {
         SCOPED_TRACE(row.name);
         SetUp();
-        for (const std::string& text : row.saved) CSetting::GetInstance()->AddSavedPassword(workspacetest::EntryOf(text));
+        for (const std::string& text : row.saved)
+            CSetting::GetInstance()->AddSavedPassword(workspacetest::EntryOf(text));
 
         std::deque<int> statuses(row.statuses.begin(), row.statuses.end());
         std::deque<Answer> answers(row.answers.begin(), row.answers.end());

@@ -55,7 +55,8 @@ TEST_F(ProtectedOpenTest, ATickedPasswordIsSavedAtOnceAndTheNextOpenAsksNothing)
     PromptScript script({PromptScript::Type(kGroupKey, true)});
     CAVPlayer player;
     ASSERT_EQ(Open(player, group), 0);
-    EXPECT_EQ(CSetting::GetInstance()->GetSavedPasswords(), std::vector<SavedPasswordEntry>{workspacetest::EntryOf(kGroupKey)});
+    EXPECT_EQ(CSetting::GetInstance()->GetSavedPasswords(),
+              std::vector<SavedPasswordEntry>{workspacetest::EntryOf(kGroupKey)});
     EXPECT_EQ(workspacetest::ReadWholeFile(workspacetest::AuthzFile()).size(), 56u);
     EXPECT_EQ(CSetting::GetInstance()->GetSavePassword(), 1);
 
