@@ -11,7 +11,7 @@
 
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/outside/asfex/libav_packets.h"
-#include "tests/outside/asfex/tool_run.h"
+#include "tests/support/tool_run.h"
 #include "tests/outside/aviro/aviro_test_support.h"
 #include "tests/support/test_files.h"
 
@@ -60,12 +60,12 @@ TEST(ReferenceToolsTest, FfprobeReadsOurFilesSilentlyWithEveryChunk) {
         // The recorders' 104-byte G.726 frames end in two spare bits, which
         // FFmpeg's decoder reports when it probes them: checked with A-law.
         if (alaw) {
-            const asftest::ToolOutput quiet = asftest::RunTool({"ffprobe", "-v", "error", path});
+            const testsupport::ToolOutput quiet = testsupport::RunTool({"ffprobe", "-v", "error", path});
             EXPECT_EQ(quiet.exitCode, 0);
             EXPECT_EQ(quiet.out + quiet.err, "");
         }
-        const asftest::ToolOutput counts =
-            asftest::RunTool({"ffprobe", "-v", "quiet", "-count_packets", "-show_entries",
+        const testsupport::ToolOutput counts =
+            testsupport::RunTool({"ffprobe", "-v", "quiet", "-count_packets", "-show_entries",
                               "stream=codec_name,nb_read_packets", "-of", "csv=p=0", path});
         EXPECT_EQ(counts.out,
                   "h264," + std::to_string(video) + "\n" + c.audioName + "," + std::to_string(audio) + "\n");
@@ -100,7 +100,7 @@ TEST(ReferenceToolsTest, AnFfmpegAviReadsThroughTheNormalLibraryOnly) {
     for (const auto& picture : mediastreams::NumberedH264Pictures(50, options))
         annexB.append(picture.bytes.begin(), picture.bytes.end());
     testsupport::WriteFile(stream, annexB);
-    const asftest::ToolOutput made = asftest::RunTool(
+    const testsupport::ToolOutput made = testsupport::RunTool(
         {"ffmpeg", "-v", "error", "-f", "h264", "-framerate", "25", "-i", stream, "-f", "lavfi", "-i",
          "sine=frequency=440:sample_rate=8000:duration=2", "-c:v", "copy", "-c:a", "pcm_alaw", "-shortest", path});
     ASSERT_EQ(made.exitCode, 0) << made.err;

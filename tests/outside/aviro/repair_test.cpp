@@ -12,7 +12,7 @@
 #include "outside/aviro/avi_context.h"
 #include "outside/aviro/avi_frame_cursor.h"
 #include "outside/aviro/avi_repair.h"
-#include "tests/outside/asfex/tool_run.h"
+#include "tests/support/tool_run.h"
 #include "tests/outside/aviro/aviro_test_support.h"
 #include "tests/support/test_files.h"
 
@@ -65,7 +65,7 @@ TEST(RepairTest, AFileCutMidWriteIsFinishedWithEveryCompleteFrame) {
     ASSERT_EQ(AviRepairFile(path.c_str()), 0);
     EXPECT_EQ(FramesOf(path, &after), complete);
     EXPECT_EQ(after, 1u);
-    const asftest::ToolOutput probe = asftest::RunTool({"ffprobe", "-v", "quiet", "-count_packets", "-show_entries",
+    const testsupport::ToolOutput probe = testsupport::RunTool({"ffprobe", "-v", "quiet", "-count_packets", "-show_entries",
                                                         "stream=nb_read_packets", "-of", "csv=p=0", path});
     EXPECT_EQ(probe.exitCode, 0);
     size_t video = 0, audio = 0;
@@ -94,7 +94,7 @@ TEST(RepairTest, AFileThatCannotBeRepairedStaysAsItWas) {
     EXPECT_EQ(AviRepairFile(path.c_str()), kAviErrNoVideo);
     EXPECT_EQ(testsupport::ReadFile(path), bytes);
     const std::string folder = path.substr(0, path.rfind('/') + 1);
-    const asftest::ToolOutput listing = asftest::RunTool({"ls", "-A", folder});
+    const testsupport::ToolOutput listing = testsupport::RunTool({"ls", "-A", folder});
     EXPECT_EQ(listing.out, "H20160305-101500P1N110.avi\n");
 }
 
