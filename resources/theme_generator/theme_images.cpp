@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "resources/theme_generator/theme_palette.h"
+#include "resources/theme_generator/tree_images.h"
 
 namespace theme {
 
@@ -284,6 +285,11 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"msgbox/question.bmp", {45, 45}, QuestionIcon},
         {"loading.gif", {32, 32}, nullptr, Spinner},
         {"Logo/program_icon.png", {32, 32}, ProgramIcon},
+        {"tree/item_bk_left.bmp", {5, 20}, TreeBandLeft},
+        {"tree/item_bk_mid.bmp", {16, 20}, TreeBandMiddle},
+        {"tree/item_bk_right.bmp", {6, 20}, TreeBandRight},
+        {"tree/tree_sel.png", {10, 10}, TreeMarkOpen},
+        {"tree/tree_normal.png", {10, 10}, TreeMarkClosed},
     };
     return rows;
 }
