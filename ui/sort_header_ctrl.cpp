@@ -46,16 +46,6 @@ void CSortHeaderCtrl::SetSortArrow(int column, int ascending) {
     viewport()->update();
 }
 
-void CSortHeaderCtrl::SetHeightFactor(float factor) {
-    heightFactor_ = factor;
-    updateGeometry();
-}
-
-void CSortHeaderCtrl::SetHeaderTextColor(COLORREF colour) {
-    headerTextColor_ = colour;
-    viewport()->update();
-}
-
 QSize CSortHeaderCtrl::sizeHint() const {
     QSize size = QHeaderView::sizeHint();
     size.setHeight(int(size.height() * heightFactor_));

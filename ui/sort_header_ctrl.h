@@ -24,18 +24,15 @@ public:
     int GetSortColumn() const { return sortColumn_; }
     int GetSortAscending() const { return sortAscending_; }
 
-    // The height is the style's, multiplied by this factor (1.0).
-    void SetHeightFactor(float factor);
-    void SetHeaderTextColor(COLORREF colour);
-
+    // The style's height times the height factor (1.0).
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    float heightFactor_ = 1.0f;
-    COLORREF headerTextColor_ = RGB(0, 0, 0);
+    const float heightFactor_ = 1.0f;
+    const COLORREF headerTextColor_ = RGB(0, 0, 0);
     QStringList captions_;
     QString alignments_ = QStringLiteral("1");
     int sortColumn_ = -1;

@@ -315,6 +315,8 @@ TEST_F(SuperListTest, TypingWidensUpToTheRightEdgeAndDeletingNeverNarrows) {
     EXPECT_LE(editor->x() + wider, list.viewport()->width());
     QTest::keyClicks(editor, QString(60, 'w'));
     EXPECT_EQ(editor->x() + editor->width(), list.viewport()->width());
+    if (qEnvironmentVariableIsSet("UI_GRAB_DIR"))
+        window.grab().save(qEnvironmentVariable("UI_GRAB_DIR") + "/super_list_editing.png");
     const int widest = editor->width();
     for (int i = 0; i < 30; ++i) QTest::keyClick(editor, Qt::Key_Backspace);
     EXPECT_EQ(editor->width(), widest);
