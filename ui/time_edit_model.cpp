@@ -68,6 +68,23 @@ QString TimeEditModel::FormatTime(int32_t value) {
     return QString::asprintf("%02d:%02d:%02d", split.hours, split.minutes, split.seconds);
 }
 
+std::optional<std::pair<int, int>> TimeEditModel::ChangedFields(const QString& before, const QString& after) {
+    // Characters 0-1, 3-4 and 6-7 of the text are the three fields.
+    static constexpr int kFieldFirst[kTimeTextLength] = {0, 0, 0, 3, 3, 3, 6, 6};
+    static constexpr int kFieldLast[kTimeTextLength] = {1, 1, 2, 4, 4, 5, 7, 7};
+    int first = -1;
+    int last = -1;
+    for (int i = 0; i < kTimeTextLength; ++i) {
+        const QChar a = i < before.size() ? before[i] : QChar();
+        const QChar b = i < after.size() ? after[i] : QChar();
+        if (a == b) continue;
+        if (first < 0) first = kFieldFirst[i];
+        last = kFieldLast[i];
+    }
+    if (first < 0) return std::nullopt;
+    return std::make_pair(kFirstPosition + first, kFirstPosition + last);
+}
+
 int TimeEditModel::PositionAt(int x, int left, int width) {
     for (int position = kFirstPosition; position <= kLastPosition; ++position)
         if (left + (position - kFirstPosition + 1) * width / kTimeTextLength > x) return position;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class TimeEditModel {
 public:
@@ -37,6 +38,11 @@ public:
     static QString DisplayText(int32_t value);
     // "%02d:%02d:%02d" of the split form, without the sign.
     static QString FormatTime(int32_t value);
+
+    // The positions (first, last) of the fields (sign and hours, minutes,
+    // seconds) whose characters differ between two display texts, whole
+    // fields; empty when none does.
+    static std::optional<std::pair<int, int>> ChangedFields(const QString& before, const QString& after);
 
     // Positions over a text `width` pixels wide starting at `left`: each
     // character one eighth. The character under x is the first whose right

@@ -85,8 +85,15 @@ void CTimeEditor::Notify(int code) {
                        reinterpret_cast<LPARAM>(this));
 }
 
+// Repaints only the changed fields, 4 pixels wider on each side.
 void CTimeEditor::ApplyValue(int32_t value) {
-    if (model_.SetValue(value)) update();
+    const QString before = DisplayText();
+    if (!model_.SetValue(value)) return;
+    const auto fields = TimeEditModel::ChangedFields(before, DisplayText());
+    if (!fields) return;
+    const int left = TimeEditModel::PositionLeftEdge(fields->first, textRect_.left(), textRect_.width());
+    const int right = TimeEditModel::PositionLeftEdge(fields->second + 1, textRect_.left(), textRect_.width());
+    update(QRect(QPoint(left - 4, 0), QPoint(right + 4, height() - 1)));
 }
 
 void CTimeEditor::TypedChange(int32_t value) {

@@ -64,6 +64,21 @@ TEST(TimeEditModelTest, Correction) {
     }
 }
 
+TEST(TimeEditModelTest, ChangedFieldsSpanWholeFields) {
+    using Span = std::optional<std::pair<int, int>>;
+    struct Case {
+        const char* before;
+        const char* after;
+        Span span;
+    };
+    const Case cases[] = {
+        {"00:00:00", "00:00:00", std::nullopt},  {"00:00:00", "00:00:01", Span({15, 16})},
+        {"00:10:00", "00:13:00", Span({12, 13})}, {"00:59:59", "01:00:00", Span({9, 16})},
+        {"01:00:00", "-1:00:00", Span({9, 10})},  {"12:30:45", "--:--:--", Span({9, 16})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TimeEditModel::ChangedFields(c.before, c.after), c.span) << c.after;
+}
+
 TEST(TimeEditModelTest, PositionsAndCaretMoves) {
     // 80 pixels from x = 10: ten pixels a character.
     struct Case {
