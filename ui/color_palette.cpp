@@ -63,7 +63,6 @@ CColorPalette::CColorPalette(CColorPicker* picker)
     setWindowTitle(QStringLiteral("Palatte"));
     setFixedSize(kPaletteWidth, kPaletteHeight);
     setMouseTracking(true);
-    setAttribute(Qt::WA_DeleteOnClose, false);
     connect(dialogButton_, &QAbstractButton::clicked, this, [this] {
         if (picker_) picker_->OnPaletteDialogButton();
     });
