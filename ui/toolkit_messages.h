@@ -1,6 +1,6 @@
 // The numbers of the messages the toolkit's windows post to their owners.
-// Each travels with the sender's control id or keys as the Part of the
-// window's header says; none carries a record.
+// Each travels with the sender's control id or keys as the window's header
+// says; none carries a record.
 #pragma once
 
 #include "platform/gui/app_message.h"
@@ -23,3 +23,7 @@ constexpr UINT WM_PICKER_ITEM_CHOSEN = WM_USER + 2016;
 static_assert(WM_PROGRESS_SEEKED == 9025 && WM_PROGRESS_HOVER == 9028);
 static_assert(WM_CHOICE_REMOVED == 5168);
 static_assert(WM_PICKER_SLIDER_SET == 3036 && WM_PICKER_ITEM_CHOSEN == 3040);
+// The editable list's drop-down (lParam 2) and time (lParam 3) editors ended
+// an edit of the cell wParam = row * 1000 + column.
+constexpr UINT WM_CELL_EDIT_DONE = WM_USER + 2013;
+static_assert(WM_CELL_EDIT_DONE == 3037);

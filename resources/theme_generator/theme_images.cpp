@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "resources/theme_generator/theme_palette.h"
+#include "resources/theme_generator/tree_images.h"
 
 namespace theme {
 
@@ -349,6 +350,11 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"picker/arrow_up_sel.bmp", {20, 20}, ArrowUpHeld},
         {"picker/arrow_down.bmp", {20, 20}, ArrowDown},
         {"picker/arrow_down_sel.bmp", {20, 20}, ArrowDownHeld},
+        {"tree/item_bk_left.bmp", {5, 20}, TreeBandLeft},
+        {"tree/item_bk_mid.bmp", {16, 20}, TreeBandMiddle},
+        {"tree/item_bk_right.bmp", {6, 20}, TreeBandRight},
+        {"tree/tree_sel.png", {10, 10}, TreeMarkOpen},
+        {"tree/tree_normal.png", {10, 10}, TreeMarkClosed},
     };
     return rows;
 }
