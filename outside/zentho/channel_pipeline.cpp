@@ -80,6 +80,12 @@ void ChannelPipeline::Run() {
             Redraw(lock);
             continue;
         }
+        if (seenAdjustments_ != control_.adjustments[static_cast<size_t>(position_)]) {
+            // A running clock shows the change with the next picture.
+            seenAdjustments_ = control_.adjustments[static_cast<size_t>(position_)];
+            if (control_.presenting && !control_.clock.Running()) Redraw(lock);
+            continue;
+        }
         const int64_t now = control_.NowUs();
         const int64_t position = control_.clock.PositionUs(now);
         if (Step(lock, position)) continue;
@@ -372,8 +378,10 @@ void ChannelPipeline::CountPackets() {
 void ChannelPipeline::Present(std::unique_lock<std::mutex>& lock, AVFramePtr picture) {
     const uint64_t generation = seenGeneration_;
     const SessionCallbacks callbacks = control_.callbacks;
+    std::shared_ptr<const PictureAdjustments> adjust = control_.adjustments[static_cast<size_t>(position_)];
     lock.unlock();
-    if (RenderAndPresent(*picture, generation, callbacks)) {
+    static const PictureAdjustments kPlain;
+    if (RenderAndPresent(*picture, generation, callbacks, adjust ? *adjust : kPlain)) {
         std::lock_guard<std::mutex> pictureLock(pictureMutex_);
         lastPicture_ = std::move(picture);
     }
@@ -381,15 +389,21 @@ void ChannelPipeline::Present(std::unique_lock<std::mutex>& lock, AVFramePtr pic
 }
 
 bool ChannelPipeline::RenderAndPresent(const AVFrame& picture, uint64_t generation,
-                                       const SessionCallbacks& callbacks) {
+                                       const SessionCallbacks& callbacks, const PictureAdjustments& adjust) {
     QImage image;
     if (sink_) {
         DisplayHook display;
         if (callbacks.display)
             display = [&](QPainter& painter, int width, int height) {
-                callbacks.display(position_, &painter, width, height, 0, 0, 0, 0, 0, callbacks.displayContext);
+                callbacks.display(position_, &painter, width, height, 0, 0, 0, 0, adjust.mirror ? 1 : 0,
+                                  callbacks.displayContext);
             };
-        image = renderer_.Render(picture, sink_->targetSize(), display);
+        RenderRequest request;
+        request.target = sink_->targetSize();
+        request.format = RenderFormat();
+        request.display = &display;
+        request.adjust = &adjust;
+        image = renderer_.Render(picture, request);
         if (!image.isNull()) rendered_.fetch_add(1);
     }
     std::lock_guard<std::mutex> presentLock(presentMutex_);

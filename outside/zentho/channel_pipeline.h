@@ -91,7 +91,8 @@ private:
     // Shows `picture` unless a newer order came meanwhile; the lock is let go
     // while rendering.
     void Present(std::unique_lock<std::mutex>& lock, AVFramePtr picture);
-    bool RenderAndPresent(const AVFrame& picture, uint64_t generation, const SessionCallbacks& callbacks);
+    bool RenderAndPresent(const AVFrame& picture, uint64_t generation, const SessionCallbacks& callbacks,
+                          const PictureAdjustments& adjust);
     void Redraw(std::unique_lock<std::mutex>& lock);
 
     const int index_;
@@ -113,6 +114,7 @@ private:
     // The pipeline thread's own state.
     uint64_t seenGeneration_ = 0;
     uint64_t seenRedraw_ = 0;
+    std::shared_ptr<const PictureAdjustments> seenAdjustments_;
     bool reverse_ = false;
     bool keyFramesOnly_ = false;
     std::optional<HeldPicture> held_;

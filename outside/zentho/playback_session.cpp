@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "outside/zentho/crop_stage.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/first_gps_fix.h"
 #include "outside/zentho/snapshot_writer.h"
@@ -248,7 +249,19 @@ int PlaybackSession::CaptureBmp(int position, const std::string& path) const {
     if (!pipeline) return 1;
     const AVFramePtr picture = pipeline->LastPicture();
     if (!picture) return 1;
-    return WritePictureFile(PictureAtSourceSize(*picture), path) ? 0 : 1;
+    std::shared_ptr<const PictureAdjustments> adjust;
+    {
+        std::lock_guard<std::mutex> lock(control_->mutex);
+        adjust = control_->adjustments[static_cast<size_t>(position)];
+    }
+    // Colour, mirror and texts at source size; the zoom rectangle is the view's only.
+    RenderRequest request;
+    request.target = QSize(picture->width, picture->height);
+    request.fast = false;
+    request.adjust = adjust.get();
+    request.cropping = false;
+    PictureRenderer renderer;
+    return WritePictureFile(renderer.Render(*picture, request), path) ? 0 : 1;
 }
 
 int PlaybackSession::FirstFrameBmp(const std::string& path) const {
@@ -276,6 +289,76 @@ void PlaybackSession::SetEndCallback(void* context, AVPLAY_END_CALLBACK callback
     std::lock_guard<std::mutex> lock(control_->mutex);
     control_->callbacks.end = callback;
     control_->callbacks.endContext = context;
+}
+
+int PlaybackSession::SetMirror(int position, bool on) {
+    if (!PipelineAt(position)) return 1;
+    Command([&](SessionControl&, int64_t) {
+        adjustments_[static_cast<size_t>(position)].mirror = on;
+        PublishAdjustments(position);
+    });
+    return 0;
+}
+
+int PlaybackSession::SetPlayRect(int position, const RECT* rect) {
+    if (!PipelineAt(position)) return 1;
+    if (rect) {
+        // Checked against the picture when its size is known, else kept to be
+        // clamped to each picture.
+        int width = 0;
+        int height = 0;
+        const bool empty = notifier_.Size(position, width, height) ? !ClampCrop(*rect, width, height)
+                                                                  : rect->right <= rect->left || rect->bottom <= rect->top;
+        if (empty) return 1;
+    }
+    Command([&](SessionControl&, int64_t) {
+        adjustments_[static_cast<size_t>(position)].crop = rect ? std::optional<RECT>(*rect) : std::nullopt;
+        PublishAdjustments(position);
+    });
+    return 0;
+}
+
+void PlaybackSession::SetColour(const int flags[8], const ColourValues& values) {
+    const auto tables = values.Plain() ? nullptr : std::make_shared<const ColourTables>(values);
+    Command([&](SessionControl&, int64_t) {
+        for (int position = 0; position < 8; ++position) {
+            if (!PipelineAt(position)) continue;
+            auto& colour = adjustments_[static_cast<size_t>(position)].colour;
+            const auto wanted = flags[position] == 1 ? tables : nullptr;
+            if (colour == wanted) continue;  // unchanged channels are not drawn again
+            colour = wanted;
+            PublishAdjustments(position);
+        }
+    });
+}
+
+int PlaybackSession::ShowText(int position, const TextOverlay& overlay) {
+    if (position != -1 && !PipelineAt(position)) return 1;
+    Command([&](SessionControl&, int64_t) {
+        for (const auto& pipeline : pipelines_) {
+            const int at = pipeline->Position();
+            if (position != -1 && at != position) continue;
+            std::vector<TextOverlay>& texts = adjustments_[static_cast<size_t>(at)].texts;
+            const auto place = std::lower_bound(texts.begin(), texts.end(), overlay.id,
+                                                [](const TextOverlay& text, int id) { return text.id < id; });
+            const bool present = place != texts.end() && place->id == overlay.id;
+            if (overlay.text.isEmpty()) {
+                if (!present) continue;
+                texts.erase(place);
+            } else if (present) {
+                *place = overlay;
+            } else {
+                texts.insert(place, overlay);
+            }
+            PublishAdjustments(at);
+        }
+    });
+    return 0;
+}
+
+void PlaybackSession::PublishAdjustments(int position) {
+    control_->adjustments[static_cast<size_t>(position)] =
+        std::make_shared<const PictureAdjustments>(adjustments_[static_cast<size_t>(position)]);
 }
 
 void PlaybackSession::SetRenderEveryFrame(bool on) {

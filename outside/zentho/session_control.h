@@ -6,6 +6,7 @@
 // it blocks again with nothing due.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "outside/zentho/end_detector.h"
 #include "outside/zentho/include/avplay.h"
+#include "outside/zentho/picture_adjustments.h"
 #include "outside/zentho/play_clock.h"
 #include "outside/zentho/time_source.h"
 
@@ -61,6 +63,8 @@ public:
     bool closing = false;
     bool renderEveryFrame = false;
     uint64_t redraw = 0;         // counts up to have the last pictures rendered again
+    // By position; a new value per change, shown again at once when not running.
+    std::array<std::shared_ptr<const PictureAdjustments>, 16> adjustments;
 
     // A new order at the clock's position (lock held).
     void NewOrder();
