@@ -40,6 +40,7 @@ ChannelPipeline::ChannelPipeline(const PipelineSetup& setup, std::unique_ptr<Cha
       frameIntervalUs_(FrameIntervalOf(*reader_)),
       offsetUs_(timeline.Channel(setup.position).offsetUs) {
     if (setup.master) info_.emplace();
+    if (reader_->MayCarryWatermark()) watermark_.emplace(reader_->WatermarkUser());
     discardBeforeUs_ = INT64_MIN;
     infoFromUs_ = INT64_MIN;
     lastPictureUs_ = INT64_MIN;
@@ -118,6 +119,7 @@ bool ChannelPipeline::StepForward(std::unique_lock<std::mutex>& lock, int64_t po
             }
         }
         presentNext_ = false;
+        if (watermark_) watermark_->Reach(held_->timeUs);
         AVFramePtr picture = std::move(held_->picture);
         held_.reset();
         Present(lock, std::move(picture));
@@ -135,6 +137,7 @@ bool ChannelPipeline::StepReverse(std::unique_lock<std::mutex>& lock, int64_t po
         if (!control_.presenting || !(presentNext_ || held_->timeUs >= positionUs)) return false;
         presentNext_ = false;
         lastShownKeyUs_ = held_->timeUs;
+        if (watermark_) watermark_->Reach(held_->timeUs);
         AVFramePtr picture = std::move(held_->picture);
         held_.reset();
         Present(lock, std::move(picture));
@@ -208,6 +211,7 @@ void ChannelPipeline::Follow(const PlayOrder& order) {
     held_.reset();
     lastSkipped_.reset();
     if (info_) info_->Clear();
+    if (watermark_) watermark_->DropPending();
     decoder_.Flush();
     lastShownKeyUs_ = INT64_MAX;
     reverseDone_ = false;
@@ -218,6 +222,7 @@ void ChannelPipeline::Restart(int64_t targetUs) {
     held_.reset();
     lastSkipped_.reset();
     if (info_) info_->Clear();
+    if (watermark_) watermark_->DropPending();
     decoder_.Flush();
     readerEnded_ = false;
     decoderDrained_ = false;
@@ -276,15 +281,16 @@ void ChannelPipeline::DecodeNext() {
             continue;
         }
         if (frame.kind != MediaFrame::Kind::Video || !frame.packet) continue;
-        if (frame.key) NoteKeyFrame(timeline_.GroupTimeOf(position_, frame.pts));
+        if (frame.key) NoteKeyFrame(timeline_.GroupTimeOf(position_, frame.pts), *frame.packet);
         decoder_.Send(*frame.packet);
         CountPackets();
     }
 }
 
-void ChannelPipeline::NoteKeyFrame(int64_t timeUs) {
+void ChannelPipeline::NoteKeyFrame(int64_t timeUs, const AVPacket& packet) {
     if (lastKeyUs_ >= 0 && timeUs > lastKeyUs_) gopUs_ = timeUs - lastKeyUs_;
     lastKeyUs_ = timeUs;
+    if (watermark_ && WatermarkMonitor::Checking()) watermark_->Note(timeUs, reader_->Watermarked(packet));
 }
 
 bool ChannelPipeline::TakePicture(AVFramePtr picture) {
@@ -330,6 +336,8 @@ void ChannelPipeline::FetchEarlierKeyFrame(int64_t positionUs) {
         }
         const int64_t keyUs = timeline_.GroupTimeOf(position_, frame.pts);
         if (keyUs < lastShownKeyUs_) {
+            if (watermark_ && WatermarkMonitor::Checking())
+                watermark_->Note(keyUs, reader_->Watermarked(*frame.packet));
             AVFramePtr picture = DecodeAlone(*frame.packet);
             if (!picture) {
                 lastShownKeyUs_ = keyUs;  // the next fetch goes further back
@@ -403,6 +411,7 @@ bool ChannelPipeline::RenderAndPresent(const AVFrame& picture, uint64_t generati
         request.format = RenderFormat();
         request.display = &display;
         request.adjust = &adjust;
+        if (watermark_) request.moreTexts = &watermark_->Marker();
         image = renderer_.Render(picture, request);
         if (!image.isNull()) rendered_.fetch_add(1);
     }

@@ -23,6 +23,7 @@
 #include "outside/zentho/session_control.h"
 #include "outside/zentho/session_seams.h"
 #include "outside/zentho/video_decoder.h"
+#include "outside/zentho/watermark_monitor.h"
 
 namespace zentho {
 
@@ -79,7 +80,7 @@ private:
     void Follow(const PlayOrder& order);
     // Forward from the first picture at or after `targetUs`, shown at once.
     void Restart(int64_t targetUs);
-    void NoteKeyFrame(int64_t timeUs);
+    void NoteKeyFrame(int64_t timeUs, const AVPacket& packet);
     void DecodeNext();
     bool TakePicture(AVFramePtr picture);
     void FetchEarlierKeyFrame(int64_t positionUs);
@@ -103,6 +104,7 @@ private:
     InitDrawNotifier& notifier_;
     std::unique_ptr<ChannelReader> reader_;
     std::optional<InfoDispatcher> info_;
+    std::optional<WatermarkMonitor> watermark_;  // when key frames may carry a mark
     VideoDecoder decoder_;
     PictureRenderer renderer_;
     const int64_t frameIntervalUs_;
