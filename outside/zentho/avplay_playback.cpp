@@ -231,3 +231,16 @@ int AVPLAY_ShowOSDText(int handle, int channel, int id, const char* text, int le
         return session.ShowText(channel, overlay);
     });
 }
+
+int AVPLAY_PlaySound(int handle, int channel) {
+    return OnSession("AVPLAY_PlaySound", handle, 1,
+                     [&](PlaybackSession& session) { return session.PlaySound(channel); });
+}
+
+int AVPLAY_StopSound(int handle) {
+    return Command("AVPLAY_StopSound", handle, [](PlaybackSession& session) { session.StopSound(); });
+}
+
+int AVPLAY_SetVolume(int handle, unsigned short volume) {
+    return Command("AVPLAY_SetVolume", handle, [volume](PlaybackSession& session) { session.SetVolume(volume); });
+}

@@ -16,6 +16,8 @@ constexpr int64_t kBacklogUs = 1'000'000;
 // Reverse play steps back this far when the reader does not say how far
 // apart its key frames are.
 constexpr int64_t kDefaultKeyStepUs = 1'000'000;
+// How far a channel of sound alone reads ahead of the clock.
+constexpr int64_t kAudioReadAheadUs = 1'000'000;
 // A reader failing this often in a row is taken to have ended.
 constexpr int kReadErrorsToEnd = 16;
 
@@ -101,6 +103,7 @@ bool ChannelPipeline::Step(std::unique_lock<std::mutex>& lock, int64_t positionU
 
 bool ChannelPipeline::StepForward(std::unique_lock<std::mutex>& lock, int64_t positionUs) {
     if (DispatchInfo(lock, positionUs)) return true;
+    if (DispatchAudio(lock, positionUs)) return true;
     if (held_) {
         if (!control_.presenting || !(presentNext_ || held_->timeUs <= positionUs)) return false;
         if (!presentNext_ && !control_.renderEveryFrame) {
@@ -125,9 +128,9 @@ bool ChannelPipeline::StepForward(std::unique_lock<std::mutex>& lock, int64_t po
         Present(lock, std::move(picture));
         return true;
     }
-    if (ended_) return false;
+    if (ended_ || AudioFarAhead(positionUs)) return false;
     lock.unlock();
-    DecodeNext();
+    DecodeNext(positionUs);
     lock.lock();
     return true;
 }
@@ -164,6 +167,27 @@ bool ChannelPipeline::DispatchInfo(std::unique_lock<std::mutex>& lock, int64_t p
     return true;
 }
 
+bool ChannelPipeline::DispatchAudio(std::unique_lock<std::mutex>& lock, int64_t positionUs) {
+    if (audio_.empty() || !control_.presenting || audio_.front().timeUs > positionUs) return false;
+    std::vector<HeldAudio> due;
+    while (!audio_.empty() && audio_.front().timeUs <= positionUs) {
+        due.push_back(std::move(audio_.front()));
+        audio_.pop_front();
+    }
+    // Frames that fall due while the sound is muted are dropped.
+    if (!SoundPlays(control_.clock)) return true;
+    AudioPipeline* audio = control_.audio;
+    lock.unlock();
+    for (const HeldAudio& frame : due)
+        audio->Deliver(position_, frame.timeUs, positionUs, frame.packet->data, static_cast<size_t>(frame.packet->size));
+    lock.lock();
+    return true;
+}
+
+bool ChannelPipeline::AudioFarAhead(int64_t positionUs) const {
+    return !held_ && !audio_.empty() && audio_.back().timeUs > positionUs + kAudioReadAheadUs;
+}
+
 bool ChannelPipeline::ReportEnd(std::unique_lock<std::mutex>& lock, int64_t positionUs) {
     bool atEnd = false;
     if (control_.presenting && control_.clock.Running()) {
@@ -171,7 +195,7 @@ bool ChannelPipeline::ReportEnd(std::unique_lock<std::mutex>& lock, int64_t posi
             atEnd = positionUs <= 0;
         } else {
             int64_t infoUs = 0;
-            const bool exhausted = ended_ && !held_ && !(info_ && info_->NextTime(infoUs));
+            const bool exhausted = ended_ && !held_ && audio_.empty() && !(info_ && info_->NextTime(infoUs));
             atEnd = exhausted || positionUs >= control_.clock.DurationUs();
         }
     }
@@ -191,6 +215,7 @@ int64_t ChannelPipeline::Deadline(int64_t nowUs, int64_t positionUs) const {
         if (held_ && !presentNext_) consider(held_->timeUs);
         int64_t infoUs = 0;
         if (info_ && info_->NextTime(infoUs)) consider(infoUs);
+        if (!audio_.empty()) consider(audio_.front().timeUs);
     }
     if (reverse_) {
         if (positionUs > 0) consider(0);
@@ -210,6 +235,7 @@ void ChannelPipeline::Follow(const PlayOrder& order) {
     }
     held_.reset();
     lastSkipped_.reset();
+    audio_.clear();
     if (info_) info_->Clear();
     if (watermark_) watermark_->DropPending();
     decoder_.Flush();
@@ -221,6 +247,7 @@ void ChannelPipeline::Follow(const PlayOrder& order) {
 void ChannelPipeline::Restart(int64_t targetUs) {
     held_.reset();
     lastSkipped_.reset();
+    audio_.clear();
     if (info_) info_->Clear();
     if (watermark_) watermark_->DropPending();
     decoder_.Flush();
@@ -245,9 +272,10 @@ void ChannelPipeline::Restart(int64_t targetUs) {
     discardBeforeUs_ = keyFramesOnly_ ? INT64_MIN : targetUs;
 }
 
-void ChannelPipeline::DecodeNext() {
+void ChannelPipeline::DecodeNext(int64_t positionUs) {
     int errorsInRow = 0;
     for (;;) {
+        if (AudioFarAhead(positionUs)) return;
         AVFramePtr picture;
         if (decoder_.Receive(picture)) {
             if (TakePicture(std::move(picture))) return;
@@ -278,6 +306,13 @@ void ChannelPipeline::DecodeNext() {
         if (frame.kind == MediaFrame::Kind::Info) {
             const int64_t timeUs = timeline_.GroupTimeOf(position_, frame.pts);
             if (info_ && timeUs >= infoFromUs_) info_->Queue(timeUs, frame.pts, frame.info);
+            continue;
+        }
+        if (frame.kind == MediaFrame::Kind::Audio) {
+            // Other channels drop theirs undecoded; so does a seek's lead-in.
+            const int64_t timeUs = timeline_.GroupTimeOf(position_, frame.pts);
+            if (frame.packet && control_.audio->Position() == position_ && timeUs >= infoFromUs_)
+                audio_.push_back({timeUs, std::move(frame.packet)});
             continue;
         }
         if (frame.kind != MediaFrame::Kind::Video || !frame.packet) continue;

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,6 +71,10 @@ private:
     bool StepForward(std::unique_lock<std::mutex>& lock, int64_t positionUs);
     bool StepReverse(std::unique_lock<std::mutex>& lock, int64_t positionUs);
     bool DispatchInfo(std::unique_lock<std::mutex>& lock, int64_t positionUs);
+    // Hands the sound frames that fell due to the session's sound.
+    bool DispatchAudio(std::unique_lock<std::mutex>& lock, int64_t positionUs);
+    // A channel of sound alone reads no further than this ahead of the clock.
+    bool AudioFarAhead(int64_t positionUs) const;
     // Tells the end detector where this pipeline stands and runs the end
     // callback when the arrival is complete; true when it ran.
     bool ReportEnd(std::unique_lock<std::mutex>& lock, int64_t positionUs);
@@ -81,7 +86,7 @@ private:
     // Forward from the first picture at or after `targetUs`, shown at once.
     void Restart(int64_t targetUs);
     void NoteKeyFrame(int64_t timeUs, const AVPacket& packet);
-    void DecodeNext();
+    void DecodeNext(int64_t positionUs);
     bool TakePicture(AVFramePtr picture);
     void FetchEarlierKeyFrame(int64_t positionUs);
     bool ReadKeyPacket(MediaFrame& frame);
@@ -120,6 +125,11 @@ private:
     bool reverse_ = false;
     bool keyFramesOnly_ = false;
     std::optional<HeldPicture> held_;
+    struct HeldAudio {
+        int64_t timeUs = 0;
+        AVPacketPtr packet;
+    };
+    std::deque<HeldAudio> audio_;  // the sound channel's frames, not yet due
     bool presentNext_ = false;      // show the held picture at once (a seek)
     int64_t discardBeforeUs_ = 0;   // pictures before it are skipped
     int64_t infoFromUs_ = 0;        // and records before this

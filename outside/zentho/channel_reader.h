@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/zentho/audio_format.h"
 #include "outside/zentho/av_pointers.h"
 #include "outside/zentho/loaded_module.h"
 #include "plugins/common/zidero.h"
@@ -52,6 +53,10 @@ public:
     bool IONames(ZIDERO_IO_NAME& out) const;
     // ZIDERO_HasGPS != 0: the file may hold information frames.
     bool MayCarryInfo() const { return mayCarryInfo_; }
+    // How the sound is coded (None without ZIDERO_FEGetWaveFormat), and the
+    // audio type the reader named.
+    const AudioFormat& Audio() const { return audio_; }
+    int AudioType() const { return audioType_; }
     // ZIDERO_HasWaterMark != 0: key frames may carry the module's mark.
     bool MayCarryWatermark() const { return mayCarryWatermark_; }
     // Who the watermark key belongs to; empty when not told. The key itself
@@ -85,6 +90,7 @@ public:
 private:
     ChannelReader(const LoadedModule& module, void* handle);
     void ReadWatermarkInfo();
+    void ReadAudioFormat();
     // One ZIDERO_FEReadFrame; queues what it hands out.
     ReadStatus ReadFromModule();
 
@@ -99,6 +105,8 @@ private:
     ZIDERO_IO_NAME ioNames_{};
     bool mayCarryInfo_ = false;
     bool mayCarryWatermark_ = false;
+    AudioFormat audio_;
+    int audioType_ = -1;
     std::string watermarkUser_;
     std::deque<MediaFrame> pending_;  // read from the module, not yet handed out
 };

@@ -5,7 +5,9 @@
 
 #include "outside/zentho/crop_stage.h"
 #include "outside/zentho/first_frame_picture.h"
+#include "foundation/helpers/log.h"
 #include "outside/zentho/first_gps_fix.h"
+#include "outside/zentho/playback_sessions.h"
 #include "outside/zentho/snapshot_writer.h"
 
 namespace zentho {
@@ -62,6 +64,8 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
         channel.fileInfo = readers[i]->FileInfo();
         channel.hasTerminalInfo = readers[i]->TerminalInfo(channel.terminalInfo);
         channel.hasIONames = readers[i]->IONames(channel.ioNames);
+        channel.audio = readers[i]->Audio();
+        channel.audioType = readers[i]->AudioType();
     }
     if (request.mode != 0) {
         control_ = std::make_unique<SessionControl>(std::move(source), timeline_.DurationUs(), 0);
@@ -70,7 +74,9 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
     }
     const auto opened = std::count_if(readers.begin(), readers.end(), [](const auto& r) { return r != nullptr; });
     const int pipelines = static_cast<int>(opened);
+    audio_ = std::make_unique<AudioPipeline>([source] { return NewSessionAudioOutput(source); });
     control_ = std::make_unique<SessionControl>(std::move(source), timeline_.DurationUs(), pipelines);
+    control_->audio = audio_.get();
     for (size_t i = 0; i < readers.size(); ++i) {
         if (!readers[i]) continue;
         PipelineSetup setup;
@@ -114,6 +120,7 @@ void PlaybackSession::Close() {
         control_->WakeAll();
     }
     for (auto& pipeline : pipelines_) pipeline->Finish();
+    if (audio_) audio_->Stop();
     idleReaders_.clear();
 }
 
@@ -135,6 +142,7 @@ void PlaybackSession::Play() {
         }
         control.clock.SetRunning(now, true);
     });
+    RestartSound();
 }
 
 void PlaybackSession::Stop() {
@@ -146,6 +154,7 @@ void PlaybackSession::Stop() {
         control.NewOrder();
         control.end.Rearm();
     });
+    RestartSound();
     for (auto& pipeline : pipelines_) pipeline->ClearIfDrawn();
 }
 
@@ -154,6 +163,7 @@ void PlaybackSession::Pause(bool on) {
         control.presenting = true;
         control.clock.SetRunning(now, !on);
     });
+    if (audio_) audio_->Pause(on);
 }
 
 void PlaybackSession::PlayBack(int mode) {
@@ -170,6 +180,7 @@ void PlaybackSession::PlayBack(int mode) {
         }
         control.clock.SetRunning(now, true);
     });
+    RestartSound();
 }
 
 void PlaybackSession::SetPlayRate(int rate) {
@@ -178,6 +189,7 @@ void PlaybackSession::SetPlayRate(int rate) {
         control.clock.SetRate(now, rate);
         if (KeyFramesOnlyAt(control.clock.Reverse(), control.clock.Rate()) != keyFramesOnly) control.NewOrder();
     });
+    RestartSound();
 }
 
 void PlaybackSession::SetPlayTime(int ms) {
@@ -187,6 +199,7 @@ void PlaybackSession::SetPlayTime(int ms) {
         control.NewOrder();
         control.end.Rearm();
     });
+    RestartSound();
 }
 
 int PlaybackSession::PlayTimeMs() const {
@@ -354,6 +367,35 @@ int PlaybackSession::ShowText(int position, const TextOverlay& overlay) {
         }
     });
     return 0;
+}
+
+int PlaybackSession::PlaySound(int position) {
+    if (!PipelineAt(position)) return 1;
+    const OpenedChannel& channel = *opened_[static_cast<size_t>(position)];
+    if (channel.audio.coding == AudioCoding::None) {
+        CLog::Write(CLog::GetInstance(), 2, "channel %d: sound of type %d cannot be played", position,
+                    channel.audioType);
+        return 1;
+    }
+    bool paused = false;
+    {
+        std::lock_guard<std::mutex> lock(control_->mutex);
+        paused = !control_->clock.Running();
+    }
+    if (!audio_->Start(position, channel.audio, paused)) return 1;
+    return 0;
+}
+
+void PlaybackSession::StopSound() {
+    if (audio_) audio_->Stop();
+}
+
+void PlaybackSession::SetVolume(int volume) {
+    if (audio_) audio_->SetVolume(volume);
+}
+
+void PlaybackSession::RestartSound() {
+    if (audio_) audio_->Restart();
 }
 
 void PlaybackSession::PublishAdjustments(int position) {

@@ -79,6 +79,12 @@ public:
     // `position` -1: every playing channel.
     int ShowText(int position, const TextOverlay& overlay);
 
+    // 1 for a position without a playing channel or decodable sound, or
+    // when no output can be had.
+    int PlaySound(int position);
+    void StopSound();
+    void SetVolume(int volume);
+
     void SetRenderEveryFrame(bool on);
     int Counters(int position, PipelineCounters& out) const;
 
@@ -91,6 +97,8 @@ private:
         ZIDERO_TERMINAL_INFO terminalInfo{};
         bool hasIONames = false;
         ZIDERO_IO_NAME ioNames{};
+        AudioFormat audio;
+        int audioType = -1;
     };
 
     PlaybackSession(LoadedModule& module, std::vector<std::unique_ptr<ChannelReader>> readers,
@@ -99,6 +107,8 @@ private:
     // A change under the lock, then every pipeline wakes.
     template <typename Change>
     void Command(Change&& change);
+    // A seek, a change of rate or direction: the sound starts afresh.
+    void RestartSound();
     // Publishes the adjustments of `position` (lock held).
     void PublishAdjustments(int position);
 
@@ -111,6 +121,7 @@ private:
     GroupTimeline timeline_;
     InitDrawNotifier notifier_;
     std::unique_ptr<SessionControl> control_;
+    std::unique_ptr<AudioPipeline> audio_;
     std::vector<std::unique_ptr<ChannelPipeline>> pipelines_;  // mode 0
     std::vector<std::unique_ptr<ChannelReader>> idleReaders_;  // mode 1
     // By position, under the control lock; published as immutable copies.

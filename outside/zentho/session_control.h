@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "outside/zentho/audio_pipeline.h"
 #include "outside/zentho/end_detector.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/picture_adjustments.h"
@@ -63,6 +64,7 @@ public:
     bool closing = false;
     bool renderEveryFrame = false;
     uint64_t redraw = 0;         // counts up to have the last pictures rendered again
+    AudioPipeline* audio = nullptr;  // the session's; set before the pipelines start
     // By position; a new value per change, shown again at once when not running.
     std::array<std::shared_ptr<const PictureAdjustments>, 16> adjustments;
 
@@ -85,6 +87,9 @@ private:
     std::vector<PipelineState> pipelines_;
     bool listening_ = false;
 };
+
+// Sound plays forward at factor 1 while the clock runs (lock held).
+bool SoundPlays(const PlayClock& clock);
 
 // Only key frames are decoded in reverse and at factors of 8 and more.
 bool KeyFramesOnlyAt(bool reverse, int rate);

@@ -45,9 +45,6 @@ TEST_F(LaterCallsTest, FailCleanlyAndChangeNoPresentedPixel) {
         int failure;
     };
     const Case cases[] = {
-        {"PlaySound", [&] { return AVPLAY_PlaySound(handle, 0); }, 1},
-        {"StopSound", [&] { return AVPLAY_StopSound(handle); }, 1},
-        {"SetVolume", [&] { return AVPLAY_SetVolume(handle, 80); }, 1},
         {"OpenConvert",
          [&] {
              return AVPLAY_OpenConvert(&group.param, group.paths, group.channels, group.count, 1, 0, nullptr, 0,
