@@ -39,20 +39,24 @@ bool ColourStage::Run(RenderJob& job) {
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(planes.format);
     const int chromaWidth = AV_CEIL_RSHIFT(planes.width, desc->log2_chroma_w);
     const int chromaHeight = AV_CEIL_RSHIFT(planes.height, desc->log2_chroma_h);
-    const int lumaStride = AlignedStride(planes.width);
-    const int chromaStride = AlignedStride(chromaWidth);
-    uint8_t* luma = AlignedPlane(luma_, lumaStride, planes.height);
-    uint8_t* chromaU = AlignedPlane(chromaU_, chromaStride, chromaHeight);
-    uint8_t* chromaV = AlignedPlane(chromaV_, chromaStride, chromaHeight);
-    tables.MapLuma(planes.data[0], planes.linesize[0], luma, lumaStride, planes.width, planes.height);
-    tables.MapChroma(planes.data[1], planes.data[2], planes.linesize[1], planes.linesize[2], chromaU, chromaV,
-                     chromaStride, chromaWidth, chromaHeight);
-    planes.data[0] = luma;
-    planes.data[1] = chromaU;
-    planes.data[2] = chromaV;
-    planes.linesize[0] = lumaStride;
-    planes.linesize[1] = chromaStride;
-    planes.linesize[2] = chromaStride;
+    if (!tables.LumaUnchanged()) {
+        const int lumaStride = AlignedStride(planes.width);
+        uint8_t* luma = AlignedPlane(luma_, lumaStride, planes.height);
+        tables.MapLuma(planes.data[0], planes.linesize[0], luma, lumaStride, planes.width, planes.height);
+        planes.data[0] = luma;
+        planes.linesize[0] = lumaStride;
+    }
+    if (!tables.ChromaUnchanged()) {
+        const int chromaStride = AlignedStride(chromaWidth);
+        uint8_t* chromaU = AlignedPlane(chromaU_, chromaStride, chromaHeight);
+        uint8_t* chromaV = AlignedPlane(chromaV_, chromaStride, chromaHeight);
+        tables.MapChroma(planes.data[1], planes.data[2], planes.linesize[1], planes.linesize[2], chromaU, chromaV,
+                         chromaStride, chromaWidth, chromaHeight);
+        planes.data[1] = chromaU;
+        planes.data[2] = chromaV;
+        planes.linesize[1] = chromaStride;
+        planes.linesize[2] = chromaStride;
+    }
     return true;
 }
 

@@ -33,6 +33,10 @@ public:
     explicit ColourTables(const ColourValues& values);
 
     const ColourValues& Values() const { return values_; }
+    // The tables that change nothing (brightness and contrast 0; hue 0 or 360
+    // and saturation 0), whose planes need no copy.
+    bool LumaUnchanged() const { return values_.brightness == 0 && values_.contrast == 0; }
+    bool ChromaUnchanged() const { return values_.hue % 360 == 0 && values_.saturation == 0; }
     uint8_t Luma(uint8_t y) const { return luma_[y]; }
     // {U', V'} of (U, V).
     const std::array<uint8_t, 2>& Chroma(uint8_t u, uint8_t v) const { return chroma_[std::size_t{u} << 8 | v]; }

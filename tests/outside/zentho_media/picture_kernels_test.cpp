@@ -60,6 +60,10 @@ TEST(ColourTables, MatchTheFormulaOverAGridOfSamples) {
             }
         }
     }
+    EXPECT_TRUE(ColourTables({360, 0, 0, 0}).ChromaUnchanged());
+    EXPECT_FALSE(ColourTables({0, 1, 0, 0}).ChromaUnchanged());
+    EXPECT_TRUE(ColourTables({90, 9, 0, 0}).LumaUnchanged());
+    EXPECT_FALSE(ColourTables({0, 0, 0, -1}).LumaUnchanged());
     // The plain set and a full turn change nothing at all.
     for (const ColourValues& values : {ColourValues{0, 0, 0, 0}, ColourValues{360, 0, 0, 0}}) {
         const ColourTables tables(values);
