@@ -46,20 +46,6 @@ double MeanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * left.width() * left.height());
 }
 
-// The bounding box of the pixels near `colour`; empty when there are none.
-QRect InkOf(const QImage& image, QRgb colour) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
-                    std::abs(qBlue(p) - qBlue(colour)) <
-                60)
-                box |= QRect(x, y, 1, 1);
-        }
-    return box;
-}
-
 class PictureCallsTest : public PlaybackTest {
 protected:
     // Plays until every channel of the default group shows pictures, then pauses.

@@ -12,28 +12,14 @@
 namespace playbacktest {
 namespace {
 
-enum class Marker { None, Green, Red };
-
 // Saturated green or red, which the grey test pictures never hold.
-QRect InkOf(const QImage& image, QRgb colour) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
-                    std::abs(qBlue(p) - qBlue(colour)) <
-                60)
-                box |= QRect(x, y, 1, 1);
-        }
-    return box;
-}
+enum class Marker { None, Green, Red, Both };
 
 Marker MarkerOf(const QImage& image) {
     const QRect green = InkOf(image, qRgb(0, 255, 0));
     const QRect red = InkOf(image, qRgb(255, 0, 0));
-    if (!green.isEmpty() && red.isEmpty()) return Marker::Green;
-    if (green.isEmpty() && !red.isEmpty()) return Marker::Red;
-    return green.isEmpty() ? Marker::None : Marker::Red;  // both: a fault, reported as such below
+    if (green.isEmpty()) return red.isEmpty() ? Marker::None : Marker::Red;
+    return red.isEmpty() ? Marker::Green : Marker::Both;
 }
 
 class WatermarkTest : public PlaybackTest {
