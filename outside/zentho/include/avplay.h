@@ -121,7 +121,11 @@ CORVANE_EXPORT int AVPLAY_GetIOName(int handle, ZIDERO_IO_NAME* ioNames);
 CORVANE_EXPORT int AVPLAY_GetVideoSize(int handle, int channel, int* width, int* height);
 CORVANE_EXPORT int AVPLAY_GetGpsInfo(int handle, int channel);
 CORVANE_EXPORT int AVPLAY_ReadFirstGPSInfo(int handle, int startMs, int maxFrames, ZIDERO_GPS_INFO* gps);
+// The sound of one channel, played forward at factor 1 in step with the
+// clock; 1 for a channel not open or without decodable sound. Another
+// channel's sound stops first.
 CORVANE_EXPORT int AVPLAY_PlaySound(int handle, int channel);
+// Closes the sound device.
 CORVANE_EXPORT int AVPLAY_StopSound(int handle);
 // Volume min(volume, 100) / 100.
 CORVANE_EXPORT int AVPLAY_SetVolume(int handle, unsigned short volume);
