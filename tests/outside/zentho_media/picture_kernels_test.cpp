@@ -87,7 +87,7 @@ TEST(ColourTables, ValuesAreClampedToTheDialogsRanges) {
 TEST(MirrorRowsInPlace, EqualsQtsMirrorFor32And16BitImages) {
     QRandomGenerator random(19);
     for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB16}) {
-        for (int width : {1, 3, 353}) {
+        for (int width : {1, 3, 8, 16, 17, 353}) {
             QImage image(width, 5, format);
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < width; ++x) image.setPixel(x, y, random.generate() | 0xff000000u);
