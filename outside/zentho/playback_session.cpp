@@ -373,8 +373,9 @@ int PlaybackSession::PlaySound(int position) {
     if (!PipelineAt(position)) return 1;
     const OpenedChannel& channel = *opened_[static_cast<size_t>(position)];
     if (channel.audio.coding == AudioCoding::None) {
-        CLog::Write(CLog::GetInstance(), 2, "channel %d: sound of type %d cannot be played", position,
-                    channel.audioType);
+        if (!soundRefusalLogged_[static_cast<size_t>(position)].exchange(true))
+            CLog::Write(CLog::GetInstance(), 2, "channel %d: sound of type %d cannot be played", position,
+                        channel.audioType);
         return 1;
     }
     bool paused = false;

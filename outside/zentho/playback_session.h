@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +123,7 @@ private:
     InitDrawNotifier notifier_;
     std::unique_ptr<SessionControl> control_;
     std::unique_ptr<AudioPipeline> audio_;
+    std::array<std::atomic<bool>, 16> soundRefusalLogged_{};  // by position
     std::vector<std::unique_ptr<ChannelPipeline>> pipelines_;  // mode 0
     std::vector<std::unique_ptr<ChannelReader>> idleReaders_;  // mode 1
     // By position, under the control lock; published as immutable copies.

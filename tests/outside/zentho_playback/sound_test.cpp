@@ -15,6 +15,7 @@
 #include "outside/zentho/sdl_audio_output.h"
 #include "outside/zentho/session_seams.h"
 #include "tests/fixtures/media_streams/tone_audio.h"
+#include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/support/test_home.h"
 
@@ -70,8 +71,9 @@ TEST_F(SoundTest, PlaysTheChosenChannelsToneOnly) {
         // Two seconds of sound for two seconds of clock.
         EXPECT_NEAR(static_cast<double>(Output().Samples().size()), 16000, 8 * 200);
     }
-    // Position 3 has no sound; 7 is not open; -1 is no position.
-    for (int position : {3, 7, -1}) EXPECT_EQ(AVPLAY_PlaySound(handle, position), 1) << position;
+    // Position 3 has no sound (logged once); 7 is not open; -1 is no position.
+    for (int position : {3, 3, 7, -1}) EXPECT_EQ(AVPLAY_PlaySound(handle, position), 1) << position;
+    EXPECT_EQ(enginetest::CountLogLines("", "channel 3: sound of type"), 1);
     EXPECT_EQ(AVPLAY_PlaySound(999999, 0), 1);
 }
 
