@@ -1,5 +1,6 @@
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -8,6 +9,19 @@
 #include "tests/support/test_home.h"
 
 namespace playbacktest {
+
+QRect InkOf(const QImage& image, QRgb colour) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                    std::abs(qBlue(p) - qBlue(colour)) <
+                60)
+                box |= QRect(x, y, 1, 1);
+        }
+    return box;
+}
 
 const PlaybackGroup& CachedGroup(const GroupOptions& options) {
     static std::mutex lock;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QRect>
+
 #include <array>
 #include <memory>
 #include <string>
@@ -16,6 +19,10 @@
 #include "tests/fixtures/playback_group/playback_group.h"
 
 namespace playbacktest {
+
+// The bounding box of the pixels near `colour` (texts, markers); empty when
+// there are none.
+QRect InkOf(const QImage& image, QRgb colour);
 
 // The group of `options`, written under the test home the first time it is
 // asked for in this process.
