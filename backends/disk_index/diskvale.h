@@ -75,6 +75,24 @@ struct _date_info {
     CMyList<unsigned short>* files;
 };
 
+// The largest payload a frame may have: a caller's payload buffer holds at
+// least this many bytes, and nothing writes more into it.
+inline constexpr uint32_t kDiskvalePayloadMax = 0x80000;
+
+// One frame handed out by the data-file reader and the MultiChn calls.
+struct _frame_info_av {
+    uint32_t frameType;  // 1 video, 2 audio, 3 information, 0 unknown; 4, 5, 6 parameter blocks
+    uint32_t keyFlag;    // 0 only for a non-key video frame
+    uint32_t width;
+    uint32_t height;
+    uint32_t size;
+    uint8_t* payload;  // the caller's buffer of kDiskvalePayloadMax bytes
+    uint64_t timestampUs;
+    uint8_t unused[16];
+    uint32_t channel;
+    uint32_t frameStatus;  // 2 read normally, 8 the channel could not advance past it
+};
+
 // One loaded disk of a manager, which owns `index`.
 struct _PartitionIndexInfo_st {
     uint8_t valid;
