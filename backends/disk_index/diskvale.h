@@ -142,3 +142,27 @@ CORVANE_EXPORT unsigned int VideoIndexManagerGetDiskFreeSpace(unsigned long hand
                                                               unsigned char diskCount);
 CORVANE_EXPORT void VideoIndexManagerDestory(unsigned long handle);
 CORVANE_EXPORT int add(int a, int b);
+
+// Multi-channel frame reading over a manager: one slot per channel, frames
+// handed out in time order. A reader is used by one thread at a time.
+CORVANE_EXPORT unsigned long MultiChnReadInital(long slotCount, unsigned long manager);
+// Channels of `channels` in list order into slots 0.., over [start, end)
+// seconds: 0 reading (mask bit c per readable channel c), 1 more channels
+// than slots, 2 nothing readable, 3 start not before end.
+CORVANE_EXPORT int MultiChnStartRead(unsigned long handle, unsigned int start, unsigned int end,
+                                     const CMyList<unsigned long>& channels,
+                                     unsigned long long& mask, const char* root);
+CORVANE_EXPORT void MultiChnStopRead(unsigned long handle);
+// The handle is invalid afterwards.
+CORVANE_EXPORT void MultiChnQuit(unsigned long handle);
+CORVANE_EXPORT int MultiChnSetCurTime(unsigned long handle, bool forward, unsigned int t,
+                                      unsigned long long& mask);
+// 0, or 2 when no frame; frame.payload holds kDiskvalePayloadMax bytes.
+CORVANE_EXPORT int MultiChnGetNextFrame(unsigned long handle, _frame_info_av& frame,
+                                        bool forward);
+// The next frame's type and channel, nothing read.
+CORVANE_EXPORT int MultiChnGetNextFrameType(unsigned long handle, _frame_info_av& frame,
+                                            bool forward);
+// The next key frame `step` key frames on (or back).
+CORVANE_EXPORT int MultiChnGetKeyFrame(unsigned long handle, _frame_info_av& frame, long step,
+                                       bool forward);
