@@ -33,6 +33,7 @@ CSingleChnRead::CSingleChnRead(unsigned long manager)
 int CSingleChnRead::StartRead(uint32_t start, uint32_t end, uint32_t channel, const char* root) {
     Stop();
     root_ = root == nullptr ? "" : root;
+    diskFolders_.clear();
     channel_ = channel;
     if (manager_ == nullptr || manager_->CollectChannelFiles(channel, start, end, files_) == 0 ||
         files_.Head() == nullptr)
@@ -47,7 +48,10 @@ int CSingleChnRead::StartRead(uint32_t start, uint32_t end, uint32_t channel, co
 }
 
 void CSingleChnRead::SetFilePath(const _file_info_st& file) {
-    const std::string folder = DiskFolder(root_, file.diskNumber);
+    auto known = diskFolders_.find(file.diskNumber);
+    if (known == diskFolders_.end())
+        known = diskFolders_.emplace(file.diskNumber, DiskFolder(root_, file.diskNumber)).first;
+    const std::string& folder = known->second;
     const std::string name = DataFileName(file.fileIndex);
     const std::string found = folder.empty() ? "" : FindDiskEntry(folder, name, false);
     m_filePath = found.empty() ? folder + name : found;

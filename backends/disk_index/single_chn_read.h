@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "backends/disk_index/diskvale.h"
@@ -73,4 +74,6 @@ private:
     FileNode* current_ = nullptr;
     std::string m_filePath;
     std::string root_;
+    // The folder of each disk of root_, looked up once per start.
+    std::map<uint16_t, std::string> diskFolders_;
 };
