@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
+#include "plugins/common/ext_info.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_set.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/support/test_home.h"
@@ -41,8 +42,12 @@ DataFileBuilder ChannelFile(unsigned file, const FileOptions& options = {}) {
     data.NumberedVideo(startUs, static_cast<int>(file) * kPicturesPerFile, kPicturesPerFile);
     for (int i = 0; i < kPicturesPerFile; ++i)
         data.Audio(startUs + uint64_t(i) * 40'000 + 10'000, std::vector<uint8_t>(32, 0x5A));
+    ExtInfoBlocks info;
+    info.flags = 2;
+    info.hasSensor = true;
+    info.sensor.sensorX = 120;
     for (uint32_t s = 0; s < kFileSeconds; ++s)
-        data.Information(startUs + s * 1'000'000 + 20'000, std::vector<uint8_t>(24, 0x11));
+        data.Information(startUs + s * 1'000'000 + 20'000, info);
     std::stable_sort(data.chunks.begin(), data.chunks.end(),
                      [](const auto& a, const auto& b) { return a.timeUs < b.timeUs; });
     return data;
