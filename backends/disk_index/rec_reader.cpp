@@ -230,8 +230,13 @@ int CRecReader::StepKeys(bool forward, int n) {
             position_ = last;
             return 2;
         }
-        const int64_t target = int64_t{j} + n - 1;
-        return EnterKeyEntry(static_cast<int>(std::clamp<int64_t>(target, 0, last)));
+        const int target = static_cast<int>(std::clamp<int64_t>(int64_t{j} + n - 1, 0, last));
+        // An index out of file order must not step back: that is the end.
+        if (index_[static_cast<size_t>(target)].offset <= currentOffset_) {
+            position_ = last;
+            return 2;
+        }
+        return EnterKeyEntry(target);
     }
     const uint32_t prev = current_.prevOffset;
     if (prev >= currentOffset_) {
@@ -245,8 +250,12 @@ int CRecReader::StepKeys(bool forward, int n) {
         position_ = 0;
         return 3;
     }
-    const int64_t target = int64_t{j} - n;
-    return EnterKeyEntry(static_cast<int>(std::clamp<int64_t>(target, 0, last)));
+    const int target = static_cast<int>(std::clamp<int64_t>(int64_t{j} - n, 0, last));
+    if (index_[static_cast<size_t>(target)].offset >= currentOffset_) {
+        position_ = 0;
+        return 3;
+    }
+    return EnterKeyEntry(target);
 }
 
 int CRecReader::StepVideo(bool forward, int n) {

@@ -12,7 +12,9 @@
 //
 // Every chain step must move strictly forward (or backward) inside the file,
 // so damaged pointers end a walk instead of circling; a next offset at the
-// file's end is the end of the chain (2). Key-frame times are
+// file's end is the end of the chain (2), and a key-frame step that would
+// not move in its direction (an index out of file order) is the end or the
+// start. Key-frame times are
 // bisected as stored: an index whose times run backwards only mis-positions.
 #pragma once
 

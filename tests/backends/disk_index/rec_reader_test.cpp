@@ -318,6 +318,12 @@ TEST(RecReaderTest, DamagedFilesFailCleanlyAndEveryWalkEnds) {
         {"later key entry on junk", true,
          [](std::vector<uint8_t>& b, const DataFileLayout& l) { PatchLe32(b, l.chunkOffsets[l.keyChunks[3]], 0x4B4E554A); },
          true},
+        {"key index out of file order", true,
+         [](std::vector<uint8_t>& b, const DataFileLayout& l) {
+             PatchLe32(b, l.indexOffset + 4 * 24 + 8, l.chunkOffsets[l.keyChunks[1]]);
+             PatchLe32(b, l.indexOffset + 2 * 24 + 8, l.chunkOffsets[l.keyChunks[5]]);
+         },
+         true},
         {"payload 0x80001", true, SetWord(chunk(7, 16), 0x80001), true},
         {"payload past the end", true, SetWord(chunk(9, 16), 0x7FFF0), true},
     };
