@@ -13,6 +13,7 @@
 
 #include "backends/disk_index/diskvale.h"
 #include "plugins/common/ext_info.h"
+#include "plugins/common/recorder_info_block.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_set.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/support/test_home.h"
@@ -125,6 +126,15 @@ TEST(MultiChnExportsTest, ThreeChannelsMergeInTimeOrderWithTheirBlocksFirst) {
         _frame_info_av frame = s.Frame();
         if (MultiChnGetNextFrame(s.reader, frame, true) != 0) break;
         got.push_back(Take(frame));
+        if (frame.frameType == 3) {
+            // The recorder's information block arrives whole.
+            ZIDERO_EXT_INFO info{};
+            ParseRecorderInfoBlock(frame.payload, frame.size, RecorderUnits::AsStored, info);
+            ExtInfoBlocks blocks;
+            ASSERT_TRUE(FindExtInfoBlocks(reinterpret_cast<const uint8_t*>(&info), sizeof info, blocks));
+            EXPECT_TRUE(blocks.hasSensor);
+            EXPECT_EQ(blocks.sensor.sensorX, 120);
+        }
     }
     const size_t perChannelFile = 3 + kPicturesPerFile * 2 + kFileSeconds;
     ASSERT_EQ(got.size(), 3 * 2 * perChannelFile);
