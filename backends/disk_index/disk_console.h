@@ -5,5 +5,7 @@
 
 // The source name that the "%s:%d" lines carry before their line number.
 inline constexpr char kRecVideoIndexSource[] = "src\\recVideoIndex";
+inline constexpr char kRecReadSource[] = "src\\recRead";
+inline constexpr char kSingleChnReadSource[] = "src\\singleChnRead";
 
 void DiskConsolePrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -94,3 +94,9 @@ std::string DiskFolder(std::string_view root, unsigned disk,
     if (!FindDiskEntry(folder, "reclog.bin", false).empty()) return PartitionDiskFolder(folder, disk, partitionMountFolders);
     return "";
 }
+
+std::string DataFileName(unsigned entry) {
+    char name[24];
+    std::snprintf(name, sizeof name, "%08u.dat", entry);
+    return name;
+}

@@ -33,3 +33,6 @@ std::string DiskFolder(std::string_view root, unsigned disk,
 // folder + name when an entry of that name (exactly, else ignoring case)
 // and kind is there; "" otherwise. `folder` ends in '/'.
 std::string FindDiskEntry(const std::string& folder, const std::string& name, bool wantFolder);
+
+// The name of entry n's data file, "%08d.dat".
+std::string DataFileName(unsigned entry);

@@ -75,6 +75,24 @@ struct _date_info {
     CMyList<unsigned short>* files;
 };
 
+// The largest payload a frame may have: a caller's payload buffer holds at
+// least this many bytes, and nothing writes more into it.
+inline constexpr uint32_t kDiskvalePayloadMax = 0x80000;
+
+// One frame handed out by the data-file reader and the MultiChn calls.
+struct _frame_info_av {
+    uint32_t frameType;  // 1 video, 2 audio, 3 information, 0 unknown; 4, 5, 6 parameter blocks
+    uint32_t keyFlag;    // 0 only for a non-key video frame
+    uint32_t width;
+    uint32_t height;
+    uint32_t size;
+    uint8_t* payload;  // the caller's buffer of kDiskvalePayloadMax bytes
+    uint64_t timestampUs;
+    uint8_t unused[16];
+    uint32_t channel;
+    uint32_t frameStatus;  // 2 read normally, 8 the channel could not advance past it
+};
+
 // One loaded disk of a manager, which owns `index`.
 struct _PartitionIndexInfo_st {
     uint8_t valid;
@@ -124,3 +142,27 @@ CORVANE_EXPORT unsigned int VideoIndexManagerGetDiskFreeSpace(unsigned long hand
                                                               unsigned char diskCount);
 CORVANE_EXPORT void VideoIndexManagerDestory(unsigned long handle);
 CORVANE_EXPORT int add(int a, int b);
+
+// Multi-channel frame reading over a manager: one slot per channel, frames
+// handed out in time order. A reader is used by one thread at a time.
+CORVANE_EXPORT unsigned long MultiChnReadInital(long slotCount, unsigned long manager);
+// Channels of `channels` in list order into slots 0.., over [start, end)
+// seconds: 0 reading (mask bit c per readable channel c), 1 more channels
+// than slots, 2 nothing readable, 3 start not before end.
+CORVANE_EXPORT int MultiChnStartRead(unsigned long handle, unsigned int start, unsigned int end,
+                                     const CMyList<unsigned long>& channels,
+                                     unsigned long long& mask, const char* root);
+CORVANE_EXPORT void MultiChnStopRead(unsigned long handle);
+// The handle is invalid afterwards.
+CORVANE_EXPORT void MultiChnQuit(unsigned long handle);
+CORVANE_EXPORT int MultiChnSetCurTime(unsigned long handle, bool forward, unsigned int t,
+                                      unsigned long long& mask);
+// 0, or 2 when no frame; frame.payload holds kDiskvalePayloadMax bytes.
+CORVANE_EXPORT int MultiChnGetNextFrame(unsigned long handle, _frame_info_av& frame,
+                                        bool forward);
+// The next frame's type and channel, nothing read.
+CORVANE_EXPORT int MultiChnGetNextFrameType(unsigned long handle, _frame_info_av& frame,
+                                            bool forward);
+// The next key frame `step` key frames on (or back).
+CORVANE_EXPORT int MultiChnGetKeyFrame(unsigned long handle, _frame_info_av& frame, long step,
+                                       bool forward);

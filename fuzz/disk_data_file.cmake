@@ -1,0 +1,1 @@
+corvane_add_fuzz(disk_data_file LIBS diskvale_core)
