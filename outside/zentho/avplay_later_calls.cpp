@@ -24,13 +24,6 @@ int Status(const char* call) { return NotBuilt(call, 1); }
 
 }  // namespace
 
-int AVPLAY_PlaySound(int, int) { return Status("AVPLAY_PlaySound"); }
-int AVPLAY_StopSound(int) { return Status("AVPLAY_StopSound"); }
-int AVPLAY_SetVolume(int, unsigned short) { return Status("AVPLAY_SetVolume"); }
-int AVPLAY_SetMirrorMode(int, int, int) { return Status("AVPLAY_SetMirrorMode"); }
-int AVPLAY_SetPlayRect(int, int, const RECT*) { return Status("AVPLAY_SetPlayRect"); }
-int AVPLAY_SetVideoSHParam(const int[8], int, int, int, int, int) { return Status("AVPLAY_SetVideoSHParam"); }
-int AVPLAY_ShowOSDText(int, int, int, const char*, int, int, int, COLORREF) { return Status("AVPLAY_ShowOSDText"); }
 
 int AVPLAY_OpenConvert(const PlayOpenParam*, const char[16][260], const int[16], int, int, int, const ZIDERO_KEY*,
                        int, int[16], int[16], int, int*) {

@@ -16,6 +16,7 @@ using zentho::PlaybackSession;
 namespace {
 
 constexpr int kMaxChannels = 16;
+constexpr size_t kTextField = 260;  // bytes with the terminating NUL
 
 // body(session) for a known handle; `failure` for an unknown one.
 template <typename Body>
@@ -192,4 +193,54 @@ int AVPLAY_SetBFrameCallBack(int handle, void* context, AVPLAY_DATA_CALLBACK cal
 int AVPLAY_SetEndCallBack(int handle, void* context, AVPLAY_END_CALLBACK callback) {
     return Command("AVPLAY_SetEndCallBack", handle,
                    [&](PlaybackSession& session) { session.SetEndCallback(context, callback); });
+}
+
+int AVPLAY_SetMirrorMode(int handle, int channel, int on) {
+    return OnSession("AVPLAY_SetMirrorMode", handle, 1,
+                     [&](PlaybackSession& session) { return session.SetMirror(channel, on != 0); });
+}
+
+int AVPLAY_SetPlayRect(int handle, int channel, const RECT* rect) {
+    return OnSession("AVPLAY_SetPlayRect", handle, 1,
+                     [&](PlaybackSession& session) { return session.SetPlayRect(channel, rect); });
+}
+
+int AVPLAY_SetVideoSHParam(const int flags[8], int handle, int hue, int saturation, int brightness, int contrast) {
+    if (!flags) return 1;
+    return Command("AVPLAY_SetVideoSHParam", handle, [&](PlaybackSession& session) {
+        session.SetColour(flags, zentho::ColourValues::Clamped(hue, saturation, brightness, contrast));
+    });
+}
+
+// Texts come from recordings (device texts): UTF-8 with invalid bytes shown
+// as U+FFFD, one line of plain text, refused rather than cut when too long.
+int AVPLAY_ShowOSDText(int handle, int channel, int id, const char* text, int left, int top, int position,
+                       COLORREF colour) {
+    if (!text || strnlen(text, kTextField) == kTextField || id == zentho::kWatermarkTextId) return 1;
+    if (position != 0 && position != 1) return 1;
+    return OnSession("AVPLAY_ShowOSDText", handle, 1, [&](PlaybackSession& session) {
+        zentho::TextOverlay overlay;
+        overlay.id = id;
+        overlay.text = QString::fromUtf8(text);
+        for (QChar& c : overlay.text)
+            if (c.category() == QChar::Other_Control) c = u' ';
+        overlay.left = left;
+        overlay.top = top;
+        overlay.fromBottom = position == 1;
+        overlay.colour = colour;
+        return session.ShowText(channel, overlay);
+    });
+}
+
+int AVPLAY_PlaySound(int handle, int channel) {
+    return OnSession("AVPLAY_PlaySound", handle, 1,
+                     [&](PlaybackSession& session) { return session.PlaySound(channel); });
+}
+
+int AVPLAY_StopSound(int handle) {
+    return Command("AVPLAY_StopSound", handle, [](PlaybackSession& session) { session.StopSound(); });
+}
+
+int AVPLAY_SetVolume(int handle, unsigned short volume) {
+    return Command("AVPLAY_SetVolume", handle, [volume](PlaybackSession& session) { session.SetVolume(volume); });
 }

@@ -16,6 +16,8 @@ constexpr int64_t kBacklogUs = 1'000'000;
 // Reverse play steps back this far when the reader does not say how far
 // apart its key frames are.
 constexpr int64_t kDefaultKeyStepUs = 1'000'000;
+// How far a channel of sound alone reads ahead of the clock.
+constexpr int64_t kAudioReadAheadUs = 1'000'000;
 // A reader failing this often in a row is taken to have ended.
 constexpr int kReadErrorsToEnd = 16;
 
@@ -40,6 +42,7 @@ ChannelPipeline::ChannelPipeline(const PipelineSetup& setup, std::unique_ptr<Cha
       frameIntervalUs_(FrameIntervalOf(*reader_)),
       offsetUs_(timeline.Channel(setup.position).offsetUs) {
     if (setup.master) info_.emplace();
+    if (reader_->MayCarryWatermark()) watermark_.emplace(reader_->WatermarkUser());
     discardBeforeUs_ = INT64_MIN;
     infoFromUs_ = INT64_MIN;
     lastPictureUs_ = INT64_MIN;
@@ -80,6 +83,12 @@ void ChannelPipeline::Run() {
             Redraw(lock);
             continue;
         }
+        if (seenAdjustments_ != control_.adjustments[static_cast<size_t>(position_)]) {
+            // A running clock shows the change with the next picture.
+            seenAdjustments_ = control_.adjustments[static_cast<size_t>(position_)];
+            if (control_.presenting && !control_.clock.Running()) Redraw(lock);
+            continue;
+        }
         const int64_t now = control_.NowUs();
         const int64_t position = control_.clock.PositionUs(now);
         if (Step(lock, position)) continue;
@@ -94,6 +103,7 @@ bool ChannelPipeline::Step(std::unique_lock<std::mutex>& lock, int64_t positionU
 
 bool ChannelPipeline::StepForward(std::unique_lock<std::mutex>& lock, int64_t positionUs) {
     if (DispatchInfo(lock, positionUs)) return true;
+    if (DispatchAudio(lock, positionUs)) return true;
     if (held_) {
         if (!control_.presenting || !(presentNext_ || held_->timeUs <= positionUs)) return false;
         if (!presentNext_ && !control_.renderEveryFrame) {
@@ -112,14 +122,15 @@ bool ChannelPipeline::StepForward(std::unique_lock<std::mutex>& lock, int64_t po
             }
         }
         presentNext_ = false;
+        if (watermark_) watermark_->Reach(held_->timeUs);
         AVFramePtr picture = std::move(held_->picture);
         held_.reset();
         Present(lock, std::move(picture));
         return true;
     }
-    if (ended_) return false;
+    if (ended_ || AudioFarAhead(positionUs)) return false;
     lock.unlock();
-    DecodeNext();
+    DecodeNext(positionUs);
     lock.lock();
     return true;
 }
@@ -129,6 +140,7 @@ bool ChannelPipeline::StepReverse(std::unique_lock<std::mutex>& lock, int64_t po
         if (!control_.presenting || !(presentNext_ || held_->timeUs >= positionUs)) return false;
         presentNext_ = false;
         lastShownKeyUs_ = held_->timeUs;
+        if (watermark_) watermark_->Reach(held_->timeUs);
         AVFramePtr picture = std::move(held_->picture);
         held_.reset();
         Present(lock, std::move(picture));
@@ -155,6 +167,27 @@ bool ChannelPipeline::DispatchInfo(std::unique_lock<std::mutex>& lock, int64_t p
     return true;
 }
 
+bool ChannelPipeline::DispatchAudio(std::unique_lock<std::mutex>& lock, int64_t positionUs) {
+    if (audio_.empty() || !control_.presenting || audio_.front().timeUs > positionUs) return false;
+    std::vector<HeldAudio> due;
+    while (!audio_.empty() && audio_.front().timeUs <= positionUs) {
+        due.push_back(std::move(audio_.front()));
+        audio_.pop_front();
+    }
+    // Frames that fall due while the sound is muted are dropped.
+    if (!SoundPlays(control_.clock)) return true;
+    AudioPipeline* audio = control_.audio;
+    lock.unlock();
+    for (const HeldAudio& frame : due)
+        audio->Deliver(position_, frame.timeUs, positionUs, frame.packet->data, static_cast<size_t>(frame.packet->size));
+    lock.lock();
+    return true;
+}
+
+bool ChannelPipeline::AudioFarAhead(int64_t positionUs) const {
+    return !held_ && !audio_.empty() && audio_.back().timeUs > positionUs + kAudioReadAheadUs;
+}
+
 bool ChannelPipeline::ReportEnd(std::unique_lock<std::mutex>& lock, int64_t positionUs) {
     bool atEnd = false;
     if (control_.presenting && control_.clock.Running()) {
@@ -162,7 +195,7 @@ bool ChannelPipeline::ReportEnd(std::unique_lock<std::mutex>& lock, int64_t posi
             atEnd = positionUs <= 0;
         } else {
             int64_t infoUs = 0;
-            const bool exhausted = ended_ && !held_ && !(info_ && info_->NextTime(infoUs));
+            const bool exhausted = ended_ && !held_ && audio_.empty() && !(info_ && info_->NextTime(infoUs));
             atEnd = exhausted || positionUs >= control_.clock.DurationUs();
         }
     }
@@ -182,6 +215,7 @@ int64_t ChannelPipeline::Deadline(int64_t nowUs, int64_t positionUs) const {
         if (held_ && !presentNext_) consider(held_->timeUs);
         int64_t infoUs = 0;
         if (info_ && info_->NextTime(infoUs)) consider(infoUs);
+        if (!audio_.empty()) consider(audio_.front().timeUs);
     }
     if (reverse_) {
         if (positionUs > 0) consider(0);
@@ -201,7 +235,9 @@ void ChannelPipeline::Follow(const PlayOrder& order) {
     }
     held_.reset();
     lastSkipped_.reset();
+    audio_.clear();
     if (info_) info_->Clear();
+    if (watermark_) watermark_->DropPending();
     decoder_.Flush();
     lastShownKeyUs_ = INT64_MAX;
     reverseDone_ = false;
@@ -211,7 +247,9 @@ void ChannelPipeline::Follow(const PlayOrder& order) {
 void ChannelPipeline::Restart(int64_t targetUs) {
     held_.reset();
     lastSkipped_.reset();
+    audio_.clear();
     if (info_) info_->Clear();
+    if (watermark_) watermark_->DropPending();
     decoder_.Flush();
     readerEnded_ = false;
     decoderDrained_ = false;
@@ -234,9 +272,10 @@ void ChannelPipeline::Restart(int64_t targetUs) {
     discardBeforeUs_ = keyFramesOnly_ ? INT64_MIN : targetUs;
 }
 
-void ChannelPipeline::DecodeNext() {
+void ChannelPipeline::DecodeNext(int64_t positionUs) {
     int errorsInRow = 0;
     for (;;) {
+        if (AudioFarAhead(positionUs)) return;
         AVFramePtr picture;
         if (decoder_.Receive(picture)) {
             if (TakePicture(std::move(picture))) return;
@@ -269,16 +308,24 @@ void ChannelPipeline::DecodeNext() {
             if (info_ && timeUs >= infoFromUs_) info_->Queue(timeUs, frame.pts, frame.info);
             continue;
         }
+        if (frame.kind == MediaFrame::Kind::Audio) {
+            // Other channels drop theirs undecoded; so does a seek's lead-in.
+            const int64_t timeUs = timeline_.GroupTimeOf(position_, frame.pts);
+            if (frame.packet && control_.audio->Position() == position_ && timeUs >= infoFromUs_)
+                audio_.push_back({timeUs, std::move(frame.packet)});
+            continue;
+        }
         if (frame.kind != MediaFrame::Kind::Video || !frame.packet) continue;
-        if (frame.key) NoteKeyFrame(timeline_.GroupTimeOf(position_, frame.pts));
+        if (frame.key) NoteKeyFrame(timeline_.GroupTimeOf(position_, frame.pts), *frame.packet);
         decoder_.Send(*frame.packet);
         CountPackets();
     }
 }
 
-void ChannelPipeline::NoteKeyFrame(int64_t timeUs) {
+void ChannelPipeline::NoteKeyFrame(int64_t timeUs, const AVPacket& packet) {
     if (lastKeyUs_ >= 0 && timeUs > lastKeyUs_) gopUs_ = timeUs - lastKeyUs_;
     lastKeyUs_ = timeUs;
+    if (watermark_ && WatermarkMonitor::Checking()) watermark_->Note(timeUs, reader_->Watermarked(packet));
 }
 
 bool ChannelPipeline::TakePicture(AVFramePtr picture) {
@@ -324,6 +371,8 @@ void ChannelPipeline::FetchEarlierKeyFrame(int64_t positionUs) {
         }
         const int64_t keyUs = timeline_.GroupTimeOf(position_, frame.pts);
         if (keyUs < lastShownKeyUs_) {
+            if (watermark_ && WatermarkMonitor::Checking())
+                watermark_->Note(keyUs, reader_->Watermarked(*frame.packet));
             AVFramePtr picture = DecodeAlone(*frame.packet);
             if (!picture) {
                 lastShownKeyUs_ = keyUs;  // the next fetch goes further back
@@ -372,8 +421,10 @@ void ChannelPipeline::CountPackets() {
 void ChannelPipeline::Present(std::unique_lock<std::mutex>& lock, AVFramePtr picture) {
     const uint64_t generation = seenGeneration_;
     const SessionCallbacks callbacks = control_.callbacks;
+    std::shared_ptr<const PictureAdjustments> adjust = control_.adjustments[static_cast<size_t>(position_)];
     lock.unlock();
-    if (RenderAndPresent(*picture, generation, callbacks)) {
+    static const PictureAdjustments kPlain;
+    if (RenderAndPresent(*picture, generation, callbacks, adjust ? *adjust : kPlain)) {
         std::lock_guard<std::mutex> pictureLock(pictureMutex_);
         lastPicture_ = std::move(picture);
     }
@@ -381,15 +432,22 @@ void ChannelPipeline::Present(std::unique_lock<std::mutex>& lock, AVFramePtr pic
 }
 
 bool ChannelPipeline::RenderAndPresent(const AVFrame& picture, uint64_t generation,
-                                       const SessionCallbacks& callbacks) {
+                                       const SessionCallbacks& callbacks, const PictureAdjustments& adjust) {
     QImage image;
     if (sink_) {
         DisplayHook display;
         if (callbacks.display)
             display = [&](QPainter& painter, int width, int height) {
-                callbacks.display(position_, &painter, width, height, 0, 0, 0, 0, 0, callbacks.displayContext);
+                callbacks.display(position_, &painter, width, height, 0, 0, 0, 0, adjust.mirror ? 1 : 0,
+                                  callbacks.displayContext);
             };
-        image = renderer_.Render(picture, sink_->targetSize(), display);
+        RenderRequest request;
+        request.target = sink_->targetSize();
+        request.format = RenderFormat();
+        request.display = &display;
+        request.adjust = &adjust;
+        if (watermark_) request.moreTexts = &watermark_->Marker();
+        image = renderer_.Render(picture, request);
         if (!image.isNull()) rendered_.fetch_add(1);
     }
     std::lock_guard<std::mutex> presentLock(presentMutex_);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "outside/zentho/session_control.h"
 #include "outside/zentho/session_seams.h"
 #include "outside/zentho/video_decoder.h"
+#include "outside/zentho/watermark_monitor.h"
 
 namespace zentho {
 
@@ -69,6 +71,10 @@ private:
     bool StepForward(std::unique_lock<std::mutex>& lock, int64_t positionUs);
     bool StepReverse(std::unique_lock<std::mutex>& lock, int64_t positionUs);
     bool DispatchInfo(std::unique_lock<std::mutex>& lock, int64_t positionUs);
+    // Hands the sound frames that fell due to the session's sound.
+    bool DispatchAudio(std::unique_lock<std::mutex>& lock, int64_t positionUs);
+    // A channel of sound alone reads no further than this ahead of the clock.
+    bool AudioFarAhead(int64_t positionUs) const;
     // Tells the end detector where this pipeline stands and runs the end
     // callback when the arrival is complete; true when it ran.
     bool ReportEnd(std::unique_lock<std::mutex>& lock, int64_t positionUs);
@@ -79,8 +85,8 @@ private:
     void Follow(const PlayOrder& order);
     // Forward from the first picture at or after `targetUs`, shown at once.
     void Restart(int64_t targetUs);
-    void NoteKeyFrame(int64_t timeUs);
-    void DecodeNext();
+    void NoteKeyFrame(int64_t timeUs, const AVPacket& packet);
+    void DecodeNext(int64_t positionUs);
     bool TakePicture(AVFramePtr picture);
     void FetchEarlierKeyFrame(int64_t positionUs);
     bool ReadKeyPacket(MediaFrame& frame);
@@ -91,7 +97,8 @@ private:
     // Shows `picture` unless a newer order came meanwhile; the lock is let go
     // while rendering.
     void Present(std::unique_lock<std::mutex>& lock, AVFramePtr picture);
-    bool RenderAndPresent(const AVFrame& picture, uint64_t generation, const SessionCallbacks& callbacks);
+    bool RenderAndPresent(const AVFrame& picture, uint64_t generation, const SessionCallbacks& callbacks,
+                          const PictureAdjustments& adjust);
     void Redraw(std::unique_lock<std::mutex>& lock);
 
     const int index_;
@@ -102,6 +109,7 @@ private:
     InitDrawNotifier& notifier_;
     std::unique_ptr<ChannelReader> reader_;
     std::optional<InfoDispatcher> info_;
+    std::optional<WatermarkMonitor> watermark_;  // when key frames may carry a mark
     VideoDecoder decoder_;
     PictureRenderer renderer_;
     const int64_t frameIntervalUs_;
@@ -113,9 +121,15 @@ private:
     // The pipeline thread's own state.
     uint64_t seenGeneration_ = 0;
     uint64_t seenRedraw_ = 0;
+    std::shared_ptr<const PictureAdjustments> seenAdjustments_;
     bool reverse_ = false;
     bool keyFramesOnly_ = false;
     std::optional<HeldPicture> held_;
+    struct HeldAudio {
+        int64_t timeUs = 0;
+        AVPacketPtr packet;
+    };
+    std::deque<HeldAudio> audio_;  // the sound channel's frames, not yet due
     bool presentNext_ = false;      // show the held picture at once (a seek)
     int64_t discardBeforeUs_ = 0;   // pictures before it are skipped
     int64_t infoFromUs_ = 0;        // and records before this

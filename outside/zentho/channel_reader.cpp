@@ -90,9 +90,58 @@ int ChannelReader::Open(LoadedModule& module, const std::string& path, int chann
             }) == 0;
         if (api.ZIDERO_HasGPS)
             reader->mayCarryInfo_ = module.Call("ZIDERO_HasGPS", 0, [&] { return api.ZIDERO_HasGPS(handle); }) != 0;
+        reader->ReadWatermarkInfo();
+        reader->ReadAudioFormat();
         out = std::move(reader);
         return 0;
     });
+}
+
+// ZIDERO_GetWaterMarkKeyUser takes no sizes and always answers 1: it gets
+// buffers larger than any module fills, and the key is wiped unread.
+void ChannelReader::ReadWatermarkInfo() {
+    const MediaSourceApi& api = module_.api;
+    if (!api.ZIDERO_HasWaterMark || !api.ZIDERO_CheckWaterMark) return;
+    mayCarryWatermark_ =
+        module_.Call("ZIDERO_HasWaterMark", 0, [&] { return api.ZIDERO_HasWaterMark(handle_); }) != 0;
+    if (!mayCarryWatermark_ || !api.ZIDERO_GetWaterMarkKeyUser) return;
+    char key[kWatermarkFieldSize] = {};
+    char user[kWatermarkFieldSize] = {};
+    module_.Call("ZIDERO_GetWaterMarkKeyUser", 1, [&] { return api.ZIDERO_GetWaterMarkKeyUser(handle_, key, user); });
+    explicit_bzero(key, sizeof key);
+    watermarkUser_.assign(user, strnlen(user, sizeof user - 1));
+}
+
+// Audio parameters are zeroed first: some readers fill nothing.
+void ChannelReader::ReadAudioFormat() {
+    const MediaSourceApi& api = module_.api;
+    if (!api.ZIDERO_FEGetWaveFormat) return;
+    ZIDERO_WAVE_FORMAT wave{};
+    int frameBytes = 0;
+    int audioExtra = 0;
+    int audioType = -1;
+    if (module_.Call("ZIDERO_FEGetWaveFormat", 1, [&] {
+            return api.ZIDERO_FEGetWaveFormat(handle_, &wave, &frameBytes, &audioType, &audioExtra);
+        }) != 0)
+        return;
+    std::optional<AudioParameters> parameters;
+    if (api.ZIDERO_FEGetAudioParam) {
+        AudioParameters p;
+        if (module_.Call("ZIDERO_FEGetAudioParam", 1, [&] {
+                return api.ZIDERO_FEGetAudioParam(handle_, &p.channels, &p.sampleRate, &p.bitsPerSample,
+                                                  &p.formatTag, &p.kbitPerSecond);
+            }) == 0)
+            parameters = p;
+    }
+    audioType_ = audioType;
+    audio_ = AudioFormatOf(wave, audioType, audioExtra, parameters);
+}
+
+bool ChannelReader::Watermarked(const AVPacket& keyFrame) const {
+    if (!mayCarryWatermark_ || keyFrame.size <= 0) return false;
+    return module_.Call("ZIDERO_CheckWaterMark", 1, [&] {
+        return module_.api.ZIDERO_CheckWaterMark(keyFrame.data, static_cast<uint32_t>(keyFrame.size));
+    }) == 0;
 }
 
 bool ChannelReader::VideoParam(VideoParameters& out) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/zentho/audio_format.h"
 #include "outside/zentho/av_pointers.h"
 #include "outside/zentho/loaded_module.h"
 #include "plugins/common/zidero.h"
@@ -52,6 +53,18 @@ public:
     bool IONames(ZIDERO_IO_NAME& out) const;
     // ZIDERO_HasGPS != 0: the file may hold information frames.
     bool MayCarryInfo() const { return mayCarryInfo_; }
+    // How the sound is coded (None without ZIDERO_FEGetWaveFormat), and the
+    // audio type the reader named.
+    const AudioFormat& Audio() const { return audio_; }
+    int AudioType() const { return audioType_; }
+    // ZIDERO_HasWaterMark != 0: key frames may carry the module's mark.
+    bool MayCarryWatermark() const { return mayCarryWatermark_; }
+    // Who the watermark key belongs to; empty when not told. The key itself
+    // is never kept.
+    const std::string& WatermarkUser() const { return watermarkUser_; }
+    // ZIDERO_CheckWaterMark of a key frame as read: true when it carries the
+    // mark; false also when the module cannot tell.
+    bool Watermarked(const AVPacket& keyFrame) const;
 
     enum class ReadStatus { Frame, End, Error };
     // The next frame. End: the module has no more (end of file, or an error
@@ -62,6 +75,9 @@ public:
 
     // The largest frame accepted, far above any real video frame.
     static constexpr uint32_t kMaxFrameBytes = 32u << 20;
+    // What the watermark key and user are read into: above the 16 and 32
+    // bytes the modules fill.
+    static constexpr size_t kWatermarkFieldSize = 64;
 
     // Back to the first frame. False when the module cannot.
     bool SeekBegin();
@@ -73,6 +89,8 @@ public:
 
 private:
     ChannelReader(const LoadedModule& module, void* handle);
+    void ReadWatermarkInfo();
+    void ReadAudioFormat();
     // One ZIDERO_FEReadFrame; queues what it hands out.
     ReadStatus ReadFromModule();
 
@@ -86,6 +104,10 @@ private:
     bool hasIONames_ = false;
     ZIDERO_IO_NAME ioNames_{};
     bool mayCarryInfo_ = false;
+    bool mayCarryWatermark_ = false;
+    AudioFormat audio_;
+    int audioType_ = -1;
+    std::string watermarkUser_;
     std::deque<MediaFrame> pending_;  // read from the module, not yet handed out
 };
 

@@ -5,6 +5,7 @@
 #include "foundation/helpers/file_helpers.h"
 #include "foundation/helpers/log.h"
 #include "outside/zentho/playback_sessions.h"
+#include "outside/zentho/sdl_audio_output.h"
 
 namespace zentho {
 
@@ -24,7 +25,10 @@ EngineModules& EngineModules::Instance() {
 
 int EngineModules::Initialize() {
     std::unique_lock<std::shared_mutex> lock(lock_);
-    if (references_ == 0) host_ = std::make_unique<ModuleHost>(GetExeDirA());
+    if (references_ == 0) {
+        host_ = std::make_unique<ModuleHost>(GetExeDirA());
+        StartAudioSystem();
+    }
     ++references_;
     return 0;
 }
@@ -52,6 +56,7 @@ int EngineModules::UnInitialize() {
     if (--references_ == 0) {
         CloseAllPlaybackSessions();  // any opened meanwhile
         host_.reset();
+        StopAudioSystem();
     }
     return 0;
 }

@@ -1,5 +1,10 @@
 #include "outside/zentho/picture_renderer.h"
 
+#include "outside/zentho/colour_stage.h"
+#include "outside/zentho/crop_stage.h"
+#include "outside/zentho/mirror_stage.h"
+#include "outside/zentho/osd_stage.h"
+
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -30,19 +35,36 @@ public:
 }  // namespace
 
 PictureRenderer::PictureRenderer() {
+    stages_.push_back(std::make_unique<CropStage>());
+    stages_.push_back(std::make_unique<ColourStage>());
     stages_.push_back(std::make_unique<ScaleStage>());
     stages_.push_back(std::make_unique<DisplayStage>());
+    stages_.push_back(std::make_unique<MirrorStage>());
+    stages_.push_back(std::make_unique<OsdStage>());
 }
 
 PictureRenderer::~PictureRenderer() = default;
 
 QImage PictureRenderer::Render(const AVFrame& picture, QSize target, const DisplayHook& display, bool fast) {
-    if (target.isEmpty()) return QImage();
+    RenderRequest request;
+    request.target = target;
+    request.format = RenderFormat();
+    request.fast = fast;
+    request.display = &display;
+    return Render(picture, request);
+}
+
+QImage PictureRenderer::Render(const AVFrame& picture, const RenderRequest& request) {
+    if (request.target.isEmpty()) return QImage();
     RenderJob job;
     job.planes = PicturePlanes::Of(picture);
-    job.scaleFlags = fast ? SWS_FAST_BILINEAR : SWS_BICUBIC;
-    job.display = &display;
-    job.image = pool_.Take(target, RenderFormat());
+    job.source = QSize(picture.width, picture.height);
+    job.scaleFlags = request.fast ? SWS_FAST_BILINEAR : SWS_BICUBIC;
+    job.display = request.display;
+    job.adjust = request.adjust;
+    job.cropping = request.cropping;
+    job.moreTexts = request.moreTexts;
+    job.image = pool_.Take(request.target, request.format);
     if (job.image.isNull()) return QImage();
     bool shown = true;
     for (const std::unique_ptr<RenderStage>& stage : stages_) {

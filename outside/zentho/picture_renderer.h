@@ -1,8 +1,7 @@
 // Rendering one decoded picture for a video sink, as an ordered list of
-// stages that each work on the same job: today scaling to the sink's size and
-// format, then the display callback. Stages that act on the planes before
-// scaling or on the image after the display callback take their place in
-// the list without any change to the callers.
+// stages that each work on the same job: the zoom rectangle and the colour
+// tables on the planes, scaling to the sink's size and format, the display
+// callback, then the mirror and the texts on the image.
 #pragma once
 
 #include <QImage>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "outside/zentho/picture_adjustments.h"
 #include "outside/zentho/picture_scaler.h"
 
 namespace zentho {
@@ -23,9 +23,23 @@ using DisplayHook = std::function<void(QPainter& painter, int width, int height)
 // target size and format and held by no one else, that they are drawn into.
 struct RenderJob {
     PicturePlanes planes;
+    QSize source;  // of the whole decoded picture, whatever the crop
     int scaleFlags = 0;
     const DisplayHook* display = nullptr;
+    const PictureAdjustments* adjust = nullptr;  // null: none
+    bool cropping = true;                        // snapshots show the whole picture
+    const std::vector<TextOverlay>* moreTexts = nullptr;  // drawn after the channel's own
     QImage image;
+};
+
+struct RenderRequest {
+    QSize target;
+    QImage::Format format = QImage::Format_RGB32;
+    bool fast = true;  // fast bilinear scaling, else bicubic
+    const DisplayHook* display = nullptr;
+    const PictureAdjustments* adjust = nullptr;
+    bool cropping = true;
+    const std::vector<TextOverlay>* moreTexts = nullptr;
 };
 
 class RenderStage {
@@ -49,6 +63,8 @@ public:
     // The image shares its buffer with the renderer's pool, which draws into
     // it again only once every other holder has let it go.
     QImage Render(const AVFrame& picture, QSize target, const DisplayHook& display, bool fast = true);
+    // The same with adjustments, in the request's format.
+    QImage Render(const AVFrame& picture, const RenderRequest& request);
 
 private:
     ImagePool pool_;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "outside/zentho/crop_stage.h"
 #include "outside/zentho/first_frame_picture.h"
+#include "foundation/helpers/log.h"
 #include "outside/zentho/first_gps_fix.h"
+#include "outside/zentho/playback_sessions.h"
 #include "outside/zentho/snapshot_writer.h"
 
 namespace zentho {
@@ -61,6 +64,8 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
         channel.fileInfo = readers[i]->FileInfo();
         channel.hasTerminalInfo = readers[i]->TerminalInfo(channel.terminalInfo);
         channel.hasIONames = readers[i]->IONames(channel.ioNames);
+        channel.audio = readers[i]->Audio();
+        channel.audioType = readers[i]->AudioType();
     }
     if (request.mode != 0) {
         control_ = std::make_unique<SessionControl>(std::move(source), timeline_.DurationUs(), 0);
@@ -69,7 +74,9 @@ PlaybackSession::PlaybackSession(LoadedModule& module, std::vector<std::unique_p
     }
     const auto opened = std::count_if(readers.begin(), readers.end(), [](const auto& r) { return r != nullptr; });
     const int pipelines = static_cast<int>(opened);
+    audio_ = std::make_unique<AudioPipeline>([source] { return NewSessionAudioOutput(source); });
     control_ = std::make_unique<SessionControl>(std::move(source), timeline_.DurationUs(), pipelines);
+    control_->audio = audio_.get();
     for (size_t i = 0; i < readers.size(); ++i) {
         if (!readers[i]) continue;
         PipelineSetup setup;
@@ -113,6 +120,7 @@ void PlaybackSession::Close() {
         control_->WakeAll();
     }
     for (auto& pipeline : pipelines_) pipeline->Finish();
+    if (audio_) audio_->Stop();
     idleReaders_.clear();
 }
 
@@ -134,6 +142,7 @@ void PlaybackSession::Play() {
         }
         control.clock.SetRunning(now, true);
     });
+    RestartSound();
 }
 
 void PlaybackSession::Stop() {
@@ -145,6 +154,7 @@ void PlaybackSession::Stop() {
         control.NewOrder();
         control.end.Rearm();
     });
+    RestartSound();
     for (auto& pipeline : pipelines_) pipeline->ClearIfDrawn();
 }
 
@@ -153,6 +163,7 @@ void PlaybackSession::Pause(bool on) {
         control.presenting = true;
         control.clock.SetRunning(now, !on);
     });
+    if (audio_) audio_->Pause(on);
 }
 
 void PlaybackSession::PlayBack(int mode) {
@@ -169,6 +180,7 @@ void PlaybackSession::PlayBack(int mode) {
         }
         control.clock.SetRunning(now, true);
     });
+    RestartSound();
 }
 
 void PlaybackSession::SetPlayRate(int rate) {
@@ -177,6 +189,7 @@ void PlaybackSession::SetPlayRate(int rate) {
         control.clock.SetRate(now, rate);
         if (KeyFramesOnlyAt(control.clock.Reverse(), control.clock.Rate()) != keyFramesOnly) control.NewOrder();
     });
+    RestartSound();
 }
 
 void PlaybackSession::SetPlayTime(int ms) {
@@ -186,6 +199,7 @@ void PlaybackSession::SetPlayTime(int ms) {
         control.NewOrder();
         control.end.Rearm();
     });
+    RestartSound();
 }
 
 int PlaybackSession::PlayTimeMs() const {
@@ -248,7 +262,19 @@ int PlaybackSession::CaptureBmp(int position, const std::string& path) const {
     if (!pipeline) return 1;
     const AVFramePtr picture = pipeline->LastPicture();
     if (!picture) return 1;
-    return WritePictureFile(PictureAtSourceSize(*picture), path) ? 0 : 1;
+    std::shared_ptr<const PictureAdjustments> adjust;
+    {
+        std::lock_guard<std::mutex> lock(control_->mutex);
+        adjust = control_->adjustments[static_cast<size_t>(position)];
+    }
+    // Colour, mirror and texts at source size; the zoom rectangle is the view's only.
+    RenderRequest request;
+    request.target = QSize(picture->width, picture->height);
+    request.fast = false;
+    request.adjust = adjust.get();
+    request.cropping = false;
+    PictureRenderer renderer;
+    return WritePictureFile(renderer.Render(*picture, request), path) ? 0 : 1;
 }
 
 int PlaybackSession::FirstFrameBmp(const std::string& path) const {
@@ -276,6 +302,105 @@ void PlaybackSession::SetEndCallback(void* context, AVPLAY_END_CALLBACK callback
     std::lock_guard<std::mutex> lock(control_->mutex);
     control_->callbacks.end = callback;
     control_->callbacks.endContext = context;
+}
+
+int PlaybackSession::SetMirror(int position, bool on) {
+    if (!PipelineAt(position)) return 1;
+    Command([&](SessionControl&, int64_t) {
+        adjustments_[static_cast<size_t>(position)].mirror = on;
+        PublishAdjustments(position);
+    });
+    return 0;
+}
+
+int PlaybackSession::SetPlayRect(int position, const RECT* rect) {
+    if (!PipelineAt(position)) return 1;
+    if (rect) {
+        // Checked against the picture when its size is known, else kept to be
+        // clamped to each picture.
+        int width = 0;
+        int height = 0;
+        const bool empty = notifier_.Size(position, width, height) ? !ClampCrop(*rect, width, height)
+                                                                  : rect->right <= rect->left || rect->bottom <= rect->top;
+        if (empty) return 1;
+    }
+    Command([&](SessionControl&, int64_t) {
+        adjustments_[static_cast<size_t>(position)].crop = rect ? std::optional<RECT>(*rect) : std::nullopt;
+        PublishAdjustments(position);
+    });
+    return 0;
+}
+
+void PlaybackSession::SetColour(const int flags[8], const ColourValues& values) {
+    const auto tables = values.Plain() ? nullptr : std::make_shared<const ColourTables>(values);
+    Command([&](SessionControl&, int64_t) {
+        for (int position = 0; position < 8; ++position) {
+            if (!PipelineAt(position)) continue;
+            auto& colour = adjustments_[static_cast<size_t>(position)].colour;
+            const auto wanted = flags[position] == 1 ? tables : nullptr;
+            if (colour == wanted) continue;  // unchanged channels are not drawn again
+            colour = wanted;
+            PublishAdjustments(position);
+        }
+    });
+}
+
+int PlaybackSession::ShowText(int position, const TextOverlay& overlay) {
+    if (position != -1 && !PipelineAt(position)) return 1;
+    Command([&](SessionControl&, int64_t) {
+        for (const auto& pipeline : pipelines_) {
+            const int at = pipeline->Position();
+            if (position != -1 && at != position) continue;
+            std::vector<TextOverlay>& texts = adjustments_[static_cast<size_t>(at)].texts;
+            const auto place = std::lower_bound(texts.begin(), texts.end(), overlay.id,
+                                                [](const TextOverlay& text, int id) { return text.id < id; });
+            const bool present = place != texts.end() && place->id == overlay.id;
+            if (overlay.text.isEmpty()) {
+                if (!present) continue;
+                texts.erase(place);
+            } else if (present) {
+                *place = overlay;
+            } else {
+                texts.insert(place, overlay);
+            }
+            PublishAdjustments(at);
+        }
+    });
+    return 0;
+}
+
+int PlaybackSession::PlaySound(int position) {
+    if (!PipelineAt(position)) return 1;
+    const OpenedChannel& channel = *opened_[static_cast<size_t>(position)];
+    if (channel.audio.coding == AudioCoding::None) {
+        CLog::Write(CLog::GetInstance(), 2, "channel %d: sound of type %d cannot be played", position,
+                    channel.audioType);
+        return 1;
+    }
+    bool paused = false;
+    {
+        std::lock_guard<std::mutex> lock(control_->mutex);
+        paused = !control_->clock.Running();
+    }
+    if (!audio_->Start(position, channel.audio, paused)) return 1;
+    return 0;
+}
+
+void PlaybackSession::StopSound() {
+    if (audio_) audio_->Stop();
+}
+
+void PlaybackSession::SetVolume(int volume) {
+    if (audio_) audio_->SetVolume(volume);
+}
+
+void PlaybackSession::RestartSound() {
+    if (audio_) audio_->Restart();
+}
+
+void PlaybackSession::PublishAdjustments(int position) {
+    control_->adjustments[static_cast<size_t>(position)] =
+        std::make_shared<const PictureAdjustments>(adjustments_[static_cast<size_t>(position)]);
 }
 
 void PlaybackSession::SetRenderEveryFrame(bool on) {

@@ -4,6 +4,7 @@
 // queries of the playback handle; each is safe from any thread.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,21 @@ public:
     void SetDataCallback(void* context, AVPLAY_DATA_CALLBACK callback);
     void SetEndCallback(void* context, AVPLAY_END_CALLBACK callback);
 
+    // The picture adjustments of a channel position; 1 for a position without
+    // a playing channel or a value out of range.
+    int SetMirror(int position, bool on);
+    int SetPlayRect(int position, const RECT* rect);
+    // Positions 0..7 by `flags`; each call replaces the whole colour state.
+    void SetColour(const int flags[8], const ColourValues& values);
+    // `position` -1: every playing channel.
+    int ShowText(int position, const TextOverlay& overlay);
+
+    // 1 for a position without a playing channel or decodable sound, or
+    // when no output can be had.
+    int PlaySound(int position);
+    void StopSound();
+    void SetVolume(int volume);
+
     void SetRenderEveryFrame(bool on);
     int Counters(int position, PipelineCounters& out) const;
 
@@ -81,6 +97,8 @@ private:
         ZIDERO_TERMINAL_INFO terminalInfo{};
         bool hasIONames = false;
         ZIDERO_IO_NAME ioNames{};
+        AudioFormat audio;
+        int audioType = -1;
     };
 
     PlaybackSession(LoadedModule& module, std::vector<std::unique_ptr<ChannelReader>> readers,
@@ -89,6 +107,10 @@ private:
     // A change under the lock, then every pipeline wakes.
     template <typename Change>
     void Command(Change&& change);
+    // A seek, a change of rate or direction: the sound starts afresh.
+    void RestartSound();
+    // Publishes the adjustments of `position` (lock held).
+    void PublishAdjustments(int position);
 
     LoadedModule& module_;
     std::vector<std::optional<OpenedChannel>> opened_;  // by position
@@ -99,8 +121,11 @@ private:
     GroupTimeline timeline_;
     InitDrawNotifier notifier_;
     std::unique_ptr<SessionControl> control_;
+    std::unique_ptr<AudioPipeline> audio_;
     std::vector<std::unique_ptr<ChannelPipeline>> pipelines_;  // mode 0
     std::vector<std::unique_ptr<ChannelReader>> idleReaders_;  // mode 1
+    // By position, under the control lock; published as immutable copies.
+    std::array<PictureAdjustments, 16> adjustments_;
 };
 
 }  // namespace zentho

@@ -2,12 +2,18 @@
 
 #include <mutex>
 
+#include "foundation/helpers/log.h"
+#include "outside/zentho/null_audio_output.h"
+#include "outside/zentho/sdl_audio_output.h"
+
 namespace zentho {
 
 namespace {
 
 std::mutex g_sourceMutex;
 std::shared_ptr<TimeSource> g_source;
+std::shared_ptr<AudioOutput> g_audioOutput;
+bool g_noDeviceLogged = false;
 
 }  // namespace
 
@@ -28,6 +34,26 @@ std::shared_ptr<TimeSource> NewSessionTimeSource() {
 void SetNewSessionTimeSource(std::shared_ptr<TimeSource> source) {
     std::lock_guard<std::mutex> lock(g_sourceMutex);
     g_source = std::move(source);
+}
+
+std::shared_ptr<AudioOutput> NewSessionAudioOutput(std::shared_ptr<TimeSource> source) {
+    {
+        std::lock_guard<std::mutex> lock(g_sourceMutex);
+        if (g_audioOutput) return g_audioOutput;
+    }
+    auto device = std::make_shared<SdlAudioOutput>();
+    if (device->Open()) return device;
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    if (!g_noDeviceLogged) {
+        g_noDeviceLogged = true;
+        CLog::Write(CLog::GetInstance(), 1, "%s", "no audio device: sound is not played");
+    }
+    return std::make_shared<NullAudioOutput>(std::move(source));
+}
+
+void SetNewSessionAudioOutput(std::shared_ptr<AudioOutput> output) {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    g_audioOutput = std::move(output);
 }
 
 }  // namespace zentho

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "outside/zentho/audio_output.h"
 #include "outside/zentho/handle_table.h"
 #include "outside/zentho/playback_session.h"
 #include "outside/zentho/time_source.h"
@@ -19,5 +20,11 @@ void CloseAllPlaybackSessions();
 // The steady clock unless a test set another.
 std::shared_ptr<TimeSource> NewSessionTimeSource();
 void SetNewSessionTimeSource(std::shared_ptr<TimeSource> source);
+
+// The output a session's sound goes to when switched on: the one a test set,
+// else an SDL device, else (no driver or device; logged once) a null output
+// running on `source`.
+std::shared_ptr<AudioOutput> NewSessionAudioOutput(std::shared_ptr<TimeSource> source);
+void SetNewSessionAudioOutput(std::shared_ptr<AudioOutput> output);
 
 }  // namespace zentho

@@ -4,6 +4,8 @@ namespace zentho {
 
 bool KeyFramesOnlyAt(bool reverse, int rate) { return reverse || rate >= 3; }
 
+bool SoundPlays(const PlayClock& clock) { return clock.Running() && !clock.Reverse() && clock.Rate() == 0; }
+
 SessionControl::SessionControl(std::shared_ptr<TimeSource> source, int64_t durationUs, int pipelines)
     : clock(durationUs),
       end(pipelines),

@@ -6,14 +6,17 @@
 // it blocks again with nothing due.
 #pragma once
 
+#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "outside/zentho/audio_pipeline.h"
 #include "outside/zentho/end_detector.h"
 #include "outside/zentho/include/avplay.h"
+#include "outside/zentho/picture_adjustments.h"
 #include "outside/zentho/play_clock.h"
 #include "outside/zentho/time_source.h"
 
@@ -61,6 +64,9 @@ public:
     bool closing = false;
     bool renderEveryFrame = false;
     uint64_t redraw = 0;         // counts up to have the last pictures rendered again
+    AudioPipeline* audio = nullptr;  // the session's; set before the pipelines start
+    // By position; a new value per change, shown again at once when not running.
+    std::array<std::shared_ptr<const PictureAdjustments>, 16> adjustments;
 
     // A new order at the clock's position (lock held).
     void NewOrder();
@@ -81,6 +87,9 @@ private:
     std::vector<PipelineState> pipelines_;
     bool listening_ = false;
 };
+
+// Sound plays forward at factor 1 while the clock runs (lock held).
+bool SoundPlays(const PlayClock& clock);
 
 // Only key frames are decoded in reverse and at factors of 8 and more.
 bool KeyFramesOnlyAt(bool reverse, int rate);

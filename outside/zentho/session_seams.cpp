@@ -6,6 +6,10 @@ namespace zentho {
 
 void SetTimeSourceForNewSessions(std::shared_ptr<TimeSource> source) { SetNewSessionTimeSource(std::move(source)); }
 
+void SetAudioOutputForNewSessions(std::shared_ptr<AudioOutput> output) {
+    SetNewSessionAudioOutput(std::move(output));
+}
+
 int SetRenderEveryFrame(int handle, bool on) {
     const auto session = PlaybackSessions().Get(handle);
     if (!session) return 1;

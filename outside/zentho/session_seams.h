@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "outside/zentho/audio_output.h"
 #include "outside/zentho/time_source.h"
 
 namespace zentho {
 
 // The time source of sessions opened from now on; null: the steady clock.
 void SetTimeSourceForNewSessions(std::shared_ptr<TimeSource> source);
+
+// The sound output of sessions opened from now on; null: an SDL device.
+void SetAudioOutputForNewSessions(std::shared_ptr<AudioOutput> output);
 
 // Renders every picture however late it is (the benchmark). 0, 1 for an
 // unknown handle.

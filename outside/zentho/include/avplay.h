@@ -125,13 +125,18 @@ CORVANE_EXPORT int AVPLAY_PlaySound(int handle, int channel);
 CORVANE_EXPORT int AVPLAY_StopSound(int handle);
 // Volume min(volume, 100) / 100.
 CORVANE_EXPORT int AVPLAY_SetVolume(int handle, unsigned short volume);
+// The channel is the position in the paths table, as for every handle call.
 CORVANE_EXPORT int AVPLAY_SetMirrorMode(int handle, int channel, int on);
-// Null shows the whole picture.
+// Source pixels (right and bottom exclusive), as seen on a mirrored channel;
+// clamped to the picture, 1 when nothing of it is left. Null shows the whole
+// picture.
 CORVANE_EXPORT int AVPLAY_SetPlayRect(int handle, int channel, const RECT* rect);
 // Channels 0..7 whose flag is 1; all four values 0 leave the picture as it is.
 CORVANE_EXPORT int AVPLAY_SetVideoSHParam(const int flags[8], int handle, int hue, int saturation,
                                           int brightness, int contrast);
 // Channel -1: all channels; an empty text removes the overlay (channel, id).
+// UTF-8 plain text of at most 259 bytes; id 100 is the watermark marker's.
+// Position 0: left/top from the top-left corner; 1: top from the bottom edge.
 CORVANE_EXPORT int AVPLAY_ShowOSDText(int handle, int channel, int id, const char* text, int left, int top,
                                       int position, COLORREF colour);
 // ".jpg"/".jpeg": JPEG, anything else a 24-bit BMP.

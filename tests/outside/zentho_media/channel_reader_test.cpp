@@ -8,6 +8,7 @@
 
 #include "plugins/common/ext_info.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
+#include "tests/fixtures/tst_recordings/tst_recording_builder.h"
 #include "tests/outside/zentho_media/media_test_support.h"
 #include "tests/plugins/avsrc_test/tst_format.h"
 #include "tests/support/test_home.h"
@@ -90,6 +91,41 @@ TEST(ChannelReader, TellsWhatTheFileHolds) {
     zentho::VideoParameters video;
     EXPECT_FALSE(basic->VideoParam(video));
     EXPECT_FALSE(basic->MayCarryInfo());
+}
+
+TEST(ChannelReader, TellsTheWatermarkUserAndChecksKeyFramesAsRead) {
+    const auto& pictures = mediastreams::NumberedH264Pictures(50);
+    TstRecordingSpec spec;
+    spec.description.start = MakeSystemTime(2016, 3, 7, 12, 0, 0);
+    spec.description.durationMs = 2000;
+    spec.description.hasWaterMark = true;
+    spec.description.waterMarkUser = "INSPECTOR 7";
+    spec.frames.push_back({ZIDERO_FRAME_KEY_VIDEO, 1000, WithWaterMark(pictures[0].bytes)});
+    spec.frames.push_back({ZIDERO_FRAME_KEY_VIDEO, 41000, pictures[25].bytes});
+    const std::string marked = mediatest::FreshFolder("reader_watermark") + "T20160307-120000-00N.tst";
+    ASSERT_TRUE(WriteTstRecording(marked, spec));
+
+    std::unique_ptr<ChannelReader> reader = OpenReader(marked);
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(reader->MayCarryWatermark());
+    EXPECT_EQ(reader->WatermarkUser(), "INSPECTOR 7");
+    MediaFrame frame;
+    for (bool expected : {true, false}) {
+        ASSERT_EQ(reader->Read(frame), Status::Frame);
+        EXPECT_EQ(reader->Watermarked(*frame.packet), expected);
+    }
+
+    // A file without marks, and a family without the watermark exports.
+    const std::string plain = mediatest::WriteRecording("reader_no_watermark", {.count = 5});
+    for (const char* stem : {"avsrc_test", "avsrc_test_basic"}) {
+        SCOPED_TRACE(stem);
+        std::unique_ptr<ChannelReader> other = OpenReader(stem == std::string("avsrc_test") ? plain : marked, stem);
+        ASSERT_TRUE(other);
+        EXPECT_FALSE(other->MayCarryWatermark());
+        EXPECT_EQ(other->WatermarkUser(), "");
+        ASSERT_EQ(other->Read(frame), Status::Frame);
+        EXPECT_FALSE(other->Watermarked(*frame.packet));
+    }
 }
 
 TEST(ChannelReader, OpenOutcomes) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "outside/zentho/null_audio_output.h"
+#include "outside/zentho/session_seams.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/support/wait_until.h"
 
@@ -40,17 +43,49 @@ void CountEnd(int, void* context) {
     Note(round, round->end);
 }
 
-class CloseStressTest : public PlaybackTest {};
+class CloseStressTest : public PlaybackTest {
+protected:
+    // 100 rounds of open, play and close on `group`; `extras` switches more
+    // on after each open.
+    void RunCloseRounds(const PlaybackGroup& group, const std::function<void(int handle)>& extras);
+};
 
-TEST_F(CloseStressTest, NoCallbackRunsAfterCloseReturns) {
+TEST_F(CloseStressTest, NoCallbackRunsAfterCloseReturns) { RunCloseRounds(Group(), [](int) {}); }
+
+// With sound and every picture adjustment on, the watermark check too.
+TEST_F(CloseStressTest, NoCallbackRunsAfterCloseReturnsWithSoundAndAdjustments) {
+    GroupOptions options;
+    options.withSound = true;
+    options.watermarked = true;
+    const auto output =
+        std::make_shared<zentho::NullAudioOutput>(std::shared_ptr<zentho::TimeSource>(&Clock(), [](auto*) {}));
+    zentho::SetAudioOutputForNewSessions(output);
+    AVPLAY_SetVideoParam(1);
+    RunCloseRounds(CachedGroup(options), [](int handle) {
+        const int flags[8] = {1, 1, 1, 1, 0, 0, 0, 0};
+        const RECT rect{10, 10, 200, 150};
+        EXPECT_EQ(AVPLAY_SetVideoSHParam(flags, handle, 30, 40, 50, 60), 0);
+        EXPECT_EQ(AVPLAY_SetMirrorMode(handle, 1, 1), 0);
+        EXPECT_EQ(AVPLAY_SetPlayRect(handle, 2, &rect), 0);
+        EXPECT_EQ(AVPLAY_ShowOSDText(handle, -1, 0, "DOOR", 10, 40, 0, RGB(255, 255, 0)), 0);
+        EXPECT_EQ(AVPLAY_PlaySound(handle, 0), 0);
+    });
+    AVPLAY_SetVideoParam(0);
+    zentho::SetAudioOutputForNewSessions(nullptr);
+    EXPECT_FALSE(output->IsOpen());
+    EXPECT_FALSE(output->Samples().empty());
+}
+
+void CloseStressTest::RunCloseRounds(const PlaybackGroup& group, const std::function<void(int handle)>& extras) {
     constexpr int kRounds = 100;
     int displays = 0, data = 0, ends = 0, roundsPlayedToTheEnd = 0;
     g_callsAfterClose = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         auto context = std::make_unique<RoundContext>();
-        const int handle = Open();
+        const int handle = Open(group);
         ASSERT_GT(handle, 0);
+        extras(handle);
         ASSERT_EQ(AVPLAY_SetDisplayCallBack(handle, context.get(), CountDisplay), 0);
         ASSERT_EQ(AVPLAY_SetBFrameCallBack(handle, context.get(), CountData), 0);
         ASSERT_EQ(AVPLAY_SetEndCallBack(handle, context.get(), CountEnd), 0);

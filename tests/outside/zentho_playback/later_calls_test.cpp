@@ -33,8 +33,6 @@ TEST_F(LaterCallsTest, FailCleanlyAndChangeNoPresentedPixel) {
     const QImage reference = Sink(0).LastImage();
     ASSERT_FALSE(reference.isNull());
 
-    const int flags[8] = {1, 1, 1, 1, 1, 1, 1, 1};
-    const RECT rect{10, 10, 100, 80};
     const std::string never = testsupport::HomeRoot() + "/never";
     char outputs[16][260]{};
     strcpy(outputs[0], (never + ".avi").c_str());
@@ -47,13 +45,6 @@ TEST_F(LaterCallsTest, FailCleanlyAndChangeNoPresentedPixel) {
         int failure;
     };
     const Case cases[] = {
-        {"SetMirrorMode", [&] { return AVPLAY_SetMirrorMode(handle, 0, 1); }, 1},
-        {"SetPlayRect", [&] { return AVPLAY_SetPlayRect(handle, 0, &rect); }, 1},
-        {"SetVideoSHParam", [&] { return AVPLAY_SetVideoSHParam(flags, handle, 90, 200, 100, 50); }, 1},
-        {"ShowOSDText", [&] { return AVPLAY_ShowOSDText(handle, -1, 0, "DOOR", 10, 40, 0, RGB(255, 255, 0)); }, 1},
-        {"PlaySound", [&] { return AVPLAY_PlaySound(handle, 0); }, 1},
-        {"StopSound", [&] { return AVPLAY_StopSound(handle); }, 1},
-        {"SetVolume", [&] { return AVPLAY_SetVolume(handle, 80); }, 1},
         {"OpenConvert",
          [&] {
              return AVPLAY_OpenConvert(&group.param, group.paths, group.channels, group.count, 1, 0, nullptr, 0,

@@ -100,6 +100,7 @@ std::vector<uint8_t> SerializeTstHeader(const TstHeader& header) {
     if (!d.key.empty()) flags |= kTstHasKey;
     if (d.hasTerminalInfo) flags |= kTstHasTerminalInfo;
     if (d.hasIONames) flags |= kTstHasIONames;
+    if (d.hasWaterMark) flags |= kTstHasWaterMark;
 
     std::vector<uint8_t> bytes;
     AppendBytes(bytes, kMagic, sizeof kMagic);
@@ -131,6 +132,11 @@ std::vector<uint8_t> SerializeTstHeader(const TstHeader& header) {
     }
     if (flags & kTstHasTerminalInfo) AppendBytes(bytes, &d.terminalInfo, sizeof d.terminalInfo);
     if (flags & kTstHasIONames) AppendBytes(bytes, &d.ioNames, sizeof d.ioNames);
+    if (flags & kTstHasWaterMark) {
+        char user[kTstWaterMarkUserSize] = {};
+        memcpy(user, d.waterMarkUser.data(), std::min(d.waterMarkUser.size(), kTstWaterMarkUserSize - 1));
+        AppendBytes(bytes, user, sizeof user);
+    }
     AppendBlock(bytes, header.videoBlock);
     AppendBlock(bytes, header.audioBlock);
     AppendBlock(bytes, header.videoHead);
@@ -171,6 +177,12 @@ bool ParseTstHeader(const uint8_t* data, size_t size, TstHeader& header, size_t&
     if (d.hasTerminalInfo && !reader.ReadBytes(&d.terminalInfo, sizeof d.terminalInfo)) return false;
     d.hasIONames = (flags & kTstHasIONames) != 0;
     if (d.hasIONames && !reader.ReadBytes(&d.ioNames, sizeof d.ioNames)) return false;
+    d.hasWaterMark = (flags & kTstHasWaterMark) != 0;
+    if (d.hasWaterMark) {
+        char user[kTstWaterMarkUserSize];
+        if (!reader.ReadBytes(user, sizeof user)) return false;
+        d.waterMarkUser.assign(user, strnlen(user, sizeof user));
+    }
     d.testFlags = flags & (kTstOpenThrowsSegException | kTstOpenThrowsRuntimeError);
     if (!ReadBlock(reader, parsed.videoBlock) || !ReadBlock(reader, parsed.audioBlock) ||
         !ReadBlock(reader, parsed.videoHead))

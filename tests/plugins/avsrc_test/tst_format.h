@@ -6,7 +6,8 @@
 //   u32 width, u32 height, f64 frame rate
 //   ZIDERO_WAVE_FORMAT (20 bytes), i32 audio type, i32 frame bytes, i32 audio extra
 //   u32 flags (TstFlag), then, when flagged: the key (40 bytes, NUL-padded),
-//   ZIDERO_TERMINAL_INFO (100 bytes), ZIDERO_IO_NAME (344 bytes)
+//   ZIDERO_TERMINAL_INFO (100 bytes), ZIDERO_IO_NAME (344 bytes), the
+//   watermark key user (32 bytes, NUL-padded)
 //   three blocks, each a u32 length and its bytes: the video parameter block,
 //   the audio parameter block, the video head
 //   frames to the end of the file: u32 type, u64 pts (µs), u32 size, payload
@@ -29,7 +30,13 @@ enum TstFlag : uint32_t {
     kTstHasIONames = 4,
     kTstOpenThrowsSegException = 8,
     kTstOpenThrowsRuntimeError = 16,
+    kTstHasWaterMark = 32,
 };
+
+// The key the module gives with the key user of a watermarked file; the
+// engine must never show or log it.
+inline constexpr char kTstWaterMarkKey[] = "TST-KEY-0042";
+inline constexpr size_t kTstWaterMarkUserSize = 32;
 
 // What a file with kTstOpenThrowsSegException throws at open.
 inline constexpr char kTstExceptionDetail[] = "detail";
@@ -48,6 +55,8 @@ struct TstDescription {
     ZIDERO_TERMINAL_INFO terminalInfo{};
     bool hasIONames = false;
     ZIDERO_IO_NAME ioNames{};
+    bool hasWaterMark = false;  // key frames may carry the module's mark
+    std::string waterMarkUser;  // at most 31 bytes
     uint32_t testFlags = 0;  // kTstOpenThrows...
 };
 

@@ -16,9 +16,18 @@ bool IsKey(const TstFrameEntry& frame) { return frame.type == ZIDERO_FRAME_KEY_V
 
 CTstFile::~CTstFile() { CloseFile(); }
 
-int CTstFile::HasWaterMark() { return 0; }
+int CTstFile::HasWaterMark() {
+    CAutoLock lock(&m_lock);
+    return m_header.description.hasWaterMark ? 1 : 0;
+}
 
-void CTstFile::GetWaterMarkKeyUser(char*, char*) {}
+// The recorders' modules fill a 16-byte key and a 32-byte user.
+void CTstFile::GetWaterMarkKeyUser(char* key, char* user) {
+    CAutoLock lock(&m_lock);
+    if (!m_header.description.hasWaterMark) return;
+    strncpy(key, kTstWaterMarkKey, 15);
+    strncpy(user, m_header.description.waterMarkUser.c_str(), kTstWaterMarkUserSize - 1);
+}
 
 int CTstFile::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCount, int checkKey) {
     CAutoLock lock(&m_lock);

@@ -82,6 +82,8 @@ TEST(TstFormatTest, HeaderRoundTripAndEveryTruncationRefused) {
     strcpy(header.description.terminalInfo.texts[3], "driver");
     header.description.hasIONames = true;
     header.description.ioNames.count = 8;
+    header.description.hasWaterMark = true;
+    header.description.waterMarkUser = "inspector";
     header.description.testFlags = kTstOpenThrowsRuntimeError;
     header.width = 704;
     header.frameRate = 12.5;
@@ -97,6 +99,8 @@ TEST(TstFormatTest, HeaderRoundTripAndEveryTruncationRefused) {
     EXPECT_EQ(parsed.description.key, "secret");
     EXPECT_STREQ(parsed.description.terminalInfo.texts[3], "driver");
     EXPECT_EQ(parsed.description.ioNames.count, 8u);
+    EXPECT_TRUE(parsed.description.hasWaterMark);
+    EXPECT_EQ(parsed.description.waterMarkUser, "inspector");
     EXPECT_EQ(parsed.description.testFlags, kTstOpenThrowsRuntimeError);
     EXPECT_EQ(parsed.width, 704u);
     EXPECT_EQ(parsed.frameRate, 12.5);

@@ -1,0 +1,93 @@
+#include "outside/zentho/audio_pipeline.h"
+
+#include <algorithm>
+
+namespace zentho {
+
+namespace {
+
+constexpr int64_t kMaxDriftUs = 200'000;
+constexpr int64_t kUsPerSample = 1'000'000 / kOutputSampleRate;
+
+}  // namespace
+
+AudioPipeline::AudioPipeline(std::function<std::shared_ptr<AudioOutput>()> makeOutput)
+    : makeOutput_(std::move(makeOutput)) {}
+
+AudioPipeline::~AudioPipeline() { Stop(); }
+
+bool AudioPipeline::Start(int position, const AudioFormat& format, bool paused) {
+    std::unique_ptr<AudioDecoder> decoder = AudioDecoder::Create(format);
+    if (!decoder) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (output_) output_->Close();
+    output_ = makeOutput_();
+    if (!output_ || !output_->Open()) {
+        output_.reset();
+        return false;
+    }
+    output_->Pause(paused);
+    decoder_ = std::move(decoder);
+    anchored_ = false;
+    position_.store(position);
+    return true;
+}
+
+void AudioPipeline::Stop() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    position_.store(-1);
+    if (output_) output_->Close();
+    output_.reset();
+    decoder_.reset();
+}
+
+void AudioPipeline::SetVolume(int volume) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    volume_ = std::clamp(volume, 0, 100);
+}
+
+void AudioPipeline::Pause(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (output_) output_->Pause(on);
+}
+
+void AudioPipeline::Restart() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (decoder_) decoder_->Flush();
+    if (output_) output_->Clear();
+    anchored_ = false;
+}
+
+void AudioPipeline::QueueSilence(int64_t samples) {
+    const std::vector<int16_t> silence(static_cast<size_t>(samples), 0);
+    output_->Queue(silence.data(), silence.size());
+    queuedToUs_ += samples * kUsPerSample;
+}
+
+void AudioPipeline::Deliver(int position, int64_t timeUs, int64_t clockUs, const uint8_t* data, size_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (position != position_.load() || !decoder_ || !output_) return;
+    samples_.clear();
+    decoder_->Decode(data, size, samples_);
+    if (!anchored_) {
+        anchored_ = true;
+        queuedToUs_ = timeUs;
+    }
+    // Behind the clock (frames missing, a slow start): silence keeps the
+    // sound in step; the frame's own time bounds it.
+    const int64_t behindUs = std::min(clockUs, timeUs) - queuedToUs_;
+    if (behindUs > kMaxDriftUs) QueueSilence(behindUs / kUsPerSample);
+    // Ahead of it (frames longer than their spacing): samples are dropped.
+    const int64_t aheadUs = queuedToUs_ + static_cast<int64_t>(samples_.size()) * kUsPerSample - clockUs;
+    if (aheadUs > kMaxDriftUs) {
+        const auto drop = std::min<size_t>(samples_.size(), static_cast<size_t>(aheadUs / kUsPerSample));
+        samples_.resize(samples_.size() - drop);
+    }
+    if (samples_.empty()) return;
+    if (volume_ < 100)
+        for (int16_t& sample : samples_) sample = static_cast<int16_t>(sample * volume_ / 100);
+    output_->Queue(samples_.data(), samples_.size());
+    queuedToUs_ += static_cast<int64_t>(samples_.size()) * kUsPerSample;
+}
+
+}  // namespace zentho
