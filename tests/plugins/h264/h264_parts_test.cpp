@@ -139,7 +139,7 @@ TEST(H264Parts, TheKeyFrameTableFindsAnEntryWithinASecond) {
         const auto entry = table.Near(c.time, 1000000);
         ASSERT_EQ(entry.has_value(), c.found);
         if (entry) {
-            EXPECT_EQ(entry->time, c.entryTime);
+            EXPECT_EQ(uint64_t{entry->time}, c.entryTime);
         }
     }
 }

@@ -60,8 +60,8 @@ TEST(H264Reader, HeadsDecideWhetherAFileOpensAndWhatItTells) {
         EXPECT_EQ(info.start.wYear, 2024);
         EXPECT_EQ(info.start.wDay, 15);
         EXPECT_EQ(info.start.wSecond, 30);
-        EXPECT_EQ(info.firstPts, kBaseUs);
-        EXPECT_EQ(info.lastPts, kBaseUs + 49 * kFrameUs);
+        EXPECT_EQ(uint64_t{info.firstPts}, kBaseUs);
+        EXPECT_EQ(uint64_t{info.lastPts}, kBaseUs + 49 * kFrameUs);
         EXPECT_EQ(info.durationMs, 49u * 40u);
         ZIDERO_TERMINAL_INFO terminal{};
         EXPECT_EQ(Module().ZIDERO_FEGetTerminalInfo(file.Handle(), &terminal), 0);
@@ -135,7 +135,7 @@ TEST(H264Reader, KeyFrameStepsFollowTheBackDistances) {
         single.pictures = 1;
         OpenedFile file(Write(folder, single));
         ASSERT_EQ(file.Result(), 0);
-        EXPECT_EQ(file.Info().firstPts, file.Info().lastPts);
+        EXPECT_EQ(uint64_t{file.Info().firstPts}, uint64_t{file.Info().lastPts});
         ASSERT_EQ(m.ZIDERO_FEBackwardIFrame(file.Handle(), &frame, &info), 0);
         EXPECT_EQ(frame.pts, kBaseUs);
         EXPECT_EQ(m.ZIDERO_FEBackwardIFrame(file.Handle(), &frame, &info), 1);

@@ -50,8 +50,8 @@ TEST_F(KrvReaderTest, ChannelOneHandsOutItsFramesInOrderAndEveryInformationRecor
     ZideroModule& m = Module();
     ZIDERO_FILE_INFO info{};
     ASSERT_EQ(m.ZIDERO_FEGetFileInfo(file.Handle(), &info), 0);
-    EXPECT_EQ(info.firstPts, kBaseUs);
-    EXPECT_EQ(info.lastPts, 0u);
+    EXPECT_EQ(uint64_t{info.firstPts}, kBaseUs);
+    EXPECT_EQ(uint64_t{info.lastPts}, 0u);
     EXPECT_EQ(info.durationMs, 59u * 40u);
     EXPECT_EQ(info.start.wHour, 10);
     EXPECT_EQ(info.start.wMinute, 15);
@@ -159,7 +159,7 @@ TEST(KrvReader, EveryChannelOfAFileCountsFromItsEarliestPicture) {
         ASSERT_EQ(file.Result(), 0);
         ZIDERO_FILE_INFO info{};
         Module().ZIDERO_FEGetFileInfo(file.Handle(), &info);
-        EXPECT_EQ(info.firstPts, kBaseUs);
+        EXPECT_EQ(uint64_t{info.firstPts}, kBaseUs);
         EXPECT_EQ(info.durationMs, channel == 0 ? 99u * 40u : 1500u + 49u * 40u);
     }
 }
