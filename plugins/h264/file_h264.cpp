@@ -232,18 +232,23 @@ std::optional<CFileH264::KeyChunk> CFileH264::FindNextKeyFrame(uint64_t from) {
         if (!PreadAll(at, block.data(), count)) return std::nullopt;
         size_t p = 0;
         bool jumped = false;
-        for (; p + kTagBytes <= count; ++p) {
+        while (p + kTagBytes <= count) {
             const ChunkKind kind = h264rec::TagKind(block.data() + p);
-            if (kind == ChunkKind::None) continue;
+            ChunkHead head;
             if (kind == ChunkKind::KeyVideo) {
                 if (std::optional<KeyChunk> key = KeyChunkAt(at + p)) return key;
-                continue;
+            } else if (kind != ChunkKind::None &&
+                       (h264rec::ParseChunkHead({block.data() + p, count - p}, head) || HeadAt(at + p, head))) {
+                // Skip the chunk: within this block, or by reading on where it ends.
+                if (head.total < count - p) {
+                    p += static_cast<size_t>(head.total);
+                    continue;
+                }
+                at += p + head.total;
+                jumped = true;
+                break;
             }
-            ChunkHead head;
-            if (!HeadAt(at + p, head)) continue;
-            at += p + head.total;  // skip the chunk, wherever it ends
-            jumped = true;
-            break;
+            ++p;
         }
         if (!jumped) at += p;  // the last three bytes may start a tag: look again from them
     }
