@@ -6,9 +6,7 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
-#include "plugins/common/position_section.h"
 #include "plugins/common/zidero.h"
 
 inline constexpr uint16_t kKrvInfoHasPosition = 0x08;
@@ -17,5 +15,3 @@ inline constexpr uint16_t kKrvInfoHasPosition = 0x08;
 // record under 4 bytes or whose section does not fit in it).
 uint32_t ConvertKrvInfoFrame(std::span<const uint8_t> source, ZIDERO_EXT_INFO& out);
 
-// A record with the section behind `junk` bytes, for fixtures.
-std::vector<uint8_t> EncodeKrvInfoFrame(const PositionSection& section, size_t junk, uint16_t flags);

@@ -58,21 +58,21 @@ TEST(KrvNames, NamesCarryTheirFieldsWhenLongEnough) {
 }
 
 TEST(KrvNames, InformationRecordsBecomeAGpsBlock) {
-    PositionSection north = krvfixtures::PositionAt(0);
+    krvfixtures::KrvPosition north = krvfixtures::PositionAt(0);
     north.latitudeDegrees = 22;
     north.latitudeMinutes = 30;
     north.latitudeSeconds = 18000000;  // 1.8 s
     north.longitudeDegrees = 135;
     north.longitudeMinutes = 0;
     north.longitudeSeconds = 0;
-    PositionSection south = north;
+    krvfixtures::KrvPosition south = north;
     south.north = 'S';
     south.east = 'W';
-    PositionSection invalid = north;
+    krvfixtures::KrvPosition invalid = north;
     invalid.validity = 'V';
     invalid.speedUnit = -1;
     invalid.speed = 1234;
-    const std::vector<uint8_t> withPosition = EncodeKrvInfoFrame(north, 6, kKrvInfoHasPosition);
+    const std::vector<uint8_t> withPosition = krvfixtures::EncodeKrvInfoFrame(north, 6, kKrvInfoHasPosition);
     std::vector<uint8_t> sectionPast = withPosition;
     sectionPast.pop_back();
     struct Case {
@@ -88,10 +88,10 @@ TEST(KrvNames, InformationRecordsBecomeAGpsBlock) {
     const double latitude = 22 + std::trunc(30 * 1e7 / 60 + 18000000 / 3600.0) * 1e-7;
     const Case cases[] = {
         {"north east, 135 degrees east stays", withPosition, 48, 1, latitude, 135.0, 0, north.speed},
-        {"south west", EncodeKrvInfoFrame(south, 0, kKrvInfoHasPosition), 48, 1, -latitude, -135.0, 0, north.speed},
-        {"invalid fix keeps unit and speed", EncodeKrvInfoFrame(invalid, 2, kKrvInfoHasPosition), 48, 0, 0, 0,
+        {"south west", krvfixtures::EncodeKrvInfoFrame(south, 0, kKrvInfoHasPosition), 48, 1, -latitude, -135.0, 0, north.speed},
+        {"invalid fix keeps unit and speed", krvfixtures::EncodeKrvInfoFrame(invalid, 2, kKrvInfoHasPosition), 48, 0, 0, 0,
          0xFFFFFFFFu, 1234},
-        {"without flag 0x08", EncodeKrvInfoFrame(north, 6, 0x01), 4, 0, 0, 0, 0, 0},
+        {"without flag 0x08", krvfixtures::EncodeKrvInfoFrame(north, 6, 0x01), 4, 0, 0, 0, 0, 0},
         {"section past the record", sectionPast, 4, 0, 0, 0, 0, 0},
         {"under 4 bytes", {0x08, 0x00, 0x04}, 4, 0, 0, 0, 0, 0},
         {"empty", {}, 4, 0, 0, 0, 0, 0},
