@@ -71,8 +71,13 @@ PlaybackGroup FirstSlot(const std::string& folder, const std::string& module) {
     return slot;
 }
 
-class NativeFamiliesTest : public PlaybackTest,
-                           public ::testing::WithParamInterface<std::pair<const char*, std::string (*)()>> {
+struct Family {
+    const char* module;
+    std::string (*folder)();
+    uint16_t firstFixSpeed;  // of the first valid position the recordings carry
+};
+
+class NativeFamiliesTest : public PlaybackTest, public ::testing::WithParamInterface<Family> {
 protected:
     void SetUp() override {
         PlaybackTest::SetUp();
@@ -87,8 +92,8 @@ protected:
 };
 
 TEST_P(NativeFamiliesTest, TheChecksNameTheModuleAndASlotPlaysInEverySink) {
-    const std::string module = GetParam().first;
-    const std::string folder = GetParam().second();
+    const std::string module = GetParam().module;
+    const std::string folder = GetParam().folder();
     PlayOpenParam param{};
     ZIDERO_TERMINAL_INFO terminal{};
     ZIDERO_IO_NAME ioNames{};
@@ -106,6 +111,10 @@ TEST_P(NativeFamiliesTest, TheChecksNameTheModuleAndASlotPlaysInEverySink) {
     ZIDERO_FILE_INFO info{};
     ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
     EXPECT_EQ(info.durationMs, static_cast<uint32_t>((kPictures - 1) * 40));
+    ZIDERO_GPS_INFO fix{};
+    ASSERT_EQ(AVPLAY_ReadFirstGPSInfo(handle, 0, 500, &fix), 0);
+    EXPECT_EQ(fix.valid, 1u);
+    EXPECT_EQ(fix.speed, GetParam().firstFixSpeed);
     ASSERT_EQ(AVPLAY_Play(handle), 0);
     ASSERT_EQ(AVPLAY_PlaySound(handle, 0), 0);
     Settle();
@@ -128,10 +137,10 @@ TEST_P(NativeFamiliesTest, TheChecksNameTheModuleAndASlotPlaysInEverySink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, NativeFamiliesTest,
-                         ::testing::Values(std::make_pair("avsrc_krv.so", &KrvFolder),
-                                           std::make_pair("avsrc_h264.so", &H264Folder)),
+                         ::testing::Values(Family{"avsrc_krv.so", &KrvFolder, krvfixtures::PositionAt(0).speed},
+                                           Family{"avsrc_h264.so", &H264Folder, 3000}),
                          [](const auto& info) {
-                             const std::string name = info.param.first;
+                             const std::string name = info.param.module;
                              return name.substr(6, name.size() - 9);
                          });
 
