@@ -22,9 +22,9 @@
 namespace playbacktest {
 namespace {
 
-constexpr int kPictures = 100;  // 4 s at 25 fps
+constexpr int kNativePictures = 100;  // 4 s at 25 fps
 
-std::string FreshFolder(const std::string& name) {
+std::string NativeFolder(const std::string& name) {
     const std::string folder = testsupport::HomeRoot() + "/" + name + "/";
     testsupport::RemoveTree(folder);
     EXPECT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
@@ -33,8 +33,8 @@ std::string FreshFolder(const std::string& name) {
 
 std::string KrvFolder() {
     static const std::string folder = [] {
-        const std::string f = FreshFolder("native_krv");
-        krvfixtures::RecordingPlan plan = krvfixtures::FourChannelPlan(kPictures);
+        const std::string f = NativeFolder("native_krv");
+        krvfixtures::RecordingPlan plan = krvfixtures::FourChannelPlan(kNativePictures);
         plan.gop = 10;
         krvfixtures::BuildKrvRecording(f + "H20240115-101500N0000F.krv", plan);
         return f;
@@ -44,10 +44,10 @@ std::string KrvFolder() {
 
 std::string H264Folder() {
     static const std::string folder = [] {
-        const std::string f = FreshFolder("native_h264");
+        const std::string f = NativeFolder("native_h264");
         h264fixtures::H264Plan plan;
-        plan.pictures = kPictures;
-        plan.distinctPictures = kPictures;
+        plan.pictures = kNativePictures;
+        plan.distinctPictures = kNativePictures;
         for (const char channel : {'1', '2', '3', '4'})
             h264fixtures::WriteH264Record(f + h264fixtures::H264Name(channel, "101500"), plan);
         return f;
@@ -110,7 +110,7 @@ TEST_P(NativeFamiliesTest, TheChecksNameTheModuleAndASlotPlaysInEverySink) {
     ASSERT_NE(handle, 0);
     ZIDERO_FILE_INFO info{};
     ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
-    EXPECT_EQ(info.durationMs, static_cast<uint32_t>((kPictures - 1) * 40));
+    EXPECT_EQ(info.durationMs, static_cast<uint32_t>((kNativePictures - 1) * 40));
     ZIDERO_GPS_INFO fix{};
     ASSERT_EQ(AVPLAY_ReadFirstGPSInfo(handle, 0, 500, &fix), 0);
     EXPECT_EQ(fix.valid, 1u);
