@@ -122,6 +122,8 @@ int CFileKrv::ReadFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME*) {
         frame->data = m_frameBuffer.data();
     }
     frame->type = static_cast<uint32_t>(type);
+    frame->audioDetail = 0;
+    frame->audioVariant = 0;
     return 0;
 }
 
