@@ -136,6 +136,32 @@ TEST_P(NativeFamiliesTest, TheChecksNameTheModuleAndASlotPlaysInEverySink) {
     }
 }
 
+// Channel 1 of this .krv file starts 1.6 s (40 pictures) after channel 0: its
+// first picture shows when the clock reaches 1.6 s, and pictures of equal
+// time stamps show together.
+TEST_F(PlaybackTest, ALateKrvChannelKeepsItsOffset) {
+    const std::string folder = NativeFolder("native_krv_late");
+    krvfixtures::RecordingPlan plan;
+    plan.channels = {{0, kNativePictures, krvfixtures::kBaseUs, true, false},
+                     {1, kNativePictures, krvfixtures::kBaseUs + 1600000, true, false}};
+    krvfixtures::BuildKrvRecording(folder + "H20240115-101500N00003.krv", plan);
+    const PlaybackGroup slot = FirstSlot(folder, "avsrc_krv.so");
+    ASSERT_EQ(slot.count, 2);
+    const int handle = Open(slot);
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(AVPLAY_Play(handle), 0);
+    Settle();
+    AdvanceInSteps(1560, 40);
+    EXPECT_TRUE(Sink(1).Numbers().empty());
+    Advance(40);
+    ASSERT_FALSE(Sink(1).Numbers().empty());
+    EXPECT_EQ(Sink(1).Numbers().front(), 0);
+    for (int step = 0; step < 25; ++step) {
+        Advance(40);
+        EXPECT_EQ(Sink(0).Numbers().back() - Sink(1).Numbers().back(), 40) << step;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, NativeFamiliesTest,
                          ::testing::Values(Family{"avsrc_krv.so", &KrvFolder, krvfixtures::PositionAt(0).speed},
                                            Family{"avsrc_h264.so", &H264Folder, 3000}),
