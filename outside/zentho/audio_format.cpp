@@ -32,7 +32,10 @@ AudioFormat AudioFormatOf(const ZIDERO_WAVE_FORMAT& wave, int audioType, int aud
                           const std::optional<AudioParameters>& parameters) {
     AudioFormat format;
     switch (audioType) {
-        case ZIDERO_AUDIO_TYPE_G711A: format.coding = AudioCoding::ALaw; break;
+        case ZIDERO_AUDIO_TYPE_G711A:
+        case ZIDERO_AUDIO_TYPE_NATIVE:  // the .krv recordings' sound is A-law
+            format.coding = AudioCoding::ALaw;
+            break;
         case ZIDERO_AUDIO_TYPE_G711U: format.coding = AudioCoding::MuLaw; break;
         case ZIDERO_AUDIO_TYPE_G726: format.coding = AudioCoding::G726; break;
         case ZIDERO_AUDIO_TYPE_PCM: {
@@ -43,7 +46,7 @@ AudioFormat AudioFormatOf(const ZIDERO_WAVE_FORMAT& wave, int audioType, int aud
                                                : AudioCoding::Pcm;
             break;
         }
-        default: return format;  // the native family's own coding, or unknown
+        default: return format;  // unknown
     }
     if (format.coding == AudioCoding::G726) {
         // The decoder runs at 8 kHz mono whatever the wave format says.

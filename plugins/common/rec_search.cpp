@@ -15,9 +15,7 @@
 
 namespace {
 
-// The grouping passes stop once a group has this many candidates; the
-// tolerance pass runs only below kToleranceBelow.
-constexpr size_t kMaxCandidates = 9;
+// The tolerance pass of the grouping runs only below kToleranceBelow.
 constexpr size_t kToleranceBelow = 4;
 constexpr int kToleranceSeconds = 4;
 constexpr int kChannels = 16;
@@ -226,10 +224,10 @@ bool CRecSearch::WithinTolerance(const SYSTEMTIME& a, const SYSTEMTIME& b) {
 }
 
 void CRecSearch::MatchGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
-                                 std::vector<ZIDERO_FILE_RECORD>& candidates) {
+                                 std::vector<ZIDERO_FILE_RECORD>& candidates, size_t limit) {
     const SYSTEMTIME seed = candidates.front().time;
     const auto pass = [&](bool (*matches)(const SYSTEMTIME&, const SYSTEMTIME&)) {
-        for (size_t i = 0; i < records.size() && candidates.size() < kMaxCandidates; ++i) {
+        for (size_t i = 0; i < records.size() && candidates.size() < limit; ++i) {
             if (taken[i] || !matches(records[i].time, seed) || HasChannel(candidates, records[i].channel))
                 continue;
             taken[i] = true;
@@ -253,7 +251,7 @@ void CRecSearch::CollectGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& candid
 }
 
 int CRecSearch::SearchFileByTime(const char* folder, const char* pattern, void* user,
-                                 ZIDERO_GROUP_CALLBACK callback) {
+                                 ZIDERO_GROUP_CALLBACK callback, size_t limit) {
     std::vector<ZIDERO_FILE_RECORD> records;
     ListFiles(folder, pattern, records);
     // Records move into groups in listing order; a taken record is out of
@@ -263,7 +261,7 @@ int CRecSearch::SearchFileByTime(const char* folder, const char* pattern, void* 
         if (taken[seed]) continue;
         taken[seed] = true;
         std::vector<ZIDERO_FILE_RECORD> candidates{records[seed]};
-        MatchGroupFiles(records, taken, candidates);
+        MatchGroupFiles(records, taken, candidates, limit);
         ZIDERO_FILE_GROUP group{};
         group.start = records[seed].time;
         CollectGroupFiles(candidates, &group);

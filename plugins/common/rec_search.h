@@ -72,15 +72,20 @@ public:
     // Start, longest duration, alarm flag and input names of a group whose
     // paths, channels and count are set; false when no file could be read.
     bool FillGroupInfo(ZIDERO_FILE_GROUP* group);
-    // One callback per time slot of the files of `folder` matching `pattern`.
-    // 0.
-    int SearchFileByTime(const char* folder, const char* pattern, void* user, ZIDERO_GROUP_CALLBACK callback);
+    // One callback per time slot of the files of `folder` matching `pattern`,
+    // each slot at most `limit` files. 0.
+    int SearchFileByTime(const char* folder, const char* pattern, void* user, ZIDERO_GROUP_CALLBACK callback,
+                         size_t limit = kGroupLimit);
+
+    // The most files one time slot of the base's grouping takes.
+    static constexpr size_t kGroupLimit = 9;
 
 protected:
     // The grouping steps of SearchFileByTime. `taken` marks the records
-    // already in a group; the seed is candidates[0].
+    // already in a group; the seed is candidates[0]. Each pass stops once
+    // the group holds `limit` candidates.
     static void MatchGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
-                                std::vector<ZIDERO_FILE_RECORD>& candidates);
+                                std::vector<ZIDERO_FILE_RECORD>& candidates, size_t limit);
     // The first candidate of each channel 0..15, in channel order.
     static void CollectGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& candidates, ZIDERO_FILE_GROUP* group);
     // Same hour, minute and second; the date is not compared.

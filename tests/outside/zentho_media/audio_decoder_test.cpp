@@ -144,7 +144,7 @@ TEST(AudioFormatOf, TypeFirstThenFormatTagThenRates) {
         {"type 0, plain parameters", wave, ZIDERO_AUDIO_TYPE_PCM, 0, plain, AudioCoding::Pcm, 0},
         {"type 0 without parameters", wave, ZIDERO_AUDIO_TYPE_PCM, 0, std::nullopt, AudioCoding::Pcm, 0},
         {"PCM without a rate", none, ZIDERO_AUDIO_TYPE_PCM, 0, std::nullopt, AudioCoding::None, 0},
-        {"native family", wave, ZIDERO_AUDIO_TYPE_NATIVE, 0, std::nullopt, AudioCoding::None, 0},
+        {"native family (A-law)", wave, ZIDERO_AUDIO_TYPE_NATIVE, 0, std::nullopt, AudioCoding::ALaw, 0},
         {"unknown type", wave, 99, 0, std::nullopt, AudioCoding::None, 0},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,150 @@
+// avsrc_h264 through the loaded module: every frame of a five-minute
+// recording (25 pictures a second, a key frame every 50, textured pictures,
+// PCM sound) by ZIDERO_FEReadFrame, against libavformat's av_read_frame over
+// the same pictures as a raw Annex B file; and 50 random seeks with the
+// key-frame table warm (the file read once) against a fresh reader.
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/support/bench_home.h"
+#include "platform/core/dynamic_library.h"
+#include "platform/core/folders.h"
+#include "plugins/common/zidero.h"
+#include "tests/fixtures/h264_recordings/h264_record_builder.h"
+#include "tests/fixtures/media_streams/numbered_h264.h"
+
+namespace {
+
+constexpr int kPictures = 5 * 60 * 25;
+constexpr int kDistinct = 500;
+constexpr int kSeeks = 50;
+
+struct Module {
+    core::DynamicLibrary library;
+    int (*open)(const char*, int, const ZIDERO_KEY*, int, int, void**) = nullptr;
+    int (*read)(void*, ZIDERO_FRAME*, ZIDERO_FRAME*) = nullptr;
+    uint64_t (*seek)(void*, uint64_t) = nullptr;
+    int (*close)(void*) = nullptr;
+};
+
+Module g_module;
+std::string g_recording;
+std::string g_annexB;
+
+bool Load() {
+    g_module.library = core::DynamicLibrary::Open(core::ProgramFolder() + "avsrc_h264.so");
+    g_module.open = reinterpret_cast<decltype(g_module.open)>(g_module.library.Symbol("ZIDERO_FEOpenFile"));
+    g_module.read = reinterpret_cast<decltype(g_module.read)>(g_module.library.Symbol("ZIDERO_FEReadFrame"));
+    g_module.seek =
+        reinterpret_cast<decltype(g_module.seek)>(g_module.library.Symbol("ZIDERO_FESeekIFrameAndGetPts"));
+    g_module.close = reinterpret_cast<decltype(g_module.close)>(g_module.library.Symbol("ZIDERO_FECloseFile"));
+    return g_module.open && g_module.read && g_module.seek && g_module.close;
+}
+
+void* OpenRecording(benchmark::State& state) {
+    void* handle = nullptr;
+    if (g_module.open(g_recording.c_str(), 0, nullptr, 0, 0, &handle) != 0) state.SkipWithError("does not open");
+    return handle;
+}
+
+void ModuleReadFrame(benchmark::State& state) {
+    int64_t frames = 0;
+    for (auto _ : state) {
+        void* handle = OpenRecording(state);
+        if (!handle) return;
+        ZIDERO_FRAME frame{}, info{};
+        while (g_module.read(handle, &frame, &info) == 0) {
+            benchmark::DoNotOptimize(frame.data[0]);
+            if (frame.type != ZIDERO_FRAME_AUDIO) ++frames;
+        }
+        g_module.close(handle);
+    }
+    state.counters["pictures/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(ModuleReadFrame)->Unit(benchmark::kMillisecond);
+
+// The baseline: libavformat's raw H.264 demuxer over the same pictures.
+void LibavformatReadFrame(benchmark::State& state) {
+    int64_t frames = 0;
+    const AVInputFormat* raw = av_find_input_format("h264");
+    for (auto _ : state) {
+        AVFormatContext* context = nullptr;
+        if (avformat_open_input(&context, g_annexB.c_str(), raw, nullptr) != 0) {
+            state.SkipWithError("libavformat does not open the stream");
+            return;
+        }
+        AVPacket* packet = av_packet_alloc();
+        while (av_read_frame(context, packet) == 0) {
+            benchmark::DoNotOptimize(packet->data[0]);
+            ++frames;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        avformat_close_input(&context);
+    }
+    state.counters["pictures/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LibavformatReadFrame)->Unit(benchmark::kMillisecond);
+
+// 50 random seeks; warm: on a reader that has read the file once.
+void RandomSeeks(benchmark::State& state) {
+    const bool warm = state.range(0) != 0;
+    std::mt19937_64 random(50);
+    const uint64_t length = static_cast<uint64_t>(kPictures - 1) * h264fixtures::kFrameUs;
+    void* handle = OpenRecording(state);
+    if (!handle) return;
+    ZIDERO_FRAME frame{}, info{};
+    if (warm)
+        while (g_module.read(handle, &frame, &info) == 0) {
+        }
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            g_module.close(handle);
+            handle = OpenRecording(state);
+            state.ResumeTiming();
+        }
+        for (int i = 0; i < kSeeks; ++i)
+            benchmark::DoNotOptimize(g_module.seek(handle, h264fixtures::kBaseUs + random() % length));
+    }
+    g_module.close(handle);
+    state.SetLabel(warm ? "warm table" : "cold table");
+}
+BENCHMARK(RandomSeeks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchsupport::BenchHome home("h264-bench", {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"});
+    if (!Load()) return 1;
+    h264fixtures::H264Plan plan;
+    plan.pictures = kPictures;
+    plan.gop = 50;
+    plan.distinctPictures = kDistinct;
+    plan.textured = true;
+    g_recording = home.Root() + "/" + h264fixtures::H264Name('1', "101500");
+    h264fixtures::WriteH264Record(g_recording, plan);
+    mediastreams::H264Options options;
+    options.gop = plan.gop;
+    options.textured = true;
+    const auto& pictures = mediastreams::NumberedH264Pictures(kDistinct, options);
+    g_annexB = home.Root() + "/same_pictures.h264";
+    std::ofstream raw(g_annexB, std::ios::binary);
+    for (int i = 0; i < kPictures; ++i) {
+        const auto& bytes = pictures[static_cast<size_t>(i % kDistinct)].bytes;
+        raw.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    raw.close();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,1 @@
+corvane_add_fuzz(h264_info_names LIBS avsrc_h264_parts)

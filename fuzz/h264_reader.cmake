@@ -1,0 +1,1 @@
+corvane_add_fuzz(h264_reader LIBS avsrc_h264_parts)

@@ -1,0 +1,1 @@
+corvane_add_fuzz(krv_info_names LIBS avsrc_krv_parts)

@@ -1,0 +1,1 @@
+corvane_add_fuzz(quorin_reader LIBS Quorin)

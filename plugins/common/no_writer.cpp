@@ -1,0 +1,3 @@
+#include "plugins/common/no_writer.h"
+
+CFileWrite* CreateNoWriter(const char*) { return nullptr; }
