@@ -8,13 +8,13 @@
 
 namespace {
 
-bool EmptyRect(const RECT& rect) { return rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0; }
+bool ArrangeRectEmpty(const RECT& rect) { return rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0; }
 
-bool SameRect(const RECT& a, const RECT& b) {
+bool ArrangeSameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-void MoveTo(QWidget* window, const RECT& rect) {
+void MoveToCell(QWidget* window, const RECT& rect) {
     gui::MoveWindow(window, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
@@ -37,13 +37,13 @@ void CArrangeWindow::AddWindow(QWidget* window, bool unique) {
 
 void CArrangeWindow::Arrange(const RECT& rect, int mode, int showCmd, bool move, bool force, int forcedColumns,
                              int forcedRows) {
-    if (!force && mode == currentMode_ && SameRect(rect, rect_)) return;
+    if (!force && mode == currentMode_ && ArrangeSameRect(rect, rect_)) return;
     ArrangeNow(rect, mode, showCmd, move, force, forcedColumns, forcedRows);
 }
 
 void CArrangeWindow::ArrangeNow(const RECT& rect, int mode, int showCmd, bool move, bool force,
                                 int forcedColumns, int forcedRows) {
-    if (EmptyRect(rect)) return;
+    if (ArrangeRectEmpty(rect)) return;
     if (move && windows_.empty()) return;
     rememberedMode_ = currentMode_ = mode;
     rect_ = rect;
@@ -55,7 +55,7 @@ void CArrangeWindow::ArrangeNow(const RECT& rect, int mode, int showCmd, bool mo
     for (size_t k = 0; k < cellRects_.size(); ++k) {
         const size_t index = k + static_cast<size_t>(first);
         if (index >= windows_.size()) break;
-        MoveTo(windows_[index], cellRects_[k]);
+        MoveToCell(windows_[index], cellRects_[k]);
         windows_[index]->setVisible(showCmd != kHide);
     }
 }
@@ -84,7 +84,7 @@ void CArrangeWindow::ToggleSingle(int index) {
 }
 
 void CArrangeWindow::ShowSingle(const RECT& rect, int index) {
-    if (EmptyRect(rect) || index < 0 || static_cast<size_t>(index) >= windows_.size()) return;
+    if (ArrangeRectEmpty(rect) || index < 0 || static_cast<size_t>(index) >= windows_.size()) return;
     QWidget* window = windows_[static_cast<size_t>(index)];
     gui::MoveWindow(window, rect.left + 1, rect.top + 1, rect.right - rect.left - 2, rect.bottom - rect.top - 2);
     window->setVisible(true);

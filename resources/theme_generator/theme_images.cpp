@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "resources/theme_generator/ctrl_bar_images.h"
 #include "resources/theme_generator/theme_palette.h"
 
 namespace theme {
@@ -350,7 +351,12 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"picker/arrow_down.bmp", {20, 20}, ArrowDown},
         {"picker/arrow_down_sel.bmp", {20, 20}, ArrowDownHeld},
     };
-    return rows;
+    static const std::vector<ThemeImage> withCtrlBar = [] {
+        std::vector<ThemeImage> all = rows;
+        for (const ThemeImage& row : CtrlBarImages()) all.push_back(row);
+        return all;
+    }();
+    return withCtrlBar;
 }
 
 bool WriteThemeImages(const QString& themeFolder) {
