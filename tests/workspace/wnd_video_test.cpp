@@ -373,8 +373,9 @@ TEST_F(WndVideoTest, ContextMenuTextsAndActions) {
         if (!action->isSeparator()) texts.push_back(action->text().toStdString());
         action->trigger();
     }
-    EXPECT_EQ(texts.size(), 12u);
-    for (const std::string& text : texts) EXPECT_FALSE(text.empty());
+    EXPECT_EQ(texts, (std::vector<std::string>{"One view", "Two views", "Four views", "Nine views", "Fill the cell",
+                                               "Original aspect ratio", "16:9", "4:3", "Mirror this channel",
+                                               "Mirror all channels", "Settings", "Full screen"}));
     EXPECT_EQ(owner_.calls,
               (std::vector<std::string>{"split 1", "split 2", "split 4", "split 9", "relayout", "relayout",
                                         "relayout", "relayout", "mirror 5", "mirror all", "settings",
