@@ -326,6 +326,21 @@ TEST_F(DlgCtrlBarEntryTest, EnterMovesOnOrJumpsAndNothingClosesTheBar) {
     EXPECT_EQ(bar_->Hour(), 5);
 }
 
+TEST_F(DlgCtrlBarEntryTest, HiddenSkipButtonsReadTheEditsBackBeforePosting) {
+    {
+        const QSignalBlocker quiet(Edit(1328));
+        Edit(1328)->setText("42");
+    }
+    bar_->Button(CDlgCtrlBar::kSeekFast)->click();
+    EXPECT_EQ(bar_->Second(), 42);
+    Edit(1333)->setText("201");
+    EXPECT_FALSE(bar_->ReadBack());
+    bar_->Button(CDlgCtrlBar::kSeekSlow)->click();
+    EXPECT_EQ(log_.Take(), (std::vector<Posted>{{WM_PLAYER_CTRLBAR_CMD, WPARAM(CDlgCtrlBar::kSeekFast), 0},
+                                                {WM_PLAYER_CTRLBAR_CMD, WPARAM(CDlgCtrlBar::kSeekSlow), 0}}));
+    EXPECT_EQ(bar_->GetSkipStep(), 0);
+}
+
 TEST_F(DlgCtrlBarTest, SkinFilesAndTheGrab) {
     const char* kBmp[] = {"ctrl_bk_left.bmp", "ctrl_bk_mid.bmp",     "ctrl_bk_right.bmp",       "progress.bmp",
                           "progress_sel.bmp", "slider_sound.bmp",    "slider_sound_sel.bmp",    "slider_sound_thumb.bmp",
