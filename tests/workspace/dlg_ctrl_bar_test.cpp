@@ -218,7 +218,9 @@ TEST_F(DlgCtrlBarTest, TogglesSwitchImagesAndTooltips) {
 TEST_F(DlgCtrlBarTest, ClicksPostTheirIdsOnceANotifyTargetIsSet) {
     MessageLog log({WM_PLAYER_CTRLBAR_CMD});
     std::vector<int> visible;
-    for (int slot = 0; slot < 19; ++slot) visible.push_back(static_cast<CCxButton*>(bar_->SlotWindow(slot))->GetDlgCtrlID());
+    for (int slot = 0; slot < 19; ++slot) {
+        visible.push_back(static_cast<CCxButton*>(bar_->SlotWindow(slot))->GetDlgCtrlID());
+    }
     visible.push_back(CDlgCtrlBar::kSound);
     visible.push_back(CDlgCtrlBar::kJump);
     for (int id : visible) QTest::mouseClick(bar_->Button(id), Qt::LeftButton);
@@ -342,9 +344,10 @@ TEST_F(DlgCtrlBarEntryTest, HiddenSkipButtonsReadTheEditsBackBeforePosting) {
 }
 
 TEST_F(DlgCtrlBarTest, SkinFilesAndTheGrab) {
-    const char* kBmp[] = {"ctrl_bk_left.bmp", "ctrl_bk_mid.bmp",     "ctrl_bk_right.bmp",       "progress.bmp",
-                          "progress_sel.bmp", "slider_sound.bmp",    "slider_sound_sel.bmp",    "slider_sound_thumb.bmp",
-                          "seekfast.bmp",     "seekslow.bmp"};
+    const char* kBmp[] = {"ctrl_bk_left.bmp",     "ctrl_bk_mid.bmp",        "ctrl_bk_right.bmp",
+                          "progress.bmp",         "progress_sel.bmp",       "slider_sound.bmp",
+                          "slider_sound_sel.bmp", "slider_sound_thumb.bmp", "seekfast.bmp",
+                          "seekslow.bmp"};
     const QString folder = CSetting::GetInstance()->GetThemeFolder();
     for (const char* name : kBmp) {
         QFile file(folder + "play_ctrl_bar/" + name);
@@ -369,12 +372,17 @@ TEST_F(DlgCtrlBarTest, SkinFilesAndTheGrab) {
         const RECT s = bar_->SeparatorRect(i);
         EXPECT_EQ(PixelAt(image, s.left + 1, s.top + 20), PixelAt(separator, 1, 20)) << i;
     }
-    // Some text colour inside each hidden label's rectangle.
+    // Each hidden label's text drawn in its rectangle.
     for (int id : {1325, 1329, 1330, 1331}) {
         const QRect r = bar_->Label(id)->geometry();
+        // A pixel of the blue text colour, not of the grey ground.
         bool text = false;
-        for (int y = r.top(); y <= r.bottom() && !text; ++y)
-            for (int x = r.left(); x <= r.right() && !text; ++x) text = PixelAt(image, x, y) != PixelAt(image, r.left(), r.top());
+        for (int y = r.top(); y <= r.bottom() && !text; ++y) {
+            for (int x = r.left(); x <= r.right() && !text; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                text = qBlue(pixel) >= 150 && qRed(pixel) < 120;
+            }
+        }
         EXPECT_TRUE(text) << id;
     }
 }
