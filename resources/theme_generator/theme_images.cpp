@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "resources/theme_generator/ctrl_bar_images.h"
 #include "resources/theme_generator/theme_palette.h"
 #include "resources/theme_generator/tree_images.h"
 
@@ -356,7 +357,12 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"tree/tree_sel.png", {10, 10}, TreeMarkOpen},
         {"tree/tree_normal.png", {10, 10}, TreeMarkClosed},
     };
-    return rows;
+    static const std::vector<ThemeImage> withCtrlBar = [] {
+        std::vector<ThemeImage> all = rows;
+        for (const ThemeImage& row : CtrlBarImages()) all.push_back(row);
+        return all;
+    }();
+    return withCtrlBar;
 }
 
 bool WriteThemeImages(const QString& themeFolder) {

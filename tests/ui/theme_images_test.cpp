@@ -58,7 +58,7 @@ TEST_F(ThemeImagesTest, EveryRowIsWrittenInItsFormatAtItsSize) {
         EXPECT_TRUE(QDir(info.path()).entryList(QDir::Files).contains(info.fileName()));
         const QByteArray bytes = ReadAll(path);
         ASSERT_GT(bytes.size(), 30);
-        const QString suffix = info.suffix();
+        const QString suffix = info.suffix().toLower();  // "report.JPG" is a JPEG
         if (suffix == "jpg") {
             EXPECT_EQ(bytes.left(3), QByteArray("\xFF\xD8\xFF"));
             auto image = CreateImgObject(1);
