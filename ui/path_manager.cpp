@@ -5,6 +5,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
 #include "platform/gui/dc.h"
+#include "ui/list_sort_key.h"
 #include "ui/skin_drawing.h"
 
 namespace {
@@ -19,19 +20,6 @@ struct StyleColours {
 };
 constexpr StyleColours kStyle2Colours{RGB(133, 181, 227), RGB(255, 255, 255), RGB(15, 76, 139)};
 constexpr StyleColours kOtherColours{RGB(180, 180, 180), RGB(255, 255, 255), RGB(127, 127, 127)};
-
-// A decimal number with leading blanks and an optional sign; reading stops at
-// the first character that is not a digit, so "12.7" gives 12.
-int LeadingNumber(const QString& text) {
-    int at = 0;
-    while (at < text.size() && (text[at] == u' ' || text[at] == u'\t')) ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == u'-' || text[at] == u'+')) negative = text[at++] == u'-';
-    unsigned value = 0;
-    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
-        value = value * 10 + unsigned(text[at].unicode() - u'0');
-    return negative ? -int(value) : int(value);
-}
 
 }  // namespace
 
@@ -59,7 +47,7 @@ COLORREF CPathManager::ReadColor(const QString& key, COLORREF defaultColour) con
     const QStringList pieces = QString::fromStdWString(*value).left(kFolderNameLimit).split(u',');
     unsigned components[3] = {0, 0, 0};
     for (int i = 0; i < 3 && i < pieces.size(); ++i)
-        components[i] = unsigned(LeadingNumber(pieces[i])) & 0xFF;
+        components[i] = unsigned(LeadingInteger(pieces[i])) & 0xFF;
     return RGB(components[0], components[1], components[2]);
 }
 
