@@ -10,6 +10,7 @@
 #include "app/oplog/sqlite_db.h"
 #include "app/user_mgr.h"
 #include "tests/app/app_test_home.h"
+#include "tests/app/dialogs/user_store_reset.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "ui/mru_combo_box.h"
 
@@ -30,7 +31,7 @@ protected:
     }
     void TearDown() override {
         CSqliteDB::Release();
-        CUserMgr::Instance().SetCurrentUser(L"");
+        ForgetUsersOfThisHome();
         SetPasswordIterationsForTesting(0);
         AppTest::TearDown();
     }
