@@ -4,6 +4,7 @@
 
 #include "app/custom_def.h"
 #include "app/dialogs/dlg_login.h"
+#include "app/dialogs/dlg_relation.h"
 #include "app/language.h"
 #include "app/oplog/sqlite_db.h"
 #include "app/operation_code.h"
@@ -72,8 +73,14 @@ bool CLumbraApp::InitInstance(const QStringList& arguments) {
     SetAppNameFromLanguage();
     SettleLanguage();
 
-    if (LogIn())
+    if (LogIn()) {
+        if (CSetting::GetInstance()->CheckAssociationsAtStart()) {
+            Trace("CLumbraApp: association prompt");
+            CDlgRelation relation;
+            relation.DoModal();
+        }
         RunMainWindow(startFile);
+    }
     return false;
 }
 
