@@ -6,11 +6,19 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QTimer>
 #include <QtTest/QTest>
 
 #include "app/operation_log.h"
+#include "app/alarm_type_mgr.h"
+#include "outside/zentho/include/avplay.h"
 #include "app/oplog/sqlite_db.h"
+#include "app/record_alarm_lang_mgr.h"
+#include "app/record_color_mgr.h"
+#include "platform/core/folder_listing.h"
+#include "ui/global_font.h"
+#include "ui/path_manager.h"
 #include "app/recent_entry_list.h"
 #include "app/user_mgr.h"
 #include "tests/app/app_test_home.h"
@@ -111,6 +119,20 @@ TEST_F(LumbraAppTest, TheMainWindowRunsBetweenTheLoginAndTheExitRows) {
     EXPECT_NE(log.find("CLumbraApp::InitInstance"), std::string::npos);
 }
 
+TEST_F(LumbraAppTest, TheEngineRunsOnlyWhileTheProgramDoes) {
+    ASSERT_EQ(symlink(CORVANE_BIN_DIR "/avsrc_multi.so", ProgramFile("avsrc_multi.so").c_str()), 0);
+    const char* recording = "/rec/A20241017-101500XXN1RR.264";
+    PlayOpenParam param{};
+    WindowCalls calls;
+    int duringRun = -1;
+    calls.duringRun = [&] { duringRun = AVPLAY_CheckFileName(recording, &param); };
+    CLumbraApp app(RecordingFactory(calls), QString());
+    app.InitInstance(Arguments());
+    app.ExitInstance();
+    EXPECT_EQ(duringRun, 0);
+    EXPECT_EQ(AVPLAY_CheckFileName(recording, &param), 1);
+}
+
 TEST_F(LumbraAppTest, WithoutAMainWindowBothRowsAreStillWritten) {
     {
         CLumbraApp app(MainWindowFactory{}, QString());
@@ -131,6 +153,34 @@ TEST_F(LumbraAppTest, TheCustomisedLanguageIsStoredAndToldToTheMap) {
     app.ExitInstance();
     ASSERT_EQ(g_mapLanguages.size(), 1u);
     EXPECT_STREQ(g_mapLanguages[0], L"turkey");
+}
+
+// Every log file with its bytes.
+std::map<std::string, std::string> LogFolder() {
+    std::map<std::string, std::string> files;
+    const std::string folder = core::StateDir() + "Log/";
+    for (const core::FolderEntry& entry :
+         core::ListFolder(folder, "*").value_or(std::vector<core::FolderEntry>{}))
+        files[entry.name] = apptest::ReadFile(folder + entry.name);
+    return files;
+}
+
+TEST_F(LumbraAppTest, NothingLogsAfterTheShutdown) {
+    auto app = std::make_unique<CLumbraApp>(MainWindowFactory{}, QString());
+    app->InitInstance(Arguments());
+    app->ExitInstance();
+    const auto before = LogFolder();
+    ASSERT_FALSE(before.empty());
+    {
+        const CRecordAlarmLangMgr names;
+        const CUserMgr users;
+        const CGlobalFont font;
+        const CPathManager paths;
+        const CRecordColorMgr colours;
+        const CAlarmTypeMgr types;
+        app.reset();
+    }
+    EXPECT_EQ(LogFolder(), before);
 }
 
 TEST(MapLanguageNameTest, NamesTheFiveLanguagesOfTheMap) {
