@@ -12,6 +12,9 @@
 
 #include "app/operation_log.h"
 #include "app/alarm_type_mgr.h"
+#include "app/auth/password_record.h"
+#include "app/dialogs/dlg_login.h"
+#include "ui/mru_combo_box.h"
 #include "outside/zentho/include/avplay.h"
 #include "app/oplog/sqlite_db.h"
 #include "app/record_alarm_lang_mgr.h"
@@ -211,6 +214,30 @@ TEST_F(LumbraAppTest, ACancelledLoginEndsWithoutAMainWindow) {
     CUserMgr::Instance().SetLoginRequired(false);
     EXPECT_EQ(calls.made, 0);
     EXPECT_EQ(RowCodes(), std::vector<int>{2});
+}
+
+TEST_F(LumbraAppTest, TheRightPasswordOpensTheMainWindow) {
+    apptest::WriteFile(ProgramFile("Player.ini"), "[SYSTEM]\nAUTOCHK=0\n[PASSWORD]\nADMIN_INITIAL=test-initial\n");
+    SetPasswordIterationsForTesting(kMinPasswordIterations);
+    ASSERT_TRUE(CUserMgr::Instance().SetLoginRequired(true));
+    WindowCalls calls;
+    QTimer::singleShot(0, [] {
+        auto* login = dynamic_cast<CDlgLogin*>(QApplication::activeModalWidget());
+        ASSERT_NE(login, nullptr);
+        login->UserCombo()->setEditText("admin");
+        login->PasswordEdit()->setText("test-initial");
+        login->OnOK();
+    });
+    {
+        CLumbraApp app(RecordingFactory(calls), QString());
+        app.InitInstance(Arguments());
+        app.ExitInstance();
+    }
+    for (const auto& user : CUserMgr::Instance().GetUsers()) CUserMgr::Instance().DeleteUser(user.first);
+    CUserMgr::Instance().SetLoginRequired(false);
+    SetPasswordIterationsForTesting(0);
+    EXPECT_EQ(calls.made, 1);
+    EXPECT_EQ(RowCodes(), (std::vector<int>{1, 2}));
 }
 
 TEST_F(LumbraAppTest, TheSilentLoginTakesTheMostRecentUser) {
