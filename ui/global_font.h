@@ -1,8 +1,10 @@
 // The shared normal font of every skinned caption: the system's general
-// family at 12 pixels, normal weight. Made on first use.
+// family at 12 pixels, normal weight. Made on first use; released before the
+// application goes (a font must not outlive it) and made again if asked for.
 #pragma once
 
 #include <QFont>
+#include <optional>
 
 #include "app/static_object.h"
 
@@ -10,8 +12,9 @@ class CGlobalFont : public CStaticObject<CGlobalFont> {
 public:
     CGlobalFont();
 
-    static const QFont& GetNormalFont() { return Instance().normal_; }
+    static const QFont& GetNormalFont();
+    static void ReleaseFont() { Instance().normal_.reset(); }
 
 private:
-    QFont normal_;
+    std::optional<QFont> normal_;
 };

@@ -17,6 +17,7 @@
 
 #include "resources/theme_generator/ctrl_bar_images.h"
 #include "resources/theme_generator/theme_palette.h"
+#include "resources/theme_generator/login_images.h"
 #include "resources/theme_generator/tree_images.h"
 
 namespace theme {
@@ -356,6 +357,8 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"tree/item_bk_right.bmp", {6, 20}, TreeBandRight},
         {"tree/tree_sel.png", {10, 10}, TreeMarkOpen},
         {"tree/tree_normal.png", {10, 10}, TreeMarkClosed},
+        {"login_bg.png", {460, 280}, LoginPanel},
+        {"login_bg_ex.png", {460, 280}, LoginPanelExtended},
     };
     static const std::vector<ThemeImage> withCtrlBar = [] {
         std::vector<ThemeImage> all = rows;
