@@ -17,6 +17,9 @@ bool g_systemFailureLogged = false;
 bool StartAudioSystem() {
     std::lock_guard<std::mutex> lock(g_systemMutex);
     if (g_systemStarted) return true;
+    // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit
+    // events nobody reads, and the player could no longer be terminated.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     g_systemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!g_systemStarted && !g_systemFailureLogged) {
         g_systemFailureLogged = true;
