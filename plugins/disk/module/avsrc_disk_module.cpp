@@ -5,6 +5,7 @@
 #include "foundation/helpers/log_profile.h"
 #include "plugins/common/export_layer.h"
 #include "plugins/disk/avsrc_disk.h"
+#include "plugins/disk/disk_writer.h"
 #include "plugins/disk/file_search_disk.h"
 
 CORVANE_MODULE_LOG_PROFILE(kDiskModuleLogProfile)
@@ -43,12 +44,5 @@ int ZIDERO_SearchDay(const char* folder, void* user, ZIDERO_DAY_CALLBACK callbac
 
 }  // namespace diskcalls
 
-namespace {
-
-// No .264 writer: nothing stands behind one in this module.
-CFileWrite* NoDiskWriter(const char*) { return nullptr; }
-
-}  // namespace
-
-ZIDERO_MODULE_WITH_CALLS(CFileSearchDISK, NoDiskWriter, kDiskWaterMarkTag, ::zidero::kNoModuleHooks,
+ZIDERO_MODULE_WITH_CALLS(CFileSearchDISK, CreateDiskWriter, kDiskWaterMarkTag, ::zidero::kNoModuleHooks,
                          ::zidero::kNoTracedExports, diskcalls)

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "outside/aviro/avi_context.h"
+#include "outside/aviro/avi_frame_cursor.h"
 #include "plugins/disk/disk_names.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/plugins/disk/disk_test_support.h"
@@ -62,7 +64,6 @@ TEST(DiskModuleTest, SharedBodiesAnswerAlikeWithAndWithoutAHandle) {
     }
     for (const char* name : {NameOf(root, kTen, 0).c_str(), "/x/H20160305-101500P1N110.264", "/x/a.avi"})
         EXPECT_EQ(m.ZIDERO_CheckFileName(name), 1) << name;
-    EXPECT_EQ(m.ZIDERO_InitWriteFile((disktest::FreshFolder("disk_write") + "out.264").c_str()), nullptr);
 }
 
 TEST(DiskModuleTest, GroupsSlotsNamesAlignedTimesAndMarksEvents) {
@@ -253,6 +254,57 @@ TEST(DiskModuleTest, ReadersOutliveResetsWhileSearchesRunOnOtherThreads) {
     const size_t expected = disktest::Expected(disktest::NumberedFile(kTen, 6, 0)).size();
     EXPECT_EQ(counts[0], expected);
     EXPECT_EQ(counts[1], expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The video frames of an AVI file as aviro_core reads them.
+std::vector<std::vector<uint8_t>> AviVideoFrames(const std::string& path, int* variant) {
+    std::vector<std::vector<uint8_t>> frames;
+    AviContext* context = AviOpenRead(path.c_str(), {});
+    if (context == nullptr) return frames;
+    *variant = context->variant;
+    AviFrameCursor cursor(*context);
+    std::vector<uint8_t> buffer(512000);
+    AviFrameHead head;
+    while (cursor.Read(buffer.data(), static_cast<uint32_t>(buffer.size()), head) > 0)
+        if (head.type == kAviFrameVideo) frames.emplace_back(buffer.begin(), buffer.begin() + head.size);
+    AviClose(context);
+    return frames;
+}
+
+TEST(DiskModuleTest, WritesAviThroughTheRecordersLibraryAndNothingElse) {
+    const std::string root = BuildDiskSet("disk_convert", {{.channel = 0, .end = kTen + 2}});
+    const std::string output = disktest::FreshFolder("disk_convert_out") + "out.avi";
+    auto& m = Module();
+    EXPECT_EQ(m.ZIDERO_InitWriteFile((root + "out.264").c_str()), nullptr);
+    void* writer = m.ZIDERO_InitWriteFile(output.c_str());
+    ASSERT_NE(writer, nullptr);
+    ZIDERO_VIDEO_PARAM video{};
+    video.width = 176;
+    video.height = 144;
+    video.frameRate = 25;
+    std::strcpy(video.codec, "H264");
+    ASSERT_EQ(m.ZIDERO_WriteFileVideoParam(writer, &video, 0), 0);
+    OpenedFile file(NameOf(root, kTen, 0), 0);
+    ASSERT_TRUE(file.IsOpen());
+    std::vector<std::vector<uint8_t>> written;
+    for (FrameCopy& frame : file.ReadAll()) {
+        if (frame.type != ZIDERO_FRAME_KEY_VIDEO && frame.type != ZIDERO_FRAME_VIDEO) continue;
+        ZIDERO_FRAME out{};
+        out.pts = frame.pts;
+        out.type = frame.type;
+        out.data = frame.bytes.data();
+        out.size = static_cast<uint32_t>(frame.bytes.size());
+        ASSERT_EQ(m.ZIDERO_WriteFileWriteFrame(writer, &out, 0, 0, 0), 0);
+        written.push_back(frame.bytes);
+    }
+    ASSERT_EQ(m.ZIDERO_WriteFileCloseFile(writer), 0);
+    int variant = 0;
+    EXPECT_EQ(AviVideoFrames(output, &variant), written);
+    EXPECT_EQ(variant, 3) << "\"qel3\", the recorders' finished file";
 }
 
 }  // namespace
