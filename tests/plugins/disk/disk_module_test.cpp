@@ -132,7 +132,8 @@ TEST(DiskModuleTest, ReadsEveryFrameOfAVirtualFileAsWritten) {
         ASSERT_EQ(Module().ZIDERO_FEGetFileInfo(file.Handle(), &info), 0);
         EXPECT_EQ(info.start.wHour, 10);
         EXPECT_EQ(info.durationMs, 4000u);
-        EXPECT_EQ(info.firstPts, uint64_t{kTen} * 1'000'000);
+        const uint64_t firstPts = info.firstPts;  // packed: no reference to it
+        EXPECT_EQ(firstPts, uint64_t{kTen} * 1'000'000);
         EXPECT_EQ(info.channel, uint32_t(channel));
         EXPECT_EQ(info.recordType, 25u);
         int width = 0, height = 0, v[5] = {7, 7, 7, 7, 7};

@@ -40,8 +40,8 @@ struct SetFile {
     uint32_t end = kTen + 2;
     int firstPicture = 0;
     bool withData = true;
-    std::vector<testsupport::DiskEventRecord> events;
-    std::function<void(testsupport::DataFileBuilder&)> change;
+    std::vector<testsupport::DiskEventRecord> events{};
+    std::function<void(testsupport::DataFileBuilder&)> change{};
 };
 // A set of four disks (empty ones where no file lies) under a fresh folder;
 // its root with a trailing '/'.
