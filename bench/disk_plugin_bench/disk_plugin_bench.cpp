@@ -5,6 +5,9 @@
 // offsets into one buffer. The file: 25 fps, key frames of about 30 KB every
 // 50 pictures and others of about 4 KB, audio every 40 ms, information every
 // second. Goal: at least 0.7x the walk's frames per second.
+// And ZIDERO_SearchFile over the 100,000-record disk set of the index
+// benchmark, against the baseline VideoIndexManagerGetFileInfo over its whole
+// range. Goal: within 10x of the baseline.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
+#include "bench/support/disk_index_set.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
 #include "plugins/common/zidero_exports.h"
@@ -91,12 +95,21 @@ struct DiskModule {
         open = reinterpret_cast<decltype(open)>(library.Symbol("ZIDERO_FEOpenFile"));
         close = reinterpret_cast<decltype(close)>(library.Symbol("ZIDERO_FECloseFile"));
         read = reinterpret_cast<decltype(read)>(library.Symbol("ZIDERO_FEReadFrame"));
+        checkFolder = reinterpret_cast<decltype(checkFolder)>(library.Symbol("ZIDERO_CheckFolder"));
+        searchFile = reinterpret_cast<decltype(searchFile)>(library.Symbol("ZIDERO_SearchFile"));
     }
     core::DynamicLibrary library;
     int (*open)(const char*, int, const ZIDERO_KEY*, int, int, void**) = nullptr;
     int (*close)(void*) = nullptr;
     int (*read)(void*, ZIDERO_FRAME*, ZIDERO_FRAME*) = nullptr;
+    int (*checkFolder)(const char*, const ZIDERO_KEY*, int, int, ZIDERO_TERMINAL_INFO*, ZIDERO_IO_NAME*) = nullptr;
+    int (*searchFile)(const char*, void*, ZIDERO_GROUP_CALLBACK) = nullptr;
 };
+
+DiskModule& Module() {
+    static DiskModule module;
+    return module;
+}
 
 void BM_PlainWalk(benchmark::State& state) {
     std::vector<uint8_t> buffer(kDiskvalePayloadMax);
@@ -107,7 +120,7 @@ void BM_PlainWalk(benchmark::State& state) {
 BENCHMARK(BM_PlainWalk)->Unit(benchmark::kMillisecond);
 
 void BM_ModuleReadFrame(benchmark::State& state) {
-    static DiskModule module;
+    DiskModule& module = Module();
     if (module.read == nullptr) {
         state.SkipWithError("avsrc_disk.so did not load");
         return;
@@ -128,10 +141,43 @@ void BM_ModuleReadFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ModuleReadFrame)->Unit(benchmark::kMillisecond);
 
+const std::string& IndexSetFolder() {
+    static const std::string folder = diskindexset::DiskSet(diskindexset::Order::Time) + "/";
+    return folder;
+}
+
+void BM_BaselineGetFileInfo(benchmark::State& state) {
+    const unsigned long manager = VideoIndexManagerInitial(nullptr, diskindexset::kDisks, IndexSetFolder().c_str());
+    size_t files = 0;
+    for (auto _ : state) {
+        CMyList<_file_info_st> lists[diskindexset::kChannels];
+        files += VideoIndexManagerGetFileInfo(manager, 0xFFFF, 1, 0xFFFFFFFF, lists, diskindexset::kChannels);
+    }
+    VideoIndexManagerDestory(manager);
+    state.counters["files"] = double(files) / double(state.iterations());
+}
+BENCHMARK(BM_BaselineGetFileInfo)->Unit(benchmark::kMillisecond);
+
+void BM_ModuleSearchFile(benchmark::State& state) {
+    DiskModule& module = Module();
+    if (module.searchFile == nullptr ||
+        module.checkFolder(IndexSetFolder().c_str(), nullptr, 0, 0, nullptr, nullptr) != 0) {
+        state.SkipWithError("the disk set was not taken");
+        return;
+    }
+    size_t groups = 0;
+    for (auto _ : state)
+        module.searchFile(IndexSetFolder().c_str(), &groups,
+                          [](const ZIDERO_FILE_GROUP*, void* user) { ++*static_cast<size_t*>(user); });
+    state.counters["groups"] = double(groups) / double(state.iterations());
+}
+BENCHMARK(BM_ModuleSearchFile)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     DiskSet();  // built before anything is timed
+    IndexSetFolder();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
