@@ -6,9 +6,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "outside/zentho/null_audio_output.h"
+#include "outside/zentho/session_seams.h"
 #include "plugins/disk/disk_names.h"
+#include "tests/fixtures/media_streams/g726_audio.h"
+#include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/plugins/disk/disk_test_support.h"
@@ -83,6 +89,40 @@ TEST_F(DiskSlotTest, ReversePlayReachesZeroAndEndsOnce) {
     Advance(3000);
     EXPECT_EQ(ends.reverse.load(), 1) << "once however long the clock runs on";
     EXPECT_EQ(ends.forward.load(), 0);
+}
+
+TEST_F(DiskSlotTest, G726SoundOfTheRecordersBlocksReachesTheOutput) {
+    auto output = std::make_shared<zentho::NullAudioOutput>(std::shared_ptr<zentho::TimeSource>(&Clock(), [](auto*) {}));
+    zentho::SetAudioOutputForNewSessions(output);
+    // 16 kbit/s G.726 in 84-byte blocks of 40 ms, format tag 69.
+    const auto withTone = [](testsupport::DataFileBuilder& data) {
+        data.audioFormatTag = 69;
+        data.audioBitRate = 16000;
+        size_t audio = 0;
+        for (const auto& chunk : data.chunks) audio += chunk.fourcc == testsupport::kDataFourccAudio;
+        const auto blocks = mediastreams::G726AudioBlocks(static_cast<int>(audio), 440, 16000);
+        size_t next = 0;
+        for (auto& chunk : data.chunks)
+            if (chunk.fourcc == testsupport::kDataFourccAudio) chunk.payload = blocks[next++];
+    };
+    using disktest::kTen;
+    const std::string root = disktest::BuildDiskSet("disk_sound", {{.channel = 0, .end = kTen + 4, .change = withTone}});
+    PlaybackGroup group;
+    group.count = 1;
+    std::strcpy(group.param.moduleName, "avsrc_disk.so");
+    std::strcpy(group.paths[0], BuildDiskName(root, kTen, 0, false, kDiskRecordType)->c_str());
+    const int handle = Open(group);
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(AVPLAY_Play(handle), 0);
+    ASSERT_EQ(AVPLAY_PlaySound(handle, 0), 0);
+    Settle();
+    AdvanceInSteps(2000, 40);
+    const std::vector<int16_t> samples = output->Samples();
+    zentho::SetAudioOutputForNewSessions(nullptr);
+    ASSERT_GT(samples.size(), 400u);
+    const mediastreams::ToneReading heard = mediastreams::ReadTone(samples.data() + 400, samples.size() - 400);
+    EXPECT_NEAR(heard.frequencyHz, 440, 440 * 0.02);
+    EXPECT_NEAR(heard.rms, mediastreams::kToneRms, mediastreams::kToneRms * 0.1);
 }
 
 TEST_F(DiskSlotTest, TheDemoRecordingsStayWithAvsrcMulti) {
