@@ -120,10 +120,16 @@ void ChannelReader::ReadAudioFormat() {
     int frameBytes = 0;
     int audioExtra = 0;
     int audioType = -1;
+    // A module that answers non-zero fills nothing: the zeroed outputs stand
+    // (audio type 0, PCM) and its audio parameters decide the coding.
     if (module_.Call("ZIDERO_FEGetWaveFormat", 1, [&] {
             return api.ZIDERO_FEGetWaveFormat(handle_, &wave, &frameBytes, &audioType, &audioExtra);
-        }) != 0)
-        return;
+        }) != 0) {
+        wave = ZIDERO_WAVE_FORMAT{};
+        frameBytes = 0;
+        audioType = ZIDERO_AUDIO_TYPE_PCM;
+        audioExtra = 0;
+    }
     std::optional<AudioParameters> parameters;
     if (api.ZIDERO_FEGetAudioParam) {
         AudioParameters p;

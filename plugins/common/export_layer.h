@@ -11,7 +11,14 @@
 //     ZIDERO_MODULE_WITH_HOOKS(CMySearch, CreateMyWriter, "TAG", kMyHooks, kMyTraced)
 //
 // where kMyTraced is a constexpr std::array of export names: each of them
-// logs its name at level 2 when called. Compile definitions of the module
+// logs its name at level 2 when called. A module that gives some exports a
+// body of its own names a namespace of calls as the last argument of
+//
+//     ZIDERO_MODULE_WITH_CALLS(CMySearch, CreateMyWriter, "TAG", kMyHooks, kMyTraced, mycalls)
+//
+// where mycalls declares those bodies and pulls in the shared ones with
+// `using namespace ::zidero::exports;`: a qualified call finds the module's
+// own declaration first and the shared one only where it has none. Compile definitions of the module
 // select the variant:
 //   ZIDERO_EXPORTS_BASIC_ONLY          only ZIDERO_BASIC_EXPORTS
 //   ZIDERO_EXPORTS_WITHOUT_CATCH_ALL   exceptions reach the caller (for tests
@@ -76,14 +83,14 @@ void LogExportFailure(const char* name);
 #define ZIDERO_DEFINE_EXPORT(result, name, parameters, arguments)     \
     CORVANE_EXTERN_C CORVANE_EXPORT result name parameters {          \
         ZIDERO_TRACE_EXPORT(name, arguments)                          \
-        return ::zidero::exports::name arguments;                     \
+        return ZideroModuleCalls::name arguments;                     \
     }
 #else
 #define ZIDERO_DEFINE_EXPORT(result, name, parameters, arguments)     \
     CORVANE_EXTERN_C CORVANE_EXPORT result name parameters noexcept { \
         try {                                                         \
             ZIDERO_TRACE_EXPORT(name, arguments)                      \
-            return ::zidero::exports::name arguments;                 \
+            return ZideroModuleCalls::name arguments;                 \
         } catch (...) {                                               \
             ::zidero::LogExportFailure(#name);                        \
             return ::zidero::ExportFailure<result>();                 \
@@ -97,7 +104,8 @@ void LogExportFailure(const char* name);
 #define ZIDERO_MODULE_EXPORT_LIST ZIDERO_EXPORTS
 #endif
 
-#define ZIDERO_MODULE_WITH_HOOKS(SearchType, createWriter, waterMarkTag, hooks, tracedExports) \
+#define ZIDERO_MODULE_WITH_CALLS(SearchType, createWriter, waterMarkTag, hooks, tracedExports, calls) \
+    namespace ZideroModuleCalls = calls;                                                     \
     CRecSearch& zidero::ModuleSearch() {                                                     \
         static SearchType search;                                                            \
         return search;                                                                       \
@@ -109,6 +117,9 @@ void LogExportFailure(const char* name);
         return ::zidero::ListsExport(tracedExports, name);                                   \
     }                                                                                        \
     ZIDERO_MODULE_EXPORT_LIST(ZIDERO_DEFINE_EXPORT)
+
+#define ZIDERO_MODULE_WITH_HOOKS(SearchType, createWriter, waterMarkTag, hooks, tracedExports) \
+    ZIDERO_MODULE_WITH_CALLS(SearchType, createWriter, waterMarkTag, hooks, tracedExports, ::zidero::exports)
 
 #define ZIDERO_MODULE(SearchType, createWriter, waterMarkTag) \
     ZIDERO_MODULE_WITH_HOOKS(SearchType, createWriter, waterMarkTag, ::zidero::kNoModuleHooks, \

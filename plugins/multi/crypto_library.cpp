@@ -1,17 +1,8 @@
 #include "plugins/multi/crypto_library.h"
 
 #include "foundation/helpers/log.h"
-#include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
 #include "plugins/multi/avsrc_multi.h"
-
-std::string FindLibraryByStem(const std::string& folder, const std::string& stem) {
-    const auto entries = core::ListFolder(folder, "*");
-    if (!entries) return {};
-    for (const core::FolderEntry& entry : *entries)
-        if (!entry.isFolder && core::SameModule(entry.name, stem)) return folder + entry.name;
-    return {};
-}
 
 core::DynamicLibrary LoadCryptoLibrary() {
     const std::string path = FindLibraryByStem(core::ProgramFolder(), kCryptoLibraryStem);

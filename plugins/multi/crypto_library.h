@@ -5,9 +5,7 @@
 #include <string>
 
 #include "platform/core/dynamic_library.h"
+#include "plugins/avi_write/library_by_stem.h"
 
-// The path of the first file of `folder` (with its trailing '/') whose stem
-// is `stem`, or "" when there is none.
-std::string FindLibraryByStem(const std::string& folder, const std::string& stem);
 // The library, or a closed one when it is absent or does not load (logged).
 core::DynamicLibrary LoadCryptoLibrary();

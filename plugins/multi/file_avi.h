@@ -17,7 +17,7 @@
 #include "plugins/common/rec_file.h"
 #include "plugins/multi/avi_ext_header.h"
 #include "plugins/multi/avi_recorder_head.h"
-#include "plugins/multi/aviro_library.h"
+#include "plugins/avi_write/aviro_library.h"
 
 class CFileAvi : public CRecFile {
 public:

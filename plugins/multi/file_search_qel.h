@@ -11,7 +11,7 @@
 
 #include "platform/core/dynamic_library.h"
 #include "plugins/common/rec_search.h"
-#include "plugins/multi/aviro_library.h"
+#include "plugins/avi_write/aviro_library.h"
 
 class FileSizeCache;
 

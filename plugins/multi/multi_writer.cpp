@@ -6,7 +6,7 @@
 #include <string>
 
 #include "plugins/multi/file_asf_write.h"
-#include "plugins/multi/file_avi_write.h"
+#include "plugins/avi_write/file_avi_write.h"
 #include "plugins/multi/recording_name.h"
 
 CFileWrite* CreateMultiWriter(const char* path) {

@@ -1,10 +1,10 @@
-#include "plugins/multi/aviro_library.h"
+#include "plugins/avi_write/aviro_library.h"
 
 #include <mutex>
 
 #include "foundation/helpers/log.h"
 #include "platform/core/folders.h"
-#include "plugins/multi/crypto_library.h"
+#include "plugins/avi_write/library_by_stem.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "plugins/common/file_write.h"
-#include "plugins/multi/aviro_library.h"
+#include "plugins/avi_write/aviro_library.h"
 
 class CFileAviWrite : public CFileWrite {
 public:

@@ -1,4 +1,4 @@
-#include "plugins/multi/file_avi_write.h"
+#include "plugins/avi_write/file_avi_write.h"
 
 #include <cstring>
 

@@ -1,0 +1,1 @@
+corvane_add_fuzz(disk_names LIBS avsrc_disk_parts)

@@ -1,0 +1,4 @@
+// What the disk module tells about itself.
+#pragma once
+
+inline constexpr char kDiskWaterMarkTag[] = "DSK";
