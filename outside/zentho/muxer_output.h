@@ -1,0 +1,48 @@
+// A file written by libavformat's MP4 or AVI muxer from H.264 packets as
+// read (Annex B), with the container's "comment" and "artist" texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outside/zentho/av_pointers.h"
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace zentho {
+
+struct VideoTrack {
+    int width = 0;
+    int height = 0;
+    double frameRate = 25;
+    std::vector<uint8_t> parameterSets;  // Annex B SPS and PPS of the first key frame
+};
+
+class MuxerOutput {
+public:
+    MuxerOutput() = default;
+    ~MuxerOutput();  // an unfinished file is closed as it stands
+    MuxerOutput(const MuxerOutput&) = delete;
+    MuxerOutput& operator=(const MuxerOutput&) = delete;
+
+    // Opens `path`, muxed as `format` ("mp4" or "avi"), and writes the
+    // header. False on failure.
+    bool Open(const std::string& path, const char* format, const VideoTrack& video, const std::string& comment,
+              const std::string& artist);
+    // One video packet at `timeUs` from the output start.
+    bool WriteVideo(const AVPacket& packet, int64_t timeUs);
+    // Writes the trailer and closes the file.
+    bool Finish();
+
+private:
+    void CloseFile();
+
+    AVFormatContext* context_ = nullptr;
+    AVStream* video_ = nullptr;
+    int64_t frameUs_ = 40000;
+    int64_t lastDts_ = INT64_MIN;
+};
+
+}  // namespace zentho
