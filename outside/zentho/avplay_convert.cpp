@@ -106,7 +106,6 @@ int AVPLAY_SetConvertVideoParam(const int flags[8], int handle, int hue, int sat
 int AVPLAY_StartConvert(int handle, int startMs, int endMs, const char* path, int frameGapLimit,
                         int descriptionFlag) {
     if (!zentho::PathFits(path) || frameGapLimit < 0) return 1;
-    (void)descriptionFlag;
     return OnJob("AVPLAY_StartConvert", handle, 1, [&](ConvertJob& job) {
         if (job.OnOwnThread()) return 1;
         zentho::ConvertRange range;
@@ -114,6 +113,7 @@ int AVPLAY_StartConvert(int handle, int startMs, int endMs, const char* path, in
         range.endMs = endMs;
         range.path = path;
         range.frameGapLimitUs = frameGapLimit;
+        range.description = descriptionFlag == 1;
         return job.Start(range);
     });
 }

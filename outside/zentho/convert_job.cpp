@@ -1,10 +1,12 @@
 #include "outside/zentho/convert_job.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "foundation/helpers/log.h"
 #include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/description_file.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/muxer_output.h"
 #include "outside/zentho/output_file.h"
@@ -42,6 +44,7 @@ int ConvertJob::Open(LoadedModule& module, const ConvertOpenRequest& request, in
                      std::shared_ptr<ConvertJob>& out) {
     std::vector<std::unique_ptr<ChannelReader>> readers(static_cast<size_t>(request.count));
     std::vector<std::string> paths;
+    std::vector<int> channels;
     int sizes[2][16]{};
     for (int i = 0; i < request.count; ++i) {
         const int status =
@@ -49,6 +52,7 @@ int ConvertJob::Open(LoadedModule& module, const ConvertOpenRequest& request, in
                                 readers[i]);
         if (status != 0) return status;
         paths.emplace_back(request.paths[i]);
+        channels.push_back(request.channels[i]);
         const AVFramePtr picture = FirstPicture(*readers[i]);
         if (picture) {
             sizes[0][i] = picture->width;
@@ -58,12 +62,16 @@ int ConvertJob::Open(LoadedModule& module, const ConvertOpenRequest& request, in
     }
     std::copy(sizes[0], sizes[0] + 16, widths);
     std::copy(sizes[1], sizes[1] + 16, heights);
-    out.reset(new ConvertJob(std::move(readers), std::move(paths)));
+    out.reset(new ConvertJob(std::move(readers), std::move(paths), std::move(channels)));
     return 0;
 }
 
-ConvertJob::ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths)
-    : readers_(std::move(readers)), paths_(std::move(paths)), timeline_(TimelineOf(readers_)) {}
+ConvertJob::ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths,
+                       std::vector<int> channels)
+    : readers_(std::move(readers)),
+      paths_(std::move(paths)),
+      channels_(std::move(channels)),
+      timeline_(TimelineOf(readers_)) {}
 
 ConvertJob::~ConvertJob() { Stop(); }
 
@@ -99,6 +107,7 @@ int ConvertJob::Start(const ConvertRange& range) {
     if (int64_t{range.startMs} * 1000 > durationUs) return 1;
     const char* format = MuxerFormatOf(LowerExtension(range.path));
     if (!format || !FolderOfExists(range.path) || IsAnyOf(range.path, paths_)) return 1;
+    if (range.description && IsAnyOf(DescriptionPathOf(range.path), paths_)) return 1;
     {
         std::lock_guard<std::mutex> settings(settingsMutex_);
         // Only the copy of one channel as it stands is written so far.
@@ -189,8 +198,29 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
             Report(0, static_cast<int>(positionMs));
         }
     }
-    if (cancel_.load() || !opened) return false;
-    return muxer.Finish() && output.Commit();
+    if (cancel_.load() || !opened || !muxer.Finish()) return false;
+    if (!range.description) return output.Commit();
+    OutputFile description(DescriptionPathOf(range.path));
+    return WriteDescription(range, endUs, description) && output.Commit() && description.Commit();
+}
+
+bool ConvertJob::WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file) {
+    Description description;
+    for (size_t i = 0; i < paths_.size(); ++i) description.sources.push_back({paths_[i], channels_[i]});
+    description.from = ClockTimeAfter(timeline_.Start(), range.startMs);
+    description.to = ClockTimeAfter(timeline_.Start(), endUs / 1000);
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex_);
+        description.userName = userName_;
+        description.toolTip = toolTip_;
+    }
+    for (const auto& reader : readers_)
+        if (!description.hasTerminal) description.hasTerminal = reader->TerminalInfo(description.terminal);
+    const std::string text = DescriptionText(description);
+    std::FILE* out = std::fopen(file.TemporaryPath().c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    return std::fclose(out) == 0 && written;
 }
 
 }  // namespace zentho

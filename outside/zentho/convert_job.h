@@ -12,6 +12,7 @@
 #include "outside/zentho/channel_reader.h"
 #include "outside/zentho/group_timeline.h"
 #include "outside/zentho/include/avplay.h"
+#include "outside/zentho/output_file.h"
 
 namespace zentho {
 
@@ -30,6 +31,7 @@ struct ConvertRange {
     int endMs = 0;
     std::string path;
     int frameGapLimitUs = 0;  // 0 keeps the timing
+    bool description = false;  // "<output base>.txt" beside the output
 };
 
 class ConvertJob {
@@ -59,13 +61,17 @@ public:
     bool OnOwnThread() const;
 
 private:
-    ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths);
+    ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths,
+               std::vector<int> channels);
+    // Writes the description of a finished output under its temporary name.
+    bool WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file);
     void Run(ConvertRange range, int64_t endUs);
     bool CopyChannel(const ConvertRange& range, int64_t endUs);
     void Report(int state, int value);
 
     std::vector<std::unique_ptr<ChannelReader>> readers_;
     std::vector<std::string> paths_;
+    std::vector<int> channels_;
     GroupTimeline timeline_;
 
     std::mutex settingsMutex_;

@@ -201,7 +201,10 @@ TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
         ASSERT_EQ(AVPLAY_SetConvertToolTip(handle, "Route 7, morning"), 0);
         ASSERT_EQ(AVPLAY_SetConvertUserName(handle, "inspector"), 0);
         const std::string output = OutputFolder() + "copy" + extension;
-        ASSERT_EQ(AVPLAY_StartConvert(handle, 2000, 6000, output.c_str(), 0, 0), 0);
+        const bool describe = std::string(extension) == ".mp4";
+        const std::string description = OutputFolder() + "copy.txt";
+        unlink(description.c_str());
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 2000, 6000, output.c_str(), 0, describe ? 1 : 0), 0);
         ASSERT_TRUE(calls.WaitFor());
         ASSERT_EQ(AVPLAY_StopConvert(handle), 0);
 
@@ -234,6 +237,13 @@ TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
             expected.push_back(number);
         EXPECT_EQ(DecodedNumbers(output), expected);
         EXPECT_FALSE(Exists(OutputFolder() + "copy.part" + extension));
+        EXPECT_EQ(Exists(description), describe);
+        if (describe) {
+            const std::string text = Bytes(description);
+            for (const std::string& line : {"Source: " + std::string(Group().paths[0]) + ", channel 1\n",
+                                            std::string("User: inspector\n"), std::string("Comment: Route 7, morning\n")})
+                EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+        }
     }
 }
 
