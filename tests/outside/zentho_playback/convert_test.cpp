@@ -91,6 +91,23 @@ std::vector<int> DecodedNumbers(const std::string& path) {
     return numbers;
 }
 
+// The times of the file's video packets in ms, in file order.
+std::vector<int64_t> VideoPacketTimesMs(const std::string& path) {
+    std::vector<int64_t> times;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return times;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        const AVStream& stream = *input->streams[packet->stream_index];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            times.push_back(av_rescale_q(packet->pts, stream.time_base, AVRational{1, 1000}));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return times;
+}
+
 // What a conversion told its callback, in order.
 struct Calls {
     std::mutex mutex;
@@ -278,6 +295,33 @@ TEST_F(ConvertTest, RangesAreCheckedAndClamped) {
         ASSERT_FALSE(numbers.empty());
         EXPECT_EQ(numbers.front(), c.firstNumber);
         EXPECT_EQ(numbers.back(), c.lastNumber);
+    }
+}
+
+TEST_F(ConvertTest, AGapLimitShortensLongerGapsAndShiftsWhatFollows) {
+    GroupOptions hole;
+    hole.count = 1;
+    hole.holeBeforeFrame = 100;
+    struct Case {
+        int limitUs;
+        int64_t gapMs;  // between pictures 99 and 100
+    };
+    for (const Case c : {Case{300000, 300}, Case{0, kHoleMs + kFrameIntervalMs}, Case{10000000, kHoleMs + 40}}) {
+        SCOPED_TRACE(c.limitUs);
+        Calls calls;
+        int handle = kUnset;
+        ASSERT_EQ(OpenConvert(CachedGroup(hole), &handle), 0);
+        ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        const std::string output = OutputFolder() + "gap.mp4";
+        unlink(output.c_str());
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 60000, output.c_str(), c.limitUs, 0), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        const std::vector<int64_t> times = VideoPacketTimesMs(output);
+        ASSERT_EQ(times.size(), 500u);
+        EXPECT_EQ(times[0], 0);
+        EXPECT_EQ(times[99], 99 * kFrameIntervalMs);
+        EXPECT_EQ(times[100] - times[99], c.gapMs);
+        EXPECT_EQ(times[499] - times[100], 399 * kFrameIntervalMs);
     }
 }
 
