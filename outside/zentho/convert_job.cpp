@@ -5,7 +5,9 @@
 #include <cstdlib>
 
 #include "foundation/helpers/log.h"
+#include "outside/zentho/aac_encoder.h"
 #include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/audio_decoder.h"
 #include "outside/zentho/description_file.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/muxer_output.h"
@@ -62,15 +64,19 @@ int ConvertJob::Open(LoadedModule& module, const ConvertOpenRequest& request, in
     }
     std::copy(sizes[0], sizes[0] + 16, widths);
     std::copy(sizes[1], sizes[1] + 16, heights);
-    out.reset(new ConvertJob(std::move(readers), std::move(paths), std::move(channels)));
+    const bool sounding = request.soundIndex >= 0 && request.soundIndex < request.count &&
+                          readers[static_cast<size_t>(request.soundIndex)]->Audio().coding != AudioCoding::None;
+    out.reset(new ConvertJob(std::move(readers), std::move(paths), std::move(channels),
+                             sounding ? request.soundIndex : -1));
     return 0;
 }
 
 ConvertJob::ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths,
-                       std::vector<int> channels)
+                       std::vector<int> channels, int soundIndex)
     : readers_(std::move(readers)),
       paths_(std::move(paths)),
       channels_(std::move(channels)),
+      soundIndex_(soundIndex),
       timeline_(TimelineOf(readers_)) {}
 
 ConvertJob::~ConvertJob() { Stop(); }
@@ -164,6 +170,18 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
     const double frameRate = reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : 25;
     const int64_t stepMs = std::max<int64_t>(kMinProgressStepMs, (endUs / 1000 - range.startMs) / 100);
     int64_t reportedMs = -stepMs;
+    // MP4 has no mapping for the recorders' sound: it is decoded and encoded
+    // as AAC.
+    std::unique_ptr<AudioDecoder> soundDecoder;
+    std::unique_ptr<AacEncoder> aac;
+    if (soundIndex_ == 0 && LowerExtension(range.path) == ".mp4") {
+        soundDecoder = AudioDecoder::Create(reader.Audio());
+        if (soundDecoder) aac = std::make_unique<AacEncoder>();
+    }
+    const AacEncoder::PacketSink writeSound = [&](AVPacket& packet) {
+        return muxer.WriteAudio(packet, aac->Context().time_base);
+    };
+    std::vector<int16_t> samples;
     bool opened = false;
     uint64_t previousPts = 0;
     int64_t shiftUs = 0;  // the time taken out of longer gaps so far
@@ -171,8 +189,14 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
         MediaFrame frame;
         const ChannelReader::ReadStatus status = reader.Read(frame);
         if (status == ChannelReader::ReadStatus::End) break;
-        if (status == ChannelReader::ReadStatus::Error || frame.kind != MediaFrame::Kind::Video) continue;
-        if (frame.pts < keyPts) continue;
+        if (status == ChannelReader::ReadStatus::Error) continue;
+        if (frame.kind == MediaFrame::Kind::Audio && aac && opened && frame.pts >= keyPts) {
+            samples.clear();
+            soundDecoder->Decode(frame.packet->data, static_cast<size_t>(frame.packet->size), samples);
+            const int64_t atUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
+            if (!aac->Add(atUs * kOutputSampleRate / 1000000, samples, writeSound)) return false;
+        }
+        if (frame.kind != MediaFrame::Kind::Video || frame.pts < keyPts) continue;
         const int64_t groupUs = timeline_.GroupTimeOf(0, frame.pts);
         if (groupUs > endUs && opened) break;
         if (!opened) {
@@ -181,8 +205,8 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
             track.parameterSets = AnnexBParameterSets(frame.packet->data, static_cast<size_t>(frame.packet->size));
             if (track.parameterSets.empty() || !KeyFramePictureSize(*frame.packet, track.width, track.height)) return false;
             track.frameRate = frameRate;
-            if (!muxer.Open(output.TemporaryPath(), MuxerFormatOf(LowerExtension(range.path)), track, comment,
-                            artist))
+            if (!muxer.Open(output.TemporaryPath(), MuxerFormatOf(LowerExtension(range.path)), track,
+                            aac ? &aac->Context() : nullptr, comment, artist))
                 return false;
             opened = true;
             keyPts = frame.pts;
@@ -198,7 +222,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
             Report(0, static_cast<int>(positionMs));
         }
     }
-    if (cancel_.load() || !opened || !muxer.Finish()) return false;
+    if (cancel_.load() || !opened || (aac && !aac->Finish(writeSound)) || !muxer.Finish()) return false;
     if (!range.description) return output.Commit();
     OutputFile description(DescriptionPathOf(range.path));
     return WriteDescription(range, endUs, description) && output.Commit() && description.Commit();

@@ -62,7 +62,7 @@ public:
 
 private:
     ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths,
-               std::vector<int> channels);
+               std::vector<int> channels, int soundIndex);
     // Writes the description of a finished output under its temporary name.
     bool WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file);
     void Run(ConvertRange range, int64_t endUs);
@@ -72,6 +72,7 @@ private:
     std::vector<std::unique_ptr<ChannelReader>> readers_;
     std::vector<std::string> paths_;
     std::vector<int> channels_;
+    int soundIndex_;  // -1: no sound in the output
     GroupTimeline timeline_;
 
     std::mutex settingsMutex_;

@@ -25,10 +25,11 @@ void MuxerOutput::CloseFile() {
     avformat_free_context(context_);
     context_ = nullptr;
     video_ = nullptr;
+    audio_ = nullptr;
 }
 
 bool MuxerOutput::Open(const std::string& path, const char* format, const VideoTrack& video,
-                       const std::string& comment, const std::string& artist) {
+                       const AVCodecContext* audio, const std::string& comment, const std::string& artist) {
     if (avformat_alloc_output_context2(&context_, nullptr, format, path.c_str()) < 0 || !context_) return false;
     video_ = avformat_new_stream(context_, nullptr);
     if (!video_) return false;
@@ -49,6 +50,11 @@ bool MuxerOutput::Open(const std::string& path, const char* format, const VideoT
     // AVI counts frames: its time base is the frame interval, else it fills
     // each tick between two frames with an empty chunk.
     video_->time_base = std::strcmp(format, "avi") == 0 ? av_inv_q(frameRate) : AVRational{1, 90000};
+    if (audio) {
+        audio_ = avformat_new_stream(context_, nullptr);
+        if (!audio_ || avcodec_parameters_from_context(audio_->codecpar, audio) < 0) return false;
+        audio_->time_base = audio->time_base;
+    }
     if (!comment.empty()) av_dict_set(&context_->metadata, "comment", comment.c_str(), 0);
     if (!artist.empty()) av_dict_set(&context_->metadata, "artist", artist.c_str(), 0);
     if (avio_open(&context_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
@@ -65,6 +71,15 @@ bool MuxerOutput::WriteVideo(const AVPacket& packet, int64_t timeUs) {
     lastDts_ = dts;
     copy->pts = copy->dts = dts;
     copy->duration = std::max<int64_t>(1, av_rescale_q(frameUs_, kMicroseconds, video_->time_base));
+    return av_interleaved_write_frame(context_, copy.get()) >= 0;
+}
+
+bool MuxerOutput::WriteAudio(const AVPacket& packet, AVRational timeBase) {
+    if (!context_ || !audio_) return false;
+    AVPacketPtr copy = NewPacket();
+    if (!copy || av_packet_ref(copy.get(), &packet) < 0) return false;
+    copy->stream_index = audio_->index;
+    av_packet_rescale_ts(copy.get(), timeBase, audio_->time_base);
     return av_interleaved_write_frame(context_, copy.get()) >= 0;
 }
 

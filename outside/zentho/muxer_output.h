@@ -27,12 +27,14 @@ public:
     MuxerOutput(const MuxerOutput&) = delete;
     MuxerOutput& operator=(const MuxerOutput&) = delete;
 
-    // Opens `path`, muxed as `format` ("mp4" or "avi"), and writes the
-    // header. False on failure.
-    bool Open(const std::string& path, const char* format, const VideoTrack& video, const std::string& comment,
-              const std::string& artist);
+    // Opens `path`, muxed as `format` ("mp4" or "avi"), with a sound track
+    // made from `audio` unless null, and writes the header. False on failure.
+    bool Open(const std::string& path, const char* format, const VideoTrack& video, const AVCodecContext* audio,
+              const std::string& comment, const std::string& artist);
     // One video packet at `timeUs` from the output start.
     bool WriteVideo(const AVPacket& packet, int64_t timeUs);
+    // One sound packet, its times in `timeBase`.
+    bool WriteAudio(const AVPacket& packet, AVRational timeBase);
     // Writes the trailer and closes the file.
     bool Finish();
 
@@ -41,6 +43,7 @@ private:
 
     AVFormatContext* context_ = nullptr;
     AVStream* video_ = nullptr;
+    AVStream* audio_ = nullptr;
     int64_t frameUs_ = 40000;
     int64_t lastDts_ = INT64_MIN;
 };

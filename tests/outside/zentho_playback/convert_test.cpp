@@ -25,6 +25,7 @@ extern "C" {
 }
 
 #include "outside/zentho/snapshot_writer.h"
+#include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/support/test_home.h"
@@ -41,6 +42,14 @@ PlaybackGroup FirstPositions(const PlaybackGroup& group, int count) {
     cut.count = count;
     for (int i = count; i < 16; ++i) cut.paths[i][0] = '\0';
     return cut;
+}
+
+// The channel at `position` alone.
+PlaybackGroup OnePosition(const PlaybackGroup& group, int position) {
+    PlaybackGroup one = FirstPositions(group, 1);
+    std::strcpy(one.paths[0], group.paths[position]);
+    one.channels[0] = group.channels[position];
+    return one;
 }
 
 std::string OutputFolder() {
@@ -261,6 +270,49 @@ TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
                                             std::string("User: inspector\n"), std::string("Comment: Route 7, morning\n")})
                 EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
         }
+    }
+}
+
+TEST_F(ConvertTest, SoundGoesIntoMp4AsAacOfTheSameTone) {
+    GroupOptions sound;
+    sound.withSound = true;
+    for (const int position : {0, 1, 3}) {
+        const SoundOfPosition expected = kSoundOf[static_cast<size_t>(position)];
+        SCOPED_TRACE(expected.toneHz);
+        Calls calls;
+        int handle = kUnset;
+        int widths[16]{};
+        int heights[16]{};
+        const PlaybackGroup one = OnePosition(CachedGroup(sound), position);
+        ASSERT_EQ(AVPLAY_OpenConvert(&one.param, one.paths, one.channels, 1, 0, 0, nullptr, 0, widths, heights, 25,
+                                     &handle),
+                  0);
+        ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        const std::string output = OutputFolder() + "sound" + std::to_string(position) + ".mp4";
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 2000, 6000, output.c_str(), 0, 0), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        ASSERT_EQ(AVPLAY_CloseConvert(handle), 0);
+        EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+
+        const testsupport::ToolOutput probe =
+            testsupport::RunTool({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                                  "stream=codec_name,sample_rate,channels", "-of", "default=nw=1", output});
+        EXPECT_EQ(probe.err, "");
+        if (expected.sound == GroupSound::None) {
+            EXPECT_EQ(probe.out, "") << "a silent channel gives no sound track";
+            continue;
+        }
+        EXPECT_EQ(probe.out, "codec_name=aac\nsample_rate=8000\nchannels=1\n");
+        const testsupport::ToolOutput pcm = testsupport::RunTool(
+            {"ffmpeg", "-v", "error", "-i", output, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
+        ASSERT_EQ(pcm.exitCode, 0) << pcm.err;
+        std::vector<int16_t> samples(pcm.out.size() / 2);
+        std::memcpy(samples.data(), pcm.out.data(), samples.size() * 2);
+        EXPECT_NEAR(static_cast<double>(samples.size()) / 8000, 4.0, 0.3);
+        // The middle second, away from the encoder's start and end.
+        ASSERT_GT(samples.size(), 24000u);
+        const mediastreams::ToneReading tone = mediastreams::ReadTone(samples.data() + 8000, 16000);
+        EXPECT_NEAR(tone.frequencyHz, expected.toneHz, expected.toneHz * 0.02);
     }
 }
 
