@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 
 #include "foundation/helpers/log.h"
-#include "outside/zentho/aac_encoder.h"
 #include "outside/zentho/annexb_parameter_sets.h"
-#include "outside/zentho/audio_decoder.h"
 #include "outside/zentho/description_file.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/muxer_output.h"
 #include "outside/zentho/output_file.h"
 #include "outside/zentho/reader_timeline.h"
+#include "outside/zentho/sound_track.h"
 #include "outside/zentho/video_decoder.h"
 
 namespace zentho {
@@ -20,6 +20,8 @@ namespace zentho {
 namespace {
 
 constexpr int kMinProgressStepMs = 200;
+// How far a conversion reads ahead for the first sound frame.
+constexpr int kSoundReadAhead = 100;
 
 // The muxer of an output extension; null for one not written here.
 const char* MuxerFormatOf(const std::string& extension) {
@@ -38,6 +40,21 @@ bool KeyFramePictureSize(const AVPacket& keyFrame, int& width, int& height) {
     width = picture->width;
     height = picture->height;
     return true;
+}
+
+// Reads on (into `ahead`) until a sound frame: its bytes, or nothing when
+// none comes within kSoundReadAhead frames.
+std::vector<uint8_t> ReadAheadToSound(ChannelReader& reader, std::deque<MediaFrame>& ahead) {
+    for (int read = 0; read < kSoundReadAhead; ++read) {
+        MediaFrame frame;
+        const ChannelReader::ReadStatus status = reader.Read(frame);
+        if (status == ChannelReader::ReadStatus::End) break;
+        if (status == ChannelReader::ReadStatus::Error) continue;
+        ahead.push_back(std::move(frame));
+        const MediaFrame& kept = ahead.back();
+        if (kept.kind == MediaFrame::Kind::Audio) return {kept.packet->data, kept.packet->data + kept.packet->size};
+    }
+    return {};
 }
 
 }  // namespace
@@ -170,31 +187,27 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
     const double frameRate = reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : 25;
     const int64_t stepMs = std::max<int64_t>(kMinProgressStepMs, (endUs / 1000 - range.startMs) / 100);
     int64_t reportedMs = -stepMs;
-    // MP4 has no mapping for the recorders' sound: it is decoded and encoded
-    // as AAC.
-    std::unique_ptr<AudioDecoder> soundDecoder;
-    std::unique_ptr<AacEncoder> aac;
-    if (soundIndex_ == 0 && LowerExtension(range.path) == ".mp4") {
-        soundDecoder = AudioDecoder::Create(reader.Audio());
-        if (soundDecoder) aac = std::make_unique<AacEncoder>();
-    }
-    const AacEncoder::PacketSink writeSound = [&](AVPacket& packet) {
-        return muxer.WriteAudio(packet, aac->Context().time_base);
+    const bool mp4 = LowerExtension(range.path) == ".mp4";
+    const bool sounding = soundIndex_ == 0;
+    std::unique_ptr<SoundTrack> sound;
+    std::deque<MediaFrame> ahead;  // read before the output opened, to be written
+    auto next = [&](MediaFrame& frame) {
+        if (ahead.empty()) return reader.Read(frame);
+        frame = std::move(ahead.front());
+        ahead.pop_front();
+        return ChannelReader::ReadStatus::Frame;
     };
-    std::vector<int16_t> samples;
     bool opened = false;
     uint64_t previousPts = 0;
     int64_t shiftUs = 0;  // the time taken out of longer gaps so far
     while (!cancel_.load()) {
         MediaFrame frame;
-        const ChannelReader::ReadStatus status = reader.Read(frame);
+        const ChannelReader::ReadStatus status = next(frame);
         if (status == ChannelReader::ReadStatus::End) break;
         if (status == ChannelReader::ReadStatus::Error) continue;
-        if (frame.kind == MediaFrame::Kind::Audio && aac && opened && frame.pts >= keyPts) {
-            samples.clear();
-            soundDecoder->Decode(frame.packet->data, static_cast<size_t>(frame.packet->size), samples);
+        if (frame.kind == MediaFrame::Kind::Audio && sound && frame.pts >= keyPts) {
             const int64_t atUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
-            if (!aac->Add(atUs * kOutputSampleRate / 1000000, samples, writeSound)) return false;
+            if (!sound->Write(muxer, frame.packet->data, static_cast<size_t>(frame.packet->size), atUs)) return false;
         }
         if (frame.kind != MediaFrame::Kind::Video || frame.pts < keyPts) continue;
         const int64_t groupUs = timeline_.GroupTimeOf(0, frame.pts);
@@ -203,10 +216,18 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
             if (!frame.key) continue;
             VideoTrack track;
             track.parameterSets = AnnexBParameterSets(frame.packet->data, static_cast<size_t>(frame.packet->size));
-            if (track.parameterSets.empty() || !KeyFramePictureSize(*frame.packet, track.width, track.height)) return false;
+            if (track.parameterSets.empty() || !KeyFramePictureSize(*frame.packet, track.width, track.height))
+                return false;
             track.frameRate = frameRate;
+            if (sounding && mp4) sound = SoundTrack::ForMp4(reader.Audio());
+            if (sounding && !mp4) {
+                // An AVI's sound track is described before it is written: the
+                // first sound frame may tell its rate.
+                const std::vector<uint8_t> first = ReadAheadToSound(reader, ahead);
+                if (!first.empty()) sound = SoundTrack::ForAvi(reader.Audio(), first);
+            }
             if (!muxer.Open(output.TemporaryPath(), MuxerFormatOf(LowerExtension(range.path)), track,
-                            aac ? &aac->Context() : nullptr, comment, artist))
+                            sound ? &sound->Parameters() : nullptr, comment, artist))
                 return false;
             opened = true;
             keyPts = frame.pts;
@@ -222,7 +243,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
             Report(0, static_cast<int>(positionMs));
         }
     }
-    if (cancel_.load() || !opened || (aac && !aac->Finish(writeSound)) || !muxer.Finish()) return false;
+    if (cancel_.load() || !opened || (sound && !sound->Finish(muxer)) || !muxer.Finish()) return false;
     if (!range.description) return output.Commit();
     OutputFile description(DescriptionPathOf(range.path));
     return WriteDescription(range, endUs, description) && output.Commit() && description.Commit();

@@ -29,7 +29,7 @@ void MuxerOutput::CloseFile() {
 }
 
 bool MuxerOutput::Open(const std::string& path, const char* format, const VideoTrack& video,
-                       const AVCodecContext* audio, const std::string& comment, const std::string& artist) {
+                       const AVCodecParameters* audio, const std::string& comment, const std::string& artist) {
     if (avformat_alloc_output_context2(&context_, nullptr, format, path.c_str()) < 0 || !context_) return false;
     video_ = avformat_new_stream(context_, nullptr);
     if (!video_) return false;
@@ -52,8 +52,8 @@ bool MuxerOutput::Open(const std::string& path, const char* format, const VideoT
     video_->time_base = std::strcmp(format, "avi") == 0 ? av_inv_q(frameRate) : AVRational{1, 90000};
     if (audio) {
         audio_ = avformat_new_stream(context_, nullptr);
-        if (!audio_ || avcodec_parameters_from_context(audio_->codecpar, audio) < 0) return false;
-        audio_->time_base = audio->time_base;
+        if (!audio_ || avcodec_parameters_copy(audio_->codecpar, audio) < 0) return false;
+        audio_->time_base = AVRational{1, audio->sample_rate > 0 ? audio->sample_rate : 8000};
     }
     if (!comment.empty()) av_dict_set(&context_->metadata, "comment", comment.c_str(), 0);
     if (!artist.empty()) av_dict_set(&context_->metadata, "artist", artist.c_str(), 0);

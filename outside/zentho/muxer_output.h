@@ -28,8 +28,9 @@ public:
     MuxerOutput& operator=(const MuxerOutput&) = delete;
 
     // Opens `path`, muxed as `format` ("mp4" or "avi"), with a sound track
-    // made from `audio` unless null, and writes the header. False on failure.
-    bool Open(const std::string& path, const char* format, const VideoTrack& video, const AVCodecContext* audio,
+    // of `audio` unless null (one tick a sample), and writes the header.
+    // False on failure.
+    bool Open(const std::string& path, const char* format, const VideoTrack& video, const AVCodecParameters* audio,
               const std::string& comment, const std::string& artist);
     // One video packet at `timeUs` from the output start.
     bool WriteVideo(const AVPacket& packet, int64_t timeUs);

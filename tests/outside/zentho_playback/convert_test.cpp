@@ -273,22 +273,33 @@ TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
     }
 }
 
-TEST_F(ConvertTest, SoundGoesIntoMp4AsAacOfTheSameTone) {
+// MP4 takes the sound as AAC; AVI copies it as coded (G.726 without the
+// recorders' block heads).
+TEST_F(ConvertTest, SoundGoesIntoTheFileAndDecodesToTheSameTone) {
     GroupOptions sound;
     sound.withSound = true;
-    for (const int position : {0, 1, 3}) {
-        const SoundOfPosition expected = kSoundOf[static_cast<size_t>(position)];
-        SCOPED_TRACE(expected.toneHz);
+    struct Case {
+        int position;
+        const char* extension;
+        const char* codec;  // "" for no sound track
+    };
+    const Case cases[] = {
+        {0, ".mp4", "aac"}, {1, ".mp4", "aac"}, {3, ".mp4", ""},
+        {0, ".avi", "pcm_alaw"}, {1, ".avi", "adpcm_g726"}, {3, ".avi", ""},
+    };
+    for (const Case& c : cases) {
+        const SoundOfPosition expected = kSoundOf[static_cast<size_t>(c.position)];
+        SCOPED_TRACE(std::to_string(c.position) + c.extension);
         Calls calls;
         int handle = kUnset;
         int widths[16]{};
         int heights[16]{};
-        const PlaybackGroup one = OnePosition(CachedGroup(sound), position);
+        const PlaybackGroup one = OnePosition(CachedGroup(sound), c.position);
         ASSERT_EQ(AVPLAY_OpenConvert(&one.param, one.paths, one.channels, 1, 0, 0, nullptr, 0, widths, heights, 25,
                                      &handle),
                   0);
         ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
-        const std::string output = OutputFolder() + "sound" + std::to_string(position) + ".mp4";
+        const std::string output = OutputFolder() + "sound" + std::to_string(c.position) + c.extension;
         ASSERT_EQ(AVPLAY_StartConvert(handle, 2000, 6000, output.c_str(), 0, 0), 0);
         ASSERT_TRUE(calls.WaitFor());
         ASSERT_EQ(AVPLAY_CloseConvert(handle), 0);
@@ -298,11 +309,11 @@ TEST_F(ConvertTest, SoundGoesIntoMp4AsAacOfTheSameTone) {
             testsupport::RunTool({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
                                   "stream=codec_name,sample_rate,channels", "-of", "default=nw=1", output});
         EXPECT_EQ(probe.err, "");
-        if (expected.sound == GroupSound::None) {
+        if (std::string(c.codec).empty()) {
             EXPECT_EQ(probe.out, "") << "a silent channel gives no sound track";
             continue;
         }
-        EXPECT_EQ(probe.out, "codec_name=aac\nsample_rate=8000\nchannels=1\n");
+        EXPECT_EQ(probe.out, "codec_name=" + std::string(c.codec) + "\nsample_rate=8000\nchannels=1\n");
         const testsupport::ToolOutput pcm = testsupport::RunTool(
             {"ffmpeg", "-v", "error", "-i", output, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
         ASSERT_EQ(pcm.exitCode, 0) << pcm.err;
