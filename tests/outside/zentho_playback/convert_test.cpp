@@ -3,12 +3,14 @@
 // and end callbacks, cancels, and the outputs refused.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -421,6 +423,25 @@ TEST_F(ConvertTest, OutputsThatCannotBeWrittenAreRefusedAndInputsStayAsTheyWere)
     EXPECT_EQ(AVPLAY_Play(handle), 1);
     EXPECT_EQ(AVPLAY_CloseFile(handle), 1);
     EXPECT_FALSE(Exists(output));
+}
+
+// A file-size limit makes the writes fail part-way: the end says so and no
+// file is left. In a child process, whose limit goes with it.
+TEST_F(ConvertTest, AFailedWriteEndsWithFailureAndLeavesNoFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string output = OutputFolder() + "limited.mp4";
+    const std::string temporary = OutputFolder() + "limited.part.mp4";
+    auto child = [&] {
+            Calls calls;
+            const int handle = OpenOneChannel(calls);  // the group is written first
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const bool ended = AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0) == 0 && calls.WaitFor();
+            const bool failed = ended && calls.Seen().back() == std::make_pair(1, 1);
+            _exit(failed && !Exists(output) && !Exists(temporary) ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ConvertTest, AStopJoinsTheJobAndLeavesNoFile) {
