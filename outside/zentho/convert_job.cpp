@@ -119,7 +119,7 @@ void ConvertJob::SetColourAdjusted(bool adjusted) {
     colourAdjusted_ = adjusted;
 }
 
-bool ConvertJob::OnOwnThread() const { return thread_.get_id() == std::this_thread::get_id(); }
+bool ConvertJob::OnOwnThread() const { return jobThread_.load() == std::this_thread::get_id(); }
 
 int ConvertJob::Start(const ConvertRange& range) {
     std::lock_guard<std::mutex> lock(controlMutex_);
@@ -164,8 +164,10 @@ void ConvertJob::Report(int state, int value) {
 }
 
 void ConvertJob::Run(ConvertRange range, int64_t endUs) {
+    jobThread_ = std::this_thread::get_id();
     const bool done = CopyChannel(range, endUs);
     if (!cancel_.load()) Report(1, done ? 0 : 1);
+    jobThread_ = std::thread::id();
     running_ = false;
 }
 

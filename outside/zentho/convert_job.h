@@ -86,6 +86,7 @@ private:
     std::thread thread_;
     std::atomic<bool> running_{false};
     std::atomic<bool> cancel_{false};
+    std::atomic<std::thread::id> jobThread_{};  // while Run runs
 };
 
 }  // namespace zentho
