@@ -162,7 +162,8 @@ protected:
         int w[16]{};
         int h[16]{};
         const int status = AVPLAY_OpenConvert(&group.param, group.paths, group.channels, group.count, 0, 0,
-                                              list.empty() ? nullptr : reinterpret_cast<const ZIDERO_KEY*>(list.data()), static_cast<int>(list.size()),
+                                              list.empty() ? nullptr : reinterpret_cast<const ZIDERO_KEY*>(list.data()),
+                                              static_cast<int>(list.size()),
                                               widths ? widths : w, heights ? heights : h, 25, handle);
         if (status == 0) opened_.push_back(*handle);
         return status;
@@ -268,8 +269,9 @@ TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
         EXPECT_EQ(Exists(description), describe);
         if (describe) {
             const std::string text = Bytes(description);
-            for (const std::string& line : {"Source: " + std::string(Group().paths[0]) + ", channel 1\n",
-                                            std::string("User: inspector\n"), std::string("Comment: Route 7, morning\n")})
+            const std::string lines[] = {"Source: " + std::string(Group().paths[0]) + ", channel 1\n",
+                                         "User: inspector\n", "Comment: Route 7, morning\n"};
+            for (const std::string& line : lines)
                 EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
         }
     }
