@@ -25,20 +25,6 @@ int Status(const char* call) { return NotBuilt(call, 1); }
 }  // namespace
 
 
-int AVPLAY_OpenConvert(const PlayOpenParam*, const char[16][260], const int[16], int, int, int, const ZIDERO_KEY*,
-                       int, int[16], int[16], int, int*) {
-    return Status("AVPLAY_OpenConvert");
-}
-int AVPLAY_SetConvertToolTip(int, const char*) { return Status("AVPLAY_SetConvertToolTip"); }
-int AVPLAY_SetConvertUserName(int, const char*) { return Status("AVPLAY_SetConvertUserName"); }
-int AVPLAY_SetConvertCallBack(int, void*, AVPLAY_PROGRESS_CALLBACK) { return Status("AVPLAY_SetConvertCallBack"); }
-int AVPLAY_SetConvertVideoParam(const int[8], int, int, int, int, int) {
-    return Status("AVPLAY_SetConvertVideoParam");
-}
-int AVPLAY_StartConvert(int, int, int, const char*, int, int) { return Status("AVPLAY_StartConvert"); }
-int AVPLAY_StopConvert(int) { return Status("AVPLAY_StopConvert"); }
-int AVPLAY_CloseConvert(int) { return Status("AVPLAY_CloseConvert"); }
-
 int AVPLAY_NewMultiCombine(void) { return NotBuilt("AVPLAY_NewMultiCombine", 0); }
 int AVPLAY_OpenMultiCombine(int, const PlayOpenParam*, const char[16][260], const int[16], int, const ZIDERO_KEY*,
                             int) {

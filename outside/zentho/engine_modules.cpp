@@ -4,6 +4,7 @@
 
 #include "foundation/helpers/file_helpers.h"
 #include "foundation/helpers/log.h"
+#include "outside/zentho/convert_jobs.h"
 #include "outside/zentho/playback_sessions.h"
 #include "outside/zentho/sdl_audio_output.h"
 
@@ -49,12 +50,14 @@ int EngineModules::UnInitialize() {
     // The sessions read through the modules: they close (joined) first, and
     // outside the lock, since their callbacks may still be calling in.
     CloseAllPlaybackSessions();
+    CloseAllConvertJobs();
     // The host goes under the lock, so a new AVPLAY_Initialize cannot load
     // and initialise a module that is still being uninitialised.
     std::unique_lock<std::shared_mutex> lock(lock_);
     if (references_ == 0) return 0;
     if (--references_ == 0) {
         CloseAllPlaybackSessions();  // any opened meanwhile
+        CloseAllConvertJobs();
         host_.reset();
         StopAudioSystem();
     }

@@ -3,15 +3,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "outside/zentho/channel_reader.h"
 #include "outside/zentho/snapshot_writer.h"
 #include "outside/zentho/video_decoder.h"
 
 namespace zentho {
 
-namespace {
-
-// The first picture that decodes from a key frame on, within the read limit.
 AVFramePtr FirstPicture(ChannelReader& reader) {
     VideoDecoder decoder(1);  // one thread: a picture comes out of the packet that made it
     bool keySeen = false;
@@ -29,8 +25,6 @@ AVFramePtr FirstPicture(ChannelReader& reader) {
     AVFramePtr picture;
     return decoder.Receive(picture) ? std::move(picture) : nullptr;
 }
-
-}  // namespace
 
 int WriteFirstFramePicture(LoadedModule& module, const std::string& path, int channel,
                            const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath) {

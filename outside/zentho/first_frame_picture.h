@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "outside/zentho/av_pointers.h"
+#include "outside/zentho/channel_reader.h"
 #include "outside/zentho/loaded_module.h"
 #include "plugins/common/zidero.h"
 
@@ -11,6 +13,10 @@ namespace zentho {
 
 // How many frames are read at most before giving up.
 constexpr int kFirstFrameReadLimit = 500;
+
+// The first picture that decodes from a key frame on, read from where
+// `reader` stands, within the read limit; null when none does.
+AVFramePtr FirstPicture(ChannelReader& reader);
 
 // Reads `channel` of `path` from its beginning until a key frame decodes
 // and writes that picture at its source size as a 24-bit BMP to `bmpPath`.

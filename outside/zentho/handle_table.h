@@ -4,6 +4,7 @@
 // it keeps its object alive until that call is done.
 #pragma once
 
+#include <atomic>
 #include <climits>
 #include <map>
 #include <memory>
@@ -12,17 +13,32 @@
 
 namespace zentho {
 
+// The id sequence the engine's tables share, so a handle of one kind is
+// never a handle of another.
+inline std::atomic<int>& EngineHandleIds() {
+    static std::atomic<int> lastId{0};
+    return lastId;
+}
+
 template <typename T>
 class HandleTable {
 public:
+    // Ids from the table's own sequence, or from `sharedIds` (which must
+    // outlive the table).
+    HandleTable() = default;
+    explicit HandleTable(std::atomic<int>& sharedIds) : ids_(&sharedIds) {}
+
     // A new handle for the object; 0 when the ids are used up or the object
     // is null.
     int Add(std::shared_ptr<T> object) {
         if (!object) return 0;
         std::lock_guard<std::mutex> lock(mutex_);
-        if (lastId_ == INT_MAX) return 0;
-        objects_.emplace(++lastId_, std::move(object));
-        return lastId_;
+        int id = ids_->load();
+        do {
+            if (id == INT_MAX) return 0;
+        } while (!ids_->compare_exchange_weak(id, id + 1));
+        objects_.emplace(id + 1, std::move(object));
+        return id + 1;
     }
 
     // The object of a handle; null for an unknown one.
@@ -56,7 +72,8 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<int, std::shared_ptr<T>> objects_;
-    int lastId_ = 0;
+    std::atomic<int> ownIds_{0};
+    std::atomic<int>* ids_ = &ownIds_;
 };
 
 }  // namespace zentho

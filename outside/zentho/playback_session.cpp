@@ -8,29 +8,10 @@
 #include "foundation/helpers/log.h"
 #include "outside/zentho/first_gps_fix.h"
 #include "outside/zentho/playback_sessions.h"
+#include "outside/zentho/reader_timeline.h"
 #include "outside/zentho/snapshot_writer.h"
 
 namespace zentho {
-
-namespace {
-
-// The first opened channel that may carry information frames, else the first
-// opened one.
-int MasterOf(const std::vector<std::unique_ptr<ChannelReader>>& readers) {
-    for (size_t i = 0; i < readers.size(); ++i)
-        if (readers[i] && readers[i]->MayCarryInfo()) return static_cast<int>(i);
-    for (size_t i = 0; i < readers.size(); ++i)
-        if (readers[i]) return static_cast<int>(i);
-    return 0;
-}
-
-GroupTimeline TimelineOf(const std::vector<std::unique_ptr<ChannelReader>>& readers) {
-    std::vector<const ZIDERO_FILE_INFO*> infos;
-    for (const auto& reader : readers) infos.push_back(reader ? &reader->FileInfo() : nullptr);
-    return GroupTimeline(infos, MasterOf(readers));
-}
-
-}  // namespace
 
 int PlaybackSession::Open(LoadedModule& module, const OpenRequest& request, std::shared_ptr<TimeSource> source,
                           std::shared_ptr<PlaybackSession>& out) {

@@ -18,7 +18,7 @@ bool g_noDeviceLogged = false;
 }  // namespace
 
 HandleTable<PlaybackSession>& PlaybackSessions() {
-    static HandleTable<PlaybackSession> table;
+    static HandleTable<PlaybackSession> table(EngineHandleIds());
     return table;
 }
 

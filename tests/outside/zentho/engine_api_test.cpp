@@ -343,8 +343,8 @@ TEST(EngineLaterCallsTest, AnswerTheirFailureValue) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.call;
     EXPECT_EQ(handle, -7);
-    EXPECT_EQ(AVPLAY_StopConvert(h), 1);
-    EXPECT_EQ(CountLogLines("", "AVPLAY_StopConvert is not available yet"), 1);
+    EXPECT_EQ(AVPLAY_StopMultiCombine(h), 1);
+    EXPECT_EQ(CountLogLines("", "AVPLAY_StopMultiCombine is not available yet"), 1);
     EXPECT_EQ(AVPLAY_UnInitialize(), 0);
 }
 

@@ -16,8 +16,6 @@
 namespace playbacktest {
 namespace {
 
-constexpr int kUnsetHandle = -7;
-
 class LaterCallsTest : public PlaybackTest {};
 
 TEST_F(LaterCallsTest, FailCleanlyAndChangeNoPresentedPixel) {
@@ -38,19 +36,12 @@ TEST_F(LaterCallsTest, FailCleanlyAndChangeNoPresentedPixel) {
     strcpy(outputs[0], (never + ".avi").c_str());
     int widths[16]{};
     int heights[16]{};
-    int convertHandle = kUnsetHandle;
     struct Case {
         const char* call;
         std::function<int()> run;
         int failure;
     };
     const Case cases[] = {
-        {"OpenConvert",
-         [&] {
-             return AVPLAY_OpenConvert(&group.param, group.paths, group.channels, group.count, 1, 0, nullptr, 0,
-                                       widths, heights, 25, &convertHandle);
-         },
-         1},
         {"StartConvert", [&] { return AVPLAY_StartConvert(handle, 0, 1000, (never + ".mp4").c_str(), 0, 0); }, 1},
         {"NewMultiCombine", [] { return AVPLAY_NewMultiCombine(); }, 0},
         {"OpenMultiCombine",
@@ -74,7 +65,6 @@ TEST_F(LaterCallsTest, FailCleanlyAndChangeNoPresentedPixel) {
         Settle();
         EXPECT_TRUE(Sink(0).LastImage() == reference) << "a presented pixel changed";
     }
-    EXPECT_EQ(convertHandle, kUnsetHandle);
     EXPECT_EQ(access((never + ".mp4").c_str(), F_OK), -1);
 
     // Playback goes on as before.

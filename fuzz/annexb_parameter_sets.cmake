@@ -1,0 +1,1 @@
+corvane_add_fuzz(annexb_parameter_sets LIBS zentho_core)

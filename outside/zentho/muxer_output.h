@@ -1,0 +1,52 @@
+// A file written by libavformat's MP4 or AVI muxer from H.264 packets as
+// read (Annex B), with the container's "comment" and "artist" texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "outside/zentho/av_pointers.h"
+
+struct AVFormatContext;
+struct AVStream;
+
+namespace zentho {
+
+struct VideoTrack {
+    int width = 0;
+    int height = 0;
+    double frameRate = 25;
+    std::vector<uint8_t> parameterSets;  // Annex B SPS and PPS of the first key frame
+};
+
+class MuxerOutput {
+public:
+    MuxerOutput() = default;
+    ~MuxerOutput();  // an unfinished file is closed as it stands
+    MuxerOutput(const MuxerOutput&) = delete;
+    MuxerOutput& operator=(const MuxerOutput&) = delete;
+
+    // Opens `path`, muxed as `format` ("mp4" or "avi"), with a sound track
+    // of `audio` unless null (one tick a sample), and writes the header.
+    // False on failure.
+    bool Open(const std::string& path, const char* format, const VideoTrack& video, const AVCodecParameters* audio,
+              const std::string& comment, const std::string& artist);
+    // One video packet at `timeUs` from the output start.
+    bool WriteVideo(const AVPacket& packet, int64_t timeUs);
+    // One sound packet, its times in `timeBase`.
+    bool WriteAudio(const AVPacket& packet, AVRational timeBase);
+    // Writes the trailer and closes the file.
+    bool Finish();
+
+private:
+    void CloseFile();
+
+    AVFormatContext* context_ = nullptr;
+    AVStream* video_ = nullptr;
+    AVStream* audio_ = nullptr;
+    int64_t frameUs_ = 40000;
+    int64_t lastDts_ = INT64_MIN;
+};
+
+}  // namespace zentho

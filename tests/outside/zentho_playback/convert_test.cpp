@@ -1,0 +1,506 @@
+// Conversion of one time slot through the C interface: the file written
+// (probed by ffprobe, its pictures decoded back to their numbers), progress
+// and end callbacks, cancels, and the outputs refused.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include "outside/zentho/snapshot_writer.h"
+#include "tests/fixtures/media_streams/tone_audio.h"
+#include "tests/fixtures/playback_group/frame_number_reader.h"
+#include "tests/outside/zentho_playback/playback_fixture.h"
+#include "tests/support/test_home.h"
+#include "tests/support/tool_run.h"
+
+namespace playbacktest {
+namespace {
+
+constexpr int kUnset = -7;
+
+// The group cut to its first `count` positions.
+PlaybackGroup FirstPositions(const PlaybackGroup& group, int count) {
+    PlaybackGroup cut = group;
+    cut.count = count;
+    for (int i = count; i < 16; ++i) cut.paths[i][0] = '\0';
+    return cut;
+}
+
+// The channel at `position` alone.
+PlaybackGroup OnePosition(const PlaybackGroup& group, int position) {
+    PlaybackGroup one = FirstPositions(group, 1);
+    std::strcpy(one.paths[0], group.paths[position]);
+    one.channels[0] = group.channels[position];
+    return one;
+}
+
+std::string OutputFolder() {
+    const std::string folder = testsupport::HomeRoot() + "/converted/";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The frame numbers of every picture of the file's video, in order, decoded
+// with the track's own configuration.
+std::vector<int> DecodedNumbers(const std::string& path) {
+    std::vector<int> numbers;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return numbers;
+    AVCodecContext* decoder = nullptr;
+    const int stream = avformat_find_stream_info(input, nullptr) >= 0
+                           ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
+                           : -1;
+    if (stream >= 0) {
+        decoder = avcodec_alloc_context3(avcodec_find_decoder(input->streams[stream]->codecpar->codec_id));
+        avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
+    }
+    if (decoder && avcodec_open2(decoder, nullptr, nullptr) == 0) {
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* picture = av_frame_alloc();
+        auto drain = [&] {
+            while (avcodec_receive_frame(decoder, picture) == 0)
+                numbers.push_back(ReadFrameNumber(zentho::PictureAtSourceSize(*picture)));
+        };
+        while (av_read_frame(input, packet) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) == 0) drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(decoder, nullptr);
+        drain();
+        av_frame_free(&picture);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&decoder);
+    avformat_close_input(&input);
+    return numbers;
+}
+
+// The times of the file's video packets in ms, in file order.
+std::vector<int64_t> VideoPacketTimesMs(const std::string& path) {
+    std::vector<int64_t> times;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return times;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        const AVStream& stream = *input->streams[packet->stream_index];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            times.push_back(av_rescale_q(packet->pts, stream.time_base, AVRational{1, 1000}));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return times;
+}
+
+// What a conversion told its callback, in order.
+struct Calls {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<int, int>> seen;
+    std::atomic<bool> slow{false};             // each progress call takes 20 ms
+    std::atomic<int> handle{0};                // stopped from the callback when set
+    std::atomic<int> stopFromCallback{kUnset};
+    std::atomic<bool> stopReturned{false};
+    std::atomic<bool> calledAfterStop{false};
+
+    static void Callback(int state, int value, void* context) {
+        auto& calls = *static_cast<Calls*>(context);
+        if (calls.stopReturned) calls.calledAfterStop = true;
+        if (calls.handle != 0) calls.stopFromCallback = AVPLAY_StopConvert(calls.handle);
+        if (calls.slow && state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::lock_guard<std::mutex> lock(calls.mutex);
+        calls.seen.emplace_back(state, value);
+        calls.changed.notify_all();
+    }
+    // Waits for the end call (or any call when `anyCall`); false after 30 s.
+    bool WaitFor(bool anyCall = false) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [&] {
+            return anyCall ? !seen.empty() : !seen.empty() && seen.back().first == 1;
+        });
+    }
+    std::vector<std::pair<int, int>> Seen() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return seen;
+    }
+};
+
+class ConvertTest : public PlaybackTest {
+protected:
+    // AVPLAY_OpenConvert's status; the handle is closed at the end of the test.
+    int OpenConvert(const PlaybackGroup& group, int* handle, const std::vector<std::string>& keys = {},
+                    int widths[16] = nullptr, int heights[16] = nullptr) {
+        std::vector<std::array<char, sizeof(ZIDERO_KEY)>> list(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) std::strncpy(list[i].data(), keys[i].c_str(), list[i].size() - 1);
+        int w[16]{};
+        int h[16]{};
+        const int status = AVPLAY_OpenConvert(&group.param, group.paths, group.channels, group.count, 0, 0,
+                                              list.empty() ? nullptr : reinterpret_cast<const ZIDERO_KEY*>(list.data()),
+                                              static_cast<int>(list.size()),
+                                              widths ? widths : w, heights ? heights : h, 25, handle);
+        if (status == 0) opened_.push_back(*handle);
+        return status;
+    }
+    int OpenOneChannel(Calls& calls) {
+        int handle = kUnset;
+        EXPECT_EQ(OpenConvert(FirstPositions(Group(), 1), &handle), 0);
+        EXPECT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        return handle;
+    }
+    void TearDown() override {
+        for (const int handle : opened_) AVPLAY_CloseConvert(handle);
+        PlaybackTest::TearDown();
+    }
+
+private:
+    std::vector<int> opened_;
+};
+
+TEST_F(ConvertTest, OpenFillsEachChannelsSizeAndRefusesWhatDoesNotOpen) {
+    GroupOptions small;
+    small.smallPosition = 1;
+    int widths[16];
+    int heights[16];
+    std::fill(widths, widths + 16, kUnset);
+    std::fill(heights, heights + 16, kUnset);
+    int handle = kUnset;
+    ASSERT_EQ(OpenConvert(CachedGroup(small), &handle, {}, widths, heights), 0);
+    EXPECT_GT(handle, 0);
+    const int expectedWidths[16] = {352, 176, 352, 352};
+    const int expectedHeights[16] = {288, 144, 288, 288};
+    EXPECT_TRUE(std::equal(widths, widths + 16, expectedWidths));
+    EXPECT_TRUE(std::equal(heights, heights + 16, expectedHeights));
+
+    GroupOptions protect;
+    protect.protectLast = true;
+    PlaybackGroup missing = Group();
+    std::strcpy(missing.paths[2], (testsupport::HomeRoot() + "/missing/T20160307-120000-02N.tst").c_str());
+    struct Case {
+        const char* what;
+        const PlaybackGroup& group;
+        std::vector<std::string> keys;
+        int status;
+    };
+    const Case cases[] = {
+        {"protected, no keys", CachedGroup(protect), {}, 2},
+        {"protected, a wrong key", CachedGroup(protect), {"public"}, 2},
+        {"protected, the key", CachedGroup(protect), {kGroupKey}, 0},
+        {"a missing channel", missing, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int opened = kUnset;
+        ASSERT_EQ(OpenConvert(c.group, &opened, c.keys), c.status);
+        if (c.status != 0) EXPECT_EQ(opened, kUnset);
+    }
+}
+
+TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
+    for (const char* extension : {".mp4", ".avi"}) {
+        SCOPED_TRACE(extension);
+        Calls calls;
+        const int handle = OpenOneChannel(calls);
+        ASSERT_EQ(AVPLAY_SetConvertToolTip(handle, "Route 7, morning"), 0);
+        ASSERT_EQ(AVPLAY_SetConvertUserName(handle, "inspector"), 0);
+        const std::string output = OutputFolder() + "copy" + extension;
+        const bool describe = std::string(extension) == ".mp4";
+        const std::string description = OutputFolder() + "copy.txt";
+        unlink(description.c_str());
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 2000, 6000, output.c_str(), 0, describe ? 1 : 0), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        ASSERT_EQ(AVPLAY_StopConvert(handle), 0);
+
+        const std::vector<std::pair<int, int>> seen = calls.Seen();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back(), std::make_pair(1, 0));
+        int last = -1;
+        for (size_t i = 0; i + 1 < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].first, 0);
+            EXPECT_GE(seen[i].second, 2000);
+            EXPECT_LE(seen[i].second, 6000);
+            if (i > 0) EXPECT_GE(seen[i].second - last, 200) << "progress closer than 200 ms";
+            last = seen[i].second;
+        }
+        EXPECT_LE(seen.size(), 110u);
+
+        const testsupport::ToolOutput errors = testsupport::RunTool({"ffprobe", "-v", "error", output});
+        EXPECT_EQ(errors.exitCode, 0);
+        EXPECT_EQ(errors.err, "");
+        const testsupport::ToolOutput probe = testsupport::RunTool(
+            {"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+             "stream=codec_name,width,height:format_tags=comment,artist", "-of", "default=nw=1", output});
+        for (const char* line : {"codec_name=h264", "width=352", "height=288", "TAG:comment=Route 7, morning",
+                                 "TAG:artist=inspector"})
+            EXPECT_NE(probe.out.find(line), std::string::npos) << line << " in\n" << probe.out;
+
+        // From the key frame at or before 2000 ms to the picture at 6000 ms.
+        std::vector<int> expected;
+        for (int number = Group().FrameAt(0, 2000) / 25 * 25; number <= Group().FrameAt(0, 6000); ++number)
+            expected.push_back(number);
+        EXPECT_EQ(DecodedNumbers(output), expected);
+        EXPECT_FALSE(Exists(OutputFolder() + "copy.part" + extension));
+        EXPECT_EQ(Exists(description), describe);
+        if (describe) {
+            const std::string text = Bytes(description);
+            const std::string lines[] = {"Source: " + std::string(Group().paths[0]) + ", channel 1\n",
+                                         "User: inspector\n", "Comment: Route 7, morning\n"};
+            for (const std::string& line : lines)
+                EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
+        }
+    }
+}
+
+// MP4 takes the sound as AAC; AVI copies it as coded (G.726 without the
+// recorders' block heads).
+TEST_F(ConvertTest, SoundGoesIntoTheFileAndDecodesToTheSameTone) {
+    GroupOptions sound;
+    sound.withSound = true;
+    struct Case {
+        int position;
+        const char* extension;
+        const char* codec;  // "" for no sound track
+    };
+    const Case cases[] = {
+        {0, ".mp4", "aac"}, {1, ".mp4", "aac"}, {3, ".mp4", ""},
+        {0, ".avi", "pcm_alaw"}, {1, ".avi", "adpcm_g726"}, {3, ".avi", ""},
+    };
+    for (const Case& c : cases) {
+        const SoundOfPosition expected = kSoundOf[static_cast<size_t>(c.position)];
+        SCOPED_TRACE(std::to_string(c.position) + c.extension);
+        Calls calls;
+        int handle = kUnset;
+        int widths[16]{};
+        int heights[16]{};
+        const PlaybackGroup one = OnePosition(CachedGroup(sound), c.position);
+        ASSERT_EQ(AVPLAY_OpenConvert(&one.param, one.paths, one.channels, 1, 0, 0, nullptr, 0, widths, heights, 25,
+                                     &handle),
+                  0);
+        ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        const std::string output = OutputFolder() + "sound" + std::to_string(c.position) + c.extension;
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 2000, 6000, output.c_str(), 0, 0), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        ASSERT_EQ(AVPLAY_CloseConvert(handle), 0);
+        EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+
+        const testsupport::ToolOutput probe =
+            testsupport::RunTool({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                                  "stream=codec_name,sample_rate,channels", "-of", "default=nw=1", output});
+        EXPECT_EQ(probe.err, "");
+        if (std::string(c.codec).empty()) {
+            EXPECT_EQ(probe.out, "") << "a silent channel gives no sound track";
+            continue;
+        }
+        EXPECT_EQ(probe.out, "codec_name=" + std::string(c.codec) + "\nsample_rate=8000\nchannels=1\n");
+        const testsupport::ToolOutput pcm = testsupport::RunTool(
+            {"ffmpeg", "-v", "error", "-i", output, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
+        ASSERT_EQ(pcm.exitCode, 0) << pcm.err;
+        std::vector<int16_t> samples(pcm.out.size() / 2);
+        std::memcpy(samples.data(), pcm.out.data(), samples.size() * 2);
+        EXPECT_NEAR(static_cast<double>(samples.size()) / 8000, 4.0, 0.3);
+        // The middle second, away from the encoder's start and end.
+        ASSERT_GT(samples.size(), 24000u);
+        const mediastreams::ToneReading tone = mediastreams::ReadTone(samples.data() + 8000, 16000);
+        EXPECT_NEAR(tone.frequencyHz, expected.toneHz, expected.toneHz * 0.02);
+    }
+}
+
+TEST_F(ConvertTest, RangesAreCheckedAndClamped) {
+    const int lastPicture = Group().FrameAt(0, Group().durationMs);
+    struct Case {
+        const char* what;
+        int startMs, endMs;
+        int status;
+        int firstNumber, lastNumber;  // of the output
+    };
+    const Case cases[] = {
+        {"start = end converts the one picture there", 2000, 2000, 0, 50, 50},
+        {"an end past the duration is clamped", 19000, 60000, 0, 475, lastPicture},
+        {"start > end", 3000, 2000, 1, 0, 0},
+        {"a negative start", -40, 2000, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calls calls;
+        const int handle = OpenOneChannel(calls);
+        const std::string output = OutputFolder() + "range.mp4";
+        unlink(output.c_str());
+        ASSERT_EQ(AVPLAY_StartConvert(handle, c.startMs, c.endMs, output.c_str(), 0, 0), c.status);
+        if (c.status != 0) {
+            EXPECT_FALSE(Exists(output));
+            continue;
+        }
+        ASSERT_TRUE(calls.WaitFor());
+        EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+        const std::vector<int> numbers = DecodedNumbers(output);
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.front(), c.firstNumber);
+        EXPECT_EQ(numbers.back(), c.lastNumber);
+    }
+}
+
+TEST_F(ConvertTest, AGapLimitShortensLongerGapsAndShiftsWhatFollows) {
+    GroupOptions hole;
+    hole.count = 1;
+    hole.holeBeforeFrame = 100;
+    struct Case {
+        int limitUs;
+        int64_t gapMs;  // between pictures 99 and 100
+    };
+    for (const Case c : {Case{300000, 300}, Case{0, kHoleMs + kFrameIntervalMs}, Case{10000000, kHoleMs + 40}}) {
+        SCOPED_TRACE(c.limitUs);
+        Calls calls;
+        int handle = kUnset;
+        ASSERT_EQ(OpenConvert(CachedGroup(hole), &handle), 0);
+        ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        const std::string output = OutputFolder() + "gap.mp4";
+        unlink(output.c_str());
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 60000, output.c_str(), c.limitUs, 0), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        const std::vector<int64_t> times = VideoPacketTimesMs(output);
+        ASSERT_EQ(times.size(), 500u);
+        EXPECT_EQ(times[0], 0);
+        EXPECT_EQ(times[99], 99 * kFrameIntervalMs);
+        EXPECT_EQ(times[100] - times[99], c.gapMs);
+        EXPECT_EQ(times[499] - times[100], 399 * kFrameIntervalMs);
+    }
+}
+
+TEST_F(ConvertTest, OutputsThatCannotBeWrittenAreRefusedAndInputsStayAsTheyWere) {
+    const PlaybackGroup group = FirstPositions(Group(), 1);
+    const std::string input = group.paths[0];
+    const std::string before = Bytes(input);
+    const std::string symlinkPath = OutputFolder() + "linked.mp4";
+    const std::string hardLinkPath = OutputFolder() + "hard.avi";
+    unlink(symlinkPath.c_str());
+    unlink(hardLinkPath.c_str());
+    ASSERT_EQ(symlink(input.c_str(), symlinkPath.c_str()), 0);
+    ASSERT_EQ(link(input.c_str(), hardLinkPath.c_str()), 0);
+    const std::string inputAsMp4 = input.substr(0, input.size() - 4) + ".mp4";
+
+    Calls calls;
+    const int handle = OpenOneChannel(calls);
+    for (const std::string& output :
+         {input, symlinkPath, hardLinkPath, OutputFolder() + "no/such/folder.mp4", OutputFolder() + "copy.mkv"}) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(AVPLAY_StartConvert(handle, 0, 1000, output.c_str(), 0, 0), 1);
+    }
+    const std::string tooLong = OutputFolder() + std::string(300, 'x') + ".mp4";
+    EXPECT_EQ(AVPLAY_StartConvert(handle, 0, 1000, tooLong.c_str(), 0, 0), 1);
+    EXPECT_EQ(Bytes(input), before);
+    EXPECT_TRUE(calls.Seen().empty());
+    EXPECT_FALSE(Exists(inputAsMp4));
+
+    // A handle of one kind is no handle of the other.
+    const int playback = Open();
+    const std::string output = OutputFolder() + "kind.mp4";
+    EXPECT_EQ(AVPLAY_StartConvert(playback, 0, 1000, output.c_str(), 0, 0), 1);
+    EXPECT_EQ(AVPLAY_StopConvert(playback), 1);
+    EXPECT_EQ(AVPLAY_Play(handle), 1);
+    EXPECT_EQ(AVPLAY_CloseFile(handle), 1);
+    EXPECT_FALSE(Exists(output));
+}
+
+// A file-size limit makes the writes fail part-way: the end says so and no
+// file is left. In a child process, whose limit goes with it.
+TEST_F(ConvertTest, AFailedWriteEndsWithFailureAndLeavesNoFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string output = OutputFolder() + "limited.mp4";
+    const std::string temporary = OutputFolder() + "limited.part.mp4";
+    auto child = [&] {
+            Calls calls;
+            const int handle = OpenOneChannel(calls);  // the group is written first
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const bool ended = AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0) == 0 && calls.WaitFor();
+            const bool failed = ended && calls.Seen().back() == std::make_pair(1, 1);
+            _exit(failed && !Exists(output) && !Exists(temporary) ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ConvertTest, AStopJoinsTheJobAndLeavesNoFile) {
+    Calls calls;
+    calls.slow = true;
+    const int handle = OpenOneChannel(calls);
+    const std::string output = OutputFolder() + "cancelled.mp4";
+    ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0), 0);
+    EXPECT_EQ(AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0), 1) << "a start while running";
+    ASSERT_TRUE(calls.WaitFor(true));
+    ASSERT_EQ(AVPLAY_StopConvert(handle), 0);
+    calls.stopReturned = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(calls.calledAfterStop);
+    for (const auto& call : calls.Seen()) EXPECT_EQ(call.first, 0) << "a cancel sends no end";
+    EXPECT_FALSE(Exists(output));
+    EXPECT_FALSE(Exists(OutputFolder() + "cancelled.part.mp4"));
+}
+
+TEST_F(ConvertTest, AStopFromTheCallbackIsRefused) {
+    Calls calls;
+    const int handle = OpenOneChannel(calls);
+    calls.handle = handle;
+    const std::string output = OutputFolder() + "own.mp4";
+    ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 1000, output.c_str(), 0, 0), 0);
+    ASSERT_TRUE(calls.WaitFor());
+    EXPECT_EQ(calls.stopFromCallback, 1);
+    EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+}
+
+TEST_F(ConvertTest, RoundsOfOpenStartStopCloseAndAnUninitialiseDuringAJob) {
+    const PlaybackGroup group = FirstPositions(Group(), 1);
+    const std::string output = OutputFolder() + "rounds.mp4";
+    for (int round = 0; round < 50; ++round) {
+        int handle = kUnset;
+        ASSERT_EQ(AVPLAY_OpenConvert(&group.param, group.paths, group.channels, 1, 0, 0, nullptr, 0,
+                                     std::array<int, 16>{}.data(), std::array<int, 16>{}.data(), 25, &handle),
+                  0);
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0), 0);
+        if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(AVPLAY_StopConvert(handle), 0);
+        ASSERT_EQ(AVPLAY_CloseConvert(handle), 0);
+        EXPECT_EQ(AVPLAY_CloseConvert(handle), 1);
+        unlink(output.c_str());
+    }
+    Calls calls;
+    const int handle = OpenOneChannel(calls);
+    calls.slow = true;
+    ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0), 0);
+    ASSERT_TRUE(calls.WaitFor(true));
+    ASSERT_EQ(AVPLAY_UnInitialize(), 0);
+    calls.stopReturned = true;
+    EXPECT_FALSE(Exists(output));
+    EXPECT_FALSE(Exists(OutputFolder() + "rounds.part.mp4"));
+    EXPECT_EQ(AVPLAY_StopConvert(handle), 1) << "the handle went with the engine";
+    ASSERT_EQ(AVPLAY_Initialize(), 0);  // for the fixture's own end
+}
+
+}  // namespace
+}  // namespace playbacktest
