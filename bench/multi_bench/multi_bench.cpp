@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "bench/support/bench_home.h"
+#include "bench/support/whole_file_reads.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
@@ -101,44 +102,13 @@ bool WriteSearchFolder() {
 }
 
 void ModuleReadFrame(benchmark::State& state) {
-    int64_t frames = 0;
-    for (auto _ : state) {
-        void* handle = nullptr;
-        if (g_module.ZIDERO_FEOpenFile(g_recording.c_str(), 0, nullptr, 0, 0, &handle) != 0) {
-            state.SkipWithError("the recording does not open");
-            return;
-        }
-        ZIDERO_FRAME frame{};
-        while (g_module.ZIDERO_FEReadFrame(handle, &frame, nullptr) == 0) {
-            benchmark::DoNotOptimize(frame.data[frame.size - 1]);
-            ++frames;
-        }
-        g_module.ZIDERO_FECloseFile(handle);
-    }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    benchsupport::ReadEveryFrameThroughModule(state, g_module, g_recording);
 }
 BENCHMARK(ModuleReadFrame)->Unit(benchmark::kMillisecond);
 
 // The baseline: libavformat's ASF demuxer, parsing off, no stream probing.
 void LibavformatReadFrame(benchmark::State& state) {
-    int64_t frames = 0;
-    const AVInputFormat* asf = av_find_input_format("asf");
-    for (auto _ : state) {
-        AVFormatContext* context = nullptr;
-        if (avformat_open_input(&context, g_recording.c_str(), asf, nullptr) != 0) {
-            state.SkipWithError("libavformat does not open the recording");
-            return;
-        }
-        AVPacket* packet = av_packet_alloc();
-        while (av_read_frame(context, packet) == 0) {
-            benchmark::DoNotOptimize(packet->data[packet->size - 1]);
-            ++frames;
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-        avformat_close_input(&context);
-    }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    benchsupport::ReadEveryPacketThroughLibavformat(state, "asf", g_recording);
 }
 BENCHMARK(LibavformatReadFrame)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "backends/record_parser/include/recolt.h"
 #include "bench/support/bench_home.h"
+#include "bench/support/whole_file_reads.h"
 #include "outside/asfex/asfex.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
@@ -56,49 +57,14 @@ bool WriteRecording(const std::string& folder) {
     return recfixture::RecordFileBuilder(spec).Write(g_recording);
 }
 
-void Count(benchmark::State& state, int64_t frames) {
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-}
-
 void ModuleReadFrame(benchmark::State& state) {
-    int64_t frames = 0;
-    for (auto _ : state) {
-        void* handle = nullptr;
-        if (g_module.ZIDERO_FEOpenFile(g_recording.c_str(), 0, nullptr, 0, 0, &handle) != 0) {
-            state.SkipWithError("the recording does not open");
-            return;
-        }
-        ZIDERO_FRAME frame{};
-        while (g_module.ZIDERO_FEReadFrame(handle, &frame, nullptr) == 0) {
-            benchmark::DoNotOptimize(frame.data[frame.size - 1]);
-            ++frames;
-        }
-        g_module.ZIDERO_FECloseFile(handle);
-    }
-    Count(state, frames);
+    benchsupport::ReadEveryFrameThroughModule(state, g_module, g_recording);
 }
 BENCHMARK(ModuleReadFrame)->Unit(benchmark::kMillisecond);
 
 // The baseline of the module: libavformat's ASF demuxer, no stream probing.
 void LibavformatReadFrame(benchmark::State& state) {
-    int64_t frames = 0;
-    const AVInputFormat* asf = av_find_input_format("asf");
-    for (auto _ : state) {
-        AVFormatContext* context = nullptr;
-        if (avformat_open_input(&context, g_recording.c_str(), asf, nullptr) != 0) {
-            state.SkipWithError("libavformat does not open the recording");
-            return;
-        }
-        AVPacket* packet = av_packet_alloc();
-        while (av_read_frame(context, packet) == 0) {
-            benchmark::DoNotOptimize(packet->data[packet->size - 1]);
-            ++frames;
-            av_packet_unref(packet);
-        }
-        av_packet_free(&packet);
-        avformat_close_input(&context);
-    }
-    Count(state, frames);
+    benchsupport::ReadEveryPacketThroughLibavformat(state, "asf", g_recording);
 }
 BENCHMARK(LibavformatReadFrame)->Unit(benchmark::kMillisecond);
 
@@ -119,7 +85,7 @@ void RecoltGetNextFrame(benchmark::State& state) {
         }
         QAN_RP_CloseFile(handle);
     }
-    Count(state, frames);
+    benchsupport::CountFrames(state, frames);
 }
 BENCHMARK(RecoltGetNextFrame)->Unit(benchmark::kMillisecond);
 
@@ -140,7 +106,7 @@ void AsfexReadFrame(benchmark::State& state) {
         }
         ASF_DestroyReader(reader);
     }
-    Count(state, frames);
+    benchsupport::CountFrames(state, frames);
 }
 BENCHMARK(AsfexReadFrame)->Unit(benchmark::kMillisecond);
 
