@@ -25,6 +25,27 @@ bool TakesDisk(unsigned char selector, unsigned diskNumber) {
     return true;
 }
 
+// Walks the table rows of `files` (in entry order) in chunks of
+// kTableChunkBytes, reading a chunk through `readRows` and calling `visit`
+// with each file and its row of `wordsPerRow` words; stops at a chunk that
+// cannot be read.
+template <class ReadRows, class Visit>
+void ForEachFileRow(const std::vector<_file_info_st>& files, size_t wordsPerRow,
+                    ReadRows readRows, Visit visit) {
+    const auto rowsPerChunk = static_cast<uint32_t>(kTableChunkBytes / (wordsPerRow * 4));
+    std::vector<uint32_t> words;
+    uint32_t chunkFirst = 0;
+    uint32_t chunkRows = 0;
+    for (const _file_info_st& file : files) {
+        if (file.fileIndex < chunkFirst || file.fileIndex >= chunkFirst + chunkRows) {
+            chunkFirst = file.fileIndex;
+            chunkRows = readRows(chunkFirst, rowsPerChunk, words);
+            if (chunkRows == 0) return;
+        }
+        visit(file, words.data() + size_t{file.fileIndex - chunkFirst} * wordsPerRow);
+    }
+}
+
 template <class T>
 void InsertByStart(CMyList<T>& list, typename CMyList<T>::Node* position, const T& element) {
     if (position == nullptr) list.AddHead(element);
@@ -203,18 +224,12 @@ int CRecVideoIndexManager::SectionsOfDisk(const CRecVideoIndex& index, uint64_t 
     const unsigned perFile = index.Head().sectionsPerFile;
     if (perFile == 0) return 0;
     const std::vector<_file_info_st> files = index.CollectFilesByIndex(channelMask, start, end);
-    const uint32_t rowsPerChunk = kTableChunkBytes / (perFile * 8);
-    std::vector<uint32_t> pairs;
-    uint32_t chunkFirst = 0;
-    uint32_t chunkRows = 0;
+    const auto readRows = [&index](uint32_t first, uint32_t count, std::vector<uint32_t>& pairs) {
+        return index.ReadSectionRows(first, count, pairs);
+    };
     int added = 0;
-    for (const _file_info_st& file : files) {
-        if (file.fileIndex < chunkFirst || file.fileIndex >= chunkFirst + chunkRows) {
-            chunkFirst = file.fileIndex;
-            chunkRows = index.ReadSectionRows(chunkFirst, rowsPerChunk, pairs);
-            if (chunkRows == 0) break;
-        }
-        const uint32_t* row = pairs.data() + size_t{file.fileIndex - chunkFirst} * perFile * 2;
+    ForEachFileRow(files, size_t{perFile} * 2, readRows,
+                   [&](const _file_info_st& file, const uint32_t* row) {
         const bool beingWritten = file.startTime > file.endTime;
         CMyList<_sectionInfo_st>& out = lists[file.channel];
         for (unsigned p = 0; p < perFile; ++p) {
@@ -233,7 +248,7 @@ int CRecVideoIndexManager::SectionsOfDisk(const CRecVideoIndex& index, uint64_t 
             InsertByStart(out, position, section);
             ++added;
         }
-    }
+    });
     return added;
 }
 
@@ -255,20 +270,14 @@ int CRecVideoIndexManager::EventsOfDisk(const CRecVideoIndex& index, uint64_t ch
     const unsigned perFile = index.Head().eventsPerFile;
     if (perFile == 0) return 0;
     const std::vector<_file_info_st> files = index.CollectFilesByIndex(channelMask, start, end);
-    const uint32_t rowsPerChunk = kTableChunkBytes / (perFile * 16);
-    std::vector<uint32_t> records;
-    uint32_t chunkFirst = 0;
-    uint32_t chunkRows = 0;
+    const auto readRows = [&index](uint32_t first, uint32_t count, std::vector<uint32_t>& records) {
+        return index.ReadEventRows(first, count, records);
+    };
     int added = 0;
-    for (const _file_info_st& file : files) {
-        if (file.fileIndex < chunkFirst || file.fileIndex >= chunkFirst + chunkRows) {
-            chunkFirst = file.fileIndex;
-            chunkRows = index.ReadEventRows(chunkFirst, rowsPerChunk, records);
-            if (chunkRows == 0) break;
-        }
-        const uint32_t* row = records.data() + size_t{file.fileIndex - chunkFirst} * perFile * 4;
+    ForEachFileRow(files, size_t{perFile} * 4, readRows,
+                   [&](const _file_info_st& file, const uint32_t* row) {
         added += index.CollectFileEvents(file, row, typeMask, start, end, lists[file.channel]);
-    }
+    });
     return added;
 }
 
