@@ -27,3 +27,10 @@ endif()
 # turns UNITY_BUILD off beside its definition, with the reason.
 set(CMAKE_UNITY_BUILD ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
+# Test programs are compiled without optimisation: their sources are mostly
+# test macros, which the optimiser (and the sanitizers' instrumentation after
+# it) spends most of the build on, while the code under test keeps the
+# preset's level. The test mains share this, since their precompiled headers
+# serve only compilations with the same optimisation.
+set(CORVANE_TEST_COMPILE_OPTIONS -O0)
