@@ -72,11 +72,24 @@ TEST(ImageFiles, LoadsEveryKindAsImageMagickReadsIt) {
     }
     const std::string fewSource = folder + "/few.png";
     WritePng(fewSource, few, kW, kH, {PNG_COLOR_TYPE_RGBA, 8, false, false});
+    // At most 64 opaque colours, so that ImageMagick's 8-bit palette keeps every
+    // one: its quantiser and its reading of the quantised file vary with the
+    // number of cores it runs on.
+    Bytes fewOpaque = opaque;
+    for (size_t i = 0; i < fewOpaque.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            fewOpaque[i + c] = fewOpaque[i + c] & 0xC0;
+    const std::string fewOpaqueSource = folder + "/few_opaque.png";
+    WritePng(fewOpaqueSource, fewOpaque, kW, kH, {PNG_COLOR_TYPE_RGB, 8, false, false});
 
     struct Case {
         std::string name;
         std::function<void(const std::string&)> make;
         int tolerance;
+        // The format has no alpha: the picture must load opaque, whatever
+        // alpha ImageMagick makes up for it (its BMP reading's alpha varies
+        // with the machine's core count and its thread limit).
+        bool opaque = false;
     };
     const auto png = [&](PngSpec spec, const Bytes& from) {
         return [spec, &from](const std::string& path) { WritePng(path, from, kW, kH, spec); };
@@ -100,11 +113,11 @@ TEST(ImageFiles, LoadsEveryKindAsImageMagickReadsIt) {
         {"interlaced.png", png({PNG_COLOR_TYPE_RGBA, 8, true, false}, picture), 0},
         {"photo.jpg", magick(opaqueSource, {"-quality", "90"}), 0},
         {"grey.jpg", magick(opaqueSource, {"-colorspace", "Gray", "-quality", "80"}), 0},
-        {"bits1.bmp", magick(opaqueSource, {"-colors", "2", "-type", "Palette", "-compress", "None"}, "BMP3:"), 0},
-        {"bits4.bmp", magick(opaqueSource, {"-colors", "12", "-type", "Palette", "-compress", "None"}, "BMP3:"), 0},
-        {"bits8.bmp", magick(opaqueSource, {"-colors", "60", "-type", "Palette", "-compress", "None"}, "BMP3:"), 0},
-        {"rle8.bmp", magick(opaqueSource, {"-colors", "60", "-type", "Palette", "-compress", "RLE"}, "BMP3:"), 0},
-        {"bits24.bmp", magick(opaqueSource, {"-type", "TrueColor"}, "BMP3:"), 0},
+        {"bits1.bmp", magick(opaqueSource, {"-colors", "2", "-type", "Palette", "-compress", "None"}, "BMP3:"), 0, true},
+        {"bits4.bmp", magick(opaqueSource, {"-colors", "12", "-type", "Palette", "-compress", "None"}, "BMP3:"), 0, true},
+        {"bits8.bmp", magick(fewOpaqueSource, {"-colors", "64", "-type", "Palette", "-compress", "None"}, "BMP3:"), 0, true},
+        {"rle8.bmp", magick(fewOpaqueSource, {"-colors", "64", "-type", "Palette", "-compress", "RLE"}, "BMP3:"), 0, true},
+        {"bits24.bmp", magick(opaqueSource, {"-type", "TrueColor"}, "BMP3:"), 0, true},
         {"bits32.bmp", magick(source, {"-type", "TrueColorAlpha"}), 0},
         {"true.tga", magick(source, {}), 0},
         {"topleft.tga", magick(source, {"-orient", "TopLeft"}), 0},
@@ -116,7 +129,10 @@ TEST(ImageFiles, LoadsEveryKindAsImageMagickReadsIt) {
         SCOPED_TRACE(c.name);
         const std::string path = folder + "/" + c.name;
         c.make(path);
-        const Bytes reference = MagickBgra(path);
+        Bytes reference = MagickBgra(path);
+        if (c.opaque)
+            for (size_t i = 3; i < reference.size(); i += 4)
+                reference[i] = 255;
         const Loaded colour = Load(path, 32);
         ASSERT_EQ(colour.result, 1);
         ASSERT_EQ(colour.pixels.size(), reference.size());
