@@ -459,24 +459,24 @@ void CDlgPanelLog::Layout() {
     const int right = width();
     // First row: mode, kinds with their colours, the database buttons.
     modeList_->setGeometry(10, 14, 150, 24);
-    kindCaption_->setGeometry(172, 14, 70, 24);
-    int x = 245;
+    kindCaption_->setGeometry(170, 14, 60, 24);
+    int x = 235;
     for (auto [box, picker] : {std::pair{alarmBox_, alarmColour_}, std::pair{operationBox_, operationColour_},
                                std::pair{systemBox_, systemColour_}}) {
         box->setGeometry(x, 14, 110, 24);
-        picker->setGeometry(x + 112, 15, 36, 22);
-        x += 160;
+        picker->setGeometry(x + 112, 15, 30, 22);
+        x += 150;
     }
     userCaption_->setGeometry(alarmBox_->geometry());
     userList_->setGeometry(operationBox_->geometry());
     importDb_->move(right - 10 - importDb_->width(), 14);
     openDbFolder_->move(importDb_->x() - 8 - openDbFolder_->width(), 14);
     // Second row: the range, search and export.
-    rangeBox_->setGeometry(10, 58, 150, 24);
-    dateOfStart_->setGeometry(165, 58, 110, 24);
-    timeOfStart_->setGeometry(280, 58, 90, 24);
-    dateOfEnd_->setGeometry(390, 58, 110, 24);
-    timeOfEnd_->setGeometry(505, 58, 90, 24);
+    rangeBox_->setGeometry(10, 58, 110, 24);
+    dateOfStart_->setGeometry(125, 58, 105, 24);
+    timeOfStart_->setGeometry(235, 58, 80, 24);
+    dateOfEnd_->setGeometry(325, 58, 105, 24);
+    timeOfEnd_->setGeometry(435, 58, 80, 24);
     export_->move(right - 10 - export_->width(), 58);
     search_->move(export_->x() - 8 - search_->width(), 58);
     // The lists below the band.

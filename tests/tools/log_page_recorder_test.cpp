@@ -204,3 +204,25 @@ TEST_F(LogPageRecorderTest, TheChosenFolderIsKeptButARootOrACancelOrAnOverlongFo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LogPageRecorderTest, ThePageShowsItsBandAboveTheColouredRows) {
+    Search(MixedFolder());
+    page_->show();
+    QCoreApplication::processEvents();
+    const QImage picture = page_->grab().toImage();
+    // The band's background between the controls.
+    const QRgb band = picture.pixel(5, 48);
+    EXPECT_EQ(RGB(qRed(band), qGreen(band), qBlue(band)), COLORREF(0xF1EBE8));
+    // Some pixel of the first alarm row's text is drawn in red.
+    const QRect row = List().visualRect(List().model()->index(3, 1));
+    const QPoint origin = List().viewport()->mapTo(page_.get(), row.topLeft());
+    bool red = false;
+    for (int y = origin.y(); y < origin.y() + row.height(); ++y)
+        for (int x = origin.x(); x < origin.x() + row.width(); ++x)
+            red = red || picture.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_TRUE(red);
+}
+
+}  // namespace
