@@ -63,9 +63,42 @@ SYSTEMTIME SystemTimeOf(const QDate& date, const QTime& time) {
     return value;
 }
 
+// Decimal digits of `value`, at least `width` of them, appended to `text`.
+// The fill formats a number and a time for every row, so no printf here.
+void AppendDecimal(char16_t* text, int& length, unsigned value, int width) {
+    char16_t digits[10];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count < width) digits[count++] = u'0';
+    while (count > 0) text[length++] = digits[--count];
+}
+
+// "%d-%02d-%02d %02d:%02d:%02d" of the fields as they stand.
 QString EventTimeText(const SYSTEMTIME& time) {
-    return QString::asprintf("%d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay, time.wHour,
-                             time.wMinute, time.wSecond);
+    char16_t text[40];
+    int length = 0;
+    AppendDecimal(text, length, time.wYear, 1);
+    text[length++] = u'-';
+    AppendDecimal(text, length, time.wMonth, 2);
+    text[length++] = u'-';
+    AppendDecimal(text, length, time.wDay, 2);
+    text[length++] = u' ';
+    AppendDecimal(text, length, time.wHour, 2);
+    text[length++] = u':';
+    AppendDecimal(text, length, time.wMinute, 2);
+    text[length++] = u':';
+    AppendDecimal(text, length, time.wSecond, 2);
+    return QString(reinterpret_cast<const QChar*>(text), length);
+}
+
+QString RowNumberText(int number) {
+    char16_t text[12];
+    int length = 0;
+    AppendDecimal(text, length, unsigned(number), 1);
+    return QString(reinterpret_cast<const QChar*>(text), length);
 }
 
 }  // namespace
@@ -355,10 +388,11 @@ void CDlgPanelLog::FillRecorderList() {
         auto& events = byKind[kind - 1];
         std::stable_sort(events.begin(), events.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
         const QString kindText = GetLogKindText(kind);
+        const QString statusText = QString::number(kind);
         for (const Keyed& keyed : events) {
             auto [text, added] = codeTexts.try_emplace({keyed.event->eventClass, keyed.event->code});
             if (added) text->second = GetLogCodeText(kind, int(keyed.event->code));
-            AppendEventRow(*keyed.event, kindText, text->second);
+            AppendEventRow(*keyed.event, kindText, text->second, statusText);
         }
     }
 }
@@ -366,16 +400,17 @@ void CDlgPanelLog::FillRecorderList() {
 void CDlgPanelLog::AddEventRow(const ZIDERO_EVENT_INFO& event) {
     if (!IsEventShown(event)) return;
     const int kind = int(event.eventClass);
-    AppendEventRow(event, GetLogKindText(kind), GetLogCodeText(kind, int(event.code)));
+    AppendEventRow(event, GetLogKindText(kind), GetLogCodeText(kind, int(event.code)), QString::number(kind));
 }
 
-void CDlgPanelLog::AppendEventRow(const ZIDERO_EVENT_INFO& event, const QString& kindText, const QString& codeText) {
+void CDlgPanelLog::AppendEventRow(const ZIDERO_EVENT_INFO& event, const QString& kindText, const QString& codeText,
+                                  const QString& statusText) {
     const int row = recorderList_->GetItemCount();
-    recorderList_->InsertItem(row, QString::number(row + 1));
+    recorderList_->InsertItem(row, RowNumberText(row + 1));
     recorderList_->SetItemText(row, 1, EventTimeText(event.time));
     recorderList_->SetItemText(row, 2, kindText);
     recorderList_->SetItemText(row, 3, codeText);
-    recorderList_->SetItemText(row, 5, QString::number(event.eventClass));
+    recorderList_->SetItemText(row, 5, statusText);
 }
 
 void CDlgPanelLog::QueryOperationLog() {
