@@ -15,6 +15,7 @@
 #include "tests/tools/tools_test_support.h"
 #include "tools/dlg_panel_log.h"
 #include "tools/import_messages.h"
+#include "tools/tools_file_panel_views.h"
 #include "ui/x_list_ctrl.h"
 #include "workspace/player_messages.h"
 
@@ -273,6 +274,29 @@ TEST_F(LogPageOperationTest, ADoubleClickSendsTheRowsTimeToTheMainWindow) {
     EXPECT_EQ((std::vector<int>{sent.wYear, sent.wMonth, sent.wDayOfWeek, sent.wDay, sent.wHour, sent.wMinute,
                                 sent.wSecond, sent.wMilliseconds}),
               (std::vector<int>{2013, 6, 0, 1, 8, 5, 9, 0}));
+}
+
+TEST_F(LogPageOperationTest, TheMainWindowsViewsMakeTheHiddenPageThatCallsIt) {
+    UseUsers({L"admin"}, L"admin");
+    ToolsFilePanelViews views;
+    auto* page = dynamic_cast<CDlgPanelLog*>(views.CreateLogPage(&main_));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), &main_);
+    EXPECT_TRUE(page->isHidden());
+    ZIDERO_EVENT_INFO event{};
+    event.time = SYSTEMTIME{2013, 6, 6, 1, 8, 5, 9, 0};
+    event.eventClass = 3;
+    event.code = 3001;
+    CDlgPanelLog::OnEventFound(&event, page);
+    page->RefillRecorderList();
+    page->OnRecorderListDblClk(0);
+    EXPECT_EQ(main_.times.size(), 1u);
+    delete page;
+
+    QWidget plain;
+    QWidget* fallback = views.CreateLogPage(&plain);
+    EXPECT_EQ(dynamic_cast<CDlgPanelLog*>(fallback), nullptr);
+    EXPECT_EQ(fallback->parentWidget(), &plain);
 }
 
 TEST_F(LogPageOperationTest, EachListExportsItsShownColumnsAndRecordsWhatWasExported) {
