@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -523,6 +524,18 @@ void CDlgPanelLog::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Layout();
     ApplyRoundRegion(this);
+}
+
+void CDlgPanelLog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void CDlgPanelLog::paintEvent(QPaintEvent*) {

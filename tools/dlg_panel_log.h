@@ -107,6 +107,9 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Enter and Escape stay with the page, so they never close the window
+    // that hosts it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The kind boxes and the range as they stand, read once per fill.

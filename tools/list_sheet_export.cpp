@@ -73,8 +73,10 @@ void CListSheetExport::Export(CXListCtrl& list, const QString& title) {
         ok = writer.AppendRow(cells);
     }
     const std::optional<std::string> error = writer.Close();
+    // The header is the first row written.
     DebugPrintf("sheet export to %s, sheet \"%s\", %zu rows: %s", path.toStdString().c_str(),
-                writer.SheetName().c_str(), writer.RowsWritten(), error ? error->c_str() : "done");
+                writer.SheetName().c_str(), writer.RowsWritten() ? writer.RowsWritten() - 1 : 0,
+                error ? error->c_str() : "done");
     if (error)
         AppMessageBox(CLanguage::GetString(35052) + QLatin1Char('\n') + QString::fromStdString(*error), MB_OK);
     else

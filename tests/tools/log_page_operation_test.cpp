@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDialog>
+#include <QKeyEvent>
 
 #include "app/oplog/sqlite_db.h"
 #include "app/operation_code.h"
@@ -297,6 +299,22 @@ TEST_F(LogPageOperationTest, TheMainWindowsViewsMakeTheHiddenPageThatCallsIt) {
     QWidget* fallback = views.CreateLogPage(&plain);
     EXPECT_EQ(dynamic_cast<CDlgPanelLog*>(fallback), nullptr);
     EXPECT_EQ(fallback->parentWidget(), &plain);
+}
+
+TEST_F(LogPageOperationTest, EnterAndEscapeCloseNothing) {
+    UseUsers({L"admin"}, L"admin");
+    QDialog host;
+    PlayRecorder* main = new PlayRecorder;
+    main->setParent(&host);
+    CDlgPanelLog* page = new CDlgPanelLog(*main, &host);
+    host.show();
+    page->setFocus();
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &press);
+        EXPECT_TRUE(host.isVisible()) << key;
+        EXPECT_EQ(host.result(), 0) << key;
+    }
 }
 
 TEST_F(LogPageOperationTest, EachListExportsItsShownColumnsAndRecordsWhatWasExported) {
