@@ -3,6 +3,7 @@
 // host's addresses. Texts are wide; paths reach the system as UTF-8.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,3 +43,14 @@ int GetProgramFileVersionW(wchar_t* buffer, UINT& length);
 // order, as dotted text. 0 on success, 1 when the name cannot be read or
 // resolved; progress and errors go to standard output.
 int GetHostAddresses(std::wstring& hostName, std::vector<std::wstring>& addresses);
+
+// Showing files in the desktop's file manager, without a shell: the session
+// bus's org.freedesktop.FileManager1 when it is there, else the folder opened
+// as a URL. Tests swap the handler (`reveal` true: show the file selected in
+// its folder; false: open the folder).
+using FileManagerHandler = std::function<void(const std::wstring& path, bool reveal)>;
+// Installs `handler` (an empty one restores the default) and returns the
+// previous one, empty when that was the default.
+FileManagerHandler SetFileManagerHandler(FileManagerHandler handler);
+void OpenFolderInFileManager(const std::wstring& folder);
+void RevealFileInFileManager(const std::wstring& file);

@@ -13,3 +13,6 @@ constexpr UINT WM_PLAYER_INIT_DRAW = WM_USER + 4115;
 constexpr UINT WM_PLAYER_CTRLBAR_CMD = WM_USER + 4128;
 constexpr UINT WM_PLAYER_CHANNELRECORD = WM_USER + 4143;
 constexpr UINT WM_PLAYER_APPLY_VIDEOPARAM = WM_USER + 4152;
+// Sent by the log page to the main window: wParam points to a SYSTEMTIME
+// valid during the call; play the recording of that moment.
+constexpr UINT WM_PLAYER_LOG_PLAY = WM_USER + 4153;

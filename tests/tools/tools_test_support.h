@@ -1,0 +1,43 @@
+// What the log page's and the export's tests share: fresh settings, texts
+// that are their own numbers, a fresh operation-log database, a clean user
+// store with a chosen current user, and folders of real recorder logs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+#include "app/oplog/operation_log_entry.h"
+#include "tests/fixtures/multi_recordings/event_log_builder.h"
+
+namespace toolstest {
+
+class ToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Empties the user store, adds `users` and logs `current` in.
+    void UseUsers(const std::vector<std::wstring>& users, const std::wstring& current);
+    // A new folder below the test's own one.
+    std::string NewFolder(const std::string& name);
+    // Every row of the player's operation log, in id order.
+    std::vector<OperationLogEntry> LogRows();
+    // The rows of one operation code.
+    std::vector<OperationLogEntry> LogRowsOf(int code);
+
+    std::string root_;
+};
+
+// A folder holding "tarvik.log" with these records.
+std::string WriteTarvikFolder(const std::string& folder, const std::vector<multifixture::TarvikRecord>& records);
+
+multifixture::LogTime At(int year, int month, int day, int hour, int minute, int second);
+
+// The text of a number, as the numbers' language file gives it.
+inline QString T(int id) { return QString::number(id); }
+
+}  // namespace toolstest
