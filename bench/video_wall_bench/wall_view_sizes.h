@@ -1,6 +1,6 @@
-// The sizes of the drawing surfaces the wall gives the engine for the D1
-// group in its 16-cell layout, laid out by the wall's own cells and arranger
-// in the wall's picture rectangle. GUI thread.
+// The sizes of the drawing surfaces the wall gives the engine for a group of
+// sixteen channels, as a real wall of 1920 x 1080 lays them out. GUI thread,
+// with the engine started.
 #pragma once
 
 #include <QSize>
