@@ -11,7 +11,6 @@
 #include "app/operation_log.h"
 #include "app/setting.h"
 #include "foundation/helpers/log.h"
-#include "foundation/helpers/thread_base.h"
 #include "foundation/helpers/time_helpers.h"
 #include "foundation/time_format.h"
 #include "outside/ovisk/include/avshow.h"

@@ -52,7 +52,7 @@ class CDlgVideo : public QWidget, public MessageReceiver, public VideoCellOwner,
 public:
     static constexpr int kCellCount = 16;
     static constexpr int kFirstCellId = 1101;
-    static constexpr int kTickTimerId = 20;
+    // Timer 20: the position tick.
     static constexpr int kTickMs = 1000;
     // The bar's rectangle: 4 pixels in from the sides, 69 high, 2 above the
     // bottom edge; the picture keeps 71 pixels off the bottom for it.

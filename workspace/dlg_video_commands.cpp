@@ -1,6 +1,8 @@
 // The wall's commands: play, pause, direction and stop, the bar's buttons,
 // sound and volume, seeking and the jump to a time of day, the snapshot,
 // the tool dialogs and full screen.
+#include "workspace/dlg_video.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -11,12 +13,9 @@
 #include "platform/core/clock.h"
 #include "platform/gui/window_helpers.h"
 #include "ui/static_progress.h"
-#include "ui/toolkit_messages.h"
 #include "workspace/dlg_ctrl_bar.h"
-#include "workspace/dlg_video.h"
 #include "workspace/snapshot_name.h"
 #include "workspace/video_wall_host.h"
-#include "workspace/wnd_video.h"
 
 namespace {
 
