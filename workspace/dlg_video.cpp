@@ -87,12 +87,12 @@ void CDlgVideo::RegisterMessages() {
     OnMessage(WM_PLAYER_CHANNELRECORD,
               [this](AppMessage& m) { return OnChannelRecord(m.WParam(), m.LParam()); });
     OnMessage(WM_PROGRESS_SEEKED, [this](AppMessage& m) -> LRESULT {
-        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(true);
+        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(true, int(m.LParam()));
         if (m.WParam() == CDlgCtrlBar::kVolumeBar) OnVolume();
         return 0;
     });
     OnMessage(WM_PROGRESS_SEEKING, [this](AppMessage& m) -> LRESULT {
-        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(false);
+        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(false, int(m.LParam()));
         if (m.WParam() == CDlgCtrlBar::kVolumeBar) OnVolume();
         return 0;
     });

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,8 +175,11 @@ public:
     void JumpToTimeOfDay();
     // The volume bar moved.
     void OnVolume();
-    // The seek bar was released (seeked) or dragged (seeking).
-    void OnSeekBar(bool released);
+    // The seek bar was released (seeked) or dragged (seeking) at the
+    // position it posted. While playing, a drag's steps only remember where
+    // the user is dragging (the bar goes back to the play time) and the
+    // release seeks there.
+    void OnSeekBar(bool released, int positionMs);
     // The sound follows the selected cell within the slot's channels.
     int GetSoundChannel() const;
 
@@ -258,6 +262,7 @@ private:
     int selectedCell_ = 0;
     bool barFloating_ = false;
     bool soundOn_ = true;
+    std::optional<int> dragTargetMs_;  // where a drag while playing points
 
     ZIDERO_TERMINAL_INFO terminalInfo_{};
     ZIDERO_FILE_INFO fileInfo_{};

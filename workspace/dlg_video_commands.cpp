@@ -241,11 +241,22 @@ void CDlgVideo::SeekTo(int positionMs, bool writeRow) {
     if (writeRow) WriteRow(kOpSeek, false);
 }
 
-void CDlgVideo::OnSeekBar(bool released) {
-    if (!player_.IsOpen()) return;
-    if (released || player_.IsPaused()) {
-        SeekTo(ctrlBar_->SeekBar()->GetPos(), true);
+void CDlgVideo::OnSeekBar(bool released, int positionMs) {
+    if (!player_.IsOpen()) {
+        dragTargetMs_.reset();
+        return;
+    }
+    if (released) {
+        // The bar was set back to the play time during the drag; the
+        // release seeks where the user dragged to.
+        const int target = dragTargetMs_.value_or(positionMs);
+        dragTargetMs_.reset();
+        SeekTo(target, true);
+    } else if (player_.IsPaused()) {
+        dragTargetMs_.reset();
+        SeekTo(positionMs, true);
     } else {
+        dragTargetMs_ = positionMs;
         ctrlBar_->SeekBar()->SetPos(player_.GetPlayTime());
     }
 }
