@@ -260,7 +260,9 @@ TEST_F(WallTimeTest, PlayAtTimeFindsTheSlotAndItsOffset) {
         EXPECT_EQ(Wall().GetPlayTime(), std::min(c.positionMs, Group().durationMs));
         EXPECT_EQ(Wall().CtrlBar()->SeekBar()->GetPos(), c.positionMs);
         Settle();
-        if (c.positionMs == 5000) EXPECT_EQ(CellFrame(0), Group().FrameAt(0, 5000));
+        if (c.positionMs == 5000) {
+            EXPECT_EQ(CellFrame(0), Group().FrameAt(0, 5000));
+        }
     }
 }
 
@@ -351,6 +353,18 @@ TEST_F(WallOpenTest, FailedOpensLeaveTheWallClosed) {
         EXPECT_EQ(boxes.Questions().size(), 1u);
     }
     EXPECT_EQ(Wall().Arrange().CurrentMode(), modeBefore);
+
+    // No channel at all: the one-cell layout and a failed open.
+    many.group.count = 0;
+    Wall().SetFileList({many});
+    {
+        testsupport::ScopedMessageBoxAnswers boxes({IDOK, IDOK});
+        EXPECT_EQ(Wall().PlayFileByIndex(0, true), 0);
+        ASSERT_FALSE(boxes.Questions().empty());
+        EXPECT_EQ(boxes.Questions().back().text, CLanguage::GetString(10501));
+    }
+    EXPECT_EQ(Wall().Arrange().CurrentMode(), 10);
+    EXPECT_FALSE(Wall().IsOpen());
 
     EXPECT_EQ(Wall().PlayFileByIndex(-1, true), 0);
     EXPECT_EQ(Wall().PlayFileByIndex(1, true), 0);
