@@ -17,6 +17,7 @@
 #include "outside/zentho/output_file.h"
 #include "outside/zentho/picture_composer.h"
 #include "outside/zentho/reader_timeline.h"
+#include "outside/zentho/recorder_writer_output.h"
 #include "outside/zentho/sound_read_ahead.h"
 #include "outside/zentho/video_decoder.h"
 #include "outside/zentho/video_encoder.h"
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kMinProgressStepMs = 200;
 constexpr double kDefaultFrameRate = 25;
+// From 1601-01-01 to 1970-01-01.
+constexpr int64_t kUs1601To1970 = 11644473600LL * 1000000;
 
 // The muxer of an output extension; null for one libavformat does not write
 // here.
@@ -145,10 +148,27 @@ bool ConvertJob::NeedsEncoding() const {
 }
 
 std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, const std::string& temporaryPath) {
-    const char* format = MuxerFormatOf(LowerExtension(path));
-    if (!format) return nullptr;
+    const std::string extension = LowerExtension(path);
     std::optional<AudioFormat> sound;
     if (soundIndex_ >= 0) sound = readers_[static_cast<size_t>(soundIndex_)]->Audio();
+    // Recorder files carry H.264 only.
+    const bool h264 = !NeedsEncoding() || Libx264Available();
+    if ((extension == ".264" || extension == ".avi") && h264) {
+        RecorderWriterSetup setup;
+        setup.sound = sound;
+        const ChannelReader& master = *readers_[static_cast<size_t>(timeline_.Master())];
+        setup.head = master.VideoHead();
+        // The AVI reader takes the units as stored, except in the files of
+        // the recorders whose names begin with 'H' or 'I'.
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const bool inverted = extension == ".264" || name.rfind('H', 0) == 0 || name.rfind('I', 0) == 0;
+        setup.units = inverted ? RecorderUnits::Inverted : RecorderUnits::AsStored;
+        const TimelineChannel& first = timeline_.Channel(0);
+        setup.groupStartClockUs = first.startUs - first.offsetUs - kUs1601To1970;
+        if (auto writer = RecorderWriterOutput::Create(module_, temporaryPath, std::move(setup))) return writer;
+    }
+    const char* format = MuxerFormatOf(extension);
+    if (!format) return nullptr;
     ContainerTexts texts;
     {
         std::lock_guard<std::mutex> lock(settingsMutex_);
@@ -270,7 +290,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
                 return false;
             track.frameRate = FrameRateOf(reader);
             const std::vector<uint8_t> firstSound = sounding ? ReadAheadToSound(reader, ahead) : std::vector<uint8_t>{};
-            if (!output.Open(track, firstSound)) return false;
+            if (!output.Open(track, firstSound, groupUs)) return false;
             opened = true;
             keyPts = frame.pts;
             previousPts = keyPts;
@@ -341,7 +361,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
                 track.parameterSets = track.codec == AV_CODEC_ID_H264
                                           ? AnnexBParameterSets(packet->data, static_cast<size_t>(packet->size))
                                           : encoder.Extradata();
-                if (!output.Open(track, firstSound)) return false;
+                if (!output.Open(track, firstSound, startUs)) return false;
                 opened = true;
             }
             const auto time = timeOfIndex.find(packet->pts);
