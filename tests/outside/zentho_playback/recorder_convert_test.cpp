@@ -13,6 +13,7 @@
 
 #include "outside/zentho/video_encoder.h"
 #include "platform/core/folders.h"
+#include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "plugins/common/ext_info.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
@@ -109,6 +110,21 @@ protected:
             GTEST_SKIP() << "avsrc_multi.so is not built";
         ConvertTest::SetUp();
     }
+
+    // The information records a recording's playback delivers in its first
+    // `ms`.
+    std::vector<std::pair<uint64_t, ExtInfoBlocks>> PlayedRecords(const std::string& path, int fromMs, int ms) {
+        const int playback = Open(RecorderGroup({path}));
+        if (playback == 0) return {};
+        DeliveredRecords delivered;
+        EXPECT_EQ(AVPLAY_SetBFrameCallBack(playback, &delivered, &DeliveredRecords::Collect), 0);
+        EXPECT_EQ(AVPLAY_SetPlayTime(playback, fromMs), 0);
+        EXPECT_EQ(AVPLAY_Play(playback), 0);
+        Settle();
+        AdvanceInSteps(ms, 200);
+        EXPECT_EQ(AVPLAY_CloseFile(playback), 0);
+        return delivered.records;
+    }
 };
 
 TEST_F(RecorderConvertTest, ACopyInTheRecordersFormatReopensWithItsPicturesRecordsAndTexts) {
@@ -177,6 +193,59 @@ TEST_F(RecorderConvertTest, ACopyInTheRecordersFormatReopensWithItsPicturesRecor
         for (int number = 25; number <= 75; ++number) expected.push_back(number);
         EXPECT_EQ(DecodedNumbers(mp4), expected);
     }
+}
+
+// A recorder AVI through the module's AVI writer: frames keep their own
+// times, information records their layout and units.
+TEST_F(RecorderConvertTest, ARecorderAviCopyReopensWithItsPicturesAndRecords) {
+    const std::string folder = testsupport::HomeRoot() + "/recavi/";
+    testsupport::RemoveTree(folder);
+    core::MakeFolders(folder + "copy/", 0700);
+    avifixture::AviHeadSpec head;
+    head.gps = true;
+    const std::string source = folder + "H20160305-101500P1N110.avi";
+    std::string error;
+    ASSERT_TRUE(avifixture::StandardAviRecording(100, head).Write(source, &error)) << error;
+    int handle = kUnset;
+    ASSERT_EQ(OpenConvert(RecorderGroup({source}), &handle), 0);
+    const std::string copy = folder + "copy/H20160305-101501P1N110.avi";
+    ASSERT_EQ(ConvertAndWait(handle, 1000, 3900, copy).back(), std::make_pair(1, 0));
+
+    PlayOpenParam param{};
+    ZIDERO_TERMINAL_INFO terminal{};
+    ZIDERO_IO_NAME ioNames{};
+    ASSERT_EQ(AVPLAY_CheckFile(copy.c_str(), nullptr, 0, 1, &param, &terminal, &ioNames), 0);
+    EXPECT_STREQ(param.moduleName, "avsrc_multi.so");
+    EXPECT_STREQ(terminal.texts[0], "DEV-A");
+
+    // From the key frame at or before 1000 ms (every tenth picture is one);
+    // the reader tells the copy's length in whole seconds.
+    const auto fromSource = PlayedRecords(source, 800, 2400);
+    const auto fromCopy = PlayedRecords(copy, 0, 2400);
+    ASSERT_EQ(fromCopy.size(), fromSource.size());
+    ASSERT_FALSE(fromCopy.empty());
+    for (size_t i = 0; i < fromCopy.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0)
+            EXPECT_EQ(fromCopy[i].first - fromCopy[i - 1].first, fromSource[i].first - fromSource[i - 1].first);
+        const ExtInfoBlocks& got = fromCopy[i].second;
+        const ExtInfoBlocks& want = fromSource[i].second;
+        EXPECT_EQ(got.flags, want.flags);
+        EXPECT_NEAR(got.gps.latitude, want.gps.latitude, 1e-6);
+        EXPECT_NEAR(got.gps.longitude, want.gps.longitude, 1e-6);
+        EXPECT_EQ(got.gps.speedUnit, want.gps.speedUnit);
+        EXPECT_EQ(std::memcmp(&got.sensor, &want.sensor, offsetof(ZIDERO_SENSOR_INFO, reserved)), 0);
+        EXPECT_EQ(std::memcmp(&got.extra, &want.extra, offsetof(ZIDERO_EXTRA_INFO, reserved)), 0);
+    }
+
+    int again = kUnset;
+    ASSERT_EQ(OpenConvert(RecorderGroup({copy}), &again), 0);
+    const std::string mp4 = folder + "copy/again.mp4";
+    ASSERT_EQ(ConvertAndWait(again, 0, 10000, mp4).back(), std::make_pair(1, 0));
+    // The copy's copy stops at the length the reader tells (3 s).
+    const std::vector<int> numbers = DecodedNumbers(mp4);
+    ASSERT_GE(numbers.size(), 76u);
+    for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], 20 + static_cast<int>(i));
 }
 
 TEST_F(RecorderConvertTest, ComposedPicturesGoIntoTheRecordersFormatOnlyAsH264) {
