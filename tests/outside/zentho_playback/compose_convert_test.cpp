@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,36 @@ TEST_F(ConvertTest, AColourAdjustedChannelIsEncodedWithItsColour) {
     }
     EXPECT_GT(greys[1].darkest, greys[0].darkest + 40) << "blacks lifted";
     EXPECT_GT(greys[1].mean, greys[0].mean + 40);
+}
+
+// Encoded pictures come at the frame rate: within a recording gap the last
+// picture repeats, for no longer than the limit allows.
+TEST_F(ConvertTest, AGapLimitShortensTheRepeatsOfAnEncodedSlot) {
+    GroupOptions hole;
+    hole.count = 1;
+    hole.holeBeforeFrame = 100;
+    const int flags[8] = {1};
+    for (const int limitUs : {300000, 0}) {
+        SCOPED_TRACE(limitUs);
+        int handle = kUnset;
+        ASSERT_EQ(OpenConvert(CachedGroup(hole), &handle), 0);
+        ASSERT_EQ(AVPLAY_SetConvertVideoParam(flags, handle, 0, 0, 10, 0), 0);
+        const std::string output = OutputFolder() + "gap_encoded.mp4";
+        unlink(output.c_str());
+        Calls calls;
+        ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 3000, 10000, output.c_str(), limitUs, 0), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+        const std::vector<int> numbers = DecodedNumbers(output);
+        const auto repeats = std::count(numbers.begin(), numbers.end(), 99);
+        const int64_t gapMs = limitUs > 0 ? limitUs / 1000 : kHoleMs + kFrameIntervalMs;
+        EXPECT_NEAR(repeats, gapMs / kFrameIntervalMs, 1);
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.back(), (10000 - kHoleMs) / kFrameIntervalMs) << "the picture due at the end";
+        const std::vector<int64_t> times = VideoPacketTimesMs(output);
+        for (size_t i = 1; i < times.size(); ++i) ASSERT_EQ(times[i] - times[i - 1], kFrameIntervalMs);
+    }
 }
 
 }  // namespace
