@@ -274,6 +274,13 @@ TEST_F(RecorderConvertTest, ComposedPicturesGoIntoTheRecordersFormatOnlyAsH264) 
               "width=704\nheight=576\n");
     EXPECT_EQ(DecodedNumbers(mp4).size(), 26u);
 
+    // A stop closes the module's writer and leaves nothing.
+    const std::string stopped = folder + "H20160305-101500P3N110.264";
+    ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 6000, stopped.c_str(), 0, 0), 0);
+    ASSERT_EQ(AVPLAY_StopConvert(handle), 0);
+    EXPECT_FALSE(Exists(stopped));
+    EXPECT_FALSE(Exists(folder + "H20160305-101500P3N110.part.264"));
+
     // The test module writes no ".264".
     int test = kUnset;
     ASSERT_EQ(OpenConvert(FirstPositions(Group(), 1), &test), 0);
