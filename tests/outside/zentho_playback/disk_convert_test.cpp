@@ -1,28 +1,22 @@
 // A recorder disk slot converted to ".avi" by the engine and read back
-// through avsrc_multi: the same video bytes in pts order, in a file standard
-// tools read without a complaint.
+// through avsrc_multi: the same video bytes in pts order and the same
+// positions, in a file standard tools read without a complaint.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugins/common/ext_info.h"
 #include "plugins/common/recorder_info_block.h"
 #include "plugins/disk/disk_names.h"
 #include "tests/outside/zentho/engine_test_support.h"
-#include "tests/outside/zentho_playback/playback_fixture.h"
+#include "tests/outside/zentho_playback/convert_fixture.h"
 #include "tests/plugins/common/zidero_module_api.h"
 #include "tests/plugins/disk/disk_test_support.h"
 #include "tests/support/test_files.h"
-#include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
 
 namespace playbacktest {
@@ -30,7 +24,7 @@ namespace {
 
 constexpr int kConvertedSeconds = 4;
 
-// The position of second `second`.
+// The position of second `second`: a valid fix to seven decimals.
 ExtInfoBlocks DiskFixAt(int second) {
     ExtInfoBlocks blocks;
     blocks.flags = ZIDERO_EXT_GPS;
@@ -77,39 +71,19 @@ std::vector<ReadBack> ReadEveryFrame(ZideroModule& module, const std::string& pa
     return frames;
 }
 
-// The end call of a conversion.
-struct ConvertEnd {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int value = -1;
-
-    static void Callback(int state, int value, void* context) {
-        if (state != 1) return;
-        auto& end = *static_cast<ConvertEnd*>(context);
-        std::lock_guard<std::mutex> lock(end.mutex);
-        end.value = value;
-        end.changed.notify_all();
-    }
-    // The end value; -1 when none came within 30 s.
-    int Wait() {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(30), [&] { return value != -1; });
-        return value;
-    }
-};
-
-class DiskConvertTest : public PlaybackTest {
+class DiskConvertTest : public ConvertTest {
 protected:
     void SetUp() override {
         for (const char* module : {"avsrc_disk.so", "avsrc_multi.so"})
             if (!testsupport::Exists(enginetest::ModuleFolder() + module)) GTEST_SKIP() << module << " is not built";
-        PlaybackTest::SetUp();
+        ConvertTest::SetUp();
     }
 };
 
 TEST_F(DiskConvertTest, AnAviOfADiskChannelReadsBackThroughAvsrcMultiAsRecorded) {
     using disktest::kTen;
-    // Channel 3 with a valid fix each second in place of the sensor records.
+    // Channel 3 with a valid fix each second in place of the sensor records,
+    // its units as the disks store them.
     auto withFixes = [](testsupport::DataFileBuilder& data) {
         int second = 0;
         for (auto& chunk : data.chunks)
@@ -128,20 +102,13 @@ TEST_F(DiskConvertTest, AnAviOfADiskChannelReadsBackThroughAvsrcMultiAsRecorded)
     slot.channels[0] = 3;
     int widths[16]{};
     int heights[16]{};
-    int handle = 0;
-    ASSERT_EQ(AVPLAY_OpenConvert(&slot.param, slot.paths, slot.channels, 1, 0, 0, nullptr, 0, widths, heights, 25,
-                                 &handle),
-              0);
+    int handle = kUnset;
+    ASSERT_EQ(OpenConvert(slot, &handle, {}, widths, heights), 0);
     EXPECT_EQ(widths[0], 176);
-    ConvertEnd end;
-    ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &end, &ConvertEnd::Callback), 0);
-    const std::string folder = testsupport::HomeRoot() + "/disk_converted/";
-    testsupport::RemoveTree(folder);
-    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    const std::string output = folder + "H20150304-100000P1N110.avi";
-    ASSERT_EQ(AVPLAY_StartConvert(handle, 0, kConvertedSeconds * 1000, output.c_str(), 0, 0), 0);
-    EXPECT_EQ(end.Wait(), 0);
-    ASSERT_EQ(AVPLAY_CloseConvert(handle), 0);
+    const std::string output = OutputFolder() + "H20150304-100000P1N110.avi";
+    const std::vector<std::pair<int, int>> seen = ConvertAndWait(handle, 0, kConvertedSeconds * 1000, output);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(1, 0));
 
     const testsupport::ToolOutput probe = testsupport::RunTool({"ffprobe", "-v", "error", output});
     EXPECT_EQ(probe.exitCode, 0);
@@ -164,6 +131,28 @@ TEST_F(DiskConvertTest, AnAviOfADiskChannelReadsBackThroughAvsrcMultiAsRecorded)
         const int64_t recordedStep = static_cast<int64_t>(recordedVideo[i]->pts - recordedVideo[0]->pts);
         const int64_t convertedStep = static_cast<int64_t>(convertedVideo[i]->pts - convertedVideo[0]->pts);
         EXPECT_NEAR(convertedStep, recordedStep, 1000);
+    }
+
+    ASSERT_EQ(recordedInfo.size(), static_cast<size_t>(kConvertedSeconds));
+    ASSERT_EQ(convertedInfo.size(), recordedInfo.size());
+    for (size_t i = 0; i < convertedInfo.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "position " << i);
+        const ZIDERO_GPS_INFO want = DiskFixAt(static_cast<int>(i)).gps;
+        ASSERT_TRUE(recordedInfo[i]->info.hasGps);
+        ASSERT_TRUE(convertedInfo[i]->info.hasGps);
+        const ZIDERO_GPS_INFO& got = convertedInfo[i]->info.gps;
+        EXPECT_EQ(got.valid, 1u);
+        EXPECT_EQ(got.speed, want.speed);
+        EXPECT_EQ(got.heading, want.heading);
+        EXPECT_NEAR(got.latitude, want.latitude, 1e-6);
+        EXPECT_NEAR(got.longitude, want.longitude, 1e-6);
+        // avsrc_multi's AVI reader stamps a record with the time of the
+        // picture before it.
+        uint64_t pictureBefore = recordedVideo[0]->pts;
+        for (const ReadBack* picture : recordedVideo)
+            if (picture->pts <= recordedInfo[i]->pts) pictureBefore = picture->pts;
+        EXPECT_NEAR(static_cast<int64_t>(convertedInfo[i]->pts - convertedVideo[0]->pts),
+                    static_cast<int64_t>(pictureBefore - recordedVideo[0]->pts), 1000);
     }
 }
 
