@@ -24,12 +24,14 @@ namespace {
 
 constexpr int kConvertedSeconds = 4;
 
-// The position of second `second`: a valid fix to seven decimals.
+// The position of second `second`: a valid fix to seven decimals, in miles
+// per hour in odd seconds.
 ExtInfoBlocks DiskFixAt(int second) {
     ExtInfoBlocks blocks;
     blocks.flags = ZIDERO_EXT_GPS;
     blocks.hasGps = true;
     blocks.gps.valid = 1;
+    blocks.gps.speedUnit = static_cast<uint32_t>(second % 2);
     blocks.gps.speed = static_cast<uint16_t>(4200 + second);
     blocks.gps.heading = static_cast<uint16_t>(9000 + second);
     blocks.gps.latitude = 22.5432109 + second * 0.0001234;
@@ -142,6 +144,7 @@ TEST_F(DiskConvertTest, AnAviOfADiskChannelReadsBackThroughAvsrcMultiAsRecorded)
         ASSERT_TRUE(convertedInfo[i]->info.hasGps);
         const ZIDERO_GPS_INFO& got = convertedInfo[i]->info.gps;
         EXPECT_EQ(got.valid, 1u);
+        EXPECT_EQ(got.speedUnit, want.speedUnit);
         EXPECT_EQ(got.speed, want.speed);
         EXPECT_EQ(got.heading, want.heading);
         EXPECT_NEAR(got.latitude, want.latitude, 1e-6);
