@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -120,6 +121,17 @@ TEST(DiskModuleTest, FolderWithoutRecordingsIsNotClaimed) {
     EXPECT_EQ(Module().ZIDERO_CheckFolder(empty.c_str(), nullptr, 0, 0, nullptr, nullptr), 1);
     EXPECT_EQ(Module().ZIDERO_SearchEvent(empty.c_str(), nullptr, nullptr), 1);
     EXPECT_TRUE(disktest::Groups().empty());
+
+    // The demo recordings: the recorders' own files in a day folder, no disk set.
+    const std::string demo = disktest::FreshFolder("disk_demo_direct");
+    const std::string command =
+        std::string(CORVANE_BIN_DIR) + "/make_demo_recordings '" + demo + "' --slot-seconds 3 > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (const std::string& folder : {demo, demo + "2016-03-05/"}) {
+        SCOPED_TRACE(folder);
+        EXPECT_EQ(Module().ZIDERO_CheckFolder(folder.c_str(), nullptr, 0, 0, nullptr, nullptr), 1);
+        EXPECT_TRUE(disktest::Groups().empty());
+    }
 }
 
 TEST(DiskModuleTest, ReadsEveryFrameOfAVirtualFileAsWritten) {
