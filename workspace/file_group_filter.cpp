@@ -82,8 +82,9 @@ void FilterFileGroups(const std::vector<RecordFileEntry>& source, std::vector<Re
             CollectEventCodes(codes, *timeline, entry);
             if (!HoldsAnyType(codes, types)) continue;
         }
-        RecordFileEntry& kept = target.emplace_back();
+        // Made in a cache-warm local, so the list's memory is written once.
+        RecordFileEntry kept{};
         CopyFileGroup(kept, entry.group);
-        kept.state = 0;
+        target.push_back(kept);
     }
 }
