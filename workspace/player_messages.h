@@ -18,3 +18,22 @@ constexpr UINT WM_PLAYER_TOPBAR = WM_USER + 4129;
 // To the video page: update the picker's slider; the payload, when there is
 // one, holds the items to fill the picker with first.
 constexpr UINT WM_PLAYER_PICKER_READY = WM_USER + 4146;
+// To the main window: play the entry of the found slots at wParam.
+constexpr UINT WM_PLAYER_PLAY_INDEX = WM_USER + 4138;
+// Play requests to the main window: the file list's (wParam 1021, the index
+// in lParam) and the thumbnails' (wParam 1002, the index in lParam).
+constexpr UINT WM_PLAYER_FILELIST = WM_USER + 4131;
+constexpr WPARAM kFileListPlay = 1021;
+constexpr UINT WM_PLAYER_PREVIEW = WM_USER + 4136;
+constexpr WPARAM kPreviewPlay = 1002;
+// Open requests of the file page: wParam 1027 opens the page's folder, 1032
+// applies the search criteria to what was found.
+constexpr UINT WM_PLAYER_OPEN_FOLDER = WM_USER + 4134;
+constexpr WPARAM kOpenPageFolder = 1027;
+constexpr WPARAM kApplyCriteria = 1032;
+constexpr UINT WM_PLAYER_RESET_VIEWS = WM_USER + 4140;
+constexpr UINT WM_PLAYER_REOPEN_FOLDER = WM_USER + 4148;
+constexpr UINT WM_PLAYER_STOP_OPEN = WM_USER + 4149;
+constexpr UINT WM_PLAYER_SELECTFILE = WM_USER + 4151;
+// The folder command of the main window (WM_COMMAND wParam).
+constexpr WPARAM kOpenFolderCommand = 57601;
