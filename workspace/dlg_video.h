@@ -38,11 +38,12 @@
 #include "workspace/arrange_window.h"
 #include "workspace/av_player.h"
 #include "workspace/ctrl_bar_owner.h"
+#include "workspace/skip_worker.h"
 #include "workspace/video_cell_owner.h"
 #include "workspace/video_wall_tools.h"
 
 class CDlgCtrlBar;
-class CThreadBase;
+class CVideoHoverWnd;
 class CWndVideo;
 class QPainter;
 class VideoWallHost;
@@ -63,11 +64,9 @@ public:
     // The picture size taken while the engine cannot tell one.
     static constexpr int kDefaultWidth = 352;
     static constexpr int kDefaultHeight = 288;
-    // Alpha of the floating bar.
-    static constexpr int kFloatingAlpha = 128;
-    // The step of a skip worker, in ms, and its stop time-out.
-    static constexpr int kSkipStepMs = 40;
-    static constexpr DWORD kSkipStopMs = 10;
+    // Stops a slot whose pending seek disagrees with the skip step; the bar
+    // has no control that sends it.
+    static constexpr int kSeekPendingCommand = 1153;
 
     explicit CDlgVideo(QWidget* parent = nullptr);
     ~CDlgVideo() override;
@@ -188,14 +187,20 @@ public:
     void OnInitDraw(int channel);
     LRESULT OnChannelRecord(WPARAM kind, LPARAM value);
 
+    // Timer 21: hides the preview window (nothing starts the timer).
+    void OnHoverTimer();
+
     // ----- Skip workers -----
     bool IsSkipWorkerRunning() const;
     void StopSkipWorkers();
-    // One step of a skip worker, on the GUI thread; stale generations are
-    // dropped.
-    void OnSkipStep(int direction, int k, uint64_t generation);
+    // One step of a skip worker, on the GUI thread; steps of another
+    // generation than the current run's are dropped.
+    void OnSkipStep(WPARAM k, LPARAM generation);
+    // Starts a run of skip steps from the current position with a new
+    // generation, which the worker tags its steps with; returns it.
+    LPARAM BeginSkipRun(wall::SkipDirection direction, int stepSeconds);
 
-    CDlgCtrlBar* CtrlBar() const { return ctrlBar_; }
+    CDlgCtrlBar* CtrlBar() const { return ctrlBar_.get(); }
     CAVPlayer& Player() { return player_; }
     CArrangeWindow& Arrange() { return arrange_; }
     int DrawHandle() const { return drawHandle_; }
@@ -207,9 +212,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // What the end callback is given: a weak handle to the wall and the
+    // session it belongs to, so that an end posted by a closed session is
+    // dropped.
+    struct EndContext {
+        MessageTarget target;
+        uint64_t session = 0;
+    };
+
     // Engine callbacks: the display callback's context is the wall (cells
-    // outlive the player's session), the end callback's is endTarget_, read
-    // only while the session that was given it is open.
+    // outlive the player's session), the end callback's the open session's
+    // EndContext, kept until the next open.
     static void DisplayCallBack(int channel, QPainter* painter, int width, int height, int, int, int, int,
                                 int mirrored, void* context);
     static void EndCallBack(int reason, void* context);
@@ -225,20 +238,20 @@ private:
     void UpdateRateAfterChange(int operationCode);
     void SeekTo(int positionMs, bool writeRow);
     void ShowPosition(int positionMs);
-    void StartSkipWorker(int direction);
+    void StartSkipWorker(wall::SkipDirection direction);
     std::vector<std::wstring> CaptureReportPictures();
-    std::wstring CaptureToTemp(int channel);
+    // A new temporary bitmap path and whether the picture was written there.
+    std::wstring CaptureToTemp(int channel, bool* captured);
     void WriteRow(int code, bool withName);
     int EntryChannelCount() const;
     const ZIDERO_FILE_GROUP* CurrentGroup() const;
 
-    // Stopped and joined first of all members.
-    std::array<std::unique_ptr<CThreadBase>, 2> skipWorkers_;
-    uint64_t skipGeneration_ = 0;
-    int skipStart_ = 0;
+    // Forward and backward; stopped and joined before anything else goes.
+    std::array<std::unique_ptr<wall::CSkipWorker>, 2> skipWorkers_;
+    wall::SkipRun skipRun_;
 
     std::array<std::unique_ptr<CWndVideo>, kCellCount> cells_;
-    CDlgCtrlBar* ctrlBar_ = nullptr;  // the wall's child, also while it floats
+    std::unique_ptr<CDlgCtrlBar> ctrlBar_;  // the wall's child unless it floats
     CArrangeWindow arrange_;
     std::array<int, kCellCount> mirror_{};
     std::array<int, kCellCount> zoomed_{};
@@ -257,7 +270,7 @@ private:
     int compassSector_ = 0;
     int drawHandle_ = 0;
     int rememberedRate_ = 0;
-    std::unique_ptr<QWidget> hoverWindow_;
+    std::unique_ptr<CVideoHoverWnd> hoverWindow_;
     ZIDERO_GPS_INFO gpsInfo_{};
     ZIDERO_EXTRA_INFO extraInfo_{};
     uint16_t auxValue_ = 0;
@@ -265,8 +278,9 @@ private:
     VideoWallHost* host_ = nullptr;
     VideoWallTools tools_;
     QTimer tickTimer_;
-    // The end callback's context: a weak handle to this wall.
-    MessageTarget endTarget_;
+    QTimer hoverTimer_;
+    uint64_t session_ = 0;  // counts opens and stops
+    std::unique_ptr<EndContext> endContext_;
     // Declared last, destroyed first: the session ends before the cells go.
     CAVPlayer player_;
 };
