@@ -15,9 +15,6 @@ constexpr UINT WM_PLAYER_CHANNELRECORD = WM_USER + 4143;
 constexpr UINT WM_PLAYER_APPLY_VIDEOPARAM = WM_USER + 4152;
 // A top-bar page button: wParam 1113, 1114 or 1201, lParam 0.
 constexpr UINT WM_PLAYER_TOPBAR = WM_USER + 4129;
-// To the video page: update the picker's slider; the payload, when there is
-// one, holds the items to fill the picker with first.
-constexpr UINT WM_PLAYER_PICKER_READY = WM_USER + 4146;
 // To the main window: play the entry of the found slots at wParam.
 constexpr UINT WM_PLAYER_PLAY_INDEX = WM_USER + 4138;
 // Play requests to the main window: the file list's (wParam 1021, the index
@@ -37,3 +34,20 @@ constexpr UINT WM_PLAYER_STOP_OPEN = WM_USER + 4149;
 constexpr UINT WM_PLAYER_SELECTFILE = WM_USER + 4151;
 // The folder command of the main window (WM_COMMAND wParam).
 constexpr WPARAM kOpenFolderCommand = 57601;
+
+// The main window's open and thumbnail workers. Each carries the worker's
+// run number in wParam; the main window drops any whose number is not the
+// current run's.
+// The last of an open's messages.
+constexpr UINT WM_PLAYER_OPEN_DONE = WM_USER + 4139;
+// The event rows are ready for the criteria page.
+constexpr UINT WM_PLAYER_EVENTS_READY = WM_USER + 4141;
+// The thumbnail worker ended (sent also when it was stopped).
+constexpr UINT WM_PLAYER_PREVIEWDONE = WM_USER + 4142;
+// The channel lanes are built; to the file page's channel page.
+constexpr UINT WM_PLAYER_CHANNELS_READY = WM_USER + 4145;
+// To the video page: the picker's items (a PickerItems payload) or, without
+// one, only its slider to update.
+constexpr UINT WM_PLAYER_PICKER_READY = WM_USER + 4146;
+// A full open's days, groups and events were searched.
+constexpr UINT WM_PLAYER_SEARCHED = WM_USER + 4147;
