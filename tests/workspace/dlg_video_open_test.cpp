@@ -352,6 +352,18 @@ TEST_F(WallOpenTest, FailedOpensLeaveTheWallClosed) {
     }
     EXPECT_EQ(Wall().Arrange().CurrentMode(), modeBefore);
 
+    // No channel at all: the one-cell layout and a failed open.
+    many.group.count = 0;
+    Wall().SetFileList({many});
+    {
+        testsupport::ScopedMessageBoxAnswers boxes({IDOK, IDOK});
+        EXPECT_EQ(Wall().PlayFileByIndex(0, true), 0);
+        ASSERT_FALSE(boxes.Questions().empty());
+        EXPECT_EQ(boxes.Questions().back().text, CLanguage::GetString(10501));
+    }
+    EXPECT_EQ(Wall().Arrange().CurrentMode(), 10);
+    EXPECT_FALSE(Wall().IsOpen());
+
     EXPECT_EQ(Wall().PlayFileByIndex(-1, true), 0);
     EXPECT_EQ(Wall().PlayFileByIndex(1, true), 0);
 }
