@@ -149,16 +149,16 @@ void CDlgPanelVideo::TogglePicker(bool on) {
 }
 
 void CDlgPanelVideo::FillPlaceholders() {
-    const QString image = CSetting::GetInstance()->GetThemeFolder() + QStringLiteral("video_bk_small_ex.jpg");
+    const QString themeFolder = CSetting::GetInstance()->GetThemeFolder();
     for (int i = 1; i <= kPlaceholderCount; ++i)
-        picker_->AddItem(PickerItem{image, QString::number(i), 0, 0});
+        picker_->AddItem(PlaceholderItem(themeFolder, i));
     picker_->UpdateSlider();
 }
 
 void CDlgPanelVideo::ClearPicker() { picker_->ClearItems(); }
 
 LRESULT CDlgPanelVideo::OnPickerReady(AppMessage& message) {
-    if (const PickerFill* items = message.Payload<PickerFill>()) {
+    if (const PickerItems* items = message.Payload<PickerItems>()) {
         picker_->Reset();
         for (const PickerItem& item : *items)
             picker_->AddItem(item);

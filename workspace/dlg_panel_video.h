@@ -21,6 +21,7 @@
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
 #include "ui/picker_item.h"
+#include "workspace/picker_fill.h"
 
 class CCxButton;
 class CDlgVideo;
@@ -28,9 +29,6 @@ class CWndFrame;
 class CWndPickerManager;
 class TelemetryViews;
 class VideoWallHost;
-
-// The payload of WM_PLAYER_PICKER_READY when it carries items.
-using PickerFill = std::vector<PickerItem>;
 
 class CDlgPanelVideo : public QWidget, public MessageReceiver {
 public:

@@ -83,11 +83,11 @@ TEST_F(DlgPanelVideoTest, ThePickerStartsWithThirtyPlaceholders) {
 }
 
 TEST_F(DlgPanelVideoTest, ItemsPostedByAWorkerAreAddedOnTheGuiThreadAndABareNoticeKeepsThem) {
-    PickerFill fill;
+    PickerItems fill;
     for (int i = 0; i < 3; ++i)
         fill.push_back(PickerItem{"thumb" + QString::number(i) + ".jpg", QString("10:0%1:00").arg(i), i, 0});
     std::thread worker([&] {
-        PostAppMessage(page_->Target(), WM_PLAYER_PICKER_READY, 0, 0, MakePayload<PickerFill>(fill));
+        PostAppMessage(page_->Target(), WM_PLAYER_PICKER_READY, 0, 0, MakePayload<PickerItems>(fill));
     });
     worker.join();
     // Nothing changes until the GUI thread takes the notice.
