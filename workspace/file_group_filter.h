@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <utility>
 #include <vector>
 
 #include "app/alarm_type_code.h"
@@ -20,8 +20,12 @@ struct EventTimeline {
     std::vector<int32_t> keys;  // SystemTimeKey of each event
 };
 
-// Event code to the key of its last event within the slot.
-using EventCodeMap = std::map<AlarmTypeCode, int32_t>;
+// Event code to the key of its last event within the slot, kept sorted by
+// code in a flat list whose room is reused from slot to slot.
+using EventCodeMap = std::vector<std::pair<AlarmTypeCode, int32_t>>;
+
+// Sets the code's key, adding the code in its place when it is new.
+void NoteEventCode(EventCodeMap& codes, AlarmTypeCode code, int32_t key);
 
 // The codes of the events within [start, start + durationMs / 1000] of the
 // entry, in seconds; a later event of a code overwrites an earlier one.

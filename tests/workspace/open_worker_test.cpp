@@ -12,12 +12,15 @@
 
 #include "foundation/helpers/time_helpers.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
+#include "app/language.h"
+#include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "views/gps_tool.h"
 #include "workspace/open_steps.h"
 #include "workspace/open_worker.h"
 #include "workspace/player_messages.h"
+#include "workspace/record_file_check.h"
 #include "workspace/searched_lists.h"
 
 namespace {
@@ -209,10 +212,16 @@ TEST_F(OpenWorkerTest, AFileOpenFindsItsSlotAndTheEventsOfItsFolder) {
 
 TEST_F(OpenWorkerTest, NamesAndPathsTheEngineCannotTakeAreRefused) {
     const std::string home = testsupport::HomeRoot() + "/";
-    EXPECT_FALSE(CheckRecordFileName(QString::fromStdString(home + "notes.txt")));
-    EXPECT_FALSE(CheckRecordFileName(QString()));
     const QString longPath = QString::fromStdString(home + std::string(260, 'd') + "/H20160305-100000P1N110.264");
-    EXPECT_FALSE(CheckRecordFileName(longPath));
+    {
+        testsupport::ScopedMessageBoxAnswers answers({IDOK, IDOK});
+        EXPECT_FALSE(AcceptRecordFileName(QString::fromStdString(home + "notes.txt")));
+        EXPECT_FALSE(AcceptRecordFileName(longPath));
+        EXPECT_FALSE(AcceptRecordFileName(QString()));
+        const testsupport::ScopedMessageBoxAnswers::Question unknown{CLanguage::GetString(10501), MB_OK};
+        EXPECT_EQ(answers.Questions(), (std::vector<testsupport::ScopedMessageBoxAnswers::Question>{unknown, unknown}));
+    }
+    EXPECT_TRUE(AcceptRecordFileName(QString::fromStdString(DemoFolder(4, 3) + "/2016-03-05/H20160305-100000P1N110.264")));
 
     OpenResult result;
     OpenRecordFolder(longPath, 1, result, nullptr);
