@@ -11,7 +11,6 @@
 #include "app/operation_log.h"
 #include "app/setting.h"
 #include "foundation/helpers/log.h"
-#include "foundation/helpers/thread_base.h"
 #include "foundation/helpers/time_helpers.h"
 #include "foundation/time_format.h"
 #include "outside/ovisk/include/avshow.h"
@@ -88,12 +87,12 @@ void CDlgVideo::RegisterMessages() {
     OnMessage(WM_PLAYER_CHANNELRECORD,
               [this](AppMessage& m) { return OnChannelRecord(m.WParam(), m.LParam()); });
     OnMessage(WM_PROGRESS_SEEKED, [this](AppMessage& m) -> LRESULT {
-        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(true);
+        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(true, int(m.LParam()));
         if (m.WParam() == CDlgCtrlBar::kVolumeBar) OnVolume();
         return 0;
     });
     OnMessage(WM_PROGRESS_SEEKING, [this](AppMessage& m) -> LRESULT {
-        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(false);
+        if (m.WParam() == CDlgCtrlBar::kSeekBar) OnSeekBar(false, int(m.LParam()));
         if (m.WParam() == CDlgCtrlBar::kVolumeBar) OnVolume();
         return 0;
     });

@@ -28,6 +28,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ class CDlgVideo : public QWidget, public MessageReceiver, public VideoCellOwner,
 public:
     static constexpr int kCellCount = 16;
     static constexpr int kFirstCellId = 1101;
-    static constexpr int kTickTimerId = 20;
+    // Timer 20: the position tick.
     static constexpr int kTickMs = 1000;
     // The bar's rectangle: 4 pixels in from the sides, 69 high, 2 above the
     // bottom edge; the picture keeps 71 pixels off the bottom for it.
@@ -174,8 +175,11 @@ public:
     void JumpToTimeOfDay();
     // The volume bar moved.
     void OnVolume();
-    // The seek bar was released (seeked) or dragged (seeking).
-    void OnSeekBar(bool released);
+    // The seek bar was released (seeked) or dragged (seeking) at the
+    // position it posted. While playing, a drag's steps only remember where
+    // the user is dragging (the bar goes back to the play time) and the
+    // release seeks there.
+    void OnSeekBar(bool released, int positionMs);
     // The sound follows the selected cell within the slot's channels.
     int GetSoundChannel() const;
 
@@ -258,6 +262,7 @@ private:
     int selectedCell_ = 0;
     bool barFloating_ = false;
     bool soundOn_ = true;
+    std::optional<int> dragTargetMs_;  // where a drag while playing points
 
     ZIDERO_TERMINAL_INFO terminalInfo_{};
     ZIDERO_FILE_INFO fileInfo_{};

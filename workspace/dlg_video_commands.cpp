@@ -1,6 +1,8 @@
 // The wall's commands: play, pause, direction and stop, the bar's buttons,
 // sound and volume, seeking and the jump to a time of day, the snapshot,
 // the tool dialogs and full screen.
+#include "workspace/dlg_video.h"
+
 #include <QDir>
 #include <QFileDialog>
 
@@ -11,12 +13,9 @@
 #include "platform/core/clock.h"
 #include "platform/gui/window_helpers.h"
 #include "ui/static_progress.h"
-#include "ui/toolkit_messages.h"
 #include "workspace/dlg_ctrl_bar.h"
-#include "workspace/dlg_video.h"
 #include "workspace/snapshot_name.h"
 #include "workspace/video_wall_host.h"
-#include "workspace/wnd_video.h"
 
 namespace {
 
@@ -242,11 +241,22 @@ void CDlgVideo::SeekTo(int positionMs, bool writeRow) {
     if (writeRow) WriteRow(kOpSeek, false);
 }
 
-void CDlgVideo::OnSeekBar(bool released) {
-    if (!player_.IsOpen()) return;
-    if (released || player_.IsPaused()) {
-        SeekTo(ctrlBar_->SeekBar()->GetPos(), true);
+void CDlgVideo::OnSeekBar(bool released, int positionMs) {
+    if (!player_.IsOpen()) {
+        dragTargetMs_.reset();
+        return;
+    }
+    if (released) {
+        // The bar was set back to the play time during the drag; the
+        // release seeks where the user dragged to.
+        const int target = dragTargetMs_.value_or(positionMs);
+        dragTargetMs_.reset();
+        SeekTo(target, true);
+    } else if (player_.IsPaused()) {
+        dragTargetMs_.reset();
+        SeekTo(positionMs, true);
     } else {
+        dragTargetMs_ = positionMs;
         ctrlBar_->SeekBar()->SetPos(player_.GetPlayTime());
     }
 }

@@ -1,7 +1,8 @@
 // The report of a paused slot: its pictures captured to temporary bitmaps
 // and the request the report page is given.
-#include "foundation/helpers/temp_files.h"
 #include "workspace/dlg_video.h"
+
+#include "foundation/helpers/temp_files.h"
 #include "workspace/report_lines.h"
 
 std::wstring CDlgVideo::CaptureToTemp(int channel, bool* captured) {

@@ -1,9 +1,12 @@
 // The wall's side of continuous skipping: the workers only keep time and
 // post numbered steps; the wall moves the player and the slot on the GUI
 // thread.
+#include "workspace/dlg_video.h"
+
+#include <algorithm>
+
 #include "ui/static_progress.h"
 #include "workspace/dlg_ctrl_bar.h"
-#include "workspace/dlg_video.h"
 
 bool CDlgVideo::IsSkipWorkerRunning() const {
     return std::any_of(skipWorkers_.begin(), skipWorkers_.end(),

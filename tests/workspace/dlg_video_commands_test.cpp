@@ -151,11 +151,13 @@ TEST_F(WallCommandTest, TheSeekBarFollowsTheClockWhilePlayingAndSeeksOnRelease) 
     Advance(1000);
     EXPECT_EQ(CellFrame(0), First().FrameAt(0, 4000));
     QTest::mouseMove(bar, BarPoint(bar, 0.75));
+    const int position = bar->GetPos();  // where the user dragged to
     Settle();
     EXPECT_EQ(bar->GetPos(), 4000);
     const std::vector<int> rows = RowsOf([&] { QTest::mouseRelease(bar, Qt::LeftButton, {}, BarPoint(bar, 0.75)); });
     EXPECT_EQ(rows, std::vector<int>{kOpSeek});
-    const int position = bar->GetPos();
+    EXPECT_EQ(Wall().GetPlayTime(), position);
+    EXPECT_GT(position, 4000);
     for (int cell = 0; cell < First().count; ++cell) {
         EXPECT_EQ(CellFrame(cell), FirstAtOrAfter(First(), cell, position)) << cell;
     }

@@ -262,7 +262,9 @@ TEST_F(WallTimeTest, PlayAtTimeFindsTheSlotAndItsOffset) {
         EXPECT_EQ(Wall().GetPlayTime(), std::min(c.positionMs, Group().durationMs));
         EXPECT_EQ(Wall().CtrlBar()->SeekBar()->GetPos(), c.positionMs);
         Settle();
-        if (c.positionMs == 5000) EXPECT_EQ(CellFrame(0), Group().FrameAt(0, 5000));
+        if (c.positionMs == 5000) {
+            EXPECT_EQ(CellFrame(0), Group().FrameAt(0, 5000));
+        }
     }
 }
 

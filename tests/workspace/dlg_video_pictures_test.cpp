@@ -10,6 +10,7 @@
 #include "tests/workspace/wall_fixture.h"
 #include "ui/wnd_static_io.h"
 #include "workspace/dlg_ctrl_bar.h"
+#include "workspace/player_messages.h"
 #include "workspace/wnd_video.h"
 
 namespace {
@@ -129,6 +130,21 @@ TEST_F(WallPictureTest, DriverAndPositionTextsChangeThePictureOnlyWhenOn) {
     setting.SetShowGps(1);
     Wall().SetGpsText(QStringLiteral("-0.1276000"), QStringLiteral("51.5072000"), 0);
     EXPECT_NE(PausedPicture(0, 2000), plain);
+}
+
+TEST_F(WallPictureTest, TheColourMessageCarriesItsOwnValuesToTheFlaggedChannels) {
+    ASSERT_EQ(Wall().PlayFileByIndex(0, false), 1);
+    const QImage plain0 = PausedPicture(0, 2000);
+    const QImage plain1 = CellPicture(1);
+    VideoParamRecord record;
+    record.channels = {1, 0, 0, 0, 0, 0, 0, 0};
+    record.colour.brightness = 200;
+    ASSERT_TRUE(PostAppMessage(Wall().Target(), WM_PLAYER_APPLY_VIDEOPARAM, 0, 0,
+                               MakePayload<VideoParamRecord>(record)));
+    Settle();
+    EXPECT_NE(PausedPicture(0, 2000), plain0);
+    EXPECT_EQ(CellPicture(1), plain1);
+    EXPECT_EQ(SendAppMessage(Wall(), WM_PLAYER_APPLY_VIDEOPARAM, 0, 0), 1);
 }
 
 TEST_F(WallPictureTest, StatusBlocksSetTheHiddenLamps) {
