@@ -9,13 +9,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "app/language.h"
 #include "app/operation_code.h"
 #include "app/operation_log.h"
 #include "app/setting.h"
-#include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
-#include "ui/message_box.h"
 #include "ui/wnd_event.h"
 #include "workspace/dlg_loading.h"
 #include "workspace/dlg_panel_video.h"
@@ -25,6 +22,7 @@
 #include "workspace/open_steps.h"
 #include "workspace/open_worker.h"
 #include "workspace/player_messages.h"
+#include "workspace/record_file_check.h"
 #include "workspace/thumbnail_worker.h"
 #include "workspace/workspace_views.h"
 
@@ -151,12 +149,8 @@ int CLumbraDlg::StartOpenFile(const QString& path, int flag) {
 }
 
 void CLumbraDlg::OpenByFileName(const QString& path) {
-    if (path.isEmpty())
+    if (!AcceptRecordFileName(path))
         return;
-    if (!CheckRecordFileName(path)) {
-        AppMessageBox(CLanguage::GetString(10501), MB_OK);
-        return;
-    }
     currentFile_ = path;
     Wall().StopPlay();
     {
