@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -321,16 +322,16 @@ void CLumbraDlg::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
+    const bool restored = !isMaximized() && !isMinimized();
     if (isMaximized())
         maximized_ = 1;
-    else
+    else if (restored)
         maximized_ = 0;
     mapFlags_ |= 1;
     Layout();
-    if (isMinimized()) {
+    if (restored) {
         topBar_->update();
-        if (QWidget* curves = videoPage_->CurvePanel())
-            curves->update();
+        videoPage_->CurvePanel()->update();
     }
 }
 
