@@ -244,7 +244,7 @@ TEST_F(LumbraDlgTest, ClosingAsksConversionFirstThenReallyCloseUnlessARestartIsP
     }
 }
 
-TEST_F(LumbraDlgTest, TheCommandLineFileOpensBeforeTheLastFolderAndItsSlotPlaysOnTheVideoPage) {
+TEST_F(LumbraDlgTest, TheStartRequestTakesTheFileThenTheCommandLineFolderThenTheLastFolder) {
     CSetting::GetInstance()->SetLastFolder(QString::fromStdString(DemoFolder()));
     CLumbraDlg& window = Make();
     StartOnDemoFile(window);
@@ -261,6 +261,20 @@ TEST_F(LumbraDlgTest, TheCommandLineFileOpensBeforeTheLastFolderAndItsSlotPlaysO
     folderWindow->OnInitDialog();
     EXPECT_TRUE(PumpUntil([&] { return folderWindow->AllFileEntries().size() == 3; }));
     EXPECT_EQ(folderPanel.disabled, 1);
+    folderWindow.reset();
+
+    // A command-line folder comes before the last folder.
+    const QString empty = QString::fromStdString(testsupport::HomeRoot()) + "/empty_folder/";
+    ASSERT_TRUE(QDir().mkpath(empty));
+    CSetting::GetInstance()->SetLastFolder(empty);
+    CSetting::Release();
+    CSetting::GetInstance()->Load(
+        QStringList{QString::fromStdString(core::ProgramFolder()) + "workspace_tests", QString::fromStdString(DemoFolder())});
+    CLanguage::GetInstance()->SetLanguageFile(CSetting::GetInstance()->GetProgramFolder() + "Language/english");
+    ASSERT_FALSE(CSetting::GetInstance()->GetCmdLineFolder().isEmpty());
+    CLumbraDlg commandLineFolder(folderPanel, telemetry_);
+    commandLineFolder.OnInitDialog();
+    EXPECT_TRUE(PumpUntil([&] { return commandLineFolder.AllFileEntries().size() == 3; }));
 }
 
 TEST_F(LumbraDlgTest, AnUnknownFileIsRefusedAndOfTwoOpensOnlyTheSecondsListsArrive) {
