@@ -5,7 +5,8 @@
 // baseline plays into counting sinks of the sizes the wall's views take in
 // its 16-cell layout at 1920 x 1080; the wall plays at that size offscreen
 // with the event loop running, and adds its cells' paints and its ratio to
-// the baseline's CPU. Runs beside the test module, which reads the group.
+// the baseline's CPU and the share of due pictures its cells painted. Runs
+// beside the test module, which reads the group.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -71,7 +72,7 @@ void SleepFor(std::chrono::milliseconds span) { std::this_thread::sleep_for(span
 
 void RunEventLoopFor(std::chrono::milliseconds span) {
     QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    QTimer::singleShot(span, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -147,6 +148,11 @@ void BM_Wall(benchmark::State& state) {
         wall.StopPlay();
         ReportFigures(state, figures);
         state.counters["paints/cell/s"] = static_cast<double>(figures.paints) / kChannels / figures.seconds;
+        // A view keeps only the latest picture and paints at most once per
+        // queued repaint, so a picture presented between two paints is never
+        // shown: the share of due pictures that reached the screen.
+        state.counters["painted share"] =
+            static_cast<double>(figures.paints) / (kChannels * kPicturesPerSecond * figures.seconds);
         if (g_engineCpuPerSecond > 0) {
             state.counters["vs engine"] = figures.cpuSeconds / figures.seconds / g_engineCpuPerSecond;
         }

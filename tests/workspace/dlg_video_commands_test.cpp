@@ -380,7 +380,8 @@ TEST_F(WallCommandTest, SkipWorkersWithNoStepEndAtOnce) {
     Wall().PlayPause();
     Settle();
     const int threads = ThreadCount();
-    for (int id : {CDlgCtrlBar::kSeekFast, CDlgCtrlBar::kSeekSlow}) {
+    // The same worker twice: its ended thread is joined before it starts again.
+    for (int id : {CDlgCtrlBar::kSeekFast, CDlgCtrlBar::kSeekSlow, CDlgCtrlBar::kSeekFast}) {
         SCOPED_TRACE(id);
         Wall().CtrlBar()->SetPlayButtonState(false);
         Wall().OnCtrlBarCommand(id);
