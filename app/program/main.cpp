@@ -11,6 +11,7 @@
 #include "app/user_mgr.h"
 #include "app/x_module_info.h"
 #include "foundation/helpers/crash_dump.h"
+#include "tools/tools_file_panel_views.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
 #include "workspace/lumbra_dlg.h"
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         // The views of later layers join here; until then the bases stand in.
-        FilePanelViews filePanel;
+        ToolsFilePanelViews filePanel;
         TelemetryViews telemetry;
         const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
             return std::make_unique<CLumbraDlg>(filePanel, telemetry);
