@@ -86,10 +86,11 @@ TEST_F(ConvertTest, StaggeredChannelsAreComposedIntoTheGridCellByCell) {
             SCOPED_TRACE("picture " + std::to_string(index) + ", cell " + std::to_string(position));
             const QImage cell = picture.copy(position % 2 * 352, position / 2 * 288, 352, 288);
             const int expected = Group().FrameAt(position, groupMs);
-            if (expected < 0)
+            if (expected < 0) {
                 EXPECT_LT(GreysOf(cell).mean, 20) << "black before the channel starts";
-            else
+            } else {
                 EXPECT_EQ(ReadFrameNumber(cell), expected);
+            }
         }
         ++index;
     });

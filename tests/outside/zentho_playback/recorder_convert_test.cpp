@@ -172,7 +172,9 @@ TEST_F(RecorderConvertTest, ACopyInTheRecordersFormatReopensWithItsPicturesRecor
                 SCOPED_TRACE(i);
                 const auto& [pts, blocks] = delivered.records[i];
                 const ExtInfoBlocks expected = RecorderRecord(5 + static_cast<int>(i));
-                if (i > 0) EXPECT_EQ(pts - delivered.records[i - 1].first, uint64_t{kRecorderInfoMs} * 1000);
+                if (i > 0) {
+                    EXPECT_EQ(pts - delivered.records[i - 1].first, uint64_t{kRecorderInfoMs} * 1000);
+                }
                 ASSERT_TRUE(blocks.hasGps && blocks.hasSensor && blocks.hasExtra);
                 EXPECT_NEAR(blocks.gps.latitude, expected.gps.latitude, 1e-6);
                 EXPECT_NEAR(blocks.gps.longitude, expected.gps.longitude, 1e-6);
@@ -226,8 +228,9 @@ TEST_F(RecorderConvertTest, ARecorderAviCopyReopensWithItsPicturesAndRecords) {
     ASSERT_FALSE(fromCopy.empty());
     for (size_t i = 0; i < fromCopy.size(); ++i) {
         SCOPED_TRACE(i);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(fromCopy[i].first - fromCopy[i - 1].first, fromSource[i].first - fromSource[i - 1].first);
+        }
         const ExtInfoBlocks& got = fromCopy[i].second;
         const ExtInfoBlocks& want = fromSource[i].second;
         EXPECT_EQ(got.flags, want.flags);
