@@ -58,6 +58,9 @@ std::set<std::string> ThemeFiles(const QString& root) {
 }
 
 bool InTheme(const std::set<std::string>& files, const std::string& literal) {
+    // A name given from the program folder starts at the theme root itself.
+    static const std::string kRoot = "Theme/";
+    if (literal.compare(0, kRoot.size(), kRoot) == 0) return files.count(literal.substr(kRoot.size())) != 0;
     for (const std::string& file : files) {
         if (file == literal) return true;
         if (file.size() > literal.size() && file.compare(file.size() - literal.size(), literal.size(), literal) == 0 &&

@@ -328,7 +328,8 @@ TEST_F(LumbraAppTest, ARestartRequestStartsTheProgramAgainOnce) {
         if (restart) CSetting::GetInstance()->SetRestartFlag();
         app.ExitInstance();
         if (restart) {
-            ASSERT_TRUE(testsupport::WaitUntil([&] { return apptest::Exists(marker); }));
+            // The shell creates the file before its echo writes the line.
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return !apptest::ReadFile(marker).empty(); }));
             EXPECT_EQ(apptest::ReadFile(marker), "0\n");
         } else {
             EXPECT_FALSE(apptest::Exists(marker));
