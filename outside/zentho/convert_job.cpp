@@ -9,11 +9,11 @@
 #include "outside/zentho/annexb_parameter_sets.h"
 #include "outside/zentho/description_file.h"
 #include "outside/zentho/first_frame_picture.h"
+#include "outside/zentho/group_readers.h"
 #include "outside/zentho/muxer_output.h"
 #include "outside/zentho/output_file.h"
 #include "outside/zentho/reader_timeline.h"
 #include "outside/zentho/sound_track.h"
-#include "outside/zentho/video_decoder.h"
 
 namespace zentho {
 
@@ -22,25 +22,6 @@ namespace {
 constexpr int kMinProgressStepMs = 200;
 // How far a conversion reads ahead for the first sound frame.
 constexpr int kSoundReadAhead = 100;
-
-// The muxer of an output extension; null for one not written here.
-const char* MuxerFormatOf(const std::string& extension) {
-    if (extension == ".mp4") return "mp4";
-    if (extension == ".avi") return "avi";
-    return nullptr;
-}
-
-// The size of the picture a key frame decodes to.
-bool KeyFramePictureSize(const AVPacket& keyFrame, int& width, int& height) {
-    VideoDecoder decoder(1);
-    AVFramePtr picture;
-    if (!decoder.Send(keyFrame)) return false;
-    decoder.SendEnd();
-    if (!decoder.Receive(picture)) return false;
-    width = picture->width;
-    height = picture->height;
-    return true;
-}
 
 // Reads on (into `ahead`) until a sound frame: its bytes, or nothing when
 // none comes within kSoundReadAhead frames.
@@ -61,15 +42,14 @@ std::vector<uint8_t> ReadAheadToSound(ChannelReader& reader, std::deque<MediaFra
 
 int ConvertJob::Open(LoadedModule& module, const ConvertOpenRequest& request, int widths[16], int heights[16],
                      std::shared_ptr<ConvertJob>& out) {
-    std::vector<std::unique_ptr<ChannelReader>> readers(static_cast<size_t>(request.count));
+    std::vector<std::unique_ptr<ChannelReader>> readers;
+    const int status = OpenGroupReaders(module, request.paths, request.channels, request.count, request.keys,
+                                        request.keyCount, readers);
+    if (status != 0) return status;
     std::vector<std::string> paths;
     std::vector<int> channels;
     int sizes[2][16]{};
     for (int i = 0; i < request.count; ++i) {
-        const int status =
-            ChannelReader::Open(module, request.paths[i], request.channels[i], request.keys, request.keyCount,
-                                readers[i]);
-        if (status != 0) return status;
         paths.emplace_back(request.paths[i]);
         channels.push_back(request.channels[i]);
         const AVFramePtr picture = FirstPicture(*readers[i]);
@@ -109,9 +89,7 @@ void ConvertJob::SetUserName(std::string text) {
 }
 
 void ConvertJob::SetCallback(void* context, AVPLAY_PROGRESS_CALLBACK callback) {
-    std::lock_guard<std::mutex> lock(settingsMutex_);
-    context_ = context;
-    callback_ = callback;
+    job_.SetCallback(context, callback);
 }
 
 void ConvertJob::SetColourAdjusted(bool adjusted) {
@@ -119,12 +97,17 @@ void ConvertJob::SetColourAdjusted(bool adjusted) {
     colourAdjusted_ = adjusted;
 }
 
-bool ConvertJob::OnOwnThread() const { return jobThread_.load() == std::this_thread::get_id(); }
-
 int ConvertJob::Start(const ConvertRange& range) {
-    std::lock_guard<std::mutex> lock(controlMutex_);
-    if (running_.load()) return 1;
-    if (thread_.joinable()) thread_.join();  // the last job ended on its own
+    int64_t endUs = 0;
+    if (job_.Running() || Check(range, endUs) != 0) return 1;
+    const bool started = job_.Start([this, range, endUs] {
+        const bool done = Convert(range, endUs, job_);
+        job_.Report(1, done ? 0 : 1);
+    });
+    return started ? 0 : 1;
+}
+
+int ConvertJob::Check(const ConvertRange& range, int64_t& endUs) {
     if (range.startMs < 0 || range.startMs > range.endMs) return 1;
     const int64_t durationUs = timeline_.DurationUs();
     if (int64_t{range.startMs} * 1000 > durationUs) return 1;
@@ -139,39 +122,17 @@ int ConvertJob::Start(const ConvertRange& range) {
             return 1;
         }
     }
-    const int64_t endUs = std::min(int64_t{range.endMs} * 1000, durationUs);
-    cancel_ = false;
-    running_ = true;
-    thread_ = std::thread([this, range, endUs] { Run(range, endUs); });
+    endUs = std::min(int64_t{range.endMs} * 1000, durationUs);
     return 0;
 }
 
-void ConvertJob::Stop() {
-    std::lock_guard<std::mutex> lock(controlMutex_);
-    cancel_ = true;
-    if (thread_.joinable()) thread_.join();
+void ConvertJob::Stop() { job_.Stop(); }
+
+bool ConvertJob::Convert(const ConvertRange& range, int64_t endUs, JobThread& control) {
+    return CopyChannel(range, endUs, control);
 }
 
-void ConvertJob::Report(int state, int value) {
-    void* context = nullptr;
-    AVPLAY_PROGRESS_CALLBACK callback = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(settingsMutex_);
-        context = context_;
-        callback = callback_;
-    }
-    if (callback && !cancel_.load()) callback(state, value, context);
-}
-
-void ConvertJob::Run(ConvertRange range, int64_t endUs) {
-    jobThread_ = std::this_thread::get_id();
-    const bool done = CopyChannel(range, endUs);
-    if (!cancel_.load()) Report(1, done ? 0 : 1);
-    jobThread_ = std::thread::id();
-    running_ = false;
-}
-
-bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
+bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, JobThread& control) {
     ChannelReader& reader = *readers_[0];
     uint64_t keyPts = 0;
     if (!reader.SeekKeyFrameAndGetPts(timeline_.PtsAt(0, int64_t{range.startMs} * 1000), keyPts)) return false;
@@ -202,7 +163,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
     bool opened = false;
     uint64_t previousPts = 0;
     int64_t shiftUs = 0;  // the time taken out of longer gaps so far
-    while (!cancel_.load()) {
+    while (!control.Cancelled()) {
         MediaFrame frame;
         const ChannelReader::ReadStatus status = next(frame);
         if (status == ChannelReader::ReadStatus::End) break;
@@ -218,7 +179,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
             if (!frame.key) continue;
             VideoTrack track;
             track.parameterSets = AnnexBParameterSets(frame.packet->data, static_cast<size_t>(frame.packet->size));
-            if (track.parameterSets.empty() || !KeyFramePictureSize(*frame.packet, track.width, track.height))
+            if (track.parameterSets.empty() || !DecodedPictureSize(*frame.packet, track.width, track.height))
                 return false;
             track.frameRate = frameRate;
             if (sounding && mp4) sound = SoundTrack::ForMp4(reader.Audio());
@@ -242,10 +203,10 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs) {
         const int64_t positionMs = std::max<int64_t>(groupUs / 1000, range.startMs);
         if (positionMs - reportedMs >= stepMs) {
             reportedMs = positionMs;
-            Report(0, static_cast<int>(positionMs));
+            control.Report(0, static_cast<int>(positionMs));
         }
     }
-    if (cancel_.load() || !opened || (sound && !sound->Finish(muxer)) || !muxer.Finish()) return false;
+    if (control.Cancelled() || !opened || (sound && !sound->Finish(muxer)) || !muxer.Finish()) return false;
     if (!range.description) return output.Commit();
     OutputFile description(DescriptionPathOf(range.path));
     return WriteDescription(range, endUs, description) && output.Commit() && description.Commit();

@@ -2,16 +2,16 @@
 // job thread of its own over readers of its own.
 #pragma once
 
-#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "outside/zentho/channel_reader.h"
 #include "outside/zentho/group_timeline.h"
 #include "outside/zentho/include/avplay.h"
+#include "outside/zentho/job_thread.h"
 #include "outside/zentho/output_file.h"
 
 namespace zentho {
@@ -23,7 +23,7 @@ struct ConvertOpenRequest {
     int soundIndex = -1;
     const ZIDERO_KEY* keys = nullptr;
     int keyCount = 0;
-    int maxIFrame = 250;
+    int maxIFrame = 250;  // kept when the caller gives none (≤ 0)
 };
 
 struct ConvertRange {
@@ -44,6 +44,9 @@ public:
                     std::shared_ptr<ConvertJob>& out);
     ~ConvertJob();
 
+    // The channel files, by position.
+    const std::vector<std::string>& Paths() const { return paths_; }
+
     void SetToolTip(std::string text);
     void SetUserName(std::string text);
     void SetCallback(void* context, AVPLAY_PROGRESS_CALLBACK callback);
@@ -58,16 +61,22 @@ public:
     // file of a cancelled job is gone.
     void Stop();
     // True on the job thread (its callbacks).
-    bool OnOwnThread() const;
+    bool OnOwnThread() const { return job_.OnOwnThread(); }
+
+    // The steps of a start, for jobs that convert several slots in a row on
+    // a thread of their own. The checks: 0 with the end of the range clamped
+    // to the duration (µs), 1 refused.
+    int Check(const ConvertRange& range, int64_t& endUs);
+    // Converts on the calling thread, cancelled through and reporting
+    // progress to `control`; true when the output is complete.
+    bool Convert(const ConvertRange& range, int64_t endUs, JobThread& control);
 
 private:
     ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths,
                std::vector<int> channels, int soundIndex);
     // Writes the description of a finished output under its temporary name.
     bool WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file);
-    void Run(ConvertRange range, int64_t endUs);
-    bool CopyChannel(const ConvertRange& range, int64_t endUs);
-    void Report(int state, int value);
+    bool CopyChannel(const ConvertRange& range, int64_t endUs, JobThread& control);
 
     std::vector<std::unique_ptr<ChannelReader>> readers_;
     std::vector<std::string> paths_;
@@ -78,15 +87,9 @@ private:
     std::mutex settingsMutex_;
     std::string toolTip_;
     std::string userName_;
-    void* context_ = nullptr;
-    AVPLAY_PROGRESS_CALLBACK callback_ = nullptr;
     bool colourAdjusted_ = false;
 
-    std::mutex controlMutex_;  // Start and Stop
-    std::thread thread_;
-    std::atomic<bool> running_{false};
-    std::atomic<bool> cancel_{false};
-    std::atomic<std::thread::id> jobThread_{};  // while Run runs
+    JobThread job_;  // last: joined before the readers go
 };
 
 }  // namespace zentho

@@ -13,6 +13,10 @@ struct AVStream;
 
 namespace zentho {
 
+// The muxer of an output extension (".mp4", ".avi"); null for one not
+// written here.
+const char* MuxerFormatOf(const std::string& extension);
+
 struct VideoTrack {
     int width = 0;
     int height = 0;

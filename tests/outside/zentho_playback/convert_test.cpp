@@ -29,6 +29,7 @@ extern "C" {
 #include "outside/zentho/snapshot_writer.h"
 #include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
+#include "tests/outside/zentho_playback/converted_files.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
@@ -36,7 +37,7 @@ extern "C" {
 namespace playbacktest {
 namespace {
 
-constexpr int kUnset = -7;
+constexpr int kUnset = Calls::kUnset;
 
 // The group cut to its first `count` positions.
 PlaybackGroup FirstPositions(const PlaybackGroup& group, int count) {
@@ -53,104 +54,6 @@ PlaybackGroup OnePosition(const PlaybackGroup& group, int position) {
     one.channels[0] = group.channels[position];
     return one;
 }
-
-std::string OutputFolder() {
-    const std::string folder = testsupport::HomeRoot() + "/converted/";
-    mkdir(folder.c_str(), 0755);
-    return folder;
-}
-
-bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The frame numbers of every picture of the file's video, in order, decoded
-// with the track's own configuration.
-std::vector<int> DecodedNumbers(const std::string& path) {
-    std::vector<int> numbers;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return numbers;
-    AVCodecContext* decoder = nullptr;
-    const int stream = avformat_find_stream_info(input, nullptr) >= 0
-                           ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
-                           : -1;
-    if (stream >= 0) {
-        decoder = avcodec_alloc_context3(avcodec_find_decoder(input->streams[stream]->codecpar->codec_id));
-        avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
-    }
-    if (decoder && avcodec_open2(decoder, nullptr, nullptr) == 0) {
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* picture = av_frame_alloc();
-        auto drain = [&] {
-            while (avcodec_receive_frame(decoder, picture) == 0)
-                numbers.push_back(ReadFrameNumber(zentho::PictureAtSourceSize(*picture)));
-        };
-        while (av_read_frame(input, packet) >= 0) {
-            if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) == 0) drain();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(decoder, nullptr);
-        drain();
-        av_frame_free(&picture);
-        av_packet_free(&packet);
-    }
-    avcodec_free_context(&decoder);
-    avformat_close_input(&input);
-    return numbers;
-}
-
-// The times of the file's video packets in ms, in file order.
-std::vector<int64_t> VideoPacketTimesMs(const std::string& path) {
-    std::vector<int64_t> times;
-    AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return times;
-    AVPacket* packet = av_packet_alloc();
-    while (av_read_frame(input, packet) >= 0) {
-        const AVStream& stream = *input->streams[packet->stream_index];
-        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-            times.push_back(av_rescale_q(packet->pts, stream.time_base, AVRational{1, 1000}));
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    avformat_close_input(&input);
-    return times;
-}
-
-// What a conversion told its callback, in order.
-struct Calls {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::pair<int, int>> seen;
-    std::atomic<bool> slow{false};             // each progress call takes 20 ms
-    std::atomic<int> handle{0};                // stopped from the callback when set
-    std::atomic<int> stopFromCallback{kUnset};
-    std::atomic<bool> stopReturned{false};
-    std::atomic<bool> calledAfterStop{false};
-
-    static void Callback(int state, int value, void* context) {
-        auto& calls = *static_cast<Calls*>(context);
-        if (calls.stopReturned) calls.calledAfterStop = true;
-        if (calls.handle != 0) calls.stopFromCallback = AVPLAY_StopConvert(calls.handle);
-        if (calls.slow && state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::lock_guard<std::mutex> lock(calls.mutex);
-        calls.seen.emplace_back(state, value);
-        calls.changed.notify_all();
-    }
-    // Waits for the end call (or any call when `anyCall`); false after 30 s.
-    bool WaitFor(bool anyCall = false) {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(30), [&] {
-            return anyCall ? !seen.empty() : !seen.empty() && seen.back().first == 1;
-        });
-    }
-    std::vector<std::pair<int, int>> Seen() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return seen;
-    }
-};
 
 class ConvertTest : public PlaybackTest {
 protected:
@@ -172,6 +75,7 @@ protected:
         int handle = kUnset;
         EXPECT_EQ(OpenConvert(FirstPositions(Group(), 1), &handle), 0);
         EXPECT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        calls.stop = AVPLAY_StopConvert;
         return handle;
     }
     void TearDown() override {
