@@ -75,9 +75,7 @@ int AVPLAY_SetConvertVideoParam(const int flags[8], int handle, int hue, int sat
                                 int contrast) {
     if (!flags) return 1;
     return OnJob("AVPLAY_SetConvertVideoParam", handle, 1, [&](ConvertJob& job) {
-        bool any = false;
-        for (int i = 0; i < 8; ++i) any = any || flags[i] != 0;
-        job.SetColourAdjusted(any && !zentho::ColourValues::Clamped(hue, saturation, brightness, contrast).Plain());
+        job.SetColour(flags, zentho::ColourValues::Clamped(hue, saturation, brightness, contrast));
         return 0;
     });
 }

@@ -1,41 +1,58 @@
 #include "outside/zentho/convert_job.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
+#include <optional>
 
 #include "foundation/helpers/log.h"
 #include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/composed_channel.h"
+#include "outside/zentho/container_output.h"
 #include "outside/zentho/description_file.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/group_readers.h"
-#include "outside/zentho/muxer_output.h"
 #include "outside/zentho/output_file.h"
+#include "outside/zentho/picture_composer.h"
 #include "outside/zentho/reader_timeline.h"
-#include "outside/zentho/sound_track.h"
+#include "outside/zentho/sound_read_ahead.h"
+#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/video_encoder.h"
 
 namespace zentho {
 
 namespace {
 
 constexpr int kMinProgressStepMs = 200;
-// How far a conversion reads ahead for the first sound frame.
-constexpr int kSoundReadAhead = 100;
+constexpr double kDefaultFrameRate = 25;
 
-// Reads on (into `ahead`) until a sound frame: its bytes, or nothing when
-// none comes within kSoundReadAhead frames.
-std::vector<uint8_t> ReadAheadToSound(ChannelReader& reader, std::deque<MediaFrame>& ahead) {
-    for (int read = 0; read < kSoundReadAhead; ++read) {
-        MediaFrame frame;
-        const ChannelReader::ReadStatus status = reader.Read(frame);
-        if (status == ChannelReader::ReadStatus::End) break;
-        if (status == ChannelReader::ReadStatus::Error) continue;
-        ahead.push_back(std::move(frame));
-        const MediaFrame& kept = ahead.back();
-        if (kept.kind == MediaFrame::Kind::Audio) return {kept.packet->data, kept.packet->data + kept.packet->size};
-    }
-    return {};
+double FrameRateOf(const ChannelReader& reader) {
+    VideoParameters param;
+    return reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : kDefaultFrameRate;
+}
+
+// A sound or information frame waiting for the video to reach its time, so
+// that every output gets its frames in time order.
+struct TimedFrame {
+    int64_t timeUs = 0;
+    MediaFrame frame;
+};
+
+// Progress as the source position, at most every step.
+void ReportPosition(JobThread& control, int64_t positionMs, int64_t stepMs, int64_t& reportedMs) {
+    if (positionMs - reportedMs < stepMs) return;
+    reportedMs = positionMs;
+    control.Report(0, static_cast<int>(positionMs));
+}
+
+bool WriteTimedFrame(ConvertOutput& output, const TimedFrame& timed) {
+    const MediaFrame& frame = timed.frame;
+    if (frame.kind == MediaFrame::Kind::Audio)
+        return output.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), timed.timeUs);
+    return output.WriteInfo(frame.info, timed.timeUs);
 }
 
 }  // namespace
@@ -63,17 +80,22 @@ int ConvertJob::Open(LoadedModule& module, const ConvertOpenRequest& request, in
     std::copy(sizes[1], sizes[1] + 16, heights);
     const bool sounding = request.soundIndex >= 0 && request.soundIndex < request.count &&
                           readers[static_cast<size_t>(request.soundIndex)]->Audio().coding != AudioCoding::None;
-    out.reset(new ConvertJob(std::move(readers), std::move(paths), std::move(channels),
-                             sounding ? request.soundIndex : -1));
+    out.reset(new ConvertJob(module, std::move(readers), std::move(paths), std::move(channels),
+                             sounding ? request.soundIndex : -1, request.maxIFrame, sizes[0][0], sizes[1][0]));
     return 0;
 }
 
-ConvertJob::ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths,
-                       std::vector<int> channels, int soundIndex)
-    : readers_(std::move(readers)),
+ConvertJob::ConvertJob(LoadedModule& module, std::vector<std::unique_ptr<ChannelReader>> readers,
+                       std::vector<std::string> paths, std::vector<int> channels, int soundIndex, int maxIFrame,
+                       int width, int height)
+    : module_(module),
+      readers_(std::move(readers)),
       paths_(std::move(paths)),
       channels_(std::move(channels)),
       soundIndex_(soundIndex),
+      maxIFrame_(maxIFrame),
+      width_(width),
+      height_(height),
       timeline_(TimelineOf(readers_)) {}
 
 ConvertJob::~ConvertJob() { Stop(); }
@@ -92,9 +114,31 @@ void ConvertJob::SetCallback(void* context, AVPLAY_PROGRESS_CALLBACK callback) {
     job_.SetCallback(context, callback);
 }
 
-void ConvertJob::SetColourAdjusted(bool adjusted) {
+void ConvertJob::SetColour(const int flags[8], const ColourValues& values) {
+    const auto tables = values.Plain() ? nullptr : std::make_shared<const ColourTables>(values);
     std::lock_guard<std::mutex> lock(settingsMutex_);
-    colourAdjusted_ = adjusted;
+    for (size_t position = 0; position < colour_.size(); ++position)
+        colour_[position] = flags[position] == 1 ? tables : nullptr;
+}
+
+bool ConvertJob::NeedsEncoding() const {
+    if (readers_.size() != 1) return true;
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    return colour_[0] != nullptr;
+}
+
+std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, const std::string& temporaryPath) {
+    const char* format = MuxerFormatOf(LowerExtension(path));
+    if (!format) return nullptr;
+    std::optional<AudioFormat> sound;
+    if (soundIndex_ >= 0) sound = readers_[static_cast<size_t>(soundIndex_)]->Audio();
+    ContainerTexts texts;
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex_);
+        texts.comment = toolTip_;
+        texts.artist = userName_;
+    }
+    return std::make_unique<ContainerOutput>(temporaryPath, format, sound, std::move(texts));
 }
 
 int ConvertJob::Start(const ConvertRange& range) {
@@ -111,17 +155,10 @@ int ConvertJob::Check(const ConvertRange& range, int64_t& endUs) {
     if (range.startMs < 0 || range.startMs > range.endMs) return 1;
     const int64_t durationUs = timeline_.DurationUs();
     if (int64_t{range.startMs} * 1000 > durationUs) return 1;
-    const char* format = MuxerFormatOf(LowerExtension(range.path));
-    if (!format || !FolderOfExists(range.path) || IsAnyOf(range.path, paths_)) return 1;
+    if (!FolderOfExists(range.path) || IsAnyOf(range.path, paths_)) return 1;
     if (range.description && IsAnyOf(DescriptionPathOf(range.path), paths_)) return 1;
-    {
-        std::lock_guard<std::mutex> settings(settingsMutex_);
-        // Only the copy of one channel as it stands is written so far.
-        if (readers_.size() != 1 || colourAdjusted_) {
-            CLog::Write(CLog::GetInstance(), 2, "%s", "conversion needing re-encoding is not available");
-            return 1;
-        }
-    }
+    if (NeedsEncoding() && width_ <= 0) return 1;  // the first channel has no picture to size the cells by
+    if (!MakeOutput(range.path, OutputFile(range.path).TemporaryPath())) return 1;
     endUs = std::min(int64_t{range.endMs} * 1000, durationUs);
     return 0;
 }
@@ -129,30 +166,37 @@ int ConvertJob::Check(const ConvertRange& range, int64_t& endUs) {
 void ConvertJob::Stop() { job_.Stop(); }
 
 bool ConvertJob::Convert(const ConvertRange& range, int64_t endUs, JobThread& control) {
-    return CopyChannel(range, endUs, control);
+    OutputFile file(range.path);
+    std::unique_ptr<ConvertOutput> output = MakeOutput(range.path, file.TemporaryPath());
+    if (!output) return false;
+    try {
+        return Write(range, endUs, file, *output, control);  // the output is closed before its file goes
+    } catch (const std::exception& error) {
+        CLog::Write(CLog::GetInstance(), 2, "conversion failed: %s", error.what());
+        return false;
+    }
 }
 
-bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, JobThread& control) {
+bool ConvertJob::Write(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+                       JobThread& control) {
+    const bool written = NeedsEncoding() ? ComposeChannels(range, endUs, output, control)
+                                         : CopyChannel(range, endUs, output, control);
+    if (!written || control.Cancelled() || !output.Finish()) return false;
+    if (!range.description) return file.Commit();
+    OutputFile description(DescriptionPathOf(range.path));
+    return WriteDescription(range, endUs, description) && file.Commit() && description.Commit();
+}
+
+bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOutput& output,
+                             JobThread& control) {
     ChannelReader& reader = *readers_[0];
     uint64_t keyPts = 0;
     if (!reader.SeekKeyFrameAndGetPts(timeline_.PtsAt(0, int64_t{range.startMs} * 1000), keyPts)) return false;
 
-    OutputFile output(range.path);
-    MuxerOutput muxer;
-    std::string comment;
-    std::string artist;
-    {
-        std::lock_guard<std::mutex> lock(settingsMutex_);
-        comment = toolTip_;
-        artist = userName_;
-    }
-    VideoParameters param;
-    const double frameRate = reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : 25;
     const int64_t stepMs = std::max<int64_t>(kMinProgressStepMs, (endUs / 1000 - range.startMs) / 100);
     int64_t reportedMs = -stepMs;
-    const bool mp4 = LowerExtension(range.path) == ".mp4";
     const bool sounding = soundIndex_ == 0;
-    std::unique_ptr<SoundTrack> sound;
+    const bool informing = output.TakesInfo() && timeline_.Master() == 0;
     std::deque<MediaFrame> ahead;  // read before the output opened, to be written
     auto next = [&](MediaFrame& frame) {
         if (ahead.empty()) return reader.Read(frame);
@@ -168,10 +212,13 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, JobThread
         const ChannelReader::ReadStatus status = next(frame);
         if (status == ChannelReader::ReadStatus::End) break;
         if (status == ChannelReader::ReadStatus::Error) continue;
-        if (frame.kind == MediaFrame::Kind::Audio && sound && frame.pts >= keyPts) {
-            const int64_t atUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
-            if (!sound->Write(muxer, frame.packet->data, static_cast<size_t>(frame.packet->size), atUs)) return false;
-        }
+        const int64_t atUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
+        if (frame.kind == MediaFrame::Kind::Audio && sounding && opened && frame.pts >= keyPts &&
+            !output.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs))
+            return false;
+        if (frame.kind == MediaFrame::Kind::Info && informing && opened && frame.pts >= keyPts &&
+            !output.WriteInfo(frame.info, atUs))
+            return false;
         if (frame.kind != MediaFrame::Kind::Video || frame.pts < keyPts) continue;
         const int64_t groupUs = timeline_.GroupTimeOf(0, frame.pts);
         if (groupUs > endUs && opened) break;
@@ -181,17 +228,9 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, JobThread
             track.parameterSets = AnnexBParameterSets(frame.packet->data, static_cast<size_t>(frame.packet->size));
             if (track.parameterSets.empty() || !DecodedPictureSize(*frame.packet, track.width, track.height))
                 return false;
-            track.frameRate = frameRate;
-            if (sounding && mp4) sound = SoundTrack::ForMp4(reader.Audio());
-            if (sounding && !mp4) {
-                // An AVI's sound track is described before it is written: the
-                // first sound frame may tell its rate.
-                const std::vector<uint8_t> first = ReadAheadToSound(reader, ahead);
-                if (!first.empty()) sound = SoundTrack::ForAvi(reader.Audio(), first);
-            }
-            if (!muxer.Open(output.TemporaryPath(), MuxerFormatOf(LowerExtension(range.path)), track,
-                            sound ? &sound->Parameters() : nullptr, comment, artist))
-                return false;
+            track.frameRate = FrameRateOf(reader);
+            const std::vector<uint8_t> firstSound = sounding ? ReadAheadToSound(reader, ahead) : std::vector<uint8_t>{};
+            if (!output.Open(track, firstSound)) return false;
             opened = true;
             keyPts = frame.pts;
             previousPts = keyPts;
@@ -199,17 +238,122 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, JobThread
         const int64_t gapUs = static_cast<int64_t>(frame.pts - previousPts);
         if (range.frameGapLimitUs > 0 && gapUs > range.frameGapLimitUs) shiftUs += gapUs - range.frameGapLimitUs;
         previousPts = frame.pts;
-        if (!muxer.WriteVideo(*frame.packet, static_cast<int64_t>(frame.pts - keyPts) - shiftUs)) return false;
-        const int64_t positionMs = std::max<int64_t>(groupUs / 1000, range.startMs);
-        if (positionMs - reportedMs >= stepMs) {
-            reportedMs = positionMs;
-            control.Report(0, static_cast<int>(positionMs));
-        }
+        if (!output.WriteVideo(*frame.packet, frame.key, static_cast<int64_t>(frame.pts - keyPts) - shiftUs))
+            return false;
+        ReportPosition(control, std::max<int64_t>(groupUs / 1000, range.startMs), stepMs, reportedMs);
     }
-    if (control.Cancelled() || !opened || (sound && !sound->Finish(muxer)) || !muxer.Finish()) return false;
-    if (!range.description) return output.Commit();
-    OutputFile description(DescriptionPathOf(range.path));
-    return WriteDescription(range, endUs, description) && output.Commit() && description.Commit();
+    return opened && !control.Cancelled();
+}
+
+// One output picture per frame interval of the first channel from the start
+// to the end, each cell the channel's latest picture at or before that time.
+bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output,
+                                 JobThread& control) {
+    std::array<std::shared_ptr<const ColourTables>, 8> colour;
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex_);
+        colour = colour_;
+    }
+    const int count = static_cast<int>(readers_.size());
+    PictureComposer composer(ComposeLayoutFor(count, width_, height_));
+    const ComposeLayout& layout = composer.Layout();
+    EncoderSettings settings;
+    settings.width = layout.Width();
+    settings.height = layout.Height();
+    settings.frameRate = FrameRateOf(*readers_[0]);
+    settings.gop = maxIFrame_;
+    VideoEncoder encoder(settings);
+
+    const int64_t startUs = int64_t{range.startMs} * 1000;
+    const bool informing = output.TakesInfo();
+    std::vector<std::unique_ptr<ComposedChannel>> channels;
+    for (int i = 0; i < count; ++i) {
+        channels.push_back(std::make_unique<ComposedChannel>(*readers_[static_cast<size_t>(i)], timeline_, i,
+                                                             DecoderThreadsFor(count), i == soundIndex_,
+                                                             informing && i == timeline_.Master()));
+        if (!channels.back()->SeekTo(startUs)) return false;
+    }
+    const std::vector<uint8_t> firstSound =
+        soundIndex_ >= 0 ? channels[static_cast<size_t>(soundIndex_)]->FirstSound() : std::vector<uint8_t>{};
+
+    const int64_t stepMs = std::max<int64_t>(kMinProgressStepMs, (endUs / 1000 - range.startMs) / 100);
+    int64_t reportedMs = -stepMs;
+    const double intervalUs = 1e6 / settings.frameRate;
+    std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
+    std::deque<TimedFrame> extras;           // sound and information frames not yet due
+    int64_t videoUs = -1;                    // the output time of the last picture written
+    bool opened = false;
+    auto writeDue = [&](bool all) {
+        while (!extras.empty() && (all || extras.front().timeUs <= videoUs)) {
+            if (!WriteTimedFrame(output, extras.front())) return false;
+            extras.pop_front();
+        }
+        return true;
+    };
+    auto drain = [&] {
+        AVPacketPtr packet;
+        while (encoder.Receive(packet)) {
+            if (!opened) {
+                VideoTrack track;
+                track.codec = encoder.Codec();
+                track.width = layout.Width();
+                track.height = layout.Height();
+                track.frameRate = settings.frameRate;
+                track.parameterSets = track.codec == AV_CODEC_ID_H264
+                                          ? AnnexBParameterSets(packet->data, static_cast<size_t>(packet->size))
+                                          : encoder.Extradata();
+                if (!output.Open(track, firstSound)) return false;
+                opened = true;
+            }
+            const auto time = timeOfIndex.find(packet->pts);
+            if (time == timeOfIndex.end()) return false;
+            videoUs = time->second;
+            timeOfIndex.erase(time);
+            if (!output.WriteVideo(*packet, (packet->flags & AV_PKT_FLAG_KEY) != 0, videoUs) || !writeDue(false))
+                return false;
+        }
+        return true;
+    };
+
+    int64_t shiftUs = 0;  // the time taken out of the first channel's longer gaps so far
+    int64_t index = 0;
+    for (int64_t tick = 0; !control.Cancelled(); ++tick) {
+        int64_t atUs = startUs + std::llround(tick * intervalUs) + shiftUs;
+        if (atUs > endUs) break;
+        if (range.frameGapLimitUs > 0) {
+            channels[0]->PictureAt(atUs);
+            const int64_t shownUs = channels[0]->PictureUs();
+            const int64_t nextUs = channels[0]->NextPictureUs();
+            if (shownUs >= 0 && nextUs > atUs && nextUs - shownUs > range.frameGapLimitUs &&
+                atUs > shownUs + range.frameGapLimitUs) {
+                shiftUs += nextUs - atUs;
+                atUs = nextUs;
+            }
+        }
+        if (!composer.Writable()) return false;
+        for (int i = 0; i < count; ++i) {
+            const AVFrame* picture = channels[static_cast<size_t>(i)]->PictureAt(atUs);
+            if (picture)
+                composer.Place(i, *picture, i < 8 ? colour[static_cast<size_t>(i)] : nullptr);
+            else
+                composer.Blank(i);
+            for (MediaFrame& frame : channels[static_cast<size_t>(i)]->Kept()) {
+                const int64_t groupUs = timeline_.GroupTimeOf(i, frame.pts);
+                if (groupUs < startUs || groupUs > endUs) continue;
+                TimedFrame timed{groupUs - startUs - shiftUs, std::move(frame)};
+                const auto place = std::upper_bound(
+                    extras.begin(), extras.end(), timed.timeUs,
+                    [](int64_t timeUs, const TimedFrame& other) { return timeUs < other.timeUs; });
+                extras.insert(place, std::move(timed));
+            }
+            channels[static_cast<size_t>(i)]->Kept().clear();
+        }
+        timeOfIndex[index] = atUs - startUs - shiftUs;
+        if (!encoder.Send(&composer.Picture(), index++) || !drain()) return false;
+        ReportPosition(control, atUs / 1000, stepMs, reportedMs);
+    }
+    if (control.Cancelled() || !encoder.Send(nullptr, index) || !drain()) return false;
+    return opened && writeDue(true);
 }
 
 bool ConvertJob::WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file) {

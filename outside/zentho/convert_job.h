@@ -2,6 +2,7 @@
 // job thread of its own over readers of its own.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "outside/zentho/channel_reader.h"
+#include "outside/zentho/colour_tables.h"
+#include "outside/zentho/convert_output.h"
 #include "outside/zentho/group_timeline.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/job_thread.h"
@@ -50,12 +53,13 @@ public:
     void SetToolTip(std::string text);
     void SetUserName(std::string text);
     void SetCallback(void* context, AVPLAY_PROGRESS_CALLBACK callback);
-    // Any channel adjusted: the slot needs re-encoding.
-    void SetColourAdjusted(bool adjusted);
+    // The colour of the channels at positions whose flag is 1 (the first
+    // eight); an adjusted channel makes the slot go through re-encoding.
+    void SetColour(const int flags[8], const ColourValues& values);
 
     // Starts the job thread: 0 started, 1 refused (running, bad range,
     // unknown extension, missing folder, output is an input, or a kind of
-    // output not available).
+    // output the module or FFmpeg cannot write).
     int Start(const ConvertRange& range);
     // Cancels and joins; no callback runs once it returns. The temporary
     // file of a cancelled job is gone.
@@ -72,22 +76,35 @@ public:
     bool Convert(const ConvertRange& range, int64_t endUs, JobThread& control);
 
 private:
-    ConvertJob(std::vector<std::unique_ptr<ChannelReader>> readers, std::vector<std::string> paths,
-               std::vector<int> channels, int soundIndex);
+    ConvertJob(LoadedModule& module, std::vector<std::unique_ptr<ChannelReader>> readers,
+               std::vector<std::string> paths, std::vector<int> channels, int soundIndex, int maxIFrame,
+               int width, int height);
+    // Pictures composed and encoded again rather than copied.
+    bool NeedsEncoding() const;
+    // The output of `path`'s kind under the temporary name; null when no
+    // module or muxer writes it.
+    std::unique_ptr<ConvertOutput> MakeOutput(const std::string& path, const std::string& temporaryPath);
     // Writes the description of a finished output under its temporary name.
     bool WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file);
-    bool CopyChannel(const ConvertRange& range, int64_t endUs, JobThread& control);
+    bool Write(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+               JobThread& control);
+    bool CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOutput& output, JobThread& control);
+    bool ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output, JobThread& control);
 
+    LoadedModule& module_;
     std::vector<std::unique_ptr<ChannelReader>> readers_;
     std::vector<std::string> paths_;
     std::vector<int> channels_;
     int soundIndex_;  // -1: no sound in the output
+    int maxIFrame_;   // the encoder's distance of key frames
+    int width_;       // the first channel's pictures, the cells of a composed picture
+    int height_;
     GroupTimeline timeline_;
 
-    std::mutex settingsMutex_;
+    mutable std::mutex settingsMutex_;
     std::string toolTip_;
     std::string userName_;
-    bool colourAdjusted_ = false;
+    std::array<std::shared_ptr<const ColourTables>, 8> colour_{};  // null: as decoded
 
     JobThread job_;  // last: joined before the readers go
 };

@@ -43,7 +43,7 @@ bool MuxerOutput::Open(const std::string& path, const char* format, const VideoT
     frameUs_ = std::llround(1e6 / rate);
     AVCodecParameters& par = *video_->codecpar;
     par.codec_type = AVMEDIA_TYPE_VIDEO;
-    par.codec_id = AV_CODEC_ID_H264;
+    par.codec_id = video.codec;
     par.width = video.width;
     par.height = video.height;
     par.format = AV_PIX_FMT_YUV420P;

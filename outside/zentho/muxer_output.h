@@ -1,5 +1,5 @@
 // A file written by libavformat's MP4 or AVI muxer from H.264 packets as
-// read (Annex B), with the container's "comment" and "artist" texts.
+// read (Annex B) or MPEG-4 packets, with the container's "comment" and "artist" texts.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +18,13 @@ namespace zentho {
 const char* MuxerFormatOf(const std::string& extension);
 
 struct VideoTrack {
+    AVCodecID codec = AV_CODEC_ID_H264;
     int width = 0;
     int height = 0;
     double frameRate = 25;
-    std::vector<uint8_t> parameterSets;  // Annex B SPS and PPS of the first key frame
+    // The track's header: for H.264 the Annex B SPS and PPS of the first key
+    // frame.
+    std::vector<uint8_t> parameterSets;
 };
 
 class MuxerOutput {

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -74,6 +75,16 @@ bool PictureScaler::Scale(const PicturePlanes& planes, QImage& into, int flags) 
                      targetStride) == into.height();
 }
 
+QImage ScalableImage(QSize size, QImage::Format format) {
+    constexpr int kTailBytes = 64;  // beyond swscale's widest overrun
+    if (size.isEmpty()) return QImage();
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = (qsizetype{size.width()} * depth / 8 + 3) / 4 * 4;  // QImage's 32-bit rows
+    auto* buffer = static_cast<uchar*>(av_malloc(static_cast<size_t>(bytesPerLine * size.height() + kTailBytes)));
+    if (!buffer) return QImage();
+    return QImage(buffer, size.width(), size.height(), bytesPerLine, format, av_free, buffer);
+}
+
 QImage ImagePool::Take(QSize size, QImage::Format format) {
     for (size_t i = 0; i < images_.size(); ++i) {
         const size_t slot = (next_ + i) % images_.size();
@@ -85,7 +96,7 @@ QImage ImagePool::Take(QSize size, QImage::Format format) {
     }
     taken_ = next_;
     images_[taken_] = QImage();
-    return QImage(size, format);
+    return ScalableImage(size, format);
 }
 
 void ImagePool::Return(const QImage& image) {

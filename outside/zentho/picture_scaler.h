@@ -47,6 +47,11 @@ private:
     SwsContext* context_ = nullptr;
 };
 
+// An image swscale may write into: its buffer reaches past the last row,
+// since swscale writes up to 32 bytes beyond a row's end for packed RGB
+// widths that are not a multiple of its vector size. Null when out of memory.
+QImage ScalableImage(QSize size, QImage::Format format);
+
 // Three images reused in turn, so that playing allocates nothing per
 // picture. An image is written only while no one else holds it: it is taken
 // out of the pool, drawn, and a shared copy put back when it is handed on.

@@ -125,7 +125,7 @@ bool WritePictureFile(const QImage& picture, const std::string& path) {
 
 QImage PictureAtSourceSize(const AVFrame& picture) {
     if (picture.width <= 0 || picture.height <= 0) return QImage();
-    QImage image(picture.width, picture.height, QImage::Format_RGB32);
+    QImage image = ScalableImage(QSize(picture.width, picture.height), QImage::Format_RGB32);
     if (image.isNull()) return QImage();
     PictureScaler scaler;
     if (!scaler.Scale(PicturePlanes::Of(picture), image, SWS_BICUBIC)) return QImage();

@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "tests/fixtures/media_streams/numbered_h264.h"
-#include "tests/outside/zentho_playback/converted_files.h"
-#include "tests/outside/zentho_playback/playback_fixture.h"
+#include "tests/outside/zentho_playback/convert_fixture.h"
 #include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
 

@@ -9,83 +9,20 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <csignal>
 #include <chrono>
-#include <condition_variable>
+#include <csignal>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
-
-#include "outside/zentho/snapshot_writer.h"
 #include "tests/fixtures/media_streams/tone_audio.h"
-#include "tests/fixtures/playback_group/frame_number_reader.h"
-#include "tests/outside/zentho_playback/converted_files.h"
-#include "tests/outside/zentho_playback/playback_fixture.h"
+#include "tests/outside/zentho_playback/convert_fixture.h"
 #include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
 
 namespace playbacktest {
 namespace {
-
-constexpr int kUnset = Calls::kUnset;
-
-// The group cut to its first `count` positions.
-PlaybackGroup FirstPositions(const PlaybackGroup& group, int count) {
-    PlaybackGroup cut = group;
-    cut.count = count;
-    for (int i = count; i < 16; ++i) cut.paths[i][0] = '\0';
-    return cut;
-}
-
-// The channel at `position` alone.
-PlaybackGroup OnePosition(const PlaybackGroup& group, int position) {
-    PlaybackGroup one = FirstPositions(group, 1);
-    std::strcpy(one.paths[0], group.paths[position]);
-    one.channels[0] = group.channels[position];
-    return one;
-}
-
-class ConvertTest : public PlaybackTest {
-protected:
-    // AVPLAY_OpenConvert's status; the handle is closed at the end of the test.
-    int OpenConvert(const PlaybackGroup& group, int* handle, const std::vector<std::string>& keys = {},
-                    int widths[16] = nullptr, int heights[16] = nullptr) {
-        std::vector<std::array<char, sizeof(ZIDERO_KEY)>> list(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i) std::strncpy(list[i].data(), keys[i].c_str(), list[i].size() - 1);
-        int w[16]{};
-        int h[16]{};
-        const int status = AVPLAY_OpenConvert(&group.param, group.paths, group.channels, group.count, 0, 0,
-                                              list.empty() ? nullptr : reinterpret_cast<const ZIDERO_KEY*>(list.data()),
-                                              static_cast<int>(list.size()),
-                                              widths ? widths : w, heights ? heights : h, 25, handle);
-        if (status == 0) opened_.push_back(*handle);
-        return status;
-    }
-    int OpenOneChannel(Calls& calls) {
-        int handle = kUnset;
-        EXPECT_EQ(OpenConvert(FirstPositions(Group(), 1), &handle), 0);
-        EXPECT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
-        calls.stop = AVPLAY_StopConvert;
-        return handle;
-    }
-    void TearDown() override {
-        for (const int handle : opened_) AVPLAY_CloseConvert(handle);
-        PlaybackTest::TearDown();
-    }
-
-private:
-    std::vector<int> opened_;
-};
 
 TEST_F(ConvertTest, OpenFillsEachChannelsSizeAndRefusesWhatDoesNotOpen) {
     GroupOptions small;

@@ -1,9 +1,11 @@
-#include "tests/outside/zentho_playback/converted_files.h"
+#include "tests/outside/zentho_playback/convert_fixture.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -19,6 +21,20 @@ extern "C" {
 
 namespace playbacktest {
 
+PlaybackGroup FirstPositions(const PlaybackGroup& group, int count) {
+    PlaybackGroup cut = group;
+    cut.count = count;
+    for (int i = count; i < 16; ++i) cut.paths[i][0] = '\0';
+    return cut;
+}
+
+PlaybackGroup OnePosition(const PlaybackGroup& group, int position) {
+    PlaybackGroup one = FirstPositions(group, 1);
+    std::strcpy(one.paths[0], group.paths[position]);
+    one.channels[0] = group.channels[position];
+    return one;
+}
+
 std::string OutputFolder() {
     const std::string folder = testsupport::HomeRoot() + "/converted/";
     mkdir(folder.c_str(), 0755);
@@ -32,10 +48,9 @@ std::string Bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<int> DecodedNumbers(const std::string& path) {
-    std::vector<int> numbers;
+void ForEachPicture(const std::string& path, const std::function<void(const QImage&)>& visit) {
     AVFormatContext* input = nullptr;
-    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return numbers;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return;
     AVCodecContext* decoder = nullptr;
     const int stream = avformat_find_stream_info(input, nullptr) >= 0
                            ? av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0)
@@ -48,8 +63,7 @@ std::vector<int> DecodedNumbers(const std::string& path) {
         AVPacket* packet = av_packet_alloc();
         AVFrame* picture = av_frame_alloc();
         auto drain = [&] {
-            while (avcodec_receive_frame(decoder, picture) == 0)
-                numbers.push_back(ReadFrameNumber(zentho::PictureAtSourceSize(*picture)));
+            while (avcodec_receive_frame(decoder, picture) == 0) visit(zentho::PictureAtSourceSize(*picture));
         };
         while (av_read_frame(input, packet) >= 0) {
             if (packet->stream_index == stream && avcodec_send_packet(decoder, packet) == 0) drain();
@@ -62,6 +76,11 @@ std::vector<int> DecodedNumbers(const std::string& path) {
     }
     avcodec_free_context(&decoder);
     avformat_close_input(&input);
+}
+
+std::vector<int> DecodedNumbers(const std::string& path) {
+    std::vector<int> numbers;
+    ForEachPicture(path, [&](const QImage& picture) { numbers.push_back(ReadFrameNumber(picture)); });
     return numbers;
 }
 
@@ -100,7 +119,7 @@ std::vector<std::string> VideoPackets(const std::string& path) {
 void Calls::Callback(int state, int value, void* context) {
     auto& calls = *static_cast<Calls*>(context);
     if (calls.stopReturned) calls.calledAfterStop = true;
-    if (calls.handle != 0 && calls.stop) calls.stopFromCallback = calls.stop(calls.handle);
+    if (calls.handle != 0) calls.stopFromCallback = calls.stop(calls.handle);
     if (calls.slow && state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::lock_guard<std::mutex> lock(calls.mutex);
     calls.seen.emplace_back(state, value);
@@ -117,6 +136,43 @@ bool Calls::WaitFor(bool anyCall) {
 std::vector<std::pair<int, int>> Calls::Seen() {
     std::lock_guard<std::mutex> lock(mutex);
     return seen;
+}
+
+int ConvertTest::OpenConvert(const PlaybackGroup& group, int* handle, const std::vector<std::string>& keys,
+                             int widths[16], int heights[16], int maxIFrame) {
+    std::vector<std::array<char, sizeof(ZIDERO_KEY)>> list(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) std::strncpy(list[i].data(), keys[i].c_str(), list[i].size() - 1);
+    int w[16]{};
+    int h[16]{};
+    const int status = AVPLAY_OpenConvert(&group.param, group.paths, group.channels, group.count, 0, 0,
+                                          list.empty() ? nullptr : reinterpret_cast<const ZIDERO_KEY*>(list.data()),
+                                          static_cast<int>(list.size()), widths ? widths : w, heights ? heights : h,
+                                          maxIFrame, handle);
+    if (status == 0) opened_.push_back(*handle);
+    return status;
+}
+
+int ConvertTest::OpenOneChannel(Calls& calls) {
+    int handle = kUnset;
+    EXPECT_EQ(OpenConvert(FirstPositions(Group(), 1), &handle), 0);
+    EXPECT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+    return handle;
+}
+
+std::vector<std::pair<int, int>> ConvertTest::ConvertAndWait(int handle, int startMs, int endMs,
+                                                             const std::string& output) {
+    Calls calls;
+    unlink(output.c_str());
+    EXPECT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+    EXPECT_EQ(AVPLAY_StartConvert(handle, startMs, endMs, output.c_str(), 0, 0), 0);
+    EXPECT_TRUE(calls.WaitFor());
+    EXPECT_EQ(AVPLAY_StopConvert(handle), 0);  // no call of `calls` after it returns
+    return calls.Seen();
+}
+
+void ConvertTest::TearDown() {
+    for (const int handle : opened_) AVPLAY_CloseConvert(handle);
+    PlaybackTest::TearDown();
 }
 
 }  // namespace playbacktest

@@ -1,0 +1,31 @@
+#include "outside/zentho/container_output.h"
+
+#include <cstring>
+
+namespace zentho {
+
+ContainerOutput::ContainerOutput(std::string path, const char* format, std::optional<AudioFormat> sound,
+                                 ContainerTexts texts)
+    : path_(std::move(path)), format_(format), soundFormat_(sound), texts_(std::move(texts)) {}
+
+bool ContainerOutput::Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound) {
+    if (soundFormat_ && std::strcmp(format_, "mp4") == 0) sound_ = SoundTrack::ForMp4(*soundFormat_);
+    // An AVI's sound track is described as coded: the first frame may tell
+    // its rate.
+    if (soundFormat_ && std::strcmp(format_, "avi") == 0 && !firstSound.empty())
+        sound_ = SoundTrack::ForAvi(*soundFormat_, firstSound);
+    return muxer_.Open(path_, format_, video, sound_ ? &sound_->Parameters() : nullptr, texts_.comment,
+                       texts_.artist);
+}
+
+bool ContainerOutput::WriteVideo(const AVPacket& packet, bool, int64_t timeUs) {
+    return muxer_.WriteVideo(packet, timeUs);
+}
+
+bool ContainerOutput::WriteSound(const uint8_t* data, size_t size, int64_t timeUs) {
+    return !sound_ || sound_->Write(muxer_, data, size, timeUs);
+}
+
+bool ContainerOutput::Finish() { return (!sound_ || sound_->Finish(muxer_)) && muxer_.Finish(); }
+
+}  // namespace zentho

@@ -1,0 +1,44 @@
+// A converted MP4 or AVI written by libavformat: the video as given, the
+// sound as its sound track makes it (AAC for MP4, copied for AVI), and the
+// container's "comment" and "artist" texts. Information frames have no place
+// in it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "outside/zentho/audio_format.h"
+#include "outside/zentho/convert_output.h"
+#include "outside/zentho/sound_track.h"
+
+namespace zentho {
+
+struct ContainerTexts {
+    std::string comment;
+    std::string artist;
+};
+
+class ContainerOutput final : public ConvertOutput {
+public:
+    // `format` "mp4" or "avi"; `sound` the coding of the sound to take,
+    // none for a silent output.
+    ContainerOutput(std::string path, const char* format, std::optional<AudioFormat> sound, ContainerTexts texts);
+
+    bool Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound) override;
+    bool WriteVideo(const AVPacket& packet, bool key, int64_t timeUs) override;
+    bool WriteSound(const uint8_t* data, size_t size, int64_t timeUs) override;
+    bool WriteInfo(const std::vector<uint8_t>&, int64_t) override { return true; }
+    bool TakesInfo() const override { return false; }
+    bool Finish() override;
+
+private:
+    std::string path_;
+    const char* format_;
+    std::optional<AudioFormat> soundFormat_;
+    ContainerTexts texts_;
+    MuxerOutput muxer_;
+    std::unique_ptr<SoundTrack> sound_;
+};
+
+}  // namespace zentho
