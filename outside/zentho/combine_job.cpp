@@ -2,36 +2,62 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <optional>
 
 #include "foundation/helpers/log.h"
 #include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/container_output.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/group_readers.h"
-#include "outside/zentho/muxer_output.h"
 #include "outside/zentho/output_file.h"
+#include "outside/zentho/picture_composer.h"
 #include "outside/zentho/reader_timeline.h"
-#include "outside/zentho/sound_track.h"
+#include "outside/zentho/sound_read_ahead.h"
+#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/video_encoder.h"
 
 namespace zentho {
 
 namespace {
 
-// How far past its first key frame a part is read for its first sound frame.
-constexpr int kPartSoundLookAhead = 100;
+// The distance of key frames in parts encoded again.
+constexpr int kCombineGop = 250;
 
-// How a part's file begins: its first key frame and what it decodes to.
-struct PartHead {
+bool SamePictures(const VideoTrack& a, const VideoTrack& b) {
+    return a.width == b.width && a.height == b.height && a.parameterSets == b.parameterSets;
+}
+
+bool SameSound(const AudioFormat& a, const AudioFormat& b) {
+    return a.coding == b.coding && a.sampleRate == b.sampleRate && a.channels == b.channels &&
+           a.g726BitRate == b.g726BitRate;
+}
+
+// Two outputs that would be one file: the same path once normalised, or
+// names of one existing file.
+bool SameOutput(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& path) { return std::filesystem::absolute(path).lexically_normal(); };
+    return normal(a) == normal(b) || IsAnyOf(a, {b});
+}
+
+}  // namespace
+
+// How a part's file begins: its first key frame, what it decodes to, and its
+// first sound frame within kSoundReadAhead frames of it.
+struct CombineJob::PartHead {
     uint64_t keyPts = 0;
     VideoTrack track;
     std::vector<uint8_t> firstSound;  // as read; tells an AVI the G.726 rate
 };
 
-bool ReadPartHead(ChannelReader& reader, PartHead& head) {
+bool CombineJob::ReadPartHead(ChannelReader& reader, PartHead& head) {
     if (!reader.SeekBegin()) return false;
     bool keySeen = false;
     const bool sounding = reader.Audio().coding != AudioCoding::None;
-    for (int read = 0, afterKey = 0; read < kFirstFrameReadLimit && afterKey < kPartSoundLookAhead; ++read) {
+    for (int read = 0, afterKey = 0; read < kFirstFrameReadLimit && afterKey < kSoundReadAhead; ++read) {
         MediaFrame frame;
         const ChannelReader::ReadStatus status = reader.Read(frame);
         if (status == ChannelReader::ReadStatus::End) break;
@@ -54,24 +80,6 @@ bool ReadPartHead(ChannelReader& reader, PartHead& head) {
     head.track.frameRate = reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : 25;
     return keySeen && reader.SeekBegin();
 }
-
-bool SamePictures(const VideoTrack& a, const VideoTrack& b) {
-    return a.width == b.width && a.height == b.height && a.parameterSets == b.parameterSets;
-}
-
-bool SameSound(const AudioFormat& a, const AudioFormat& b) {
-    return a.coding == b.coding && a.sampleRate == b.sampleRate && a.channels == b.channels &&
-           a.g726BitRate == b.g726BitRate;
-}
-
-// Two outputs that would be one file: the same path once normalised, or
-// names of one existing file.
-bool SameOutput(const std::string& a, const std::string& b) {
-    const auto normal = [](const std::string& path) { return std::filesystem::absolute(path).lexically_normal(); };
-    return normal(a) == normal(b) || IsAnyOf(a, {b});
-}
-
-}  // namespace
 
 // Percent of the total input duration, reported on each change.
 class CombineJob::Progress {
@@ -141,7 +149,13 @@ int CombineJob::Start(const std::vector<std::string>& outputs) {
     const bool started = job_.Start([this, planned = std::move(planned), totalUs] {
         Progress progress(job_, totalUs);
         for (const Output& output : planned) {
-            if (!Write(output, progress)) {
+            bool written = false;
+            try {
+                written = Write(output, progress);
+            } catch (const std::exception& error) {
+                CLog::Write(CLog::GetInstance(), 2, "combining failed: %s", error.what());
+            }
+            if (!written) {
                 job_.Report(1, 100);
                 return;
             }
@@ -155,33 +169,37 @@ bool CombineJob::Write(const Output& output, Progress& progress) {
     std::vector<PartHead> heads(output.parts.size());
     for (size_t i = 0; i < heads.size(); ++i)
         if (!ReadPartHead(*output.parts[i].reader, heads[i])) return false;
-    for (const PartHead& head : heads) {
-        if (!SamePictures(head.track, heads.front().track)) {
-            CLog::Write(CLog::GetInstance(), 2, "%s", "combining parts of different pictures is not available");
-            return false;
-        }
-    }
+    bool copy = true;
+    for (const PartHead& head : heads) copy = copy && SamePictures(head.track, heads.front().track);
     const AudioFormat& sound = output.parts.front().reader->Audio();
     bool soundShared = sound.coding != AudioCoding::None;
-    for (const Part& part : output.parts) soundShared = soundShared && SameSound(part.reader->Audio(), sound);
-    const std::string extension = LowerExtension(output.path);
-    std::unique_ptr<SoundTrack> track;
-    if (soundShared)
-        track = extension == ".mp4" ? SoundTrack::ForMp4(sound) : SoundTrack::ForAvi(sound, heads.front().firstSound);
-    if (!track) {
-        for (const Part& part : output.parts)
-            if (part.reader->Audio().coding != AudioCoding::None) {
-                CLog::Write(CLog::GetInstance(), 2, "%s left without sound: its parts' sound differs",
-                            output.path.c_str());
-                break;
-            }
+    bool anySound = false;
+    for (const Part& part : output.parts) {
+        soundShared = soundShared && SameSound(part.reader->Audio(), sound);
+        anySound = anySound || part.reader->Audio().coding != AudioCoding::None;
     }
+    if (anySound && !soundShared)
+        CLog::Write(CLog::GetInstance(), 2, "%s left without sound: its parts' sound differs", output.path.c_str());
 
     OutputFile file(output.path);
-    MuxerOutput muxer;
-    if (!muxer.Open(file.TemporaryPath(), MuxerFormatOf(extension), heads.front().track,
-                    track ? &track->Parameters() : nullptr, {}, {}))
-        return false;
+    ContainerOutput container(file.TemporaryPath(), MuxerFormatOf(LowerExtension(output.path)),
+                              soundShared ? std::optional<AudioFormat>(sound) : std::nullopt, {});
+    const std::vector<uint8_t>& firstSound = heads.front().firstSound;
+    bool written = false;
+    if (copy) {
+        written = container.Open(heads.front().track, firstSound) &&
+                  ReadParts(output, heads, container, progress, [&](const MediaFrame& frame, int64_t atUs) {
+                      return container.WriteVideo(*frame.packet, frame.key, atUs);
+                  });
+    } else {
+        written = EncodeParts(output, heads, container, progress);
+    }
+    return written && !job_.Cancelled() && container.Finish() && file.Commit();
+}
+
+template <typename OnVideo>
+bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
+                           Progress& progress, OnVideo onVideo, const std::function<bool()>& partEnded) {
     int64_t partStartUs = 0;  // where the part begins in the output
     for (size_t i = 0; i < output.parts.size(); ++i) {
         ChannelReader& reader = *output.parts[i].reader;
@@ -196,21 +214,82 @@ bool CombineJob::Write(const Output& output, Progress& progress) {
             if (frame.kind == MediaFrame::Kind::Info || frame.pts < keyPts) continue;
             const int64_t atUs = partStartUs + static_cast<int64_t>(frame.pts - keyPts);
             if (frame.kind == MediaFrame::Kind::Audio) {
-                if (track && !track->Write(muxer, frame.packet->data, static_cast<size_t>(frame.packet->size), atUs))
-                    return false;
+                if (!out.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs)) return false;
                 continue;
             }
-            if (!muxer.WriteVideo(*frame.packet, atUs)) return false;
+            if (!onVideo(frame, atUs)) return false;
             lastVideoUs = atUs;
             progress.At(static_cast<int64_t>(frame.pts - keyPts));
         }
-        if (job_.Cancelled()) return false;
+        if (job_.Cancelled() || (partEnded && !partEnded())) return false;
         progress.EndPart();
         // The next part follows one frame interval after this one's last picture.
         partStartUs = lastVideoUs + std::llround(1e6 / heads[i].track.frameRate);
     }
-    if ((track && !track->Finish(muxer)) || !muxer.Finish()) return false;
-    return file.Commit();
+    return true;
+}
+
+// Every part decoded and scaled to the first part's picture size (within
+// 1920x1080), then encoded again.
+bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
+                             Progress& progress) {
+    const VideoTrack& first = heads.front().track;
+    PictureComposer composer(ComposeLayoutFor(1, first.width, first.height));
+    EncoderSettings settings;
+    settings.width = composer.Layout().Width();
+    settings.height = composer.Layout().Height();
+    settings.frameRate = first.frameRate;
+    settings.gop = kCombineGop;
+    VideoEncoder encoder(settings);
+    std::unique_ptr<VideoDecoder> decoder;
+    std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
+    std::map<int64_t, int64_t> timeOfPts;    // output time of each packet decoding, until its picture comes
+    int64_t index = 0;
+    bool opened = false;
+    auto drainEncoder = [&] {
+        AVPacketPtr packet;
+        while (encoder.Receive(packet)) {
+            if (!opened && !out.Open(EncodedTrack(encoder, settings, *packet), heads.front().firstSound))
+                return false;
+            opened = true;
+            const auto time = timeOfIndex.find(packet->pts);
+            if (time == timeOfIndex.end()) return false;
+            const int64_t timeUs = time->second;
+            timeOfIndex.erase(time);
+            if (!out.WriteVideo(*packet, (packet->flags & AV_PKT_FLAG_KEY) != 0, timeUs)) return false;
+        }
+        return true;
+    };
+    auto drainDecoder = [&] {
+        AVFramePtr picture;
+        while (decoder->Receive(picture)) {
+            const int64_t pts = picture->pts != AV_NOPTS_VALUE ? picture->pts : picture->best_effort_timestamp;
+            const auto time = timeOfPts.find(pts);
+            if (time == timeOfPts.end()) continue;
+            timeOfIndex[index] = time->second;
+            timeOfPts.erase(timeOfPts.begin(), std::next(time));
+            if (!composer.Writable()) return false;
+            composer.Place(0, *picture, nullptr);
+            if (!encoder.Send(&composer.Picture(), index++) || !drainEncoder()) return false;
+        }
+        return true;
+    };
+    auto partEnded = [&] {
+        decoder->SendEnd();
+        const bool drained = drainDecoder();
+        decoder.reset();
+        timeOfPts.clear();
+        return drained;
+    };
+    const bool read = ReadParts(
+        output, heads, out, progress,
+        [&](const MediaFrame& frame, int64_t atUs) {
+            if (!decoder) decoder = std::make_unique<VideoDecoder>(1);
+            timeOfPts[static_cast<int64_t>(frame.pts)] = atUs;
+            return !decoder->Send(*frame.packet) || drainDecoder();  // a picture that fails to decode is skipped
+        },
+        partEnded);
+    return read && encoder.Send(nullptr, index) && drainEncoder() && opened;
 }
 
 }  // namespace zentho

@@ -1,16 +1,19 @@
 // Channel files of several groups joined into one file per channel
 // position: the channel at position q of every group that has one, in the
 // order the groups were added, with continuous time stamps. Packets are
-// copied when every part shares its picture size and parameter sets.
+// copied when every part shares its picture size and parameter sets; else
+// every part is decoded and encoded again at the first part's size.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "outside/zentho/channel_reader.h"
+#include "outside/zentho/convert_output.h"
 #include "outside/zentho/group_timeline.h"
 #include "outside/zentho/job_thread.h"
 
@@ -50,9 +53,19 @@ private:
         std::string path;
         std::vector<Part> parts;
     };
+    struct PartHead;
     class Progress;
 
+    static bool ReadPartHead(ChannelReader& reader, PartHead& head);
     bool Write(const Output& output, Progress& progress);
+    // Reads each part from its first key frame on, times running on across
+    // the parts: onVideo(frame, µs) for each picture, the sound into `out`,
+    // partEnded() after each part; false when a step fails or on a cancel.
+    template <typename OnVideo>
+    bool ReadParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
+                   Progress& progress, OnVideo onVideo, const std::function<bool()>& partEnded = nullptr);
+    bool EncodeParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
+                     Progress& progress);
 
     std::mutex mutex_;  // the groups, Add and Start
     std::vector<Group> groups_;

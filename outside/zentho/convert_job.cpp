@@ -294,15 +294,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         AVPacketPtr packet;
         while (encoder.Receive(packet)) {
             if (!opened) {
-                VideoTrack track;
-                track.codec = encoder.Codec();
-                track.width = layout.Width();
-                track.height = layout.Height();
-                track.frameRate = settings.frameRate;
-                track.parameterSets = track.codec == AV_CODEC_ID_H264
-                                          ? AnnexBParameterSets(packet->data, static_cast<size_t>(packet->size))
-                                          : encoder.Extradata();
-                if (!output.Open(track, firstSound)) return false;
+                if (!output.Open(EncodedTrack(encoder, settings, *packet), firstSound)) return false;
                 opened = true;
             }
             const auto time = timeOfIndex.find(packet->pts);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -24,6 +26,9 @@ namespace {
 using Outputs = std::array<std::array<char, 260>, 16>;
 
 const char (*Table(const Outputs& outputs))[260] { return reinterpret_cast<const char(*)[260]>(outputs.data()); }
+
+// Between the sizes of the two outputs of the failing test.
+constexpr rlim_t kOutputLimitBytes = 100 << 10;
 
 // Two channels of 100 pictures, both starting with the group.
 GroupOptions ShortPair() {
@@ -82,9 +87,13 @@ private:
     std::vector<int> combines_;
 };
 
+// Position 0 copies; position 1 is 176x144 in the second group, so both its
+// parts are encoded again at the first part's size.
 TEST_F(CombineTest, JoinsEachPositionOfTheGroupsWithContinuousTimes) {
+    GroupOptions small = ShortPair();
+    small.smallPosition = 1;
     const PlaybackGroup& first = Group();
-    const PlaybackGroup& second = CachedGroup(ShortPair());
+    const PlaybackGroup& second = CachedGroup(small);
     Calls calls;
     const int handle = NewCombine(calls);
     ASSERT_EQ(Add(handle, first), 0);
@@ -106,9 +115,10 @@ TEST_F(CombineTest, JoinsEachPositionOfTheGroupsWithContinuousTimes) {
     for (int q = 0; q < 2; ++q) {
         SCOPED_TRACE(paths[static_cast<size_t>(q)]);
         const std::string& path = paths[static_cast<size_t>(q)];
-        const testsupport::ToolOutput errors = testsupport::RunTool({"ffprobe", "-v", "error", path});
-        EXPECT_EQ(errors.exitCode, 0);
-        EXPECT_EQ(errors.err, "");
+        const testsupport::ToolOutput probe = testsupport::RunTool(
+            {"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height", "-of", "default=nw=1", path});
+        EXPECT_EQ(probe.err, "");
+        EXPECT_EQ(probe.out, "codec_name=h264\nwidth=352\nheight=288\n");
         if (q == 0) {
             // The parts' pictures in order, copied as they were encoded (an
             // AVI keeps them in Annex B as read).
@@ -129,23 +139,31 @@ TEST_F(CombineTest, JoinsEachPositionOfTheGroupsWithContinuousTimes) {
     EXPECT_FALSE(Exists(OutputFolder() + "joined0.part.avi"));
 }
 
-// A part whose pictures differ (another size) cannot be copied: that output
-// fails and goes, the one finished before it stays.
+// A file-size limit makes the second output fail part-way: the job ends
+// with failure, that output goes and the first, finished, stays. In a child
+// process, whose limit goes with it.
 TEST_F(CombineTest, AFailingOutputEndsTheJobAndKeepsTheFinishedOnes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     GroupOptions small = ShortPair();
-    small.smallPosition = 1;
-    Calls calls;
-    const int handle = NewCombine(calls);
-    ASSERT_EQ(Add(handle, Group()), 0);
-    ASSERT_EQ(Add(handle, CachedGroup(small)), 0);
+    small.smallPosition = 0;  // the first output's pictures are a quarter of the second's
+    // A folder of its own: the child runs the test again and writes the
+    // group again, where it must not overwrite another test's group.
+    const PlaybackGroup group = WritePlaybackGroup(testsupport::HomeRoot() + "/combine_limit/", small);
     const std::vector<std::string> paths = {OutputFolder() + "kept.avi", OutputFolder() + "failed.avi"};
     for (const std::string& path : paths) unlink(path.c_str());
-    ASSERT_EQ(AVPLAY_StartMultiCombine(handle, Table(OutputsOf(paths))), 0);
-    ASSERT_TRUE(calls.WaitFor());
-    EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 100));
-    EXPECT_EQ(DecodedNumbers(paths[0]).size(), 600u);
-    EXPECT_FALSE(Exists(paths[1]));
-    EXPECT_FALSE(Exists(OutputFolder() + "failed.part.avi"));
+    auto child = [&] {
+        Calls calls;
+        const int handle = NewCombine(calls);
+        const bool added = Add(handle, group) == 0 && Add(handle, group) == 0;
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kOutputLimitBytes, kOutputLimitBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool ended = added && AVPLAY_StartMultiCombine(handle, Table(OutputsOf(paths))) == 0 && calls.WaitFor();
+        const bool failed = ended && calls.Seen().back() == std::make_pair(1, 100);
+        const bool kept = DecodedNumbers(paths[0]).size() == 200;
+        _exit(failed && kept && !Exists(paths[1]) && !Exists(OutputFolder() + "failed.part.avi") ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(CombineTest, RefusesWhatCannotBeWrittenAndLeavesTheInputsAlone) {
