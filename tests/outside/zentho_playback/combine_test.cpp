@@ -139,6 +139,49 @@ TEST_F(CombineTest, JoinsEachPositionOfTheGroupsWithContinuousTimes) {
     EXPECT_FALSE(Exists(OutputFolder() + "joined0.part.avi"));
 }
 
+// Sound goes in when every part shares its coding: A-law copied into an
+// AVI, G.726 as AAC into MP4; a part without sound leaves the output silent.
+TEST_F(CombineTest, SoundIsKeptWhenEveryPartHasTheSameSound) {
+    GroupOptions sound = ShortPair();
+    sound.withSound = true;
+    const PlaybackGroup& sounding = CachedGroup(sound);
+    const PlaybackGroup& silent = CachedGroup(ShortPair());
+    struct Case {
+        std::vector<const PlaybackGroup*> groups;
+        std::string output;
+        const char* codec;  // "" for no sound track
+    };
+    const Case cases[] = {
+        {{&sounding, &sounding}, OutputFolder() + "alaw.avi", "pcm_alaw"},
+        {{&sounding, &sounding}, OutputFolder() + "aac.mp4", "aac"},
+        {{&sounding, &silent}, OutputFolder() + "silent.avi", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        Calls calls;
+        const int handle = NewCombine(calls);
+        for (const PlaybackGroup* group : c.groups) ASSERT_EQ(Add(handle, *group), 0);
+        // A-law is the sound of position 0, G.726 of position 1.
+        const bool aac = std::string(c.codec) == "aac";
+        ASSERT_EQ(AVPLAY_StartMultiCombine(handle, Table(OutputsOf({aac ? "" : c.output, aac ? c.output : ""}))), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+        const testsupport::ToolOutput probe = testsupport::RunTool(
+            {"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries", "stream=codec_name", "-of",
+             "default=nw=1", c.output});
+        EXPECT_EQ(probe.err, "");
+        if (std::string(c.codec).empty()) {
+            EXPECT_EQ(probe.out, "");
+            continue;
+        }
+        EXPECT_EQ(probe.out, "codec_name=" + std::string(c.codec) + "\n");
+        const testsupport::ToolOutput pcm = testsupport::RunTool(
+            {"ffmpeg", "-v", "error", "-i", c.output, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
+        ASSERT_EQ(pcm.exitCode, 0) << pcm.err;
+        EXPECT_NEAR(static_cast<double>(pcm.out.size()) / 2 / 8000, 8.0, 0.3) << "the sound of both parts";
+    }
+}
+
 // A file-size limit makes the second output fail part-way: the job ends
 // with failure, that output goes and the first, finished, stays. In a child
 // process, whose limit goes with it.
