@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <iterator>
@@ -34,6 +35,10 @@ bool SamePictures(const VideoTrack& a, const VideoTrack& b) {
 bool SameSound(const AudioFormat& a, const AudioFormat& b) {
     return a.coding == b.coding && a.sampleRate == b.sampleRate && a.channels == b.channels &&
            a.g726BitRate == b.g726BitRate;
+}
+
+bool WriteSoundFrame(ConvertOutput& out, const MediaFrame& frame, int64_t atUs) {
+    return out.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs);
 }
 
 // Two outputs that would be one file: the same path once normalised, or
@@ -188,18 +193,21 @@ bool CombineJob::Write(const Output& output, Progress& progress) {
     bool written = false;
     if (copy) {
         written = container.Open(heads.front().track, firstSound) &&
-                  ReadParts(output, heads, container, progress, [&](const MediaFrame& frame, int64_t atUs) {
-                      return container.WriteVideo(*frame.packet, frame.key, atUs);
-                  });
+                  ReadParts(
+                      output, heads, progress,
+                      [&](const MediaFrame& frame, int64_t atUs) {
+                          return container.WriteVideo(*frame.packet, frame.key, atUs);
+                      },
+                      [&](MediaFrame frame, int64_t atUs) { return WriteSoundFrame(container, frame, atUs); });
     } else {
         written = EncodeParts(output, heads, container, progress);
     }
     return written && !job_.Cancelled() && container.Finish() && file.Commit();
 }
 
-template <typename OnVideo>
-bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
-                           Progress& progress, OnVideo onVideo, const std::function<bool()>& partEnded) {
+template <typename OnVideo, typename OnSound>
+bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& heads, Progress& progress,
+                           OnVideo onVideo, OnSound onSound, const std::function<bool()>& partEnded) {
     int64_t partStartUs = 0;  // where the part begins in the output
     for (size_t i = 0; i < output.parts.size(); ++i) {
         ChannelReader& reader = *output.parts[i].reader;
@@ -214,7 +222,7 @@ bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& he
             if (frame.kind == MediaFrame::Kind::Info || frame.pts < keyPts) continue;
             const int64_t atUs = partStartUs + static_cast<int64_t>(frame.pts - keyPts);
             if (frame.kind == MediaFrame::Kind::Audio) {
-                if (!out.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs)) return false;
+                if (!onSound(std::move(frame), atUs)) return false;
                 continue;
             }
             if (!onVideo(frame, atUs)) return false;
@@ -244,14 +252,19 @@ bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& 
     std::unique_ptr<VideoDecoder> decoder;
     std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
     std::map<int64_t, int64_t> timeOfPts;    // output time of each packet decoding, until its picture comes
+    std::deque<std::pair<MediaFrame, int64_t>> earlySound;  // read before the first packet opened the output
     int64_t index = 0;
     bool opened = false;
     auto drainEncoder = [&] {
         AVPacketPtr packet;
         while (encoder.Receive(packet)) {
-            if (!opened && !out.Open(EncodedTrack(encoder, settings, *packet), heads.front().firstSound))
-                return false;
-            opened = true;
+            if (!opened) {
+                if (!out.Open(EncodedTrack(encoder, settings, *packet), heads.front().firstSound)) return false;
+                opened = true;
+                for (const auto& [frame, atUs] : earlySound)
+                    if (!WriteSoundFrame(out, frame, atUs)) return false;
+                earlySound.clear();
+            }
             const auto time = timeOfIndex.find(packet->pts);
             if (time == timeOfIndex.end()) return false;
             const int64_t timeUs = time->second;
@@ -275,6 +288,7 @@ bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& 
         return true;
     };
     auto partEnded = [&] {
+        if (!decoder) return true;  // the part had no picture after its key frame
         decoder->SendEnd();
         const bool drained = drainDecoder();
         decoder.reset();
@@ -282,11 +296,16 @@ bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& 
         return drained;
     };
     const bool read = ReadParts(
-        output, heads, out, progress,
+        output, heads, progress,
         [&](const MediaFrame& frame, int64_t atUs) {
             if (!decoder) decoder = std::make_unique<VideoDecoder>(1);
             timeOfPts[static_cast<int64_t>(frame.pts)] = atUs;
             return !decoder->Send(*frame.packet) || drainDecoder();  // a picture that fails to decode is skipped
+        },
+        [&](MediaFrame frame, int64_t atUs) {
+            if (opened) return WriteSoundFrame(out, frame, atUs);
+            earlySound.emplace_back(std::move(frame), atUs);
+            return true;
         },
         partEnded);
     return read && encoder.Send(nullptr, index) && drainEncoder() && opened;

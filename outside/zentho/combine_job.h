@@ -59,11 +59,12 @@ private:
     static bool ReadPartHead(ChannelReader& reader, PartHead& head);
     bool Write(const Output& output, Progress& progress);
     // Reads each part from its first key frame on, times running on across
-    // the parts: onVideo(frame, µs) for each picture, the sound into `out`,
-    // partEnded() after each part; false when a step fails or on a cancel.
-    template <typename OnVideo>
-    bool ReadParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
-                   Progress& progress, OnVideo onVideo, const std::function<bool()>& partEnded = nullptr);
+    // the parts: onVideo(frame, µs) for each picture, onSound(frame, µs) for
+    // each sound frame, partEnded() after each part; false when a step fails
+    // or on a cancel.
+    template <typename OnVideo, typename OnSound>
+    bool ReadParts(const Output& output, const std::vector<PartHead>& heads, Progress& progress, OnVideo onVideo,
+                   OnSound onSound, const std::function<bool()>& partEnded = nullptr);
     bool EncodeParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
                      Progress& progress);
 

@@ -140,11 +140,14 @@ TEST_F(CombineTest, JoinsEachPositionOfTheGroupsWithContinuousTimes) {
 }
 
 // Sound goes in when every part shares its coding: A-law copied into an
-// AVI, G.726 as AAC into MP4; a part without sound leaves the output silent.
+// AVI, also beside pictures encoded again, G.726 as AAC into MP4; a part
+// without sound leaves the output silent.
 TEST_F(CombineTest, SoundIsKeptWhenEveryPartHasTheSameSound) {
     GroupOptions sound = ShortPair();
     sound.withSound = true;
     const PlaybackGroup& sounding = CachedGroup(sound);
+    sound.smallPosition = 0;
+    const PlaybackGroup& smallSounding = CachedGroup(sound);
     const PlaybackGroup& silent = CachedGroup(ShortPair());
     struct Case {
         std::vector<const PlaybackGroup*> groups;
@@ -153,6 +156,7 @@ TEST_F(CombineTest, SoundIsKeptWhenEveryPartHasTheSameSound) {
     };
     const Case cases[] = {
         {{&sounding, &sounding}, OutputFolder() + "alaw.avi", "pcm_alaw"},
+        {{&sounding, &smallSounding}, OutputFolder() + "encoded.avi", "pcm_alaw"},
         {{&sounding, &sounding}, OutputFolder() + "aac.mp4", "aac"},
         {{&sounding, &silent}, OutputFolder() + "silent.avi", ""},
     };
