@@ -263,7 +263,7 @@ TEST_F(CombineTest, RefusesWhatCannotBeWrittenAndLeavesTheInputsAlone) {
     EXPECT_FALSE(Exists(out));
 }
 
-TEST_F(CombineTest, AStopJoinsTheJobAndLeavesNoFile) {
+TEST_F(CombineTest, AStopOrTheEnginesEndJoinsTheJobAndLeavesNoFile) {
     Calls calls;
     calls.slow = true;
     const int handle = NewCombine(calls);
@@ -289,6 +289,22 @@ TEST_F(CombineTest, AStopJoinsTheJobAndLeavesNoFile) {
     ASSERT_TRUE(own.WaitFor());
     EXPECT_EQ(own.stopFromCallback, 1) << "a stop from the job's own thread";
     EXPECT_EQ(own.Seen().back(), std::make_pair(1, 0));
+
+    // The engine's end cancels and joins a combining job before its modules go.
+    Calls ending;
+    ending.slow = true;
+    const int third = NewCombine(ending);
+    ASSERT_EQ(Add(third, Group()), 0);
+    ASSERT_EQ(Add(third, Group()), 0);
+    ASSERT_EQ(AVPLAY_StartMultiCombine(third, Table(OutputsOf({out}))), 0);
+    ASSERT_TRUE(ending.WaitFor(true));
+    ASSERT_EQ(AVPLAY_UnInitialize(), 0);
+    ending.stopReturned = true;
+    EXPECT_FALSE(Exists(out));
+    EXPECT_FALSE(Exists(OutputFolder() + "stopped.part.mp4"));
+    EXPECT_EQ(AVPLAY_StopMultiCombine(third), 1) << "the handle went with the engine";
+    ASSERT_EQ(AVPLAY_Initialize(), 0);  // for the fixture's own end
+    EXPECT_FALSE(ending.calledAfterStop);
 }
 
 class MultiConvertTest : public PlaybackTest {
