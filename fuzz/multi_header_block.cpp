@@ -1,5 +1,6 @@
 // The recorder's header block of a .264 file on arbitrary input, in both
-// device-text layouts, with the key check and the unscrambling. The input's
+// device-text layouts, with the key check and the unscrambling, and the block
+// a converted copy is written with. The input's
 // last byte gives how many 8-byte keys precede it at its tail; the rest is
 // the header block. Aborts when a result breaks its contract.
 #include <cstdint>
@@ -58,5 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         UnscrambleKeyFrame(stored.data(), stored.size(), UsableKeyLength(parsed.key), matched, plain.data());
         for (const uint8_t byte : plain) touched = byte;
     }
+
+    const std::vector<uint8_t> copy = RecorderHeaderForCopy(header.data(), header.size());
+    Require(copy.size() <= header.size());
+    const RecorderHeader reparsed = ParseRecorderHeader(copy.data(), copy.size(), DeviceTextLayout::A);
+    Require(!reparsed.hasKeyBlock && !reparsed.hasStartTime);
     return 0;
 }

@@ -88,6 +88,14 @@ int ChannelReader::Open(LoadedModule& module, const std::string& path, int chann
             reader->hasIONames_ = module.Call("ZIDERO_FEGetIOName", 1, [&] {
                 return api.ZIDERO_FEGetIOName(handle, &reader->ioNames_);
             }) == 0;
+        if (api.ZIDERO_FEGetVideoHead) {
+            const uint8_t* head = nullptr;
+            uint32_t length = 0;
+            if (module.Call("ZIDERO_FEGetVideoHead", 1, [&] { return api.ZIDERO_FEGetVideoHead(handle, &head, &length); }) ==
+                    0 &&
+                head && length > 0 && length <= kMaxFrameBytes)
+                reader->videoHead_.assign(head, head + length);
+        }
         if (api.ZIDERO_HasGPS)
             reader->mayCarryInfo_ = module.Call("ZIDERO_HasGPS", 0, [&] { return api.ZIDERO_HasGPS(handle); }) != 0;
         reader->ReadWatermarkInfo();

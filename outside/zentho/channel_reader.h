@@ -51,6 +51,9 @@ public:
     bool VideoParam(VideoParameters& out) const;
     bool TerminalInfo(ZIDERO_TERMINAL_INFO& out) const;
     bool IONames(ZIDERO_IO_NAME& out) const;
+    // The recorder's header block (ZIDERO_FEGetVideoHead), copied at the
+    // open; empty when the module tells none.
+    const std::vector<uint8_t>& VideoHead() const { return videoHead_; }
     // ZIDERO_HasGPS != 0: the file may hold information frames.
     bool MayCarryInfo() const { return mayCarryInfo_; }
     // How the sound is coded (None without ZIDERO_FEGetWaveFormat), and the
@@ -103,6 +106,7 @@ private:
     ZIDERO_TERMINAL_INFO terminalInfo_{};
     bool hasIONames_ = false;
     ZIDERO_IO_NAME ioNames_{};
+    std::vector<uint8_t> videoHead_;
     bool mayCarryInfo_ = false;
     bool mayCarryWatermark_ = false;
     AudioFormat audio_;

@@ -145,7 +145,7 @@ int CombineJob::Start(const std::vector<std::string>& outputs) {
         for (const Group& group : groups_) {
             if (q >= group.readers.size()) continue;
             const int64_t durationUs = group.timeline.Channel(static_cast<int>(q)).durationUs;
-            output.parts.push_back(Part{group.readers[q].get(), durationUs});
+            output.parts.push_back(Part{group.readers[q].get(), &group.timeline, static_cast<int>(q), durationUs});
             totalUs += durationUs;
         }
         planned.push_back(std::move(output));
@@ -170,6 +170,11 @@ int CombineJob::Start(const std::vector<std::string>& outputs) {
     return started ? 0 : 1;
 }
 
+int64_t CombineJob::OutputStartGroupUs(const Output& output, const std::vector<PartHead>& heads) {
+    const Part& first = output.parts.front();
+    return first.timeline->GroupTimeOf(first.position, heads.front().keyPts);
+}
+
 bool CombineJob::Write(const Output& output, Progress& progress) {
     std::vector<PartHead> heads(output.parts.size());
     for (size_t i = 0; i < heads.size(); ++i)
@@ -192,7 +197,7 @@ bool CombineJob::Write(const Output& output, Progress& progress) {
     const std::vector<uint8_t>& firstSound = heads.front().firstSound;
     bool written = false;
     if (copy) {
-        written = container.Open(heads.front().track, firstSound) &&
+        written = container.Open(heads.front().track, firstSound, OutputStartGroupUs(output, heads)) &&
                   ReadParts(
                       output, heads, progress,
                       [&](const MediaFrame& frame, int64_t atUs) {
@@ -259,7 +264,9 @@ bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& 
         AVPacketPtr packet;
         while (encoder.Receive(packet)) {
             if (!opened) {
-                if (!out.Open(EncodedTrack(encoder, settings, *packet), heads.front().firstSound)) return false;
+                if (!out.Open(EncodedTrack(encoder, settings, *packet), heads.front().firstSound,
+                              OutputStartGroupUs(output, heads)))
+                    return false;
                 opened = true;
                 for (const auto& [frame, atUs] : earlySound)
                     if (!WriteSoundFrame(out, frame, atUs)) return false;

@@ -47,6 +47,8 @@ private:
     };
     struct Part {
         ChannelReader* reader = nullptr;
+        const GroupTimeline* timeline = nullptr;  // of the part's group
+        int position = 0;                          // in its group
         int64_t durationUs = 0;
     };
     struct Output {
@@ -57,6 +59,8 @@ private:
     class Progress;
 
     static bool ReadPartHead(ChannelReader& reader, PartHead& head);
+    // Where the output begins on its first part's group time line.
+    static int64_t OutputStartGroupUs(const Output& output, const std::vector<PartHead>& heads);
     bool Write(const Output& output, Progress& progress);
     // Reads each part from its first key frame on, times running on across
     // the parts: onVideo(frame, µs) for each picture, onSound(frame, µs) for

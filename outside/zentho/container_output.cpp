@@ -8,7 +8,7 @@ ContainerOutput::ContainerOutput(std::string path, const char* format, std::opti
                                  ContainerTexts texts)
     : path_(std::move(path)), format_(format), soundFormat_(sound), texts_(std::move(texts)) {}
 
-bool ContainerOutput::Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound) {
+bool ContainerOutput::Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound, int64_t) {
     if (soundFormat_ && std::strcmp(format_, "mp4") == 0) sound_ = SoundTrack::ForMp4(*soundFormat_);
     // An AVI's sound track is described as coded: the first frame may tell
     // its rate.

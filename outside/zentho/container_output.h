@@ -25,7 +25,7 @@ public:
     // none for a silent output.
     ContainerOutput(std::string path, const char* format, std::optional<AudioFormat> sound, ContainerTexts texts);
 
-    bool Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound) override;
+    bool Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound, int64_t startGroupUs) override;
     bool WriteVideo(const AVPacket& packet, bool key, int64_t timeUs) override;
     bool WriteSound(const uint8_t* data, size_t size, int64_t timeUs) override;
     bool WriteInfo(const std::vector<uint8_t>&, int64_t) override { return true; }

@@ -18,6 +18,7 @@
 #include "outside/zentho/output_file.h"
 #include "outside/zentho/picture_composer.h"
 #include "outside/zentho/reader_timeline.h"
+#include "outside/zentho/recorder_writer_output.h"
 #include "outside/zentho/sound_read_ahead.h"
 #include "outside/zentho/video_decoder.h"
 #include "outside/zentho/video_encoder.h"
@@ -28,6 +29,8 @@ namespace {
 
 constexpr int kMinProgressStepMs = 200;
 constexpr double kDefaultFrameRate = 25;
+// From 1601-01-01 to 1970-01-01.
+constexpr int64_t kUs1601To1970 = 11644473600LL * 1000000;
 
 double FrameRateOf(const ChannelReader& reader) {
     VideoParameters param;
@@ -128,10 +131,27 @@ bool ConvertJob::NeedsEncoding() const {
 }
 
 std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, const std::string& temporaryPath) {
-    const char* format = MuxerFormatOf(LowerExtension(path));
-    if (!format) return nullptr;
+    const std::string extension = LowerExtension(path);
     std::optional<AudioFormat> sound;
     if (soundIndex_ >= 0) sound = readers_[static_cast<size_t>(soundIndex_)]->Audio();
+    // Recorder files carry H.264 only.
+    const bool h264 = !NeedsEncoding() || Libx264Available();
+    if ((extension == ".264" || extension == ".avi") && h264) {
+        RecorderWriterSetup setup;
+        setup.sound = sound;
+        const ChannelReader& master = *readers_[static_cast<size_t>(timeline_.Master())];
+        setup.head = master.VideoHead();
+        // The AVI reader takes the units as stored, except in the files of
+        // the recorders whose names begin with 'H' or 'I'.
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const bool inverted = extension == ".264" || name.rfind('H', 0) == 0 || name.rfind('I', 0) == 0;
+        setup.units = inverted ? RecorderUnits::Inverted : RecorderUnits::AsStored;
+        const TimelineChannel& first = timeline_.Channel(0);
+        setup.groupStartClockUs = first.startUs - first.offsetUs - kUs1601To1970;
+        if (auto writer = RecorderWriterOutput::Create(module_, temporaryPath, std::move(setup))) return writer;
+    }
+    const char* format = MuxerFormatOf(extension);
+    if (!format) return nullptr;
     ContainerTexts texts;
     {
         std::lock_guard<std::mutex> lock(settingsMutex_);
@@ -144,8 +164,15 @@ std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, c
 int ConvertJob::Start(const ConvertRange& range) {
     int64_t endUs = 0;
     if (job_.Running() || Check(range, endUs) != 0) return 1;
-    const bool started = job_.Start([this, range, endUs] {
-        const bool done = Convert(range, endUs, job_);
+    // Made before the start, since whether a module's writer takes the file
+    // decides whether it can be written at all.
+    auto file = std::make_shared<OutputFile>(range.path);
+    std::shared_ptr<ConvertOutput> output = MakeOutput(range.path, file->TemporaryPath());
+    if (!output) return 1;
+    const bool started = job_.Start([this, range, endUs, file, output]() mutable {
+        const bool done = Write(range, endUs, *file, *output, job_);
+        output.reset();  // closed before its temporary file goes
+        file.reset();
         job_.Report(1, done ? 0 : 1);
     });
     return started ? 0 : 1;
@@ -158,7 +185,6 @@ int ConvertJob::Check(const ConvertRange& range, int64_t& endUs) {
     if (!FolderOfExists(range.path) || IsAnyOf(range.path, paths_)) return 1;
     if (range.description && IsAnyOf(DescriptionPathOf(range.path), paths_)) return 1;
     if (NeedsEncoding() && width_ <= 0) return 1;  // the first channel has no picture to size the cells by
-    if (!MakeOutput(range.path, OutputFile(range.path).TemporaryPath())) return 1;
     endUs = std::min(int64_t{range.endMs} * 1000, durationUs);
     return 0;
 }
@@ -168,17 +194,21 @@ void ConvertJob::Stop() { job_.Stop(); }
 bool ConvertJob::Convert(const ConvertRange& range, int64_t endUs, JobThread& control) {
     OutputFile file(range.path);
     std::unique_ptr<ConvertOutput> output = MakeOutput(range.path, file.TemporaryPath());
-    if (!output) return false;
+    return output && Write(range, endUs, file, *output, control);  // the output is closed before its file goes
+}
+
+bool ConvertJob::Write(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+                       JobThread& control) {
     try {
-        return Write(range, endUs, file, *output, control);  // the output is closed before its file goes
+        return WriteUnguarded(range, endUs, file, output, control);
     } catch (const std::exception& error) {
         CLog::Write(CLog::GetInstance(), 2, "conversion failed: %s", error.what());
         return false;
     }
 }
 
-bool ConvertJob::Write(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
-                       JobThread& control) {
+bool ConvertJob::WriteUnguarded(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+                                JobThread& control) {
     const bool written = NeedsEncoding() ? ComposeChannels(range, endUs, output, control)
                                          : CopyChannel(range, endUs, output, control);
     if (!written || control.Cancelled() || !output.Finish()) return false;
@@ -230,7 +260,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
                 return false;
             track.frameRate = FrameRateOf(reader);
             const std::vector<uint8_t> firstSound = sounding ? ReadAheadToSound(reader, ahead) : std::vector<uint8_t>{};
-            if (!output.Open(track, firstSound)) return false;
+            if (!output.Open(track, firstSound, groupUs)) return false;
             opened = true;
             keyPts = frame.pts;
             previousPts = keyPts;
@@ -294,7 +324,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         AVPacketPtr packet;
         while (encoder.Receive(packet)) {
             if (!opened) {
-                if (!output.Open(EncodedTrack(encoder, settings, *packet), firstSound)) return false;
+                if (!output.Open(EncodedTrack(encoder, settings, *packet), firstSound, startUs)) return false;
                 opened = true;
             }
             const auto time = timeOfIndex.find(packet->pts);

@@ -68,8 +68,9 @@ public:
     bool OnOwnThread() const { return job_.OnOwnThread(); }
 
     // The steps of a start, for jobs that convert several slots in a row on
-    // a thread of their own. The checks: 0 with the end of the range clamped
-    // to the duration (µs), 1 refused.
+    // a thread of their own. The checks of the range and the paths: 0 with
+    // the end of the range clamped to the duration (µs), 1 refused. The kind
+    // of output is checked by making it: Convert fails when it cannot be made.
     int Check(const ConvertRange& range, int64_t& endUs);
     // Converts on the calling thread, cancelled through and reporting
     // progress to `control`; true when the output is complete.
@@ -86,8 +87,11 @@ private:
     std::unique_ptr<ConvertOutput> MakeOutput(const std::string& path, const std::string& temporaryPath);
     // Writes the description of a finished output under its temporary name.
     bool WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file);
+    // Writes and completes the output; false also when something throws.
     bool Write(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
                JobThread& control);
+    bool WriteUnguarded(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+                        JobThread& control);
     bool CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOutput& output, JobThread& control);
     bool ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output, JobThread& control);
 

@@ -16,7 +16,8 @@ public:
 
     // Describes the tracks before the first frame: the video, and the sound
     // by its first frame as read (empty: the output has no sound).
-    virtual bool Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound) = 0;
+    // `startGroupUs` is where on the group's time line the output starts.
+    virtual bool Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound, int64_t startGroupUs) = 0;
     // Times are µs from the output start.
     virtual bool WriteVideo(const AVPacket& packet, bool key, int64_t timeUs) = 0;
     virtual bool WriteSound(const uint8_t* data, size_t size, int64_t timeUs) = 0;

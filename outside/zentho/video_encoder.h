@@ -1,6 +1,6 @@
 // The encoder of composed or colour-adjusted pictures: H.264 through
 // libx264 (preset veryfast, no B-frames, a key frame every `gop` pictures and
-// nowhere else), or FFmpeg's MPEG-4 Part 2 encoder when FFmpeg has no
+// nowhere else), or FFmpeg's own MPEG-4 video encoder when FFmpeg has no
 // libx264. H.264 keeps its parameter sets in the stream, before every key
 // frame (what recorder files and the copy path carry); MPEG-4 puts its
 // header into the track's extradata.

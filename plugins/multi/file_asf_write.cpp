@@ -1,6 +1,9 @@
 #include "plugins/multi/file_asf_write.h"
 
 #include <cstring>
+#include <vector>
+
+#include "plugins/multi/recorder_header.h"
 
 namespace {
 
@@ -58,8 +61,10 @@ int CFileAsfWrite::SetAudioParam(const void* block, uint32_t size) {
 
 int CFileAsfWrite::WriteHeadParam(const void* head, uint32_t length) {
     if (m_writer == nullptr) return 0;
+    const std::vector<uint8_t> block = RecorderHeaderForCopy(static_cast<const uint8_t*>(head), head ? length : 0);
     int stream = -1;
-    if (ASF_SetBinaryStreamParams(m_writer, &stream, head, length) != 0) return 0;
+    if (ASF_SetBinaryStreamParams(m_writer, &stream, block.data(), static_cast<uint32_t>(block.size())) != 0)
+        return 0;
     m_infoStream = stream;
     return 1;
 }

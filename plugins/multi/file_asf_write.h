@@ -20,7 +20,8 @@ public:
     int SetVideoParam(const void* block, uint32_t size) override;
     // An AsfAudioParams block (20 bytes).
     int SetAudioParam(const void* block, uint32_t size) override;
-    // The recorder's header block, copied; it describes the information stream.
+    // The recorder's header block of the source, taken as a template
+    // (RecorderHeaderForCopy); it describes the information stream.
     int WriteHeadParam(const void* head, uint32_t length) override;
     // `time` is milliseconds from the start of the output. Audio is split
     // into blocks of 84 bytes (rate 16), 164 (rate 32) or `blockSize`,

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t kStartTimeAt = 1;
+constexpr size_t kStartTimeBytes = 6;
 constexpr size_t kDeviceTextsAt = 8;
 constexpr size_t kTextCharacters = 19;
 constexpr size_t kFifthTextCharacters = 9;
@@ -106,6 +107,28 @@ RecorderHeader ParseRecorderHeader(const uint8_t* data, size_t size, DeviceTextL
     if ((flags & kRecorderSectionSpare) && fits(kRecorderSpareSectionSize)) at += kRecorderSpareSectionSize;
     header.videoHeadLength = at;
     return header;
+}
+
+std::vector<uint8_t> RecorderHeaderForCopy(const uint8_t* data, size_t size) {
+    if (data == nullptr) return {};
+    std::vector<uint8_t> copy(data, data + size);
+    if (size >= kStartTimeAt + kStartTimeBytes) std::fill_n(copy.begin() + kStartTimeAt, kStartTimeBytes, 0);
+    if (size < kRecorderHeaderSectionsAt) return copy;
+    uint32_t flags = 0;
+    core::ByteReader reader(data, size);
+    reader.Seek(kRecorderHeaderTextsEnd);
+    reader.ReadU32(flags);
+    if (!(flags & kRecorderSectionKey)) return copy;
+    const size_t keyAt = kRecorderHeaderSectionsAt + ((flags & kRecorderSectionInputNames) ? kRecorderInputNamesSize : 0);
+    // A key section cut short ends the block, as it ends the reader's walk.
+    const auto keyStart = copy.begin() + static_cast<std::ptrdiff_t>(std::min(size, keyAt));
+    if (size - std::min(size, keyAt) < kRecorderKeyBlockSize)
+        copy.erase(keyStart, copy.end());
+    else
+        copy.erase(keyStart, keyStart + kRecorderKeyBlockSize);
+    flags &= ~uint32_t{kRecorderSectionKey};
+    for (size_t i = 0; i < 4; ++i) copy[kRecorderHeaderTextsEnd + i] = static_cast<uint8_t>(flags >> (8 * i));
+    return copy;
 }
 
 uint32_t UsableKeyLength(const RecorderKeyBlock& block) {

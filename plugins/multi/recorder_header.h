@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "plugins/common/zidero.h"
 
@@ -60,6 +61,12 @@ struct RecorderHeader {
 };
 
 RecorderHeader ParseRecorderHeader(const uint8_t* data, size_t size, DeviceTextLayout layout);
+
+// The header block of a copy the engine's conversion writes, from the
+// source's: the key section dropped (the copy's key frames are stored as the
+// reader handed them out, unscrambled) and the start time cleared (the copy
+// takes its start from its name). Sections past the key keep their order.
+std::vector<uint8_t> RecorderHeaderForCopy(const uint8_t* data, size_t size);
 
 // Key length used for the check and the unscrambling: at most 32.
 uint32_t UsableKeyLength(const RecorderKeyBlock& block);

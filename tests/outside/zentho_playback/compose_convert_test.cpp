@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 #include <sstream>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
 #include "outside/zentho/video_encoder.h"
+#include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"
 #include "tests/support/tool_run.h"
@@ -82,10 +86,11 @@ TEST_F(ConvertTest, StaggeredChannelsAreComposedIntoTheGridCellByCell) {
             SCOPED_TRACE("picture " + std::to_string(index) + ", cell " + std::to_string(position));
             const QImage cell = picture.copy(position % 2 * 352, position / 2 * 288, 352, 288);
             const int expected = Group().FrameAt(position, groupMs);
-            if (expected < 0)
+            if (expected < 0) {
                 EXPECT_LT(GreysOf(cell).mean, 20) << "black before the channel starts";
-            else
+            } else {
                 EXPECT_EQ(ReadFrameNumber(cell), expected);
+            }
         }
         ++index;
     });
@@ -142,6 +147,70 @@ TEST_F(ConvertTest, AColourAdjustedChannelIsEncodedWithItsColour) {
     }
     EXPECT_GT(greys[1].darkest, greys[0].darkest + 40) << "blacks lifted";
     EXPECT_GT(greys[1].mean, greys[0].mean + 40);
+}
+
+// The sound of the chosen channel goes with the composed pictures, as in a
+// copy: AAC in MP4, as coded in AVI.
+TEST_F(ConvertTest, AComposedSlotCarriesTheSoundOfItsSoundChannel) {
+    GroupOptions sound;
+    sound.withSound = true;
+    const PlaybackGroup two = FirstPositions(CachedGroup(sound), 2);
+    const int expectedHz = kSoundOf[1].toneHz;
+    for (const auto& [extension, codec] : {std::pair{".mp4", "aac"}, std::pair{".avi", "adpcm_g726"}}) {
+        SCOPED_TRACE(extension);
+        int handle = kUnset;
+        int widths[16]{};
+        int heights[16]{};
+        ASSERT_EQ(AVPLAY_OpenConvert(&two.param, two.paths, two.channels, 2, 1, 1, nullptr, 0, widths, heights, 25,
+                                     &handle),
+                  0);
+        const std::string output = OutputFolder() + "composed_sound" + extension;
+        const auto seen = ConvertAndWait(handle, 2000, 6000, output);
+        ASSERT_EQ(AVPLAY_CloseConvert(handle), 0);
+        EXPECT_EQ(seen.back(), std::make_pair(1, 0));
+        EXPECT_EQ(testsupport::RunTool({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                                        "stream=codec_name", "-of", "default=nw=1", output})
+                      .out,
+                  "codec_name=" + std::string(codec) + "\n");
+        const testsupport::ToolOutput pcm = testsupport::RunTool(
+            {"ffmpeg", "-v", "error", "-i", output, "-map", "0:a", "-f", "s16le", "-ac", "1", "-ar", "8000", "-"});
+        ASSERT_EQ(pcm.exitCode, 0) << pcm.err;
+        std::vector<int16_t> samples(pcm.out.size() / 2);
+        std::memcpy(samples.data(), pcm.out.data(), samples.size() * 2);
+        EXPECT_NEAR(static_cast<double>(samples.size()) / 8000, 4.0, 0.3);
+        ASSERT_GT(samples.size(), 24000u);
+        EXPECT_NEAR(mediastreams::ReadTone(samples.data() + 8000, 16000).frequencyHz, expectedHz, expectedHz * 0.02);
+    }
+}
+
+// Encoded pictures come at the frame rate: within a recording gap the last
+// picture repeats, for no longer than the limit allows.
+TEST_F(ConvertTest, AGapLimitShortensTheRepeatsOfAnEncodedSlot) {
+    GroupOptions hole;
+    hole.count = 1;
+    hole.holeBeforeFrame = 100;
+    const int flags[8] = {1};
+    for (const int limitUs : {300000, 0}) {
+        SCOPED_TRACE(limitUs);
+        int handle = kUnset;
+        ASSERT_EQ(OpenConvert(CachedGroup(hole), &handle), 0);
+        ASSERT_EQ(AVPLAY_SetConvertVideoParam(flags, handle, 0, 0, 10, 0), 0);
+        const std::string output = OutputFolder() + "gap_encoded.mp4";
+        unlink(output.c_str());
+        Calls calls;
+        ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
+        ASSERT_EQ(AVPLAY_StartConvert(handle, 3000, 10000, output.c_str(), limitUs, 0), 0);
+        ASSERT_TRUE(calls.WaitFor());
+        EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+        const std::vector<int> numbers = DecodedNumbers(output);
+        const auto repeats = std::count(numbers.begin(), numbers.end(), 99);
+        const int64_t gapMs = limitUs > 0 ? limitUs / 1000 : kHoleMs + kFrameIntervalMs;
+        EXPECT_NEAR(repeats, gapMs / kFrameIntervalMs, 1);
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.back(), (10000 - kHoleMs) / kFrameIntervalMs) << "the picture due at the end";
+        const std::vector<int64_t> times = VideoPacketTimesMs(output);
+        for (size_t i = 1; i < times.size(); ++i) ASSERT_EQ(times[i] - times[i - 1], kFrameIntervalMs);
+    }
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ TEST_F(ConvertTest, OpenFillsEachChannelsSizeAndRefusesWhatDoesNotOpen) {
         SCOPED_TRACE(c.what);
         int opened = kUnset;
         ASSERT_EQ(OpenConvert(c.group, &opened, c.keys), c.status);
-        if (c.status != 0) EXPECT_EQ(opened, kUnset);
+        if (c.status != 0) {
+            EXPECT_EQ(opened, kUnset);
+        }
     }
 }
 
@@ -86,7 +88,9 @@ TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
             EXPECT_EQ(seen[i].first, 0);
             EXPECT_GE(seen[i].second, 2000);
             EXPECT_LE(seen[i].second, 6000);
-            if (i > 0) EXPECT_GE(seen[i].second - last, 200) << "progress closer than 200 ms";
+            if (i > 0) {
+                EXPECT_GE(seen[i].second - last, 200) << "progress closer than 200 ms";
+            }
             last = seen[i].second;
         }
         EXPECT_LE(seen.size(), 110u);
