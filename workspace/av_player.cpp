@@ -14,21 +14,9 @@
 #include "ui/message_box.h"
 #include "workspace/password_prompt.h"
 #include "workspace/password_retry.h"
+#include "workspace/path_field.h"
 
 namespace {
-
-using PathField = std::array<char, MAX_PATH>;
-
-// The path as UTF-8 in a zeroed field; nothing for a null path or one that
-// would have to be cut.
-std::optional<PathField> ToPathField(const QString& path) {
-    if (path.isNull()) return std::nullopt;
-    const QByteArray utf8 = path.toUtf8();
-    if (utf8.size() >= MAX_PATH || utf8.contains('\0')) return std::nullopt;
-    PathField field{};
-    std::memcpy(field.data(), utf8.constData(), static_cast<size_t>(utf8.size()));
-    return field;
-}
 
 QString FirstPath(const char paths[16][260]) {
     return paths == nullptr ? QString() : QString::fromUtf8(paths[0], static_cast<qsizetype>(strnlen(paths[0], 260)));

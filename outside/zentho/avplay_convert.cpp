@@ -1,42 +1,22 @@
 // The conversion calls of the C interface: arguments checked, then the job
 // of the handle, with the modules held loaded for the call.
-#include <cstring>
 #include <string>
 
-#include "outside/zentho/call_barrier.h"
 #include "outside/zentho/call_paths.h"
 #include "outside/zentho/colour_tables.h"
 #include "outside/zentho/convert_jobs.h"
-#include "outside/zentho/engine_modules.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/play_open_param.h"
+#include "outside/zentho/job_calls.h"
 
 using zentho::ConvertJob;
 using zentho::Guarded;
 
 namespace {
 
-constexpr int kDefaultMaxIFrame = 250;
-
 // body(job) for a known conversion handle; `failure` for any other.
 template <typename Body>
 int OnJob(const char* call, int handle, int failure, Body body) {
-    return Guarded(nullptr, call, failure, [&] {
-        return zentho::EngineModules::Instance().WithHost(failure, [&](const zentho::ModuleHost&) {
-            const auto job = zentho::ConvertJobs().Get(handle);
-            return job ? body(*job) : failure;
-        });
-    });
-}
-
-bool ConvertArgumentsValid(const PlayOpenParam* param, const char paths[16][260], const int channels[16], int count,
-                           const ZIDERO_KEY* keys, int keyCount, const int* widths, const int* heights,
-                           const int* handle) {
-    if (!param || !paths || !channels || !widths || !heights || !handle || count < 1 || count > 16) return false;
-    if (keyCount < 0 || (keyCount > 0 && !keys)) return false;
-    for (int i = 0; i < count; ++i)
-        if (std::memchr(paths[i], '\0', 260) == nullptr || channels[i] < 0 || channels[i] >= 16) return false;
-    return true;
+    return zentho::OnJob(zentho::ConvertJobs(), call, handle, failure, body);
 }
 
 }  // namespace
@@ -45,11 +25,10 @@ int AVPLAY_OpenConvert(const PlayOpenParam* param, const char paths[16][260], co
                        int /*multiChannel: informational*/, int soundIndex, const ZIDERO_KEY* keys, int keyCount,
                        int widths[16], int heights[16], int maxIFrame, int* handle) {
     return Guarded(nullptr, "AVPLAY_OpenConvert", 1, [&] {
-        if (!ConvertArgumentsValid(param, paths, channels, count, keys, keyCount, widths, heights, handle))
+        if (!zentho::GroupArgumentsValid(param, paths, channels, count, keys, keyCount) || !widths || !heights ||
+            !handle)
             return 1;
-        return zentho::EngineModules::Instance().WithHost(1, [&](const zentho::ModuleHost& host) {
-            zentho::LoadedModule* module = host.Find(zentho::ModuleNameOf(*param));
-            if (!module) return 1;
+        return zentho::WithNamedModule(*param, [&](zentho::LoadedModule& module) {
             zentho::ConvertOpenRequest request;
             request.paths = paths;
             request.channels = channels;
@@ -57,9 +36,9 @@ int AVPLAY_OpenConvert(const PlayOpenParam* param, const char paths[16][260], co
             request.soundIndex = soundIndex;
             request.keys = keys;
             request.keyCount = keyCount;
-            request.maxIFrame = maxIFrame > 0 ? maxIFrame : kDefaultMaxIFrame;
+            if (maxIFrame > 0) request.maxIFrame = maxIFrame;
             std::shared_ptr<ConvertJob> job;
-            const int status = ConvertJob::Open(*module, request, widths, heights, job);
+            const int status = ConvertJob::Open(module, request, widths, heights, job);
             if (status != 0) return status;
             const int id = zentho::ConvertJobs().Add(job);
             if (id == 0) return 1;

@@ -14,6 +14,7 @@
 #include "outside/zentho/container_output.h"
 #include "outside/zentho/description_file.h"
 #include "outside/zentho/first_frame_picture.h"
+#include "outside/zentho/group_readers.h"
 #include "outside/zentho/output_file.h"
 #include "outside/zentho/picture_composer.h"
 #include "outside/zentho/reader_timeline.h"
@@ -31,26 +32,6 @@ constexpr double kDefaultFrameRate = 25;
 // From 1601-01-01 to 1970-01-01.
 constexpr int64_t kUs1601To1970 = 11644473600LL * 1000000;
 
-// The muxer of an output extension; null for one libavformat does not write
-// here.
-const char* MuxerFormatOf(const std::string& extension) {
-    if (extension == ".mp4") return "mp4";
-    if (extension == ".avi") return "avi";
-    return nullptr;
-}
-
-// The size of the picture a key frame decodes to.
-bool KeyFramePictureSize(const AVPacket& keyFrame, int& width, int& height) {
-    VideoDecoder decoder(1);
-    AVFramePtr picture;
-    if (!decoder.Send(keyFrame)) return false;
-    decoder.SendEnd();
-    if (!decoder.Receive(picture)) return false;
-    width = picture->width;
-    height = picture->height;
-    return true;
-}
-
 double FrameRateOf(const ChannelReader& reader) {
     VideoParameters param;
     return reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : kDefaultFrameRate;
@@ -63,6 +44,13 @@ struct TimedFrame {
     MediaFrame frame;
 };
 
+// Progress as the source position, at most every step.
+void ReportPosition(JobThread& control, int64_t positionMs, int64_t stepMs, int64_t& reportedMs) {
+    if (positionMs - reportedMs < stepMs) return;
+    reportedMs = positionMs;
+    control.Report(0, static_cast<int>(positionMs));
+}
+
 bool WriteTimedFrame(ConvertOutput& output, const TimedFrame& timed) {
     const MediaFrame& frame = timed.frame;
     if (frame.kind == MediaFrame::Kind::Audio)
@@ -74,15 +62,14 @@ bool WriteTimedFrame(ConvertOutput& output, const TimedFrame& timed) {
 
 int ConvertJob::Open(LoadedModule& module, const ConvertOpenRequest& request, int widths[16], int heights[16],
                      std::shared_ptr<ConvertJob>& out) {
-    std::vector<std::unique_ptr<ChannelReader>> readers(static_cast<size_t>(request.count));
+    std::vector<std::unique_ptr<ChannelReader>> readers;
+    const int status = OpenGroupReaders(module, request.paths, request.channels, request.count, request.keys,
+                                        request.keyCount, readers);
+    if (status != 0) return status;
     std::vector<std::string> paths;
     std::vector<int> channels;
     int sizes[2][16]{};
     for (int i = 0; i < request.count; ++i) {
-        const int status =
-            ChannelReader::Open(module, request.paths[i], request.channels[i], request.keys, request.keyCount,
-                                readers[i]);
-        if (status != 0) return status;
         paths.emplace_back(request.paths[i]);
         channels.push_back(request.channels[i]);
         const AVFramePtr picture = FirstPicture(*readers[i]);
@@ -127,9 +114,7 @@ void ConvertJob::SetUserName(std::string text) {
 }
 
 void ConvertJob::SetCallback(void* context, AVPLAY_PROGRESS_CALLBACK callback) {
-    std::lock_guard<std::mutex> lock(settingsMutex_);
-    context_ = context;
-    callback_ = callback;
+    job_.SetCallback(context, callback);
 }
 
 void ConvertJob::SetColour(const int flags[8], const ColourValues& values) {
@@ -138,8 +123,6 @@ void ConvertJob::SetColour(const int flags[8], const ColourValues& values) {
     for (size_t position = 0; position < colour_.size(); ++position)
         colour_[position] = flags[position] == 1 ? tables : nullptr;
 }
-
-bool ConvertJob::OnOwnThread() const { return jobThread_.load() == std::this_thread::get_id(); }
 
 bool ConvertJob::NeedsEncoding() const {
     if (readers_.size() != 1) return true;
@@ -179,76 +162,63 @@ std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, c
 }
 
 int ConvertJob::Start(const ConvertRange& range) {
-    std::lock_guard<std::mutex> lock(controlMutex_);
-    if (running_.load()) return 1;
-    if (thread_.joinable()) thread_.join();  // the last job ended on its own
+    int64_t endUs = 0;
+    if (job_.Running() || Check(range, endUs) != 0) return 1;
+    // Made before the start, since whether a module's writer takes the file
+    // decides whether it can be written at all.
+    auto file = std::make_shared<OutputFile>(range.path);
+    std::shared_ptr<ConvertOutput> output = MakeOutput(range.path, file->TemporaryPath());
+    if (!output) return 1;
+    const bool started = job_.Start([this, range, endUs, file, output]() mutable {
+        const bool done = Write(range, endUs, *file, *output, job_);
+        output.reset();  // closed before its temporary file goes
+        file.reset();
+        job_.Report(1, done ? 0 : 1);
+    });
+    return started ? 0 : 1;
+}
+
+int ConvertJob::Check(const ConvertRange& range, int64_t& endUs) {
     if (range.startMs < 0 || range.startMs > range.endMs) return 1;
     const int64_t durationUs = timeline_.DurationUs();
     if (int64_t{range.startMs} * 1000 > durationUs) return 1;
     if (!FolderOfExists(range.path) || IsAnyOf(range.path, paths_)) return 1;
     if (range.description && IsAnyOf(DescriptionPathOf(range.path), paths_)) return 1;
     if (NeedsEncoding() && width_ <= 0) return 1;  // the first channel has no picture to size the cells by
-    auto file = std::make_unique<OutputFile>(range.path);
-    std::unique_ptr<ConvertOutput> output = MakeOutput(range.path, file->TemporaryPath());
-    if (!output) return 1;
-    const int64_t endUs = std::min(int64_t{range.endMs} * 1000, durationUs);
-    cancel_ = false;
-    running_ = true;
-    thread_ = std::thread([this, range, endUs, file = std::move(file), output = std::move(output)]() mutable {
-        Run(range, endUs, std::move(file), std::move(output));
-    });
+    endUs = std::min(int64_t{range.endMs} * 1000, durationUs);
     return 0;
 }
 
-void ConvertJob::Stop() {
-    std::lock_guard<std::mutex> lock(controlMutex_);
-    cancel_ = true;
-    if (thread_.joinable()) thread_.join();
+void ConvertJob::Stop() { job_.Stop(); }
+
+bool ConvertJob::Convert(const ConvertRange& range, int64_t endUs, JobThread& control) {
+    OutputFile file(range.path);
+    std::unique_ptr<ConvertOutput> output = MakeOutput(range.path, file.TemporaryPath());
+    return output && Write(range, endUs, file, *output, control);  // the output is closed before its file goes
 }
 
-void ConvertJob::Report(int state, int value) {
-    void* context = nullptr;
-    AVPLAY_PROGRESS_CALLBACK callback = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(settingsMutex_);
-        context = context_;
-        callback = callback_;
-    }
-    if (callback && !cancel_.load()) callback(state, value, context);
-}
-
-void ConvertJob::ReportPosition(int64_t positionMs, int64_t stepMs, int64_t& reportedMs) {
-    if (positionMs - reportedMs < stepMs) return;
-    reportedMs = positionMs;
-    Report(0, static_cast<int>(positionMs));
-}
-
-void ConvertJob::Run(ConvertRange range, int64_t endUs, std::unique_ptr<OutputFile> file,
-                     std::unique_ptr<ConvertOutput> output) {
-    jobThread_ = std::this_thread::get_id();
-    bool done = false;
+bool ConvertJob::Write(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+                       JobThread& control) {
     try {
-        done = Convert(range, endUs, *file, *output);
+        return WriteUnguarded(range, endUs, file, output, control);
     } catch (const std::exception& error) {
         CLog::Write(CLog::GetInstance(), 2, "conversion failed: %s", error.what());
+        return false;
     }
-    output.reset();  // closed before its temporary file goes
-    file.reset();
-    if (!cancel_.load()) Report(1, done ? 0 : 1);
-    jobThread_ = std::thread::id();
-    running_ = false;
 }
 
-bool ConvertJob::Convert(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output) {
-    const bool written =
-        NeedsEncoding() ? ComposeChannels(range, endUs, output) : CopyChannel(range, endUs, output);
-    if (!written || cancel_.load() || !output.Finish()) return false;
+bool ConvertJob::WriteUnguarded(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+                                JobThread& control) {
+    const bool written = NeedsEncoding() ? ComposeChannels(range, endUs, output, control)
+                                         : CopyChannel(range, endUs, output, control);
+    if (!written || control.Cancelled() || !output.Finish()) return false;
     if (!range.description) return file.Commit();
     OutputFile description(DescriptionPathOf(range.path));
     return WriteDescription(range, endUs, description) && file.Commit() && description.Commit();
 }
 
-bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOutput& output) {
+bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOutput& output,
+                             JobThread& control) {
     ChannelReader& reader = *readers_[0];
     uint64_t keyPts = 0;
     if (!reader.SeekKeyFrameAndGetPts(timeline_.PtsAt(0, int64_t{range.startMs} * 1000), keyPts)) return false;
@@ -267,7 +237,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
     bool opened = false;
     uint64_t previousPts = 0;
     int64_t shiftUs = 0;  // the time taken out of longer gaps so far
-    while (!cancel_.load()) {
+    while (!control.Cancelled()) {
         MediaFrame frame;
         const ChannelReader::ReadStatus status = next(frame);
         if (status == ChannelReader::ReadStatus::End) break;
@@ -286,7 +256,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
             if (!frame.key) continue;
             VideoTrack track;
             track.parameterSets = AnnexBParameterSets(frame.packet->data, static_cast<size_t>(frame.packet->size));
-            if (track.parameterSets.empty() || !KeyFramePictureSize(*frame.packet, track.width, track.height))
+            if (track.parameterSets.empty() || !DecodedPictureSize(*frame.packet, track.width, track.height))
                 return false;
             track.frameRate = FrameRateOf(reader);
             const std::vector<uint8_t> firstSound = sounding ? ReadAheadToSound(reader, ahead) : std::vector<uint8_t>{};
@@ -300,14 +270,15 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
         previousPts = frame.pts;
         if (!output.WriteVideo(*frame.packet, frame.key, static_cast<int64_t>(frame.pts - keyPts) - shiftUs))
             return false;
-        ReportPosition(std::max<int64_t>(groupUs / 1000, range.startMs), stepMs, reportedMs);
+        ReportPosition(control, std::max<int64_t>(groupUs / 1000, range.startMs), stepMs, reportedMs);
     }
-    return opened && !cancel_.load();
+    return opened && !control.Cancelled();
 }
 
 // One output picture per frame interval of the first channel from the start
 // to the end, each cell the channel's latest picture at or before that time.
-bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output) {
+bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output,
+                                 JobThread& control) {
     std::array<std::shared_ptr<const ColourTables>, 8> colour;
     {
         std::lock_guard<std::mutex> lock(settingsMutex_);
@@ -353,15 +324,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         AVPacketPtr packet;
         while (encoder.Receive(packet)) {
             if (!opened) {
-                VideoTrack track;
-                track.codec = encoder.Codec();
-                track.width = layout.Width();
-                track.height = layout.Height();
-                track.frameRate = settings.frameRate;
-                track.parameterSets = track.codec == AV_CODEC_ID_H264
-                                          ? AnnexBParameterSets(packet->data, static_cast<size_t>(packet->size))
-                                          : encoder.Extradata();
-                if (!output.Open(track, firstSound, startUs)) return false;
+                if (!output.Open(EncodedTrack(encoder, settings, *packet), firstSound, startUs)) return false;
                 opened = true;
             }
             const auto time = timeOfIndex.find(packet->pts);
@@ -376,7 +339,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
 
     int64_t shiftUs = 0;  // the time taken out of the first channel's longer gaps so far
     int64_t index = 0;
-    for (int64_t tick = 0; !cancel_.load(); ++tick) {
+    for (int64_t tick = 0; !control.Cancelled(); ++tick) {
         int64_t atUs = startUs + std::llround(tick * intervalUs) + shiftUs;
         if (atUs > endUs) break;
         if (range.frameGapLimitUs > 0) {
@@ -409,9 +372,9 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         }
         timeOfIndex[index] = atUs - startUs - shiftUs;
         if (!encoder.Send(&composer.Picture(), index++) || !drain()) return false;
-        ReportPosition(atUs / 1000, stepMs, reportedMs);
+        ReportPosition(control, atUs / 1000, stepMs, reportedMs);
     }
-    if (cancel_.load() || !encoder.Send(nullptr, index) || !drain()) return false;
+    if (control.Cancelled() || !encoder.Send(nullptr, index) || !drain()) return false;
     return opened && writeDue(true);
 }
 

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <array>
-#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "outside/zentho/channel_reader.h"
@@ -15,6 +14,7 @@
 #include "outside/zentho/convert_output.h"
 #include "outside/zentho/group_timeline.h"
 #include "outside/zentho/include/avplay.h"
+#include "outside/zentho/job_thread.h"
 #include "outside/zentho/output_file.h"
 
 namespace zentho {
@@ -26,7 +26,7 @@ struct ConvertOpenRequest {
     int soundIndex = -1;
     const ZIDERO_KEY* keys = nullptr;
     int keyCount = 0;
-    int maxIFrame = 250;
+    int maxIFrame = 250;  // kept when the caller gives none (≤ 0)
 };
 
 struct ConvertRange {
@@ -47,6 +47,9 @@ public:
                     std::shared_ptr<ConvertJob>& out);
     ~ConvertJob();
 
+    // The channel files, by position.
+    const std::vector<std::string>& Paths() const { return paths_; }
+
     void SetToolTip(std::string text);
     void SetUserName(std::string text);
     void SetCallback(void* context, AVPLAY_PROGRESS_CALLBACK callback);
@@ -62,7 +65,16 @@ public:
     // file of a cancelled job is gone.
     void Stop();
     // True on the job thread (its callbacks).
-    bool OnOwnThread() const;
+    bool OnOwnThread() const { return job_.OnOwnThread(); }
+
+    // The steps of a start, for jobs that convert several slots in a row on
+    // a thread of their own. The checks of the range and the paths: 0 with
+    // the end of the range clamped to the duration (µs), 1 refused. The kind
+    // of output is checked by making it: Convert fails when it cannot be made.
+    int Check(const ConvertRange& range, int64_t& endUs);
+    // Converts on the calling thread, cancelled through and reporting
+    // progress to `control`; true when the output is complete.
+    bool Convert(const ConvertRange& range, int64_t endUs, JobThread& control);
 
 private:
     ConvertJob(LoadedModule& module, std::vector<std::unique_ptr<ChannelReader>> readers,
@@ -75,14 +87,13 @@ private:
     std::unique_ptr<ConvertOutput> MakeOutput(const std::string& path, const std::string& temporaryPath);
     // Writes the description of a finished output under its temporary name.
     bool WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file);
-    void Run(ConvertRange range, int64_t endUs, std::unique_ptr<OutputFile> file,
-             std::unique_ptr<ConvertOutput> output);
-    bool Convert(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output);
-    bool CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOutput& output);
-    bool ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output);
-    // Progress as the source position, at most every step.
-    void ReportPosition(int64_t positionMs, int64_t stepMs, int64_t& reportedMs);
-    void Report(int state, int value);
+    // Writes and completes the output; false also when something throws.
+    bool Write(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+               JobThread& control);
+    bool WriteUnguarded(const ConvertRange& range, int64_t endUs, OutputFile& file, ConvertOutput& output,
+                        JobThread& control);
+    bool CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOutput& output, JobThread& control);
+    bool ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output, JobThread& control);
 
     LoadedModule& module_;
     std::vector<std::unique_ptr<ChannelReader>> readers_;
@@ -97,15 +108,9 @@ private:
     mutable std::mutex settingsMutex_;
     std::string toolTip_;
     std::string userName_;
-    void* context_ = nullptr;
-    AVPLAY_PROGRESS_CALLBACK callback_ = nullptr;
     std::array<std::shared_ptr<const ColourTables>, 8> colour_{};  // null: as decoded
 
-    std::mutex controlMutex_;  // Start and Stop
-    std::thread thread_;
-    std::atomic<bool> running_{false};
-    std::atomic<bool> cancel_{false};
-    std::atomic<std::thread::id> jobThread_{};  // while Run runs
+    JobThread job_;  // last: joined before the readers go
 };
 
 }  // namespace zentho

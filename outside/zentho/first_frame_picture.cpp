@@ -26,6 +26,17 @@ AVFramePtr FirstPicture(ChannelReader& reader) {
     return decoder.Receive(picture) ? std::move(picture) : nullptr;
 }
 
+bool DecodedPictureSize(const AVPacket& keyFrame, int& width, int& height) {
+    VideoDecoder decoder(1);
+    AVFramePtr picture;
+    if (!decoder.Send(keyFrame)) return false;
+    decoder.SendEnd();
+    if (!decoder.Receive(picture)) return false;
+    width = picture->width;
+    height = picture->height;
+    return true;
+}
+
 int WriteFirstFramePicture(LoadedModule& module, const std::string& path, int channel,
                            const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath) {
     std::unique_ptr<ChannelReader> reader;

@@ -18,6 +18,9 @@ constexpr int kFirstFrameReadLimit = 500;
 // `reader` stands, within the read limit; null when none does.
 AVFramePtr FirstPicture(ChannelReader& reader);
 
+// The size of the picture a key frame decodes to; false when it does not.
+bool DecodedPictureSize(const AVPacket& keyFrame, int& width, int& height);
+
 // Reads `channel` of `path` from its beginning until a key frame decodes
 // and writes that picture at its source size as a 24-bit BMP to `bmpPath`.
 // 0 written, 1 not (no picture within kFirstFrameReadLimit frames, the file

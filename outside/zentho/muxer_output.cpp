@@ -17,6 +17,12 @@ constexpr AVRational kMicroseconds = {1, 1000000};
 
 }  // namespace
 
+const char* MuxerFormatOf(const std::string& extension) {
+    if (extension == ".mp4") return "mp4";
+    if (extension == ".avi") return "avi";
+    return nullptr;
+}
+
 MuxerOutput::~MuxerOutput() { CloseFile(); }
 
 void MuxerOutput::CloseFile() {

@@ -13,6 +13,10 @@ struct AVStream;
 
 namespace zentho {
 
+// The muxer of an output extension (".mp4", ".avi"); null for one not
+// written here.
+const char* MuxerFormatOf(const std::string& extension);
+
 struct VideoTrack {
     AVCodecID codec = AV_CODEC_ID_H264;
     int width = 0;

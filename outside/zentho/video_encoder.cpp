@@ -8,6 +8,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "outside/zentho/annexb_parameter_sets.h"
+
 namespace zentho {
 
 namespace {
@@ -75,6 +77,18 @@ bool VideoEncoder::Send(const AVFrame* picture, int64_t index) {
 bool VideoEncoder::Receive(AVPacketPtr& packet) {
     if (!packet) packet = NewPacket();
     return packet && avcodec_receive_packet(context_, packet.get()) >= 0;
+}
+
+VideoTrack EncodedTrack(const VideoEncoder& encoder, const EncoderSettings& settings, const AVPacket& first) {
+    VideoTrack track;
+    track.codec = encoder.Codec();
+    track.width = settings.width;
+    track.height = settings.height;
+    track.frameRate = settings.frameRate;
+    track.parameterSets = track.codec == AV_CODEC_ID_H264
+                              ? AnnexBParameterSets(first.data, static_cast<size_t>(first.size))
+                              : encoder.Extradata();
+    return track;
 }
 
 }  // namespace zentho

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "outside/zentho/av_pointers.h"
+#include "outside/zentho/muxer_output.h"
 
 namespace zentho {
 
@@ -46,5 +47,9 @@ private:
     AVCodecContext* context_ = nullptr;
     AVFramePtr frame_;  // the reference handed to the encoder
 };
+
+// The track of an encoder's pictures, told by its first packet: H.264's
+// parameter sets from the packet, MPEG-4's header from the encoder.
+VideoTrack EncodedTrack(const VideoEncoder& encoder, const EncoderSettings& settings, const AVPacket& first);
 
 }  // namespace zentho

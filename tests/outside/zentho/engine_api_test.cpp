@@ -265,7 +265,7 @@ TEST_F(EngineApiTest, UnInitializeFromInsideASearchIsRefused) {
     EXPECT_EQ(AVPLAY_SearchFile(recordings_.day1.c_str(), &param, &found, CollectGroup), 0);
 }
 
-TEST(EngineLaterCallsTest, AnswerTheirFailureValue) {
+TEST(EngineCallsTest, UnknownHandlesAndMissingFilesAnswerTheFailureValue) {
     ASSERT_EQ(AVPLAY_Initialize(), 0);
     const PlayOpenParam param = Naming("avsrc_test.dll");
     char paths[16][260] = {"/rec/T20160305-100000-00N.tst"};
@@ -326,13 +326,11 @@ TEST(EngineLaterCallsTest, AnswerTheirFailureValue) {
         {"StartConvert", AVPLAY_StartConvert(h, 0, 1000, "/tmp/out.mp4", 0, 0), 1},
         {"StopConvert", AVPLAY_StopConvert(h), 1},
         {"CloseConvert", AVPLAY_CloseConvert(h), 1},
-        {"NewMultiCombine", AVPLAY_NewMultiCombine(), 0},
         {"OpenMultiCombine", AVPLAY_OpenMultiCombine(h, &param, paths, channels, 1, nullptr, 0), 1},
         {"SetCombineMultiCallBack", AVPLAY_SetCombineMultiCallBack(h, nullptr, nullptr), 1},
         {"StartMultiCombine", AVPLAY_StartMultiCombine(h, paths), 1},
         {"StopMultiCombine", AVPLAY_StopMultiCombine(h), 1},
         {"CloseMultiCombine", AVPLAY_CloseMultiCombine(h), 1},
-        {"NewMultiConvert", AVPLAY_NewMultiConvert(), 0},
         {"OpenMultiConvert",
          AVPLAY_OpenMultiConvert(h, &param, paths, channels, 1, 0, 0, nullptr, 0, widths, heights, 25, 1), 1},
         {"SetConvertMultiCallBack", AVPLAY_SetConvertMultiCallBack(h, nullptr, nullptr), 1},
@@ -343,8 +341,6 @@ TEST(EngineLaterCallsTest, AnswerTheirFailureValue) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.result, c.expected) << c.call;
     EXPECT_EQ(handle, -7);
-    EXPECT_EQ(AVPLAY_StopMultiCombine(h), 1);
-    EXPECT_EQ(CountLogLines("", "AVPLAY_StopMultiCombine is not available yet"), 1);
     EXPECT_EQ(AVPLAY_UnInitialize(), 0);
 }
 

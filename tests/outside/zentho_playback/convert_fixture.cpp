@@ -92,7 +92,8 @@ std::vector<int64_t> VideoPacketTimesMs(const std::string& path) {
     while (av_read_frame(input, packet) >= 0) {
         const AVStream& stream = *input->streams[packet->stream_index];
         if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-            times.push_back(av_rescale_q(packet->pts, stream.time_base, AVRational{1, 1000}));
+            times.push_back(av_rescale_q(packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts, stream.time_base,
+                                         AVRational{1, 1000}));
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
@@ -100,10 +101,25 @@ std::vector<int64_t> VideoPacketTimesMs(const std::string& path) {
     return times;
 }
 
+std::vector<std::string> VideoPackets(const std::string& path) {
+    std::vector<std::string> packets;
+    AVFormatContext* input = nullptr;
+    if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return packets;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(input, packet) >= 0) {
+        if (input->streams[packet->stream_index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            packets.emplace_back(reinterpret_cast<const char*>(packet->data), static_cast<size_t>(packet->size));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&input);
+    return packets;
+}
+
 void Calls::Callback(int state, int value, void* context) {
     auto& calls = *static_cast<Calls*>(context);
     if (calls.stopReturned) calls.calledAfterStop = true;
-    if (calls.handle != 0) calls.stopFromCallback = AVPLAY_StopConvert(calls.handle);
+    if (calls.handle != 0) calls.stopFromCallback = calls.stop(calls.handle);
     if (calls.slow && state == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::lock_guard<std::mutex> lock(calls.mutex);
     calls.seen.emplace_back(state, value);

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "outside/zentho/include/avplay.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
 namespace playbacktest {
@@ -34,8 +35,11 @@ std::string Bytes(const std::string& path);
 void ForEachPicture(const std::string& path, const std::function<void(const QImage&)>& visit);
 // The frame numbers of those pictures.
 std::vector<int> DecodedNumbers(const std::string& path);
-// The times of the file's video packets in ms, in file order.
+// The times of the file's video packets in ms (their decoding times where
+// the container tells no other), in file order.
 std::vector<int64_t> VideoPacketTimesMs(const std::string& path);
+// The bytes of the file's video packets, in file order.
+std::vector<std::string> VideoPackets(const std::string& path);
 
 // What a conversion told its callback, in order.
 struct Calls {
@@ -44,6 +48,7 @@ struct Calls {
     std::vector<std::pair<int, int>> seen;
     std::atomic<bool> slow{false};             // each progress call takes 20 ms
     std::atomic<int> handle{0};                // stopped from the callback when set
+    int (*stop)(int) = AVPLAY_StopConvert;     // how: the stop call of the handle's kind
     std::atomic<int> stopFromCallback{kUnset};
     std::atomic<bool> stopReturned{false};
     std::atomic<bool> calledAfterStop{false};

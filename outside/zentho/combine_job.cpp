@@ -1,0 +1,321 @@
+#include "outside/zentho/combine_job.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "foundation/helpers/log.h"
+#include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/container_output.h"
+#include "outside/zentho/first_frame_picture.h"
+#include "outside/zentho/group_readers.h"
+#include "outside/zentho/output_file.h"
+#include "outside/zentho/picture_composer.h"
+#include "outside/zentho/reader_timeline.h"
+#include "outside/zentho/sound_read_ahead.h"
+#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/video_encoder.h"
+
+namespace zentho {
+
+namespace {
+
+// The distance of key frames in parts encoded again.
+constexpr int kCombineGop = 250;
+
+bool SamePictures(const VideoTrack& a, const VideoTrack& b) {
+    return a.width == b.width && a.height == b.height && a.parameterSets == b.parameterSets;
+}
+
+bool SameSound(const AudioFormat& a, const AudioFormat& b) {
+    return a.coding == b.coding && a.sampleRate == b.sampleRate && a.channels == b.channels &&
+           a.g726BitRate == b.g726BitRate;
+}
+
+bool WriteSoundFrame(ConvertOutput& out, const MediaFrame& frame, int64_t atUs) {
+    return out.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs);
+}
+
+// Two outputs that would be one file: the same path once normalised, or
+// names of one existing file.
+bool SameOutput(const std::string& a, const std::string& b) {
+    const auto normal = [](const std::string& path) { return std::filesystem::absolute(path).lexically_normal(); };
+    return normal(a) == normal(b) || IsAnyOf(a, {b});
+}
+
+}  // namespace
+
+// How a part's file begins: its first key frame, what it decodes to, and its
+// first sound frame within kSoundReadAhead frames of it.
+struct CombineJob::PartHead {
+    uint64_t keyPts = 0;
+    VideoTrack track;
+    std::vector<uint8_t> firstSound;  // as read; tells an AVI the G.726 rate
+};
+
+bool CombineJob::ReadPartHead(ChannelReader& reader, PartHead& head) {
+    if (!reader.SeekBegin()) return false;
+    bool keySeen = false;
+    const bool sounding = reader.Audio().coding != AudioCoding::None;
+    for (int read = 0, afterKey = 0; read < kFirstFrameReadLimit && afterKey < kSoundReadAhead; ++read) {
+        MediaFrame frame;
+        const ChannelReader::ReadStatus status = reader.Read(frame);
+        if (status == ChannelReader::ReadStatus::End) break;
+        if (status == ChannelReader::ReadStatus::Error) continue;
+        if (keySeen) ++afterKey;
+        if (frame.kind == MediaFrame::Kind::Audio && head.firstSound.empty())
+            head.firstSound.assign(frame.packet->data, frame.packet->data + frame.packet->size);
+        if (frame.kind == MediaFrame::Kind::Video && frame.key && !keySeen) {
+            head.track.parameterSets =
+                AnnexBParameterSets(frame.packet->data, static_cast<size_t>(frame.packet->size));
+            if (head.track.parameterSets.empty() ||
+                !DecodedPictureSize(*frame.packet, head.track.width, head.track.height))
+                return false;
+            head.keyPts = frame.pts;
+            keySeen = true;
+        }
+        if (keySeen && (!sounding || !head.firstSound.empty())) break;
+    }
+    VideoParameters param;
+    head.track.frameRate = reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : 25;
+    return keySeen && reader.SeekBegin();
+}
+
+// Percent of the total input duration, reported on each change.
+class CombineJob::Progress {
+public:
+    Progress(JobThread& job, int64_t totalUs) : job_(job), totalUs_(totalUs) {}
+
+    void BeginPart(int64_t partUs) { partUs_ = partUs; }
+    void At(int64_t intoPartUs) { Report(doneUs_ + std::clamp<int64_t>(intoPartUs, 0, partUs_)); }
+    void EndPart() {
+        doneUs_ += partUs_;
+        Report(doneUs_);
+    }
+
+private:
+    void Report(int64_t doneUs) {
+        const int percent = totalUs_ > 0 ? static_cast<int>(std::min<int64_t>(100, doneUs * 100 / totalUs_)) : 100;
+        if (percent <= reported_) return;
+        reported_ = percent;
+        job_.Report(0, percent);
+    }
+
+    JobThread& job_;
+    int64_t totalUs_;
+    int64_t doneUs_ = 0;
+    int64_t partUs_ = 0;
+    int reported_ = -1;
+};
+
+CombineJob::~CombineJob() { Stop(); }
+
+int CombineJob::Add(LoadedModule& module, const char (*paths)[260], const int* channels, int count,
+                    const ZIDERO_KEY* keys, int keyCount) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (job_.Running()) return 1;
+    std::vector<std::unique_ptr<ChannelReader>> readers;
+    const int status = OpenGroupReaders(module, paths, channels, count, keys, keyCount, readers);
+    if (status != 0) return status;
+    GroupTimeline timeline = TimelineOf(readers);
+    groups_.push_back(Group{std::move(readers), std::vector<std::string>(paths, paths + count), std::move(timeline)});
+    return 0;
+}
+
+int CombineJob::Start(const std::vector<std::string>& outputs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (job_.Running() || groups_.empty()) return 1;
+    std::vector<std::string> inputs;
+    for (const Group& group : groups_) inputs.insert(inputs.end(), group.paths.begin(), group.paths.end());
+    std::vector<Output> planned;
+    const size_t positions = std::min(outputs.size(), groups_.front().readers.size());
+    int64_t totalUs = 0;
+    for (size_t q = 0; q < positions; ++q) {
+        const std::string& path = outputs[q];
+        if (path.empty()) continue;
+        if (!MuxerFormatOf(LowerExtension(path)) || !FolderOfExists(path) || IsAnyOf(path, inputs)) return 1;
+        for (const Output& other : planned)
+            if (SameOutput(other.path, path)) return 1;
+        Output output{path, {}};
+        for (const Group& group : groups_) {
+            if (q >= group.readers.size()) continue;
+            const int64_t durationUs = group.timeline.Channel(static_cast<int>(q)).durationUs;
+            output.parts.push_back(Part{group.readers[q].get(), &group.timeline, static_cast<int>(q), durationUs});
+            totalUs += durationUs;
+        }
+        planned.push_back(std::move(output));
+    }
+    if (planned.empty()) return 1;
+    const bool started = job_.Start([this, planned = std::move(planned), totalUs] {
+        Progress progress(job_, totalUs);
+        for (const Output& output : planned) {
+            bool written = false;
+            try {
+                written = Write(output, progress);
+            } catch (const std::exception& error) {
+                CLog::Write(CLog::GetInstance(), 2, "combining failed: %s", error.what());
+            }
+            if (!written) {
+                job_.Report(1, 100);
+                return;
+            }
+        }
+        job_.Report(1, 0);
+    });
+    return started ? 0 : 1;
+}
+
+int64_t CombineJob::OutputStartGroupUs(const Output& output, const std::vector<PartHead>& heads) {
+    const Part& first = output.parts.front();
+    return first.timeline->GroupTimeOf(first.position, heads.front().keyPts);
+}
+
+bool CombineJob::Write(const Output& output, Progress& progress) {
+    std::vector<PartHead> heads(output.parts.size());
+    for (size_t i = 0; i < heads.size(); ++i)
+        if (!ReadPartHead(*output.parts[i].reader, heads[i])) return false;
+    bool copy = true;
+    for (const PartHead& head : heads) copy = copy && SamePictures(head.track, heads.front().track);
+    const AudioFormat& sound = output.parts.front().reader->Audio();
+    bool soundShared = sound.coding != AudioCoding::None;
+    bool anySound = false;
+    for (const Part& part : output.parts) {
+        soundShared = soundShared && SameSound(part.reader->Audio(), sound);
+        anySound = anySound || part.reader->Audio().coding != AudioCoding::None;
+    }
+    if (anySound && !soundShared)
+        CLog::Write(CLog::GetInstance(), 2, "%s left without sound: its parts' sound differs", output.path.c_str());
+
+    OutputFile file(output.path);
+    ContainerOutput container(file.TemporaryPath(), MuxerFormatOf(LowerExtension(output.path)),
+                              soundShared ? std::optional<AudioFormat>(sound) : std::nullopt, {});
+    const std::vector<uint8_t>& firstSound = heads.front().firstSound;
+    bool written = false;
+    if (copy) {
+        written = container.Open(heads.front().track, firstSound, OutputStartGroupUs(output, heads)) &&
+                  ReadParts(
+                      output, heads, progress,
+                      [&](const MediaFrame& frame, int64_t atUs) {
+                          return container.WriteVideo(*frame.packet, frame.key, atUs);
+                      },
+                      [&](MediaFrame frame, int64_t atUs) { return WriteSoundFrame(container, frame, atUs); });
+    } else {
+        written = EncodeParts(output, heads, container, progress);
+    }
+    return written && !job_.Cancelled() && container.Finish() && file.Commit();
+}
+
+template <typename OnVideo, typename OnSound>
+bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& heads, Progress& progress,
+                           OnVideo onVideo, OnSound onSound, const std::function<bool()>& partEnded) {
+    int64_t partStartUs = 0;  // where the part begins in the output
+    for (size_t i = 0; i < output.parts.size(); ++i) {
+        ChannelReader& reader = *output.parts[i].reader;
+        const uint64_t keyPts = heads[i].keyPts;
+        int64_t lastVideoUs = partStartUs;
+        progress.BeginPart(output.parts[i].durationUs);
+        while (!job_.Cancelled()) {
+            MediaFrame frame;
+            const ChannelReader::ReadStatus status = reader.Read(frame);
+            if (status == ChannelReader::ReadStatus::End) break;
+            if (status == ChannelReader::ReadStatus::Error) continue;
+            if (frame.kind == MediaFrame::Kind::Info || frame.pts < keyPts) continue;
+            const int64_t atUs = partStartUs + static_cast<int64_t>(frame.pts - keyPts);
+            if (frame.kind == MediaFrame::Kind::Audio) {
+                if (!onSound(std::move(frame), atUs)) return false;
+                continue;
+            }
+            if (!onVideo(frame, atUs)) return false;
+            lastVideoUs = atUs;
+            progress.At(static_cast<int64_t>(frame.pts - keyPts));
+        }
+        if (job_.Cancelled() || (partEnded && !partEnded())) return false;
+        progress.EndPart();
+        // The next part follows one frame interval after this one's last picture.
+        partStartUs = lastVideoUs + std::llround(1e6 / heads[i].track.frameRate);
+    }
+    return true;
+}
+
+// Every part decoded and scaled to the first part's picture size (within
+// 1920x1080), then encoded again.
+bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
+                             Progress& progress) {
+    const VideoTrack& first = heads.front().track;
+    PictureComposer composer(ComposeLayoutFor(1, first.width, first.height));
+    EncoderSettings settings;
+    settings.width = composer.Layout().Width();
+    settings.height = composer.Layout().Height();
+    settings.frameRate = first.frameRate;
+    settings.gop = kCombineGop;
+    VideoEncoder encoder(settings);
+    std::unique_ptr<VideoDecoder> decoder;
+    std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
+    std::map<int64_t, int64_t> timeOfPts;    // output time of each packet decoding, until its picture comes
+    std::deque<std::pair<MediaFrame, int64_t>> earlySound;  // read before the first packet opened the output
+    int64_t index = 0;
+    bool opened = false;
+    auto drainEncoder = [&] {
+        AVPacketPtr packet;
+        while (encoder.Receive(packet)) {
+            if (!opened) {
+                if (!out.Open(EncodedTrack(encoder, settings, *packet), heads.front().firstSound,
+                              OutputStartGroupUs(output, heads)))
+                    return false;
+                opened = true;
+                for (const auto& [frame, atUs] : earlySound)
+                    if (!WriteSoundFrame(out, frame, atUs)) return false;
+                earlySound.clear();
+            }
+            const auto time = timeOfIndex.find(packet->pts);
+            if (time == timeOfIndex.end()) return false;
+            const int64_t timeUs = time->second;
+            timeOfIndex.erase(time);
+            if (!out.WriteVideo(*packet, (packet->flags & AV_PKT_FLAG_KEY) != 0, timeUs)) return false;
+        }
+        return true;
+    };
+    auto drainDecoder = [&] {
+        AVFramePtr picture;
+        while (decoder->Receive(picture)) {
+            const int64_t pts = picture->pts != AV_NOPTS_VALUE ? picture->pts : picture->best_effort_timestamp;
+            const auto time = timeOfPts.find(pts);
+            if (time == timeOfPts.end()) continue;
+            timeOfIndex[index] = time->second;
+            timeOfPts.erase(timeOfPts.begin(), std::next(time));
+            if (!composer.Writable()) return false;
+            composer.Place(0, *picture, nullptr);
+            if (!encoder.Send(&composer.Picture(), index++) || !drainEncoder()) return false;
+        }
+        return true;
+    };
+    auto partEnded = [&] {
+        if (!decoder) return true;  // the part had no picture after its key frame
+        decoder->SendEnd();
+        const bool drained = drainDecoder();
+        decoder.reset();
+        timeOfPts.clear();
+        return drained;
+    };
+    const bool read = ReadParts(
+        output, heads, progress,
+        [&](const MediaFrame& frame, int64_t atUs) {
+            if (!decoder) decoder = std::make_unique<VideoDecoder>(1);
+            timeOfPts[static_cast<int64_t>(frame.pts)] = atUs;
+            return !decoder->Send(*frame.packet) || drainDecoder();  // a picture that fails to decode is skipped
+        },
+        [&](MediaFrame frame, int64_t atUs) {
+            if (opened) return WriteSoundFrame(out, frame, atUs);
+            earlySound.emplace_back(std::move(frame), atUs);
+            return true;
+        },
+        partEnded);
+    return read && encoder.Send(nullptr, index) && drainEncoder() && opened;
+}
+
+}  // namespace zentho

@@ -1,0 +1,80 @@
+// Channel files of several groups joined into one file per channel
+// position: the channel at position q of every group that has one, in the
+// order the groups were added, with continuous time stamps. Packets are
+// copied when every part shares its picture size and parameter sets; else
+// every part is decoded and encoded again at the first part's size.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "outside/zentho/channel_reader.h"
+#include "outside/zentho/convert_output.h"
+#include "outside/zentho/group_timeline.h"
+#include "outside/zentho/job_thread.h"
+
+namespace zentho {
+
+class CombineJob {
+public:
+    ~CombineJob();
+
+    // Opens every channel of a group and appends it: 0 added; 1 (also while
+    // the job runs) or 2 protected and no key fits; nothing added then.
+    int Add(LoadedModule& module, const char (*paths)[260], const int* channels, int count, const ZIDERO_KEY* keys,
+            int keyCount);
+    void SetCallback(void* context, AVPLAY_PROGRESS_CALLBACK callback) { job_.SetCallback(context, callback); }
+
+    // outputs[q] for each position q below the first group's count; an
+    // empty one is skipped. 0 started; 1 refused with nothing written:
+    // running, no group or no output, two equal outputs, an output that is
+    // an input, an unknown extension or a missing folder.
+    int Start(const std::vector<std::string>& outputs);
+    // Cancels and joins; no callback runs once it returns, and the output
+    // being written is gone (finished ones stay).
+    void Stop() { job_.Stop(); }
+    bool OnOwnThread() const { return job_.OnOwnThread(); }
+
+private:
+    struct Group {
+        std::vector<std::unique_ptr<ChannelReader>> readers;
+        std::vector<std::string> paths;
+        GroupTimeline timeline;
+    };
+    struct Part {
+        ChannelReader* reader = nullptr;
+        const GroupTimeline* timeline = nullptr;  // of the part's group
+        int position = 0;                          // in its group
+        int64_t durationUs = 0;
+    };
+    struct Output {
+        std::string path;
+        std::vector<Part> parts;
+    };
+    struct PartHead;
+    class Progress;
+
+    static bool ReadPartHead(ChannelReader& reader, PartHead& head);
+    // Where the output begins on its first part's group time line.
+    static int64_t OutputStartGroupUs(const Output& output, const std::vector<PartHead>& heads);
+    bool Write(const Output& output, Progress& progress);
+    // Reads each part from its first key frame on, times running on across
+    // the parts: onVideo(frame, µs) for each picture, onSound(frame, µs) for
+    // each sound frame, partEnded() after each part; false when a step fails
+    // or on a cancel.
+    template <typename OnVideo, typename OnSound>
+    bool ReadParts(const Output& output, const std::vector<PartHead>& heads, Progress& progress, OnVideo onVideo,
+                   OnSound onSound, const std::function<bool()>& partEnded = nullptr);
+    bool EncodeParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
+                     Progress& progress);
+
+    std::mutex mutex_;  // the groups, Add and Start
+    std::vector<Group> groups_;
+    JobThread job_;  // last: joined before the readers go
+};
+
+}  // namespace zentho
