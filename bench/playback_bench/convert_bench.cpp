@@ -27,7 +27,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "bench/playback_bench/bench_group.h"
+#include "bench/playback_bench_group/bench_group.h"
 #include "bench/playback_bench/memory_stream.h"
 #include "outside/zentho/annexb_parameter_sets.h"
 #include "outside/zentho/include/avplay.h"

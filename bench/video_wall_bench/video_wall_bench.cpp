@@ -46,7 +46,7 @@ playbackbench::BenchGroup g_group;
 // The baseline's CPU seconds per second of playback, for the wall's ratio.
 double g_engineCpuPerSecond = 0;
 
-constexpr int kChannels = playbackbench::kGroupChannels;
+constexpr int kChannels = playbackbench::kWallShape.channels;
 constexpr double kPicturesPerSecond = 1000.0 / playbackbench::kFrameIntervalMs;
 
 int64_t PresentedOf(int handle) {

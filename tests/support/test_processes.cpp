@@ -30,4 +30,10 @@ bool IsReaped(pid_t pid) {
            errno == ECHILD;
 }
 
+int ThreadCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
 }  // namespace testsupport

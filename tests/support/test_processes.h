@@ -21,4 +21,7 @@ void CopySleep(const std::string& path);
 // an ended child that nobody waited for yet is left in place.
 bool IsReaped(pid_t pid);
 
+// The number of threads this process runs now.
+int ThreadCount();
+
 }  // namespace testsupport

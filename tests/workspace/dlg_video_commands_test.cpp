@@ -21,6 +21,7 @@
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/wall_fixture.h"
+#include "tests/support/test_processes.h"
 #include "ui/cx_button.h"
 #include "ui/static_progress.h"
 #include "workspace/dlg_ctrl_bar.h"
@@ -31,6 +32,7 @@ namespace {
 
 using playbacktest::PlaybackGroup;
 using walltest::Group;
+using testsupport::ThreadCount;
 
 // Two slots of 100 pictures, 30 s apart, the first one playing.
 class WallCommandTest : public walltest::WallTest {
@@ -368,12 +370,6 @@ TEST_F(WallCommandTest, ADoubleClickShowsOneCellAloneAndTheNextTheGrid) {
     EXPECT_TRUE(Wall().Arrange().IsGridShown());
     EXPECT_EQ(cell->size(), gridSize);
     EXPECT_EQ(CellFrame(0), First().FrameAt(0, 3000));
-}
-
-int ThreadCount() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-    return count;
 }
 
 TEST_F(WallCommandTest, SkipWorkersWithNoStepEndAtOnce) {

@@ -28,6 +28,7 @@
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
+#include "tests/support/test_processes.h"
 #include "ui/cx_button.h"
 #include "ui/message_box.h"
 #include "ui/wnd_frame.h"
@@ -42,6 +43,7 @@ namespace {
 
 using testsupport::ScopedMessageBoxAnswers;
 using workspacetest::PumpUntil;
+using testsupport::ThreadCount;
 
 // The demo folder, written once per process.
 const std::string& DemoFolder() {
@@ -119,7 +121,6 @@ int OperationRowCount(int code) {
     return count;
 }
 
-int ThreadCount() { return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
 class LumbraDlgTest : public workspacetest::PlayerTest {
 protected:

@@ -12,6 +12,7 @@
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_processes.h"
 
 namespace playbacktest {
 namespace {
@@ -45,8 +46,6 @@ int FileCount(const std::string& folder) {
     return static_cast<int>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-int ThreadCount() { return FileCount("/proc/self/task"); }
-
 class FirstFrameTest : public PlaybackTest {
 protected:
     std::string Folder() {
@@ -60,11 +59,11 @@ protected:
 TEST_F(FirstFrameTest, ThumbnailHandleWritesFrameZeroAsA24BitBmpAndNeverDraws) {
     PlaybackGroup firstChannel = Group();
     firstChannel.count = 1;
-    const int threadsBefore = ThreadCount();
+    const int threadsBefore = testsupport::ThreadCount();
     int handle = 0;
     ASSERT_EQ(OpenStatus(firstChannel, Views(1), 1, &handle), 0);
     // Idle pool threads of earlier tests may end meanwhile; none may start.
-    EXPECT_LE(ThreadCount(), threadsBefore) << "a thumbnail handle starts no thread";
+    EXPECT_LE(testsupport::ThreadCount(), threadsBefore) << "a thumbnail handle starts no thread";
 
     const std::string path = Folder() + "first.bmp";
     ASSERT_EQ(AVPLAY_GetFirstFrameBmp(handle, path.c_str()), 0);
