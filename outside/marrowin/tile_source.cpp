@@ -1,0 +1,80 @@
+#include "outside/marrowin/tile_source.h"
+
+#include <sys/stat.h>
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include "foundation/helpers/log.h"
+#include "platform/core/folders.h"
+
+namespace marrowin {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsTilePicture(const QImage& picture) {
+    return !picture.isNull() && picture.width() == picture.height() &&
+           (picture.width() == 256 || picture.width() == 512);
+}
+
+}  // namespace
+
+std::string TileSource::FindTileFile(int mapType) {
+    const std::string name = "Map/tiles/" + std::to_string(mapType) + ".mbtiles";
+    for (const std::string& folder : {core::DataDir() + "CorvanePlayer/", core::ProgramFolder()})
+        if (IsFile(folder + name)) return folder + name;
+    return {};
+}
+
+TileSource::TileSource(int mapType) {
+    const std::string path = FindTileFile(mapType);
+    if (path.empty()) return;
+    std::string error;
+    reader_ = MbtilesReader::Open(path, error);
+    if (!reader_) CLog::Write(CLog::GetInstance(), 1, "map tiles %s not used: %s", path.c_str(), error.c_str());
+}
+
+QImage TileSource::Tile(int z, int x, int y) {
+    if (!reader_) return {};
+    const Key key{z, x, y};
+    if (auto found = index_.find(key); found != index_.end()) {
+        recent_.splice(recent_.begin(), recent_, found->second);
+        return found->second->second;
+    }
+    recent_.emplace_front(key, Decode(z, x, y));
+    index_[key] = recent_.begin();
+    if (recent_.size() > kCachedTiles) {
+        index_.erase(recent_.back().first);
+        recent_.pop_back();
+    }
+    return recent_.front().second;
+}
+
+QImage TileSource::Decode(int z, int x, int y) {
+    const auto bytes = reader_->ReadTile(z, x, y);
+    if (!bytes) return {};
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes->data()),
+                                              static_cast<qsizetype>(bytes->size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The header's size decides before anything is decoded, so a tile that
+    // claims a huge picture costs nothing.
+    const QSize size = reader.size();
+    QImage picture;
+    if (size.width() == size.height() && (size.width() == 256 || size.width() == 512)) picture = reader.read();
+    if (!IsTilePicture(picture)) {
+        if (!tracedBadTile_)
+            CLog::Write(CLog::GetInstance(), 1, "map tile %d/%d/%d is no 256 or 512 pixel picture", z, x, y);
+        tracedBadTile_ = true;
+        return {};
+    }
+    return picture;
+}
+
+}  // namespace marrowin
