@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "outside/marrowin/map_projection.h"
@@ -175,6 +176,7 @@ void MapView::PaintTip(QPainter& painter, const Vehicle& vehicle) const {
     document.setDefaultStyleSheet(QStringLiteral(".b { font-weight: bold; }"));
     document.setHtml(vehicle.tip);
     document.setTextWidth(kTipWidth);
+    document.setTextWidth(std::min<qreal>(document.idealWidth() + 2 * document.documentMargin(), kTipWidth));
     const QSizeF size = document.size();
     const QPointF at = ToView(vehicle.world);
     QPointF topLeft(at.x() + 16, at.y() - size.height() / 2);
