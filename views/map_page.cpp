@@ -53,6 +53,6 @@ bool WriteMapPage(const QString& languageFileName, const QString& key) {
     ReplaceAllA(page, "[MAP_KEY]", AnsiKey(key));
     const std::string folder = files.pagePath.substr(0, files.pagePath.rfind('/') + 1);
     if (core::MakeFolders(folder, 0700) && WritePrivately(files.pagePath, page)) return true;
-    CLog::Write(CLog::GetInstance(), 1, "map page %s not written", files.pagePath.c_str());
+    CLog::Write(CLog::GetInstance(), 2, "map page %s not written", files.pagePath.c_str());
     return false;
 }

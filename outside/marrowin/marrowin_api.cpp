@@ -31,15 +31,15 @@ int Guarded(const char* name, Needs needs, Call&& call) {
     try {
         const QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr || QThread::currentThread() != application->thread()) {
-            CLog::Write(CLog::GetInstance(), 1, "%s called off the GUI thread", name);
+            CLog::Write(CLog::GetInstance(), 2, "%s called off the GUI thread", name);
             return kWrongThread;
         }
         if (needs == Needs::Initialized && !MapRegistry::Get().initialized) return kNotInitialized;
         return call(MapRegistry::Get());
     } catch (const std::exception& error) {
-        CLog::Write(CLog::GetInstance(), 1, "%s failed: %s", name, error.what());
+        CLog::Write(CLog::GetInstance(), 2, "%s failed: %s", name, error.what());
     } catch (...) {
-        CLog::Write(CLog::GetInstance(), 1, "%s failed", name);
+        CLog::Write(CLog::GetInstance(), 2, "%s failed", name);
     }
     return kBadArgument;
 }

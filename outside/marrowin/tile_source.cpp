@@ -36,7 +36,7 @@ TileSource::TileSource(int mapType) {
     if (path.empty()) return;
     std::string error;
     reader_ = MbtilesReader::Open(path, error);
-    if (!reader_) CLog::Write(CLog::GetInstance(), 1, "map tiles %s not used: %s", path.c_str(), error.c_str());
+    if (!reader_) CLog::Write(CLog::GetInstance(), 2, "map tiles %s not used: %s", path.c_str(), error.c_str());
 }
 
 QImage TileSource::Tile(int z, int x, int y) {
@@ -70,7 +70,7 @@ QImage TileSource::Decode(int z, int x, int y) {
     if (size.width() == size.height() && (size.width() == 256 || size.width() == 512)) picture = reader.read();
     if (!IsTilePicture(picture)) {
         if (!tracedBadTile_)
-            CLog::Write(CLog::GetInstance(), 1, "map tile %d/%d/%d is no 256 or 512 pixel picture", z, x, y);
+            CLog::Write(CLog::GetInstance(), 2, "map tile %d/%d/%d is no 256 or 512 pixel picture", z, x, y);
         tracedBadTile_ = true;
         return {};
     }
