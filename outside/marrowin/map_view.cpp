@@ -171,14 +171,14 @@ void MapView::PaintVehicle(QPainter& painter, const Vehicle& vehicle) const {
 }
 
 void MapView::PaintTip(QPainter& painter, const Vehicle& vehicle) const {
-    if (vehicle.tip.isEmpty()) return;
+    const QPointF at = ToView(vehicle.world);
+    if (vehicle.tip.isEmpty() || !QRectF(rect()).contains(at)) return;
     QTextDocument document;
     document.setDefaultStyleSheet(QStringLiteral(".b { font-weight: bold; }"));
     document.setHtml(vehicle.tip);
     document.setTextWidth(kTipWidth);
     document.setTextWidth(std::min<qreal>(document.idealWidth() + 2 * document.documentMargin(), kTipWidth));
     const QSizeF size = document.size();
-    const QPointF at = ToView(vehicle.world);
     QPointF topLeft(at.x() + 16, at.y() - size.height() / 2);
     topLeft.setX(std::clamp(topLeft.x(), 0.0, std::max(0.0, width() - size.width())));
     topLeft.setY(std::clamp(topLeft.y(), 0.0, std::max(0.0, height() - size.height())));
