@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "app/language.h"
 #include "app/operation_code.h"
 #include "app/setting.h"
 #include "foundation/time_format.h"
@@ -14,6 +15,7 @@
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_time.h"
 #include "tests/workspace/wall_fixture.h"
+#include "ui/cx_button.h"
 #include "ui/static_progress.h"
 #include "workspace/dlg_ctrl_bar.h"
 #include "workspace/player_messages.h"
