@@ -38,9 +38,16 @@ MapView::MapView(QWidget* parent, int type, int zoom, QPointF centre, const std:
     : QWidget(parent), type_(type), zoom_(MapProjection::ClampZoom(zoom)), centre_(centre), tiles_(type),
       toolbar_(types) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
+    // A host laid out while hidden gets its size only when shown, after the
+    // program's last MAP_MoveWnd: follow its resizes as well.
+    if (parent) parent->installEventFilter(this);
     Refit();
     show();
+}
+
+bool MapView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) Refit();
+    return QWidget::eventFilter(watched, event);
 }
 
 MapView::~MapView() = default;

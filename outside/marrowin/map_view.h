@@ -1,4 +1,5 @@
-// One map window: a child widget filling its parent that draws, over a plain
+// One map window: a child widget filling its parent (refitted by MAP_MoveWnd
+// and whenever the parent is resized) that draws, over a plain
 // background and the local tiles of its map type, the tracks, the vehicles
 // (arrow turned by compass sector, name and speed as plain text), the rich-
 // text tip of the selected vehicle, a scale bar and the toolbar. Drag pans,
@@ -61,6 +62,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Vehicle {

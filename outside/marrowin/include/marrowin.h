@@ -49,7 +49,7 @@ CORVANE_EXPORT int MAP_IsLoadComplete(int handle);
 CORVANE_EXPORT int MAP_ShowToolbar(int handle, int position, int show);
 CORVANE_EXPORT int MAP_SetCenter(int handle, const wchar_t* longitude, const wchar_t* latitude, int zoom,
                                  int reserved);
-// Refits the view to its parent.
+// Refits the view to its parent (which it also follows by itself).
 CORVANE_EXPORT int MAP_MoveWnd(int handle);
 // Hides the view and deletes it once control returns to the event loop.
 CORVANE_EXPORT int MAP_FreeMap(int handle);

@@ -124,8 +124,10 @@ TEST_F(MapViewTest, DeleteTrackClearsMoveWndRefitsAndSetCenterCentres) {
     EXPECT_EQ(MAP_TKPushPoint(track, L"113.9", L"22.5"), 1);
     EXPECT_EQ(MAP_TKDeleteTrack(track), 1);
 
+    // The view follows its host; MAP_MoveWnd refits it too.
     host_->resize(500, 350);
-    EXPECT_EQ(View()->size(), QSize(400, 300));
+    EXPECT_EQ(View()->size(), QSize(500, 350));
+    View()->resize(10, 10);
     ASSERT_EQ(MAP_MoveWnd(map), 0);
     EXPECT_EQ(View()->size(), QSize(500, 350));
 
