@@ -13,6 +13,7 @@
 #include "views/g_map.h"
 #include "views/map_adapter.h"
 #include "views/map_page.h"
+#include "views/player_telemetry_views.h"
 #include "views/video_page_map.h"
 
 namespace {
@@ -38,6 +39,22 @@ struct RecordedMap {
     }
     static MarrowinCalls Table() {
         MarrowinCalls table = MarrowinCalls::Library();
+        table.initialize = [] {
+            calls.push_back("initialize");
+            return 0;
+        };
+        table.uninitialize = [] {
+            calls.push_back("uninitialize");
+            return 0;
+        };
+        table.loadSkin = [](const wchar_t* name) {
+            calls.push_back("skin " + Narrow(name));
+            return 0;
+        };
+        table.initLanguage = [](const wchar_t* name) {
+            calls.push_back("language " + Narrow(name));
+            return 0;
+        };
         table.setMapIpPort = [](const wchar_t* ip, const wchar_t* port) {
             calls.push_back("ipport " + Narrow(ip) + " " + Narrow(port));
             return 0;
@@ -262,6 +279,33 @@ TEST_F(GMapTest, TheVideoPageMapHandsItsEventsToTheMainWindow) {
     RecordedMap::callback(201, L"3", 0, 0, RecordedMap::user);
     RecordedMap::callback(102, L"1", 0, 0, RecordedMap::user);
     EXPECT_EQ(events, (std::vector<std::pair<int, QString>>{{201, "3"}, {102, "1"}}));
+}
+
+TEST_F(GMapTest, TheProcessCallsPassTheirNamesOnAndSkipNull) {
+    MapInitialize();
+    MapLoadSkin("WinXP.Royale.cjstyles");
+    MapLoadSkin(nullptr);
+    MapLoadSkin(std::string(300, 's').c_str());
+    MapInitLanguage(L"turkey");
+    MapInitLanguage(nullptr);
+    MapUnInitialize();
+    EXPECT_EQ(RecordedMap::calls, (Calls{"initialize", "skin WinXP.Royale.cjstyles", "skin " + std::string(260, 's'),
+                                         "language turkey", "uninitialize"}));
+}
+
+TEST_F(GMapTest, TheProgramsTelemetryViewsDriveTheVideoPageMap) {
+    PlayerTelemetryViews views;
+    EXPECT_EQ(views.InitMap(1, &parent_, "1", "2"), 1);
+    EXPECT_TRUE(views.IsLoading());
+    views.ShowToolbar();
+    views.MoveWnd();
+    ASSERT_TRUE(views.Map().EnsureTrack());
+    RecordedMap::calls.clear();
+    views.TrimTelemetryAfter(36000);  // a seek clears the track
+    views.TrimTelemetryAfter(36001);
+    views.FreeMap();
+    EXPECT_EQ(RecordedMap::calls, (Calls{"delete track 3", "free 7"}));
+    EXPECT_EQ(views.Map().TrackId(), -1);
 }
 
 class MapPageTest : public GMapTest {

@@ -56,6 +56,10 @@ TEST_F(MapCallsTest, HandlesAndTracksCountUpAndTrackIdsAreGlobal) {
     EXPECT_EQ(MAP_LoadSkin(L"WinXP.Royale.cjstyles"), 0);
     EXPECT_EQ(MAP_InitLangague(L"turkey"), 0);
     EXPECT_EQ(MAP_LoadSkin(nullptr), 1);
+    EXPECT_EQ(MAP_InsertVehicle(third, 4), 0);
+    EXPECT_EQ(MAP_DeleteVehicle(third, 4), 0);
+    EXPECT_EQ(MAP_DeleteVehicle(third, 4), 1);
+    EXPECT_EQ(MAP_SetVehicleName(third, 4, L"gone"), 1);
 }
 
 TEST_F(MapCallsTest, OffTheGuiThreadGivesThreeAndOutsideInitialisationTwo) {
