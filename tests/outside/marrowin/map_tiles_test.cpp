@@ -87,6 +87,12 @@ TEST_F(MapTilesTest, DamagedFilesGiveBackgroundAndStayAsTheyWere) {
         EXPECT_EQ(CentreColour(c.type, 16), kBackground) << c.type;
         EXPECT_EQ(testsupport::ReadFile(path), before) << c.type;
     }
+    // The library's own log names the files it could not use and the tile it refused.
+    const std::string logFolder = std::string(getenv("XDG_STATE_HOME")) + "/CorvanePlayer/Log/";
+    std::string log;
+    for (const std::string& name : testsupport::FolderNames(logFolder)) log += testsupport::ReadFile(logFolder + name);
+    for (int type : {20, 21}) EXPECT_NE(log.find("tiles/" + std::to_string(type) + ".mbtiles not used"), std::string::npos) << log;
+    EXPECT_NE(log.find("is no 256 or 512 pixel picture"), std::string::npos) << log;
 }
 
 }  // namespace
