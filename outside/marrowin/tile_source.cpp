@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -15,6 +17,16 @@ namespace {
 bool IsFile(const std::string& path) {
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The set's zoom bound `name` into `zoom` when the metadata gives a number.
+void ReadZoomRange(const std::map<std::string, std::string>& metadata, const char* name, int& zoom) {
+    const auto found = metadata.find(name);
+    if (found == metadata.end()) return;
+    int value = 0;
+    const std::string& text = found->second;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc() && result.ptr == text.data() + text.size()) zoom = value;
 }
 
 bool IsTilePicture(const QImage& picture) {
@@ -36,11 +48,16 @@ TileSource::TileSource(int mapType) {
     if (path.empty()) return;
     std::string error;
     reader_ = MbtilesReader::Open(path, error);
-    if (!reader_) CLog::Write(CLog::GetInstance(), 2, "map tiles %s not used: %s", path.c_str(), error.c_str());
+    if (!reader_) {
+        CLog::Write(CLog::GetInstance(), 2, "map tiles %s not used: %s", path.c_str(), error.c_str());
+        return;
+    }
+    ReadZoomRange(reader_->Metadata(), "minzoom", smallestZoom_);
+    ReadZoomRange(reader_->Metadata(), "maxzoom", largestZoom_);
 }
 
 QImage TileSource::Tile(int z, int x, int y) {
-    if (!reader_) return {};
+    if (!reader_ || z < smallestZoom_ || z > largestZoom_) return {};
     const Key key{z, x, y};
     if (auto found = index_.find(key); found != index_.end()) {
         recent_.splice(recent_.begin(), recent_, found->second);

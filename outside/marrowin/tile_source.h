@@ -2,7 +2,8 @@
 // "Map/tiles/<type>.mbtiles" in the user's data folder, else in the program
 // folder; without a usable file there are no tiles. Decoded tiles, and the
 // knowledge that one is missing, sit in a small LRU cache. A tile that is no
-// picture, or not 256 or 512 pixels square, is missing. GUI thread.
+// picture, or not 256 or 512 pixels square, is missing, and so is every tile
+// outside the zooms the set's metadata gives. GUI thread.
 #pragma once
 
 #include <QImage>
@@ -38,6 +39,8 @@ private:
     std::list<std::pair<Key, QImage>> recent_;  // most recent first
     std::map<Key, std::list<std::pair<Key, QImage>>::iterator> index_;
     bool tracedBadTile_ = false;
+    int smallestZoom_ = 0;
+    int largestZoom_ = 30;
 };
 
 }  // namespace marrowin

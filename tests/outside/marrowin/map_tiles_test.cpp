@@ -43,7 +43,9 @@ TEST_F(MapTilesTest, TheTileUnderAKnownPointShowsItsOwnColour) {
     const std::string path = TileFile(1);
     {
         MbtilesWriter writer(path);
-        for (int zoom : {3, 16}) writer.AddColourTilesAround(zoom, TileOf(zoom).x(), TileOf(zoom).y(), 1);
+        writer.AddMetadata("minzoom", "3");
+        writer.AddMetadata("maxzoom", "16");
+        for (int zoom : {3, 16, 17}) writer.AddColourTilesAround(zoom, TileOf(zoom).x(), TileOf(zoom).y(), 1);
     }
     const std::string before = testsupport::ReadFile(path);
     for (int zoom : {3, 16}) {
@@ -52,6 +54,7 @@ TEST_F(MapTilesTest, TheTileUnderAKnownPointShowsItsOwnColour) {
         EXPECT_EQ(CentreColour(1, zoom), QColor(expected.r, expected.g, expected.b)) << zoom;
     }
     EXPECT_EQ(CentreColour(1, 10), kBackground);  // no tiles at that zoom
+    EXPECT_EQ(CentreColour(1, 17), kBackground);  // beyond the set's largest zoom
     EXPECT_EQ(testsupport::ReadFile(path), before);
     EXPECT_EQ(CentreColour(7, 16), kBackground);  // no file for type 7
 }
