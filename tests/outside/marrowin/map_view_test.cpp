@@ -2,6 +2,7 @@
 // vehicle's arrow turned by its sector with its tip, the clicks reported after
 // the mouse event, and the track, size and centre calls.
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -136,6 +137,35 @@ TEST_F(MapViewTest, DeleteTrackClearsMoveWndRefitsAndSetCenterCentres) {
     PlaceVehicle(map, vehicle, 0, L"");
     ASSERT_EQ(MAP_SetCenter(map, Degrees(vehicle.x()).c_str(), Degrees(vehicle.y()).c_str(), kDemoZoom, 0), 0);
     EXPECT_TRUE(PixelNear(Grab(), QPointF(250, 175 - 8), 2, IsArrowColour));
+}
+
+TEST_F(MapViewTest, DragPansAndTheWheelZoomsAboutTheCentre) {
+    const QPointF centre = LoopPoint(0);
+    const int map = Map(1, centre.x(), centre.y(), kDemoZoom);
+    const QPointF vehicle = LoopPoint(10);
+    MAP_InsertVehicle(map, 0);
+    PlaceVehicle(map, vehicle, 0, L"");
+    const QPointF at = OnView(vehicle, centre);
+    ASSERT_TRUE(PixelNear(Grab(), at + QPointF(0, -7), 1, IsArrowColour));
+
+    auto send = [&](QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, point, View()->mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(View(), &event);
+    };
+    send(QEvent::MouseButtonPress, QPointF(100, 100), Qt::LeftButton);
+    send(QEvent::MouseMove, QPointF(140, 120), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPointF(140, 120), Qt::NoButton);
+    const QPointF dragged = at + QPointF(40, 20);
+    EXPECT_TRUE(PixelNear(Grab(), dragged + QPointF(0, -7), 1, IsArrowColour));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(events_.empty());  // a drag is no click
+
+    QWheelEvent wheel(QPointF(200, 150), View()->mapToGlobal(QPointF(200, 150)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(View(), &wheel);
+    const QPointF viewCentre(200, 150);
+    const QPointF zoomed = viewCentre + (dragged - viewCentre) * 2;
+    EXPECT_TRUE(PixelNear(Grab(), zoomed + QPointF(0, -7), 2, IsArrowColour));
 }
 
 }  // namespace
