@@ -10,7 +10,7 @@
 #include "platform/gui/window_helpers.h"
 #include "ui/path_manager.h"
 #include "ui/skin_drawing.h"
-#include "views/telemetry_texts.h"
+#include "views/texts/telemetry_texts.h"
 
 namespace {
 

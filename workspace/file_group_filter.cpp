@@ -6,7 +6,7 @@
 
 #include "foundation/helpers/record_copy.h"
 #include "foundation/helpers/time_helpers.h"
-#include "views/gps_tool.h"
+#include "views/texts/gps_tool.h"
 
 namespace {
 

@@ -14,8 +14,26 @@
 #include "tools/tools_file_panel_views.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
+#include "views/map_adapter.h"
+#include "views/player_telemetry_views.h"
 #include "workspace/lumbra_dlg.h"
 #include "workspace/workspace_views.h"
+
+namespace {
+
+// The map view's start-up and shutdown calls.
+MapViewCalls MapCalls() {
+    MapViewCalls calls;
+    calls.initialize = MapInitialize;
+    calls.loadSkin = [](const wchar_t* skin) {
+        MapLoadSkin(skin ? QString::fromWCharArray(skin).toUtf8().constData() : nullptr);
+    };
+    calls.initLanguage = MapInitLanguage;
+    calls.uninitialize = MapUnInitialize;
+    return calls;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     InstallCrashDumpHandler("Player");
@@ -36,11 +54,12 @@ int main(int argc, char** argv) {
     {
         // The views of later layers join here; until then the bases stand in.
         ToolsFilePanelViews filePanel;
-        TelemetryViews telemetry;
+        PlayerTelemetryViews telemetry;
         const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
             return std::make_unique<CLumbraDlg>(filePanel, telemetry);
         };
         CLumbraApp app(mainWindow, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));
+        app.SetMapViewCalls(MapCalls());
         app.InitInstance();
         exitCode = app.ExitInstance();
         // A font must not outlive the application.

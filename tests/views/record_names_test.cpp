@@ -6,7 +6,7 @@
 
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
-#include "views/gps_tool.h"
+#include "views/texts/gps_tool.h"
 
 namespace {
 

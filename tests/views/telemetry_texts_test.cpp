@@ -4,7 +4,7 @@
 #include "app/language.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
-#include "views/telemetry_texts.h"
+#include "views/texts/telemetry_texts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "views/gps_tool.h"
+#include "views/texts/gps_tool.h"
 
 #include <cstring>
 #include <string_view>

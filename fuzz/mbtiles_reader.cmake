@@ -1,0 +1,1 @@
+corvane_add_fuzz(mbtiles_reader LIBS marrowin_tiles)

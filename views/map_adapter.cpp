@@ -1,0 +1,19 @@
+#include "views/map_adapter.h"
+
+#include "views/texts/marrowin_calls.h"
+
+void MapInitialize() { Marrowin().initialize(); }
+
+void MapLoadSkin(const char* name) {
+    constexpr qsizetype kLongestName = 260;
+    if (name == nullptr) return;
+    Marrowin().loadSkin(QString::fromUtf8(name).left(kLongestName).toStdWString().c_str());
+}
+
+void MapInitLanguage(const wchar_t* name) {
+    if (name != nullptr) Marrowin().initLanguage(name);
+}
+
+void MapUnInitialize() { Marrowin().uninitialize(); }
+
+void MapDefaultMarkerCallback(int, const wchar_t*, int, int, void*) {}
