@@ -10,20 +10,17 @@
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "app/alarm_type_code.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
+#include "workspace/event_rows.h"
 
 class CThreadBase;
 class CWndEvent;
 class QWidget;
-
-// The event rows of the criteria page: event code to its display text.
-using EventRowMap = std::map<AlarmTypeCode, QString>;
 
 class FilePanelViews {
 public:
