@@ -141,6 +141,16 @@ void Dc::LineTo(int x, int y) {
     state_.position = POINT{x, y};
 }
 
+void Dc::Polyline(const QPoint* points, int count) {
+    QPainter* painter = PreparePainter();
+    if (!painter) return;
+    // One line per segment, as LineTo draws it: Qt's polyline joins its
+    // segments (painting corner pixels GDI leaves out), and its batched lines
+    // skip a pixel shared with the line before and run one dash pattern
+    // through all of them, where each GDI LineTo starts its own.
+    for (int i = 1; i < count; ++i) painter->drawLine(points[i - 1], points[i]);
+}
+
 void Dc::AngleArc(int x, int y, int radius, float startAngle, float sweepAngle) {
     const POINT start = PointOnCircle(x, y, radius, startAngle);
     LineTo(start.x, start.y);

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 #include "platform/gui/gdi_types.h"
 #include "tests/platform/gui/image_pixels.h"
 
@@ -133,6 +135,37 @@ TEST(DcTest, LinesLeaveOutTheirLastPixelAndMoveThePosition) {
               "......#.\n"
               "........\n"
               "........\n");
+}
+
+TEST(DcTest, PolylinePaintsWhatTheLineChainPaints) {
+    // Steep, shallow, vertical, doubled and single-pixel segments, in both
+    // directions, dotted and solid.
+    const std::vector<std::vector<QPoint>> shapes = {
+        {{1, 1}, {30, 2}, {30, 20}, {2, 39}, {2, 39}, {15, 10}, {16, 10}, {16, 30}},
+        {{5, 35}, {6, 5}, {6, 36}, {7, 36}, {39, 0}, {0, 20}, {39, 21}},
+        {{20, 20}, {20, 10}, {20, 30}, {20, 15}, {21, 15}, {22, 14}, {22, 14}},
+    };
+    for (const gui::PenStyle style : {gui::PenStyle::Solid, gui::PenStyle::Dot}) {
+        for (const std::vector<QPoint>& points : shapes) {
+            QImage chain = Canvas(40, 40);
+            QImage polyline = Canvas(40, 40);
+            {
+                Dc dc(&chain);
+                dc.SelectPen({style, 1, kBlack});
+                dc.MoveTo(points[0].x(), points[0].y());
+                for (std::size_t i = 1; i < points.size(); ++i) dc.LineTo(points[i].x(), points[i].y());
+            }
+            {
+                Dc dc(&polyline);
+                dc.SelectPen({style, 1, kBlack});
+                dc.MoveTo(3, 4);
+                dc.Polyline(points.data(), int(points.size()));
+                EXPECT_EQ(dc.GetCurrentPosition().x, 3);
+                EXPECT_EQ(dc.GetCurrentPosition().y, 4);
+            }
+            EXPECT_EQ(Ink(polyline, kBlack), Ink(chain, kBlack)) << int(style);
+        }
+    }
 }
 
 TEST(DcTest, FillSolidRectPaintsExactlyAndKeepsTheBackgroundColour) {
