@@ -135,6 +135,9 @@ QFontMetrics Dc::Metrics() const {
 POINT Dc::MoveTo(int x, int y) { return std::exchange(state_.position, POINT{x, y}); }
 
 void Dc::LineTo(int x, int y) {
+    // Without its last pixel a line of no length paints nothing; Qt would
+    // paint a dot.
+    if (state_.position.x == x && state_.position.y == y) return;
     if (QPainter* painter = PreparePainter()) {
         painter->drawLine(QPoint(state_.position.x, state_.position.y), QPoint(x, y));
     }
@@ -148,7 +151,9 @@ void Dc::Polyline(const QPoint* points, int count) {
     // segments (painting corner pixels GDI leaves out), and its batched lines
     // skip a pixel shared with the line before and run one dash pattern
     // through all of them, where each GDI LineTo starts its own.
-    for (int i = 1; i < count; ++i) painter->drawLine(points[i - 1], points[i]);
+    for (int i = 1; i < count; ++i) {
+        if (points[i - 1] != points[i]) painter->drawLine(points[i - 1], points[i]);
+    }
 }
 
 void Dc::AngleArc(int x, int y, int radius, float startAngle, float sweepAngle) {

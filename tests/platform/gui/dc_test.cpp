@@ -125,6 +125,7 @@ TEST(DcTest, LinesLeaveOutTheirLastPixelAndMoveThePosition) {
         EXPECT_EQ(previous.y, 0);
         dc.LineTo(6, 1);
         dc.LineTo(6, 4);
+        dc.LineTo(6, 4);  // no length, no pixel
         EXPECT_EQ(dc.GetCurrentPosition().x, 6);
         EXPECT_EQ(dc.GetCurrentPosition().y, 4);
     }
