@@ -2,6 +2,8 @@
 // cursor under the mouse and what each move repaints.
 #include <gtest/gtest.h>
 
+#include "tests/views/curve_window_test.h"
+
 #include <QApplication>
 #include <QPaintEvent>
 #include <QTest>
@@ -13,6 +15,8 @@
 #include "views/curves/curve_window_base.h"
 
 namespace {
+
+class CurveWindowBaseTest : public CurveWindowTest {};
 
 // Records the calls the base makes to its subclass and the regions it paints.
 class RecordingCurve : public CWndCurveBase {
@@ -51,7 +55,7 @@ void Flush(QWidget& window) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
-TEST(CurveWindowBaseTest, LayoutOfTheSixHundredByTwoHundredExample) {
+TEST_F(CurveWindowBaseTest, LayoutOfTheSixHundredByTwoHundredExample) {
     RecordingCurve window;
     window.resize(600, 200);
     window.show();
@@ -74,7 +78,7 @@ TEST(CurveWindowBaseTest, LayoutOfTheSixHundredByTwoHundredExample) {
     EXPECT_EQ(window.VertSlider().geometry(), QRect(582, 26, 8, 152));
 }
 
-TEST(CurveWindowBaseTest, HorizontalSliderEndsTheWindowAndSnapsToTheDayEnd) {
+TEST_F(CurveWindowBaseTest, HorizontalSliderEndsTheWindowAndSnapsToTheDayEnd) {
     RecordingCurve window;
     window.resize(600, 200);
     window.show();
@@ -98,7 +102,7 @@ TEST(CurveWindowBaseTest, HorizontalSliderEndsTheWindowAndSnapsToTheDayEnd) {
     EXPECT_EQ(window.scrolls, std::vector<int>{85600});
 }
 
-TEST(CurveWindowBaseTest, WheelZoomsAndShowsTheLevelUntilTheTimer) {
+TEST_F(CurveWindowBaseTest, WheelZoomsAndShowsTheLevelUntilTheTimer) {
     RecordingCurve window;
     window.resize(600, 200);
     window.show();
@@ -126,7 +130,7 @@ TEST(CurveWindowBaseTest, WheelZoomsAndShowsTheLevelUntilTheTimer) {
     EXPECT_EQ(window.TimeScale().GetLevelLabel(), QStringLiteral("24H"));
 }
 
-TEST(CurveWindowBaseTest, MouseMovesTheCursorOnlyInsideTheChart) {
+TEST_F(CurveWindowBaseTest, MouseMovesTheCursorOnlyInsideTheChart) {
     RecordingCurve window;
     window.resize(600, 200);
     window.show();
@@ -156,7 +160,7 @@ TEST(CurveWindowBaseTest, MouseMovesTheCursorOnlyInsideTheChart) {
     EXPECT_EQ(window.doubleClicks.size(), 1u);
 }
 
-TEST(CurveWindowBaseTest, CursorMoveRepaintsOnlyTheThumbAndTextBoxes) {
+TEST_F(CurveWindowBaseTest, CursorMoveRepaintsOnlyTheThumbAndTextBoxes) {
     RecordingCurve window;
     window.resize(600, 200);
     window.show();

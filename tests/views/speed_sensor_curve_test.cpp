@@ -2,6 +2,8 @@
 // growing speed axis, the unit, and the sensor rows and series.
 #include <gtest/gtest.h>
 
+#include "tests/views/curve_window_test.h"
+
 #include <QImage>
 
 #include "tests/support/scoped_time_zone.h"
@@ -9,6 +11,8 @@
 #include "views/curves/speed_curve.h"
 
 namespace {
+
+class SpeedSensorCurveTest : public CurveWindowTest {};
 
 constexpr uint64_t kFirstPts = 5'000'000'000ull;
 
@@ -32,7 +36,7 @@ bool HasColour(const QImage& image, const QRect& area, QRgb colour) {
 
 constexpr QRgb kSignal = qRgb(5, 87, 255);
 
-TEST(SpeedSensorCurveTest, FileTimeSetsLevelWindowCursorAndSlider) {
+TEST_F(SpeedSensorCurveTest, FileTimeSetsLevelWindowCursorAndSlider) {
     CWndSpeedCurve speed;
     speed.resize(600, 200);
     speed.show();
@@ -53,7 +57,7 @@ TEST(SpeedSensorCurveTest, FileTimeSetsLevelWindowCursorAndSlider) {
     EXPECT_EQ(SampleSecond(speed.FileTime(), kFirstPts - 500'000), 35999);
 }
 
-TEST(SpeedSensorCurveTest, CursorTextCountsCalendarSecondsOnClockChangeDays) {
+TEST_F(SpeedSensorCurveTest, CursorTextCountsCalendarSecondsOnClockChangeDays) {
     testsupport::ScopedTimeZone zone(testsupport::kSummerTimeZone);
     CWndSpeedCurve speed;
     speed.SetFileTime(FileAt(2024, 3, 31, 9, 60000));
@@ -64,7 +68,7 @@ TEST(SpeedSensorCurveTest, CursorTextCountsCalendarSecondsOnClockChangeDays) {
     EXPECT_EQ(sensor.FormatCursorText(0, nullptr), QStringLiteral("01:02:03"));
 }
 
-TEST(SpeedSensorCurveTest, SpeedAxisGrowsWithFasterSamplesOnly) {
+TEST_F(SpeedSensorCurveTest, SpeedAxisGrowsWithFasterSamplesOnly) {
     struct Case {
         std::vector<int> speeds;
         int max;
@@ -90,7 +94,7 @@ TEST(SpeedSensorCurveTest, SpeedAxisGrowsWithFasterSamplesOnly) {
     }
 }
 
-TEST(SpeedSensorCurveTest, ClearedSpeedShowsTheOldLabelsOnAnEmptyGrid) {
+TEST_F(SpeedSensorCurveTest, ClearedSpeedShowsTheOldLabelsOnAnEmptyGrid) {
     CWndSpeedCurve speed;
     speed.resize(600, 200);
     speed.show();
@@ -115,7 +119,7 @@ TEST(SpeedSensorCurveTest, ClearedSpeedShowsTheOldLabelsOnAnEmptyGrid) {
     EXPECT_EQ(speed.Curve().GetPointCount(), 1);
 }
 
-TEST(SpeedSensorCurveTest, SensorSamplesWaitForTheFileLengthAndSitOnTheirRows) {
+TEST_F(SpeedSensorCurveTest, SensorSamplesWaitForTheFileLengthAndSitOnTheirRows) {
     CWndSensor sensor;
     sensor.resize(600, 200);
     sensor.show();
