@@ -34,7 +34,9 @@ TEST_F(CurveThemeTest, EveryCurveImageExistsInItsFormatAndSize) {
         EXPECT_EQ(reader.format(), row.format) << row.path;
         const QImage image = reader.read();
         EXPECT_EQ(image.size(), row.size) << row.path;
-        if (row.format == "png") EXPECT_TRUE(image.hasAlphaChannel()) << row.path;
+        if (row.format == "png") {
+            EXPECT_TRUE(image.hasAlphaChannel()) << row.path;
+        }
     }
 }
 

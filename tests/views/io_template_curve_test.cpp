@@ -80,10 +80,14 @@ TEST_F(IoTemplateCurveTest, NameRecordSetsLanesSliderAndFirstLane) {
         EXPECT_EQ(io.LaneCount(), c.laneCount) << c.count;
         EXPECT_EQ(io.IsVertSliderShown(), c.slider) << c.count;
         EXPECT_EQ(io.VertSlider().GetRangeMax(), c.sliderMax) << c.count;
-        if (c.count == 12) EXPECT_NEAR(io.VertSlider().GetThumbRatio(), 0.67, 0.005);
+        if (c.count == 12) {
+            EXPECT_NEAR(io.VertSlider().GetThumbRatio(), 0.67, 0.005);
+        }
         io.OnVerticalScroll(c.scrollTo);
         EXPECT_EQ(io.FirstLane(), c.firstLane) << c.count;
-        if (c.count > 0 && c.count <= 16) EXPECT_EQ(io.Lane(c.count - 1).GetName(), QString("In%1").arg(c.count));
+        if (c.count > 0 && c.count <= 16) {
+            EXPECT_EQ(io.Lane(c.count - 1).GetName(), QString("In%1").arg(c.count));
+        }
     }
 }
 
@@ -147,10 +151,6 @@ TEST_F(IoTemplateCurveTest, ChartsByCurveIdInAGrab) {
     chart.UpdateTimeRange();
     chart.OnTimer(CWndCurveBase::kLevelLabelTimer);
     ZIDERO_EVENT_INFO event{};
-    for (int k = 0; k < 3; ++k) {
-        event.time = SYSTEMTIME{2024, 5, 1, 6, 10, 0, static_cast<WORD>(20 + 40 * k), 0};
-        chart.SetEvents(std::vector<ZIDERO_EVENT_INFO>(1, event));
-    }
     std::vector<ZIDERO_EVENT_INFO> events;
     for (int k = 0; k < 8; ++k) {
         event.time = SYSTEMTIME{2024, 5, 1, 6, 10, static_cast<WORD>(k / 2), static_cast<WORD>(30 * (k % 2)), 0};
@@ -159,20 +159,17 @@ TEST_F(IoTemplateCurveTest, ChartsByCurveIdInAGrab) {
     chart.SetEvents(events);
     chart.SetCurveId(2001);
     const QImage eventsChart = chart.grab().toImage();
+    // Event 0 at 10:00:00 sits with its bottom on the middle line.
+    const RECT p = chart.PlotRect();
+    EXPECT_EQ(eventsChart.pixel(p.left + 11, (p.top + p.bottom) / 2 - 11), qRgb(0xE0, 0xA0, 0x30));
     for (int i = 0; i < 20; ++i) chart.AddSample(kIoFirstPts + i * 1'000'000ull, 20 + i);
     chart.SetCurveId(3001);
     const QImage temperature = chart.grab().toImage();
     chart.SetCurveId(1000);
     const QImage group = chart.grab().toImage();
-    CWndCurveBase background;
-    background.resize(600, 200);
-    background.show();
-    background.TimeScale().SetRange(36000, 36300);
-    background.SetCursorTime(36000);
-    // Only the base's frame differs: a group id draws nothing in the plot.
+    // A group id draws nothing in the plot: only the background's rows.
     const RECT plot = chart.PlotRect();
     const QRect inside(plot.left + 4, plot.top + 4, plot.right - plot.left - 8, plot.bottom - plot.top - 8);
-    QImage empty(inside.size(), QImage::Format_RGB32);
     const QImage groupPlot = group.copy(inside).convertToFormat(QImage::Format_RGB32);
     bool sameAsBackground = true;
     for (int y = 0; y < groupPlot.height(); ++y) {
