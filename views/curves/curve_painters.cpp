@@ -1,6 +1,9 @@
 #include "views/curves/curve_painters.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 
 #include "foundation/code_page.h"
 #include "foundation/drawing_helpers.h"
@@ -114,12 +117,38 @@ void CDrawCurve::Draw(gui::Dc& dc, const RECT& r, int from, int to) {
         point = std::lower_bound(points_.begin(), points_.end(), first,
                                  [](const CurvePoint& p, int second) { return p.second < second; });
     }
+    const auto mapX = [&](int64_t second) { return static_cast<int>(r.left + (second - xMin_) / secondsPerPixel); };
+    // In time order the x only grows: a column's x holds until the first
+    // second that maps past it, found once per column. Neighbouring values
+    // often repeat, so the last y is kept too.
+    int columnX = 0;
+    int64_t columnEnd = INT64_MIN;
+    int lastValue = 0;
+    int lastY = 0;
+    bool haveY = false;
     line_.Clear();
     for (; point != points_.end(); ++point) {
         if (point->second < first) continue;
         if (point->second > last) break;
-        line_.Add(QPoint(static_cast<int>(r.left + (point->second - xMin_) / secondsPerPixel),
-                         static_cast<int>(r.bottom - (point->value - yMin_) / valuesPerPixel)));
+        int x;
+        if (inOrder_ && point->second < columnEnd) {
+            x = columnX;
+        } else {
+            x = mapX(point->second);
+            if (inOrder_) {
+                columnX = x;
+                auto end = static_cast<int64_t>(std::ceil(xMin_ + (x + 1 - r.left) * secondsPerPixel));
+                while (end > point->second + 1 && mapX(end - 1) > x) --end;
+                while (mapX(end) <= x) ++end;
+                columnEnd = end;
+            }
+        }
+        if (!haveY || point->value != lastValue) {
+            lastY = static_cast<int>(r.bottom - (point->value - yMin_) / valuesPerPixel);
+            lastValue = point->value;
+            haveY = true;
+        }
+        line_.Add(QPoint(x, lastY));
     }
     if (line_.Empty()) return;
     const QPoint marker = line_.Last();

@@ -145,6 +145,9 @@ TEST(DcTest, PolylinePaintsWhatTheLineChainPaints) {
         {{1, 1}, {30, 2}, {30, 20}, {2, 39}, {2, 39}, {15, 10}, {16, 10}, {16, 30}},
         {{5, 35}, {6, 5}, {6, 36}, {7, 36}, {39, 0}, {0, 20}, {39, 21}},
         {{20, 20}, {20, 10}, {20, 30}, {20, 15}, {21, 15}, {22, 14}, {22, 14}},
+        // Columns side by side, one visited twice, and a vertical run at the end.
+        {{10, 5}, {10, 30}, {10, 12}, {11, 12}, {11, 2}, {11, 20}, {12, 25}, {12, 3}, {11, 8}, {11, 35},
+         {13, 35}, {13, 36}, {14, 4}, {14, 30}, {14, 20}},
     };
     for (const gui::PenStyle style : {gui::PenStyle::Solid, gui::PenStyle::Dot}) {
         for (const std::vector<QPoint>& points : shapes) {
