@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/record_copy.h"
