@@ -13,6 +13,7 @@
 #include "foundation/helpers/crash_dump.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
+#include "views/curves/player_telemetry_views.h"
 #include "workspace/lumbra_dlg.h"
 #include "workspace/workspace_views.h"
 
@@ -33,9 +34,10 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     {
-        // The views of later layers join here; until then the bases stand in.
+        // The views of later layers join here; where none has yet, the
+        // bases stand in.
         FilePanelViews filePanel;
-        TelemetryViews telemetry;
+        PlayerTelemetryViews telemetry;
         const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
             return std::make_unique<CLumbraDlg>(filePanel, telemetry);
         };
