@@ -305,6 +305,15 @@ TEST(CurvePaintersTest, NarrowLanesAndRowsShrinkOrDropTheirText) {
         curve.Draw(dc, RECT{50, 12, 90, 17}, -1, -1);
     }
     EXPECT_FALSE(HasPixel(tiny, qRgb(0, 0, 0)));
+
+    // No width: the axis only, and no endless search for the next column.
+    curve.AddPoint({10, 50});
+    curve.AddPoint({20, 60});
+    {
+        gui::Dc dc(&tiny);
+        curve.Draw(dc, RECT{50, 0, 50, 20}, -1, -1);
+    }
+    EXPECT_FALSE(HasPixel(tiny, kMarkerFill));
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ void CDrawCurve::Draw(gui::Dc& dc, const RECT& r, int from, int to) {
         if (withText) dc.DrawText(unit_, unitRect_, gui::DT_SINGLELINE | gui::DT_BOTTOM | gui::DT_RIGHT);
     }
 
+    // A plot without width or height has no place for a point.
+    if (w <= 0 || h <= 0) return;
     const int first = from == -1 ? static_cast<int>(xMin_) : from;
     const int last = to == -1 ? static_cast<int>(xMax_) : to;
     const double secondsPerPixel = (xMax_ - xMin_) / w;
