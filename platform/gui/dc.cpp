@@ -1,5 +1,10 @@
 #include "platform/gui/dc.h"
 
+#include <QLine>
+
+#include <algorithm>
+#include <vector>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -135,10 +140,61 @@ QFontMetrics Dc::Metrics() const {
 POINT Dc::MoveTo(int x, int y) { return std::exchange(state_.position, POINT{x, y}); }
 
 void Dc::LineTo(int x, int y) {
+    // Without its last pixel a line of no length paints nothing; Qt would
+    // paint a dot.
+    if (state_.position.x == x && state_.position.y == y) return;
     if (QPainter* painter = PreparePainter()) {
         painter->drawLine(QPoint(state_.position.x, state_.position.y), QPoint(x, y));
     }
     state_.position = POINT{x, y};
+}
+
+void Dc::Polyline(const QPoint* points, int count) {
+    QPainter* painter = PreparePainter();
+    if (!painter) return;
+    // One line per segment, as LineTo draws it: Qt's polyline joins its
+    // segments (painting corner pixels GDI leaves out), and its batched lines
+    // skip a pixel shared with the line before and run one dash pattern
+    // through all of them, where each GDI LineTo starts its own.
+    if (state_.pen.style != PenStyle::Solid) {
+        for (int i = 1; i < count; ++i) {
+            if (points[i - 1] != points[i]) painter->drawLine(points[i - 1], points[i]);
+        }
+        return;
+    }
+    // Solid: a vertical line covers its rows from the top one down to the
+    // one before the bottom whichever way it runs, so a run of vertical
+    // segments in one column paints exactly what one line from the run's
+    // top to its bottom paints. Those lines go out together, each in its
+    // own column so that none touches the one before it in the batch.
+    thread_local std::vector<QLine> columns;
+    columns.clear();
+    int i = 1;
+    while (i < count) {
+        const QPoint& from = points[i - 1];
+        if (from == points[i]) {
+            ++i;
+            continue;
+        }
+        if (from.x() != points[i].x()) {
+            painter->drawLine(from, points[i]);
+            ++i;
+            continue;
+        }
+        int top = std::min(from.y(), points[i].y());
+        int bottom = std::max(from.y(), points[i].y());
+        for (++i; i < count && points[i].x() == from.x(); ++i) {
+            top = std::min(top, points[i].y());
+            bottom = std::max(bottom, points[i].y());
+        }
+        const QLine column(from.x(), top, from.x(), bottom);
+        if (!columns.empty() && columns.back().x1() == from.x()) {
+            painter->drawLine(column);
+        } else {
+            columns.push_back(column);
+        }
+    }
+    if (!columns.empty()) painter->drawLines(columns.data(), int(columns.size()));
 }
 
 void Dc::AngleArc(int x, int y, int radius, float startAngle, float sweepAngle) {

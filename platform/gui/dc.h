@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -104,6 +105,10 @@ public:
     // `radius` around (x, y) from `startAngle` over `sweepAngle` degrees,
     // counter-clockwise on screen; the position is left at the arc's end.
     void AngleArc(int x, int y, int radius, float startAngle, float sweepAngle);
+    // The lines joining the points in one call, painting what the MoveTo /
+    // LineTo chain over them paints: the last point's pixel is left out and
+    // the current position does not move.
+    void Polyline(const QPoint* points, int count);
 
     // Outlined with the pen, filled with the brush.
     void Rectangle(const RECT& rect);

@@ -20,6 +20,7 @@
 #include "resources/theme_generator/login_images.h"
 #include "resources/theme_generator/main_window_images.h"
 #include "resources/theme_generator/tree_images.h"
+#include "resources/theme_generator/curve_images.h"
 
 namespace theme {
 
@@ -362,6 +363,16 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"tree/tree_normal.png", {10, 10}, TreeMarkClosed},
         {"login_bg.png", {460, 280}, LoginPanel},
         {"login_bg_ex.png", {460, 280}, LoginPanelExtended},
+        {"slider/slider_bk_left.jpg", {4, 10}, CurveSliderTrackLeft},
+        {"slider/slider_bk_mid.jpg", {8, 10}, CurveSliderTrackMiddle},
+        {"slider/slider_bk_right.jpg", {4, 10}, CurveSliderTrackRight},
+        {"slider/slider_thumb_left.png", {4, 10}, CurveSliderThumbLeft},
+        {"slider/slider_thumb_mid.png", {8, 10}, CurveSliderThumbMiddle},
+        {"slider/slider_thumb_right.png", {4, 10}, CurveSliderThumbRight},
+        {"curve/time_scale_thumb.png", {14, 40}, CurveCursorThumb},
+        {"curve/round_point.png", {22, 22}, CurveEventPoint},
+        {"curve_btn.jpg", {60, 22}, CurvePageButton},
+        {"curve_btn_sel.jpg", {60, 22}, CurvePageButtonSelected},
     };
     static const std::vector<ThemeImage> withCtrlBar = [] {
         std::vector<ThemeImage> all = rows;

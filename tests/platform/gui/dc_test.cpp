@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <vector>
+
 #include "platform/gui/gdi_types.h"
 #include "tests/platform/gui/image_pixels.h"
 
@@ -123,6 +125,7 @@ TEST(DcTest, LinesLeaveOutTheirLastPixelAndMoveThePosition) {
         EXPECT_EQ(previous.y, 0);
         dc.LineTo(6, 1);
         dc.LineTo(6, 4);
+        dc.LineTo(6, 4);  // no length, no pixel
         EXPECT_EQ(dc.GetCurrentPosition().x, 6);
         EXPECT_EQ(dc.GetCurrentPosition().y, 4);
     }
@@ -133,6 +136,40 @@ TEST(DcTest, LinesLeaveOutTheirLastPixelAndMoveThePosition) {
               "......#.\n"
               "........\n"
               "........\n");
+}
+
+TEST(DcTest, PolylinePaintsWhatTheLineChainPaints) {
+    // Steep, shallow, vertical, doubled and single-pixel segments, in both
+    // directions, dotted and solid.
+    const std::vector<std::vector<QPoint>> shapes = {
+        {{1, 1}, {30, 2}, {30, 20}, {2, 39}, {2, 39}, {15, 10}, {16, 10}, {16, 30}},
+        {{5, 35}, {6, 5}, {6, 36}, {7, 36}, {39, 0}, {0, 20}, {39, 21}},
+        {{20, 20}, {20, 10}, {20, 30}, {20, 15}, {21, 15}, {22, 14}, {22, 14}},
+        // Columns side by side, one visited twice, and a vertical run at the end.
+        {{10, 5}, {10, 30}, {10, 12}, {11, 12}, {11, 2}, {11, 20}, {12, 25}, {12, 3}, {11, 8}, {11, 35},
+         {13, 35}, {13, 36}, {14, 4}, {14, 30}, {14, 20}},
+    };
+    for (const gui::PenStyle style : {gui::PenStyle::Solid, gui::PenStyle::Dot}) {
+        for (const std::vector<QPoint>& points : shapes) {
+            QImage chain = Canvas(40, 40);
+            QImage polyline = Canvas(40, 40);
+            {
+                Dc dc(&chain);
+                dc.SelectPen({style, 1, kBlack});
+                dc.MoveTo(points[0].x(), points[0].y());
+                for (std::size_t i = 1; i < points.size(); ++i) dc.LineTo(points[i].x(), points[i].y());
+            }
+            {
+                Dc dc(&polyline);
+                dc.SelectPen({style, 1, kBlack});
+                dc.MoveTo(3, 4);
+                dc.Polyline(points.data(), int(points.size()));
+                EXPECT_EQ(dc.GetCurrentPosition().x, 3);
+                EXPECT_EQ(dc.GetCurrentPosition().y, 4);
+            }
+            EXPECT_EQ(Ink(polyline, kBlack), Ink(chain, kBlack)) << int(style);
+        }
+    }
 }
 
 TEST(DcTest, FillSolidRectPaintsExactlyAndKeepsTheBackgroundColour) {

@@ -1,0 +1,61 @@
+// The program's telemetry views in a real main window: the video page holds
+// the curve panel, and the main window's status-panel and trim calls reach
+// its panes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+
+#include <memory>
+
+#include "app/setting.h"
+#include "ui/wnd_event.h"
+#include "views/player_telemetry_views.h"
+#include "views/curves/sensor_curve.h"
+#include "views/curves/speed_curve.h"
+#include "workspace/dlg_panel_video.h"
+#include "workspace/lumbra_dlg.h"
+#include "workspace/workspace_views.h"
+
+namespace {
+
+class PlayerTelemetryWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CSetting::Release();
+        CSetting::GetInstance()->Load(QStringList{QStringLiteral("CorvanePlayer")});
+    }
+    void TearDown() override { CSetting::Release(); }
+};
+
+TEST_F(PlayerTelemetryWiringTest, VideoPageHoldsTheCurvePanelAndTheMainWindowReachesItsPanes) {
+    FilePanelViews filePanel;
+    PlayerTelemetryViews telemetry;
+    auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
+    window->resize(1200, 800);
+    CDlgCurve* panel = telemetry.CurvePanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(window->VideoPage().CurvePanel(), panel);
+    EXPECT_EQ(window->StatusPanel(), &panel->Status());
+
+    ZIDERO_FILE_INFO file{};
+    file.start = SYSTEMTIME{2016, 3, 6, 5, 10, 0, 0, 0};
+    file.durationMs = 10000;
+    panel->Speed().SetFileTime(file);
+    panel->Sensor().SetFileTime(file);
+    for (int s = 0; s < 10; ++s) {
+        panel->Speed().AddSample(uint64_t(s) * 1'000'000u, 30);
+        panel->Sensor().AddAxisSamples(uint64_t(s) * 1'000'000u, 127, 127, 127);
+    }
+    window->TrimTelemetryAfter(36005);
+    EXPECT_EQ(panel->Speed().Curve().GetPointCount(), 6);
+    EXPECT_TRUE(panel->Sensor().Series(0).empty());
+
+    window.reset();
+    EXPECT_EQ(telemetry.CurvePanel(), nullptr);
+    telemetry.TrimTelemetryAfter(1);
+    telemetry.SpeedCurveClearData();
+    EXPECT_EQ(telemetry.StatusPanel(), nullptr);
+}
+
+}  // namespace
