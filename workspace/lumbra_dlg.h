@@ -23,6 +23,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "outside/zentho/include/avplay.h"
@@ -130,6 +131,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What both opens do before their worker starts: the seed lists, or none
+    // when there is nothing to open (a missing path enables the search again).
+    std::optional<OpenResult> PrepareOpen(const QString& path, const QString& folder, int flag);
     void CreatePages();
     // The five curve windows of the video page.
     void ClearCurves();

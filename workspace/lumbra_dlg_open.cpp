@@ -104,48 +104,32 @@ void CLumbraDlg::RegisterOpenMessages() {
     });
 }
 
-int CLumbraDlg::StartOpenFolder(const QString& path, int flag) {
+std::optional<OpenResult> CLumbraDlg::PrepareOpen(const QString& path, const QString& folder, int flag) {
     StopOpenWorker();
     if (path.isEmpty())
-        return 0;
+        return std::nullopt;
     if (!QFileInfo::exists(path)) {
         filePanel_.EnableSearch(true);
-        return 0;
+        return std::nullopt;
     }
     filePanel_.EnableSearch(false);
     busyWindow_->Show();
     Wall().StopPlay();
-    folder_ = path;
+    folder_ = folder;
     openFlag_ = flag;
-    OpenResult seed;
-    {
-        std::lock_guard<std::mutex> lock(listLock_);
-        lists_ = OpenSeed(flag, lists_);
-        seed = lists_;
-    }
-    return openWorker_->StartFolder(path, flag, std::move(seed)) != 0 ? 1 : 0;
+    std::lock_guard<std::mutex> lock(listLock_);
+    lists_ = OpenSeed(flag, lists_);
+    return lists_;
+}
+
+int CLumbraDlg::StartOpenFolder(const QString& path, int flag) {
+    std::optional<OpenResult> seed = PrepareOpen(path, path, flag);
+    return seed && openWorker_->StartFolder(path, flag, std::move(*seed)) != 0 ? 1 : 0;
 }
 
 int CLumbraDlg::StartOpenFile(const QString& path, int flag) {
-    StopOpenWorker();
-    if (path.isEmpty())
-        return 0;
-    if (!QFileInfo::exists(path)) {
-        filePanel_.EnableSearch(true);
-        return 0;
-    }
-    filePanel_.EnableSearch(false);
-    busyWindow_->Show();
-    Wall().StopPlay();
-    folder_ = FolderOfPath(path);
-    openFlag_ = flag;
-    OpenResult seed;
-    {
-        std::lock_guard<std::mutex> lock(listLock_);
-        lists_ = OpenSeed(flag, lists_);
-        seed = lists_;
-    }
-    return openWorker_->StartFile(path, flag, std::move(seed)) != 0 ? 1 : 0;
+    std::optional<OpenResult> seed = PrepareOpen(path, FolderOfPath(path), flag);
+    return seed && openWorker_->StartFile(path, flag, std::move(*seed)) != 0 ? 1 : 0;
 }
 
 void CLumbraDlg::OpenByFileName(const QString& path) {

@@ -18,6 +18,7 @@
 #include "platform/gui/dc.h"
 #include "views/curves/curve_painters.h"
 #include "views/curves/speed_curve.h"
+#include "bench/support/run_benchmarks.h"
 
 namespace {
 
@@ -83,9 +84,5 @@ int main(int argc, char** argv) {
     benchsupport::BenchHome home("curve", {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"});
     QApplication application(argc, argv);
     CSetting::GetInstance()->Load(QStringList{QString::fromStdString(core::ProgramFolder()) + "curve_bench"});
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ui/x_list_ctrl.h"
+#include "bench/support/run_benchmarks.h"
 
 namespace {
 
@@ -175,9 +176,5 @@ BENCHMARK(BM_ScrollPage)->Arg(100)->Arg(kRows)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

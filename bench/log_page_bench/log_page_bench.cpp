@@ -19,6 +19,7 @@
 #include "platform/core/folders.h"
 #include "tools/dlg_panel_log.h"
 #include "ui/x_list_ctrl.h"
+#include "bench/support/run_benchmarks.h"
 
 namespace {
 
@@ -114,9 +115,5 @@ int main(int argc, char** argv) {
     CSetting::GetInstance()->Load(QStringList{QString::fromStdString(core::ProgramFolder()) + "log_page_bench"});
     CLanguage::GetInstance()->SetLanguageFile(CSetting::GetInstance()->GetProgramFolder() +
                                               QStringLiteral("Language/english"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -20,6 +20,7 @@
 
 #include "outside/marrowin/include/marrowin.h"
 #include "tests/fixtures/demo_recordings/demo_track.h"
+#include "bench/support/run_benchmarks.h"
 
 namespace {
 
@@ -139,9 +140,5 @@ BENCHMARK(BM_TrackOnePointMore)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/wnd_picker.h"
+#include "bench/support/run_benchmarks.h"
 
 namespace {
 
@@ -92,8 +93,5 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     Thumbnails();  // made before any timing starts
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

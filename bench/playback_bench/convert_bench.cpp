@@ -189,6 +189,27 @@ struct ConvertEnd {
     }
 };
 
+// Runs the opened conversion `handle` over the whole group once a benchmark
+// iteration, timing each to its end call, and closes it; the seconds spent.
+double TimeConversions(benchmark::State& state, int handle, int durationMs, const std::string& output) {
+    ConvertEnd end;
+    AVPLAY_SetConvertCallBack(handle, &end, &ConvertEnd::Callback);
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = ConvertClock::now();
+        const bool done = AVPLAY_StartConvert(handle, 0, durationMs, output.c_str(), 0, 0) == 0 && end.Wait() == 0;
+        const double run = std::chrono::duration<double>(ConvertClock::now() - start).count();
+        if (!done) {
+            AVPLAY_CloseConvert(handle);
+            throw std::runtime_error("the conversion failed");
+        }
+        state.SetIterationTime(run);
+        seconds += run;
+    }
+    AVPLAY_CloseConvert(handle);
+    return seconds;
+}
+
 // The whole channel through AVPLAY_StartConvert: the module's reads, the
 // parameter sets, the muxer and the progress calls.
 void EngineCopyToMp4(benchmark::State& state) {
@@ -200,23 +221,7 @@ void EngineCopyToMp4(benchmark::State& state) {
         if (AVPLAY_OpenConvert(&group.param, group.paths, group.channels, 1, 0, 0, nullptr, 0, widths, heights, 0,
                                &handle) != 0)
             throw std::runtime_error("the channel does not open");
-        ConvertEnd end;
-        AVPLAY_SetConvertCallBack(handle, &end, &ConvertEnd::Callback);
-        const std::string output = ScratchPath("engine_copy.mp4");
-        double seconds = 0;
-        for (auto _ : state) {
-            const auto start = ConvertClock::now();
-            const bool done = AVPLAY_StartConvert(handle, 0, group.durationMs, output.c_str(), 0, 0) == 0 &&
-                              end.Wait() == 0;
-            const double run = std::chrono::duration<double>(ConvertClock::now() - start).count();
-            if (!done) {
-                AVPLAY_CloseConvert(handle);
-                throw std::runtime_error("the conversion failed");
-            }
-            state.SetIterationTime(run);
-            seconds += run;
-        }
-        AVPLAY_CloseConvert(handle);
+        const double seconds = TimeConversions(state, handle, group.durationMs, ScratchPath("engine_copy.mp4"));
         double rate = 0;
         ReportRate(state, seconds, rate);
         if (g_ffmpegCopyRate > 0) state.counters["of ffmpeg"] = rate / g_ffmpegCopyRate;
@@ -350,23 +355,7 @@ void EngineComposeFourChannels(benchmark::State& state) {
         if (AVPLAY_OpenConvert(&group.param, group.paths, group.channels, kComposedChannels, 1, -1, nullptr, 0,
                                widths, heights, kComposeGop, &handle) != 0)
             throw std::runtime_error("the channels do not open");
-        ConvertEnd end;
-        AVPLAY_SetConvertCallBack(handle, &end, &ConvertEnd::Callback);
-        const std::string output = ScratchPath("engine_compose.mp4");
-        double seconds = 0;
-        for (auto _ : state) {
-            const auto start = ConvertClock::now();
-            const bool done = AVPLAY_StartConvert(handle, 0, group.durationMs, output.c_str(), 0, 0) == 0 &&
-                              end.Wait() == 0;
-            const double run = std::chrono::duration<double>(ConvertClock::now() - start).count();
-            if (!done) {
-                AVPLAY_CloseConvert(handle);
-                throw std::runtime_error("the conversion failed");
-            }
-            state.SetIterationTime(run);
-            seconds += run;
-        }
-        AVPLAY_CloseConvert(handle);
+        const double seconds = TimeConversions(state, handle, group.durationMs, ScratchPath("engine_compose.mp4"));
         const double rate = static_cast<double>(group.frameCount) * static_cast<double>(state.iterations()) / seconds;
         state.counters["pictures/s"] = rate;
         if (g_plainComposeRate > 0) state.counters["of plain loop"] = rate / g_plainComposeRate;

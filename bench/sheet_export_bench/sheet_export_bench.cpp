@@ -19,6 +19,7 @@
 #include "tools/list_sheet_export.h"
 #include "ui/app_message_box.h"
 #include "ui/x_list_ctrl.h"
+#include "bench/support/run_benchmarks.h"
 
 namespace {
 
@@ -89,9 +90,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     benchsupport::BenchHome home("sheet-export", {"XDG_CACHE_HOME"});
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::RunBenchmarks(argc, argv);
 }

@@ -29,14 +29,8 @@ int AVPLAY_OpenConvert(const PlayOpenParam* param, const char paths[16][260], co
             !handle)
             return 1;
         return zentho::WithNamedModule(*param, [&](zentho::LoadedModule& module) {
-            zentho::ConvertOpenRequest request;
-            request.paths = paths;
-            request.channels = channels;
-            request.count = count;
-            request.soundIndex = soundIndex;
-            request.keys = keys;
-            request.keyCount = keyCount;
-            if (maxIFrame > 0) request.maxIFrame = maxIFrame;
+            const zentho::ConvertOpenRequest request =
+                zentho::MakeConvertOpenRequest(paths, channels, count, soundIndex, keys, keyCount, maxIFrame);
             std::shared_ptr<ConvertJob> job;
             const int status = ConvertJob::Open(module, request, widths, heights, job);
             if (status != 0) return status;

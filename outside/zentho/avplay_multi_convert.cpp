@@ -24,14 +24,8 @@ int AVPLAY_OpenMultiConvert(int handle, const PlayOpenParam* param, const char p
         return zentho::WithNamedModule(*param, [&](zentho::LoadedModule& module) {
             const auto job = zentho::MultiConvertJobs().Get(handle);
             if (!job) return 1;
-            zentho::ConvertOpenRequest request;
-            request.paths = paths;
-            request.channels = channels;
-            request.count = count;
-            request.soundIndex = soundIndex;
-            request.keys = keys;
-            request.keyCount = keyCount;
-            if (maxIFrame > 0) request.maxIFrame = maxIFrame;
+            const zentho::ConvertOpenRequest request =
+                zentho::MakeConvertOpenRequest(paths, channels, count, soundIndex, keys, keyCount, maxIFrame);
             return job->Add(module, request, widths, heights);
         });
     });

@@ -29,6 +29,21 @@ struct ConvertOpenRequest {
     int maxIFrame = 250;  // kept when the caller gives none (≤ 0)
 };
 
+// The request of the C calls' arguments.
+inline ConvertOpenRequest MakeConvertOpenRequest(const char (*paths)[260], const int* channels, int count,
+                                                 int soundIndex, const ZIDERO_KEY* keys, int keyCount,
+                                                 int maxIFrame) {
+    ConvertOpenRequest request;
+    request.paths = paths;
+    request.channels = channels;
+    request.count = count;
+    request.soundIndex = soundIndex;
+    request.keys = keys;
+    request.keyCount = keyCount;
+    if (maxIFrame > 0) request.maxIFrame = maxIFrame;
+    return request;
+}
+
 struct ConvertRange {
     int startMs = 0;
     int endMs = 0;
