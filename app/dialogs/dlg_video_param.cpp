@@ -36,7 +36,7 @@ constexpr ColourControl kColourControls[CDlgVideoParam::kValues] = {
     {1321, 1322, 1320, 11193, -100, 100},
 };
 
-ColourAdjust ColourOf(const std::array<int, CDlgVideoParam::kValues>& values) {
+ColourAdjust ColourAdjustOf(const std::array<int, CDlgVideoParam::kValues>& values) {
     return ColourAdjust{0, values[1], values[2], values[3]};
 }
 
@@ -187,11 +187,11 @@ std::array<int, 8> CDlgVideoParam::ChannelFlags() const {
 void CDlgVideoParam::GetLiveParams(std::array<int, 8>& flags, ColourAdjust& colour) {
     Exchange();
     flags = ChannelFlags();
-    colour = ColourOf(sliderValues_);
+    colour = ColourAdjustOf(sliderValues_);
 }
 
 void CDlgVideoParam::StoreParams() {
-    CSetting::GetInstance()->SetVideoParams(ChannelFlags(), ColourOf(sliderValues_));
+    CSetting::GetInstance()->SetVideoParams(ChannelFlags(), ColourAdjustOf(sliderValues_));
 }
 
 void CDlgVideoParam::ApplyParams() {
@@ -200,7 +200,7 @@ void CDlgVideoParam::ApplyParams() {
     if (save_->isChecked() || convert_->isChecked()) StoreParams();
     if (live_->isChecked() && notifyMessage_ != 0)
         PostAppMessage(notify_, notifyMessage_, 0, 0,
-                       MakePayload<VideoParamRecord>(VideoParamRecord{ChannelFlags(), ColourOf(sliderValues_)}));
+                       MakePayload<VideoParamRecord>(VideoParamRecord{ChannelFlags(), ColourAdjustOf(sliderValues_)}));
 }
 
 void CDlgVideoParam::OnHScroll(int index) {
@@ -241,6 +241,6 @@ void CDlgVideoParam::OnOK() {
     if (!Exchange()) return;
     // Ticks made after the last change would otherwise lose the values.
     if (save_->isChecked() || convert_->isChecked()) StoreParams();
-    accepted_ = VideoParamRecord{ChannelFlags(), ColourOf(sliderValues_)};
+    accepted_ = VideoParamRecord{ChannelFlags(), ColourAdjustOf(sliderValues_)};
     done(IDOK);
 }

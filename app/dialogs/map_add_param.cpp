@@ -11,6 +11,7 @@
 #include "ui/cx_text_button.h"
 #include "ui/data_exchange.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/message_box.h"
 
 namespace {
 
