@@ -359,6 +359,10 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"tree/tree_normal.png", {10, 10}, TreeMarkClosed},
         {"login_bg.png", {460, 280}, LoginPanel},
         {"login_bg_ex.png", {460, 280}, LoginPanelExtended},
+        {"Common/uinbut_terminal_monitor_normal.jpg", {64, 22}, NormalFace},
+        {"Common/uinbut_terminal_monitor_over.jpg", {64, 22}, HotFace},
+        {"Default/btn_very_long_normal.jpg", {160, 24}, NormalFace},
+        {"Default/btn_very_long_over.jpg", {160, 24}, HotFace},
     };
     static const std::vector<ThemeImage> withCtrlBar = [] {
         std::vector<ThemeImage> all = rows;
