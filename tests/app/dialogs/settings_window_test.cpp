@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "app/auth/password_record.h"
+#include "app/store/authz_content.h"
 #include "app/dialogs/config_dlg.h"
 #include "app/dialogs/dlg_modify_pwd.h"
 #include "app/dialogs/dlg_user_mgr.h"
@@ -65,7 +66,7 @@ protected:
                            "[LANGUAGE]\nLANG=2\n[MAP]\nTYPE=0\nFIXGPS=1\nTRACKGPS=0\n"
                            "[VIDEO]\nWNDNUM=10\nRGB16=0\nWATERMARK=0\nMAXIFRAME=25\n"
                            "OSDLEFT=10\nOSDTOP=20\nOSDPOS=0\n[CONFIG]\nMONIPARAM=0\n"
-                           "[PASSWORD]\nADMIN_INITIAL=test-initial\n");
+                           "[PASSWORD]\nADMIN_INITIAL=test-initial\nKEY=7531975319753197531975319753197531975319\n");
         CSetting& setting = LoadSettings();
         CLanguage::GetInstance()->SetLanguageFile(setting.GetLanguageFilePath(setting.GetLanguage()));
         CUserMgr::Instance().LoadUsers();
@@ -377,9 +378,11 @@ TEST_F(SettingsWindowTest, ThePagesButtonsFollowWhatIsThere) {
     CSetting::GetInstance()->AddSavedPassword(entry);
     Open(recorded.Calls());
     ASSERT_TRUE(Page().Control(1097)->isEnabled());
+    EXPECT_EQ(apptest::ReadFile(UserFile("authz.dat")).size(), kAuthzContentSize);
     Page().Ctrl<CCxTextButton>(1097)->click();
     EXPECT_FALSE(Page().Control(1097)->isEnabled());
     EXPECT_EQ(CSetting::GetInstance()->HasSavedPassword(), 0);
+    EXPECT_EQ(apptest::ReadFile(UserFile("authz.dat")).size(), kAuthzHeaderSize);
 
     Page().Ctrl<CCxTextButton>(1189)->click();
     EXPECT_EQ(recorded.associations, 1);
