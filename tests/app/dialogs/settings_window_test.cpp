@@ -230,7 +230,10 @@ TEST_F(SettingsWindowTest, OnlyALanguageMapTypeOrResolutionChangeAsksForARestart
         {"resolution", 1141, 1, {}, true},
     };
     for (const Case& c : cases) {
-        SetUp();  // each case on the seeded file
+        if (&c != cases) {  // each case on a fresh home with the seeded file
+            TearDown();
+            SetUp();
+        }
         recorded = {};
         Open(recorded.Calls());
         Page().Ctrl<QCheckBox>(1015)->setChecked(true);
@@ -259,11 +262,7 @@ TEST_F(SettingsWindowTest, OnlyALanguageMapTypeOrResolutionChangeAsksForARestart
             EXPECT_EQ(Value(setting_key::kMap, setting_key::kFixGps), L"0");  // the language's rule overrides the box
         }
         if (c.box == 1141) EXPECT_EQ(Value(setting_key::kConfig, setting_key::kMoniParam), L"1");
-        window.reset();
-        CSqliteDB::Release();
-        AppTest::TearDown();
     }
-    AppTest::SetUp();  // for TearDown
 }
 
 TEST_F(SettingsWindowTest, StoredValuesTheBoxesCannotShowSurviveASave) {
