@@ -13,3 +13,41 @@ constexpr UINT WM_PLAYER_INIT_DRAW = WM_USER + 4115;
 constexpr UINT WM_PLAYER_CTRLBAR_CMD = WM_USER + 4128;
 constexpr UINT WM_PLAYER_CHANNELRECORD = WM_USER + 4143;
 constexpr UINT WM_PLAYER_APPLY_VIDEOPARAM = WM_USER + 4152;
+// A top-bar page button: wParam 1113, 1114 or 1201, lParam 0.
+constexpr UINT WM_PLAYER_TOPBAR = WM_USER + 4129;
+// To the main window: play the entry of the found slots at wParam.
+constexpr UINT WM_PLAYER_PLAY_INDEX = WM_USER + 4138;
+// Play requests to the main window: the file list's (wParam 1021, the index
+// in lParam) and the thumbnails' (wParam 1002, the index in lParam).
+constexpr UINT WM_PLAYER_FILELIST = WM_USER + 4131;
+constexpr WPARAM kFileListPlay = 1021;
+constexpr UINT WM_PLAYER_PREVIEW = WM_USER + 4136;
+constexpr WPARAM kPreviewPlay = 1002;
+// Open requests of the file page: wParam 1027 opens the page's folder, 1032
+// applies the search criteria to what was found.
+constexpr UINT WM_PLAYER_OPEN_FOLDER = WM_USER + 4134;
+constexpr WPARAM kOpenPageFolder = 1027;
+constexpr WPARAM kApplyCriteria = 1032;
+constexpr UINT WM_PLAYER_RESET_VIEWS = WM_USER + 4140;
+constexpr UINT WM_PLAYER_REOPEN_FOLDER = WM_USER + 4148;
+constexpr UINT WM_PLAYER_STOP_OPEN = WM_USER + 4149;
+constexpr UINT WM_PLAYER_SELECTFILE = WM_USER + 4151;
+// The folder command of the main window (WM_COMMAND wParam).
+constexpr WPARAM kOpenFolderCommand = 57601;
+
+// The main window's open and thumbnail workers. Each carries the worker's
+// run number in wParam; the main window drops any whose number is not the
+// current run's.
+// The last of an open's messages.
+constexpr UINT WM_PLAYER_OPEN_DONE = WM_USER + 4139;
+// The event rows are ready for the criteria page.
+constexpr UINT WM_PLAYER_EVENTS_READY = WM_USER + 4141;
+// The thumbnail worker ended (sent also when it was stopped).
+constexpr UINT WM_PLAYER_PREVIEWDONE = WM_USER + 4142;
+// The channel lanes are built; to the file page's channel page.
+constexpr UINT WM_PLAYER_CHANNELS_READY = WM_USER + 4145;
+// To the video page: the picker's items (a PickerItems payload) or, without
+// one, only its slider to update.
+constexpr UINT WM_PLAYER_PICKER_READY = WM_USER + 4146;
+// A full open's days, groups and events were searched.
+constexpr UINT WM_PLAYER_SEARCHED = WM_USER + 4147;

@@ -17,6 +17,10 @@ std::pair<std::wstring, std::wstring> TerminalPanelTexts(const ZIDERO_TERMINAL_I
 // The driver text at 60.
 std::wstring TerminalDriverText(const ZIDERO_TERMINAL_INFO& terminal);
 
+// The text at byte offset 0, 20, 40 or 60 (the four 20-byte fields) or 80
+// (the 10-byte one); empty for any other offset.
+std::wstring TerminalTextAt(const ZIDERO_TERMINAL_INFO& terminal, int offset);
+
 // The driver text on the picture, as UTF-8: the text at 40, ", " when that
 // is not empty, then the text at 60; empty while the driver is not shown.
 std::string TerminalOsdText(const ZIDERO_TERMINAL_INFO& terminal, bool showDriver);

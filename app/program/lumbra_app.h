@@ -17,7 +17,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/program/main_window_port.h"
+#include "workspace/main_window_port.h"
 #include "app/program/map_view_calls.h"
 
 class CLumbraApp : public QObject {

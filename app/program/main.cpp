@@ -13,6 +13,8 @@
 #include "foundation/helpers/crash_dump.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
+#include "workspace/lumbra_dlg.h"
+#include "workspace/workspace_views.h"
 
 int main(int argc, char** argv) {
     InstallCrashDumpHandler("Player");
@@ -31,8 +33,13 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     {
-        // The main window joins through the factory once it exists.
-        CLumbraApp app(MainWindowFactory{}, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));
+        // The views of later layers join here; until then the bases stand in.
+        FilePanelViews filePanel;
+        TelemetryViews telemetry;
+        const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
+            return std::make_unique<CLumbraDlg>(filePanel, telemetry);
+        };
+        CLumbraApp app(mainWindow, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));
         app.InitInstance();
         exitCode = app.ExitInstance();
         // A font must not outlive the application.

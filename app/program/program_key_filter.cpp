@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-#include "app/program/main_window_port.h"
+#include "workspace/main_window_port.h"
 
 namespace {
 

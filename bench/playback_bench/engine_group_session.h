@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "bench/playback_bench/bench_group.h"
-#include "bench/playback_bench/counting_sink.h"
+#include "bench/playback_bench_group/bench_group.h"
+#include "bench/playback_bench_group/counting_sink.h"
 #include "outside/zentho/session_seams.h"
 #include "outside/zentho/time_source.h"
 

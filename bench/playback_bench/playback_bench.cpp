@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "bench/playback_bench/bench_group.h"
 #include "bench/playback_bench/engine_group_session.h"
 #include "bench/playback_bench/libavcodec_baseline.h"
 #include "bench/playback_bench/memory_stream.h"
+#include "bench/playback_bench_group/bench_group.h"
 #include "bench/support/bench_home.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/video_decoder.h"

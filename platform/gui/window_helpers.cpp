@@ -15,6 +15,10 @@ namespace {
 // The translucency switch lives on the widget itself.
 constexpr char kTranslucentProperty[] = "corvaneTranslucent";
 constexpr double kTranslucentOpacity = 128.0 / 255.0;
+void SetTranslucent(QWidget* window, bool translucent) {
+    window->setProperty(kTranslucentProperty, translucent);
+    window->setWindowOpacity(translucent ? kTranslucentOpacity : 1.0);
+}
 }  // namespace
 
 RECT ClientRect(const QWidget* window) {
@@ -41,13 +45,27 @@ void SetRoundedMask(QWidget* window, const RECT& rect, int ellipseWidth, int ell
 bool ToggleTranslucent(QWidget* window) {
     if (!window) return false;
     const bool translucent = !IsTranslucent(window);
-    window->setProperty(kTranslucentProperty, translucent);
-    window->setWindowOpacity(translucent ? kTranslucentOpacity : 1.0);
+    SetTranslucent(window, translucent);
     return translucent;
 }
 
 bool IsTranslucent(const QWidget* window) {
     return window && window->property(kTranslucentProperty).toBool();
+}
+
+void FloatOnTop(QWidget* window) {
+    if (!window) return;
+    window->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    SetTranslucent(window, true);
+    window->show();
+    window->raise();
+}
+
+void DockInParent(QWidget* window, QWidget* parent) {
+    if (!window) return;
+    window->setParent(parent, Qt::Widget);
+    SetTranslucent(window, false);
+    window->show();
 }
 
 void MoveWindow(QWidget* window, int x, int y, int width, int height) {

@@ -1,5 +1,6 @@
 // Window operations the owner-drawn windows need from the window system:
-// rounded masks, the translucency switch, placement and the screen size.
+// rounded masks, the translucency switch, floating over other windows and
+// back, placement and the screen size.
 #pragma once
 
 #include "platform/core/win_types.h"
@@ -21,6 +22,14 @@ void SetRoundedMask(QWidget* window, const RECT& rect, int ellipseWidth, int ell
 // show opacity. Returns the new state.
 bool ToggleTranslucent(QWidget* window);
 bool IsTranslucent(const QWidget* window);
+
+// Takes the window out of its parent as a frameless tool window that stays
+// on top of the others, half-transparent (128 of 255), and shows it; its
+// children stay. From then on MoveWindow places it in screen coordinates.
+void FloatOnTop(QWidget* window);
+// Puts a window back as an opaque child of `parent` and shows it, children
+// kept.
+void DockInParent(QWidget* window, QWidget* parent);
 
 // Moves and sizes the window, in its parent's coordinates for a child and in
 // screen coordinates for a top-level window, and repaints it.

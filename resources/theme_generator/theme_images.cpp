@@ -18,6 +18,7 @@
 #include "resources/theme_generator/ctrl_bar_images.h"
 #include "resources/theme_generator/theme_palette.h"
 #include "resources/theme_generator/login_images.h"
+#include "resources/theme_generator/main_window_images.h"
 #include "resources/theme_generator/tree_images.h"
 
 namespace theme {
@@ -367,6 +368,7 @@ const std::vector<ThemeImage>& ThemeImages() {
     static const std::vector<ThemeImage> withCtrlBar = [] {
         std::vector<ThemeImage> all = rows;
         for (const ThemeImage& row : CtrlBarImages()) all.push_back(row);
+        for (const ThemeImage& row : MainWindowImages()) all.push_back(row);
         return all;
     }();
     return withCtrlBar;

@@ -53,4 +53,21 @@ TEST(TerminalTexts, PanelOsdAndDriverTexts) {
     }
 }
 
+TEST(TerminalTexts, TextAtEachFieldOffsetEndsWithItsField) {
+    ZIDERO_TERMINAL_INFO terminal = TerminalWith("unit 0", "bus 12", "Lee");
+    PutTerminalField(terminal.texts[1], "ABCDEFGHIJKLMNOPQRSTUVW");  // fills the field, no terminator
+    PutTerminalField(terminal.text5, "0123456789abc");             // the same, flags byte next
+    terminal.deviceFlags = 'Z';
+    const struct {
+        int offset;
+        std::wstring text;
+    } kCases[] = {
+        {0, L"unit 0"}, {20, L"ABCDEFGHIJKLMNOPQRST"}, {40, L"bus 12"}, {60, L"Lee"}, {80, L"0123456789"},
+        {-20, L""},     {10, L""},                     {100, L""},       {90, L""},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(wall::TerminalTextAt(terminal, c.offset), c.text) << c.offset;
+    }
+}
+
 }  // namespace

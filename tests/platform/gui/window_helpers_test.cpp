@@ -59,4 +59,38 @@ TEST(WindowHelpersTest, MoveWindowPlacesAChildInItsParentsCoordinates) {
     EXPECT_EQ(child->mapTo(&parent, QPoint(0, 0)), QPoint(10, 20));
 }
 
+TEST(WindowHelpersTest, AFloatedChildIsAnOnTopTranslucentToolWindowUntilDockedAgain) {
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QWidget* bar = new QWidget(&parent);
+    QWidget* button = new QWidget(bar);
+    bar->show();
+
+    gui::FloatOnTop(bar);
+    EXPECT_EQ(bar->parentWidget(), nullptr);
+    EXPECT_TRUE(bar->isWindow());
+    const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    EXPECT_EQ(bar->windowFlags() & floating, floating);
+    EXPECT_TRUE(gui::IsTranslucent(bar));
+    EXPECT_NEAR(bar->windowOpacity(), 128.0 / 255.0, 0.01);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(button->parentWidget(), bar);
+    gui::MoveWindow(bar, 500, 600, 300, 69);  // in screen coordinates now
+    EXPECT_EQ(bar->geometry(), QRect(500, 600, 300, 69));
+
+    gui::DockInParent(bar, &parent);
+    EXPECT_EQ(bar->parentWidget(), &parent);
+    EXPECT_FALSE(bar->isWindow());
+    EXPECT_FALSE(gui::IsTranslucent(bar));
+    EXPECT_DOUBLE_EQ(bar->windowOpacity(), 1.0);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(button->parentWidget(), bar);
+    gui::MoveWindow(bar, 4, 229, 392, 69);
+    EXPECT_EQ(bar->mapTo(&parent, QPoint(0, 0)), QPoint(4, 229));
+
+    gui::FloatOnTop(nullptr);
+    gui::DockInParent(nullptr, &parent);
+}
+
 }  // namespace

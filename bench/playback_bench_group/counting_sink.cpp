@@ -1,4 +1,4 @@
-#include "bench/playback_bench/counting_sink.h"
+#include "bench/playback_bench_group/counting_sink.h"
 
 namespace playbackbench {
 

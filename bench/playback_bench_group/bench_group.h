@@ -1,8 +1,8 @@
-// The D1 group the playback benchmark plays: 16 channels of 704x576 at 25
+// The D1 group the playback benchmarks play: 16 channels of 704x576 at 25
 // pictures a second, a key frame every 50, all starting together, textured
 // to a recorder's bit rate so that decoding costs what it does there. It is
 // written once into a cache folder and found there by later runs, so only the
-// first run encodes; the 4-channel case plays its first four channels.
+// first run encodes; a 4-channel case plays its first four channels.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "bench/playback_bench/bench_group.h"
+#include "bench/playback_bench_group/bench_group.h"
 
 #include <sys/stat.h>
 

@@ -1,0 +1,181 @@
+// The player's main window: a borderless dialog that the application runs
+// modally. It holds the top bar and three pages of which one shows at a time
+// (file page, video page with the wall, log page), the busy window, the open
+// and thumbnail workers and the lists of what was found; the wall reaches it
+// through VideoWallHost, the application through IMainWindow. Closing asks
+// first (a conversion running, then "really close"), except on SIGTERM and
+// SIGINT, which close it as a desktop logout does. User-interface thread
+// only; the workers reach it by posting.
+//
+//   state        event                                 next         done
+//   made         RunModal                              running      init steps, start request, modal loop
+//   running      OnEscape in full screen               running      full screen left, nothing asked
+//   running      OnCancel, answers OK (or none asked)  closed       modal loop ended
+//   running      SIGTERM / SIGINT                      closed       modal loop ended, nothing asked
+//   closed       (RunModal returns)                    destroyed    workers stopped, wall stopped,
+//                                                                   map freed, input ticks written back
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "outside/zentho/include/avplay.h"
+#include "platform/gui/app_message.h"
+#include "plugins/common/zidero.h"
+#include "workspace/main_window_port.h"
+#include "workspace/open_result.h"
+#include "workspace/video_wall_host.h"
+
+class CDlgLoading;
+class CDlgPanelVideo;
+class CDlgTop;
+class CDlgVideo;
+class FilePanelViews;
+class OpenWorker;
+class TelemetryViews;
+class TerminationSignals;
+class ThumbnailWorker;
+
+class CLumbraDlg : public QDialog, public MessageReceiver, public IMainWindow, public VideoWallHost {
+public:
+    static constexpr int kMapTimerMs = 200;
+    static constexpr int kIoSignalCount = 12;
+    static constexpr COLORREF kClientColour = 0x7F7F7F;
+
+    // The views stay the caller's and outlive the window.
+    CLumbraDlg(FilePanelViews& filePanel, TelemetryViews& telemetry, QWidget* parent = nullptr);
+    ~CLumbraDlg() override;
+
+    // ----- IMainWindow -----
+    QWidget* Window() override { return this; }
+    void SetStartPaths(const QString& file, const QString& folder) override;
+    // The initialisation steps, the modal loop, then OnDestroy.
+    int RunModal() override;
+    void OnEscape() override;
+    void OnKeyLeft() override;
+    void StepForward() override;
+    void StopPlay() override;
+    void PlayPause() override;
+
+    // ----- VideoWallHost -----
+    void ShowFirstPosition(CAVPlayer& player) override;
+    void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) override;
+    void ClearMapVehicle() override;
+    void TrimTelemetryAfter(int secondOfDay) override;
+    void ToggleFullScreen() override;
+    std::vector<RecordFileEntry> AllFileEntries() const override;
+    void SelectPickerItem(int index) override;
+    CWndEvent* StatusPanel() override;
+    AVPLAY_DATA_CALLBACK DataCallback() override { return nullptr; }
+    QColor VideoBackground() const override { return videoBackground_; }
+
+    // ----- Frame -----
+    // Steps 3 to 11 of the start: map, pages, size, title, start request.
+    void OnInitDialog();
+    // Once, after the modal loop (or at destruction when it never ran).
+    void OnDestroy();
+    // 0 file page, 1 video page, 2 log page; other values do nothing.
+    void ShowPage(int page);
+    // The page on show, -1 before the first.
+    int CurrentPage() const { return currentPage_; }
+    bool IsFullScreen() const { return fullScreen_; }
+    void Layout();
+    // Asks as the close button does; ends the modal loop on OK.
+    void OnCancel();
+    // Ends the modal loop without asking (SIGTERM, SIGINT).
+    void CloseWithoutQuestions();
+    void PlayFileByIndex(int index);
+    void GetOpenParam(PlayOpenParam& out) const;
+    bool IsLoadingVisible() const;
+    bool IsMapTimerRunning() const { return mapTimer_ != 0; }
+
+    // ----- Opening recordings -----
+    // 1 when the open worker started.
+    int StartOpenFolder(const QString& path, int flag);
+    int StartOpenFile(const QString& path, int flag);
+    void OpenByFileName(const QString& path);
+    void StopOpenWorker();
+    void ResetViews();
+    void ShowFileGroups(bool all);
+    // The lists as the last open left them (a copy, under the list lock).
+    OpenResult CurrentLists() const;
+    std::vector<RecordFileEntry> ShownFiles() const;
+
+    CDlgTop& TopBar() const { return *topBar_; }
+    CDlgPanelVideo& VideoPage() const { return *videoPage_; }
+    CDlgVideo& Wall() const;
+    QWidget* FilePage() const { return filePage_; }
+    QWidget* LogPage() const { return logPage_; }
+    CDlgLoading* BusyWindow() const { return busyWindow_; }
+    const std::array<QString, kIoSignalCount>& IoNames() const { return ioNames_; }
+    std::array<int, kIoSignalCount>& IoChecks() { return ioChecks_; }
+
+protected:
+    void accept() override {}
+    void reject() override { OnCancel(); }
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreatePages();
+    // The five curve windows of the video page.
+    void ClearCurves();
+    void RegisterMessages();
+    void RegisterOpenMessages();
+    void InitMap();
+    void OnMapMarker(const QString& text);
+    void OnMapTimer();
+    void StartRequest();
+    void FillEmptyIoNames();
+    LRESULT OnTopBar(int buttonId);
+    void OnPreviewDone();
+    void OnOpenFolderCommand();
+    void OnSelectFile();
+    void OnDropped(const QString& path);
+    void EndModal();
+
+    FilePanelViews& filePanel_;
+    TelemetryViews& telemetry_;
+
+    std::array<QString, kIoSignalCount> ioNames_;
+    std::array<int, kIoSignalCount> ioChecks_{};
+    int maximized_ = 0;
+    int mapFlags_ = 0;
+    QColor videoBackground_;
+    bool fullScreen_ = false;
+    int currentPage_ = -1;
+    QString folder_;
+    int openFlag_ = 1;
+    QString startFile_;
+    QString currentFile_;
+    int mapTimer_ = 0;
+    bool initialised_ = false;
+    bool destroyed_ = false;
+    bool closing_ = false;
+
+    mutable std::mutex listLock_;
+    OpenResult lists_;
+    std::vector<RecordFileEntry> shownFiles_;
+
+    CDlgTop* topBar_ = nullptr;
+    QWidget* filePage_ = nullptr;
+    CDlgPanelVideo* videoPage_ = nullptr;
+    QWidget* logPage_ = nullptr;
+    CDlgLoading* busyWindow_ = nullptr;
+    std::unique_ptr<OpenWorker> openWorker_;
+    std::unique_ptr<ThumbnailWorker> thumbnailWorker_;
+    std::unique_ptr<TerminationSignals> termination_;
+};

@@ -1,0 +1,52 @@
+#include "workspace/thumbnail_worker.h"
+
+#include <utility>
+
+#include "workspace/picker_fill.h"
+#include "workspace/player_messages.h"
+
+ThumbnailWorker::ThumbnailWorker(FilePanelViews& filePanel, TelemetryViews& telemetry, MessageTarget mainWindow,
+                                 MessageTarget videoPage, QString themeFolder)
+    : filePanel_(filePanel),
+      telemetry_(telemetry),
+      mainWindow_(std::move(mainWindow)),
+      videoPage_(std::move(videoPage)),
+      themeFolder_(std::move(themeFolder)) {}
+
+ThumbnailWorker::~ThumbnailWorker() {
+    Stop();
+}
+
+uint64_t ThumbnailWorker::Start(std::vector<RecordFileEntry> list) {
+    Stop();
+    list_ = std::move(list);
+    runId_ = ++lastId_;
+    if (!thread_.Start(&ThumbnailWorker::ThreadProc, this)) return 0;
+    currentId_ = runId_;
+    return runId_;
+}
+
+void ThumbnailWorker::Stop() {
+    currentId_ = 0;
+    thread_.Stop(INFINITE);
+}
+
+DWORD ThumbnailWorker::ThreadProc(void* self) {
+    static_cast<ThumbnailWorker*>(self)->Run();
+    return 0;
+}
+
+void ThumbnailWorker::Run() {
+    const core::Event* stop = thread_.GetStopEvent();
+    filePanel_.GrabPreviewsWorker(thread_);
+    if (!stop->IsSet()) {
+        telemetry_.BuildSpans();
+        PostAppMessage(filePanel_.ChannelsTarget(), WM_PLAYER_CHANNELS_READY, 0, 0);
+    }
+    if (!stop->IsSet()) {
+        PickerItems items = FillPicker(list_, themeFolder_);
+        if (!items.empty())
+            PostAppMessage(videoPage_, WM_PLAYER_PICKER_READY, 0, 0, MakePayload<PickerItems>(std::move(items)));
+    }
+    PostAppMessage(mainWindow_, WM_PLAYER_PREVIEWDONE, runId_, 0);
+}

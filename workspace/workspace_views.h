@@ -1,0 +1,113 @@
+// The seams through which the main window, its open and thumbnail workers
+// and the video page reach the views of later layers: the file panel (pages,
+// criteria, file list, thumbnails) and the telemetry views (curve panel,
+// curves, status panel, calendar, channel lanes, map). Every default acts as
+// if the view did not exist, so the program runs on the bases until a view
+// layer derives; tests derive to record. Calls run on the GUI thread unless a
+// comment names the thumbnail worker.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "app/alarm_type_code.h"
+#include "platform/core/win_types.h"
+#include "platform/gui/app_message.h"
+#include "plugins/common/zidero.h"
+#include "workspace/event_rows.h"
+
+class CThreadBase;
+class CWndEvent;
+class QWidget;
+
+class FilePanelViews {
+public:
+    virtual ~FilePanelViews() = default;
+
+    // The file page and the log page, created once as hidden children of
+    // `parent`, which owns them. Defaults: an empty page.
+    virtual QWidget* CreateFilePage(QWidget* parent);
+    virtual QWidget* CreateLogPage(QWidget* parent);
+
+    // The folder chosen on the criteria page.
+    virtual QString GetFolderPath() { return {}; }
+    // Enables or disables the alarm-type boxes and the search buttons.
+    virtual void EnableSearch(bool /*on*/) {}
+
+    // The criteria's time range; false when none is given.
+    virtual bool GetTimeRange(SYSTEMTIME& /*start*/, SYSTEMTIME& /*end*/) { return false; }
+    // The ticked type codes; {kAllAlarmTypes} for every type.
+    virtual std::vector<AlarmTypeCode> GetCheckedAlarmTypes() { return {kAllAlarmTypes}; }
+    virtual void SetAlarmTypeList(const EventRowMap& /*rows*/) {}
+
+    // The file list.
+    virtual void SetFileList(const std::vector<RecordFileEntry>& /*list*/) {}
+    virtual void ClearList() {}
+    virtual void OnFileOpened(int /*index*/) {}
+
+    // The thumbnail page: its list (null for none), its cells and page
+    // buttons, and the wait for its own worker.
+    virtual void SetPreviewFileList(const std::vector<RecordFileEntry>* /*list*/) {}
+    virtual void ResetCells() {}
+    virtual void EnablePageButtons(bool /*on*/) {}
+    virtual void WaitForWorker() {}
+    // Thumbnail worker: grabs the thumbnails of the page's list, returning
+    // early once the worker's stop event is set.
+    virtual void GrabPreviewsWorker(CThreadBase& /*worker*/) {}
+    // Where WM_PLAYER_CHANNELS_READY goes once the lanes are built: the
+    // channel page. Default: nowhere (the post fails and frees).
+    virtual MessageTarget ChannelsTarget() { return {}; }
+};
+
+class TelemetryViews {
+public:
+    // What the map view calls when the user acts on its page.
+    using MarkerCallback = std::function<void(int code, const QString& text)>;
+
+    virtual ~TelemetryViews() = default;
+
+    // The curve panel of the video page, owned by `parent`. Default: an empty
+    // panel.
+    virtual QWidget* CreateCurvePanel(QWidget* parent);
+    // The five curve windows and the status panel.
+    virtual void SpeedCurveClearData() {}
+    virtual void IOClearData() {}
+    virtual void SensorClearData() {}
+    virtual void TemplateClearData() {}
+    virtual void SetEvents(const std::vector<ZIDERO_EVENT_INFO>& /*events*/) {}
+    virtual void SetIONames(const ZIDERO_IO_NAME& /*names*/) {}
+    // The status panel inside the curve panel; null while there is none.
+    virtual CWndEvent* StatusPanel() { return nullptr; }
+    // After a seek or a jump: the map track cleared, and the curves drop
+    // their points after `secondOfDay`.
+    virtual void TrimTelemetryAfter(int /*secondOfDay*/) {}
+
+    // The calendar.
+    virtual void SetRecordDays(const std::vector<ZIDERO_DAY_INFO>& /*days*/,
+                               const std::vector<RecordFileEntry>& /*files*/) {}
+    // The selected day (year, month, day); today when none is selected.
+    virtual SYSTEMTIME GetSelectedDate();
+
+    // The channel lanes.
+    virtual void SetChannelCount(int /*count*/) {}
+    virtual void SetLanesFileList(const std::vector<RecordFileEntry>* /*list*/) {}
+    virtual void Refresh() {}
+    virtual void Reset() {}
+    // Thumbnail worker: one span per file of the list's day.
+    virtual void BuildSpans() {}
+
+    // The map view hosted in `host`; 1 when it was created.
+    virtual int InitMap(int /*type*/, QWidget* /*host*/, const QString& /*longitude*/,
+                        const QString& /*latitude*/) {
+        return 0;
+    }
+    virtual void SetMarkerCallback(MarkerCallback /*callback*/) {}
+    // True once the map page has loaded.
+    virtual bool IsLoading() { return false; }
+    virtual void ShowToolbar() {}
+    // The host window moved or was resized.
+    virtual void MoveWnd() {}
+    virtual void FreeMap() {}
+};
