@@ -19,6 +19,7 @@
 #include "app/colour_adjust.h"
 #include "app/video_param_record.h"
 #include "platform/gui/app_message.h"
+#include "ui/message_box.h"
 
 class QCheckBox;
 class QLineEdit;
