@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/colour_adjust.h"
+#include "app/video_param_record.h"
 #include "platform/core/win_types.h"
 #include "plugins/common/zidero.h"
 
@@ -28,12 +28,6 @@ struct ReportRequest {
     int compassSector = 0;
     SYSTEMTIME pictureTime{};
     std::array<std::wstring, 15> lines;  // each a label text followed by its value
-};
-
-// The colour dialog's answer, owned by the message that carries it.
-struct VideoParamRecord {
-    std::array<int, 8> channels{};
-    ColourAdjust colour;
 };
 
 struct VideoWallTools {

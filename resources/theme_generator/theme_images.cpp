@@ -373,6 +373,10 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"curve/round_point.png", {22, 22}, CurveEventPoint},
         {"curve_btn.jpg", {60, 22}, CurvePageButton},
         {"curve_btn_sel.jpg", {60, 22}, CurvePageButtonSelected},
+        {"Common/uinbut_terminal_monitor_normal.jpg", {64, 22}, NormalFace},
+        {"Common/uinbut_terminal_monitor_over.jpg", {64, 22}, HotFace},
+        {"Default/btn_very_long_normal.jpg", {160, 24}, NormalFace},
+        {"Default/btn_very_long_over.jpg", {160, 24}, HotFace},
     };
     static const std::vector<ThemeImage> withCtrlBar = [] {
         std::vector<ThemeImage> all = rows;

@@ -1,0 +1,158 @@
+// The lane painter: sorted cells, range rules, clipping to from..to, the
+// label, removal, and cells added by a worker while the lane is painted.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/gui/dc.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/draw_color_cell.h"
+
+namespace {
+
+constexpr COLORREF kLaneWhite = RGB(255, 255, 255);
+constexpr COLORREF kLaneRed = RGB(255, 0, 0);
+constexpr COLORREF kLaneBlue = RGB(0, 0, 255);
+
+QImage LaneImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// The painted columns of the row `y`: first and one past the last non-white x.
+std::pair<int, int> LanePaintedSpan(const QImage& image, int y) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        if (uitest::PixelAt(image, x, y) != kLaneWhite) {
+            if (first < 0) first = x;
+            last = x + 1;
+        }
+    return {first, last};
+}
+
+std::vector<int> LaneStarts(CDrawColorCell& lane) {
+    std::vector<int> starts;
+    for (const ColorCell& cell : lane.Cells()) starts.push_back(cell.start);
+    return starts;
+}
+
+TEST(DrawColorCellTest, CellsStaySortedAndEqualStartsKeepTheirOrder) {
+    CDrawColorCell lane;
+    EXPECT_TRUE(lane.IsEmpty());
+    for (auto [start, colour] : {std::pair{50, kLaneRed}, {10, kLaneRed}, {50, kLaneBlue}, {30, kLaneRed}})
+        lane.AddCell({start, start + 5, colour});
+    EXPECT_FALSE(lane.IsEmpty());
+    EXPECT_EQ(LaneStarts(lane), (std::vector<int>{10, 30, 50, 50}));
+    EXPECT_EQ(lane.Cells()[2].colour, kLaneRed);
+    EXPECT_EQ(lane.Cells()[3].colour, kLaneBlue);
+
+    lane.RemoveAfter(35);  // ends 55, 55 go; 15 and 35 stay
+    EXPECT_EQ(LaneStarts(lane), (std::vector<int>{10, 30}));
+    lane.Clear();
+    EXPECT_TRUE(lane.IsEmpty());
+}
+
+TEST(DrawColorCellTest, ARangeIsTakenOnlyWhenItsMinimumIsBelowItsMaximum) {
+    CDrawColorCell lane;
+    EXPECT_EQ(std::pair(lane.RangeMin(), lane.RangeMax()), std::pair(0.0, 100.0));
+    lane.SetRange(5, 5);
+    lane.SetRange(9, 2);
+    EXPECT_EQ(std::pair(lane.RangeMin(), lane.RangeMax()), std::pair(0.0, 100.0));
+    lane.SetRange(0, 86400);
+    EXPECT_EQ(std::pair(lane.RangeMin(), lane.RangeMax()), std::pair(0.0, 86400.0));
+}
+
+TEST(DrawColorCellTest, CellsAreScaledAndCutToTheDrawnPart) {
+    struct Case {
+        const char* name;
+        ColorCell cell;
+        int from, to;
+        std::pair<int, int> painted;  // on a 200-pixel lane at x = 10
+    };
+    const Case cases[] = {
+        {"cut at from", {10, 30, kLaneRed}, 20, 60, {50, 70}},
+        {"past to", {70, 90, kLaneRed}, 20, 60, {-1, -1}},
+        {"before from", {0, 5, kLaneRed}, 20, 60, {-1, -1}},
+        {"whole range", {10, 30, kLaneRed}, -1, -1, {30, 70}},
+        {"over both bounds", {0, 100, kLaneRed}, 20, 60, {50, 130}},
+        {"past the range", {0, 300, kLaneRed}, -1, 400, {10, 210}},
+    };
+    for (const Case& c : cases) {
+        CDrawColorCell lane;
+        lane.AddCell(c.cell);
+        QImage image = LaneImage(240, 20);
+        gui::Dc dc(&image);
+        lane.Draw(dc, 10, 5, 210, 15, c.from, c.to);
+        EXPECT_EQ(LanePaintedSpan(image, 10), c.painted) << c.name;
+        if (c.painted.first >= 0) {
+            EXPECT_EQ(uitest::PixelAt(image, c.painted.first, 5), kLaneRed) << c.name;
+        }
+    }
+}
+
+TEST(DrawColorCellTest, EpochSecondsNeitherOverflowNorShowOnADayLane) {
+    const int epoch = 1'700'000'000;
+    CDrawColorCell day;
+    day.SetRange(0, 86400);
+    day.AddCell({epoch, epoch + 600, kLaneRed});
+    QImage image = LaneImage(240, 20);
+    {
+        gui::Dc dc(&image);
+        day.Draw(dc, 10, 5, 210, 15, -1, -1);
+    }
+    EXPECT_EQ(LanePaintedSpan(image, 10), std::pair(-1, -1));
+
+    CDrawColorCell narrow;  // a tiny range makes huge pixel positions
+    narrow.SetRange(0, 0.001);
+    narrow.AddCell({0, epoch, kLaneRed});
+    gui::Dc dc(&image);
+    narrow.Draw(dc, 10, 5, 210, 15, -1, epoch);
+    EXPECT_EQ(LanePaintedSpan(image, 10), std::pair(10, 210));
+}
+
+TEST(DrawColorCellTest, TheLabelIsPaintedLeftOfTheLaneWithOrWithoutCells) {
+    for (bool labelled : {false, true}) {
+        CDrawColorCell lane;
+        if (labelled) lane.SetLabel(L"Channel 12");
+        lane.SetLabel(nullptr);  // keeps what is there
+        QImage image = LaneImage(240, 30);
+        gui::Dc dc(&image);
+        lane.Draw(dc, 120, 8, 230, 22, -1, -1);
+        const auto [first, last] = LanePaintedSpan(image, 15);
+        if (labelled) {
+            EXPECT_GE(first, 18);
+            EXPECT_LE(last, 118);
+            EXPECT_GT(last, 100);  // right-aligned
+        } else {
+            EXPECT_EQ(first, -1);
+        }
+    }
+}
+
+TEST(DrawColorCellTest, AWorkerAddsCellsWhileTheLaneIsPainted) {
+    CDrawColorCell lane;
+    lane.SetRange(0, 10000);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 10000; i-- > 0;) lane.AddCell({i, i + 1, i % 2 ? kLaneRed : kLaneBlue});
+        done = true;
+    });
+    QImage image = LaneImage(400, 10);
+    int paints = 0;
+    while (!done || paints == 0) {
+        gui::Dc dc(&image);
+        lane.Draw(dc, 0, 0, 400, 10, -1, -1);
+        ++paints;
+    }
+    worker.join();
+    const std::vector<ColorCell> cells = lane.Cells();
+    ASSERT_EQ(cells.size(), 10000u);
+    EXPECT_TRUE(std::is_sorted(cells.begin(), cells.end(),
+                               [](const ColorCell& a, const ColorCell& b) { return a.start < b.start; }));
+}
+
+}  // namespace

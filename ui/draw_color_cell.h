@@ -1,0 +1,64 @@
+// A lane of coloured spans on a value axis (seconds of a day for the channel
+// lanes), painted into a rectangle. Cells are added on a worker thread while
+// the user-interface thread paints, so the list has a lock of its own; the
+// range and the label are set on the user-interface thread only.
+// Cells stay sorted by start; cells with equal starts keep the order they
+// were added in.
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "foundation/helpers/mutex_lock.h"
+#include "platform/core/win_types.h"
+
+namespace gui {
+class Dc;
+}
+
+struct ColorCell {
+    int start = 0;
+    int end = 0;
+    COLORREF colour = 0;
+    bool operator==(const ColorCell&) const = default;
+};
+
+class CDrawColorCell {
+public:
+    CDrawColorCell() = default;
+    virtual ~CDrawColorCell() = default;
+    CDrawColorCell(const CDrawColorCell&) = delete;
+    CDrawColorCell& operator=(const CDrawColorCell&) = delete;
+
+    // Ignored unless min < max.
+    void SetRange(double min, double max);
+    double RangeMin() const { return rangeMin_; }
+    double RangeMax() const { return rangeMax_; }
+
+    void AddCell(const ColorCell& cell);
+    void Clear();
+    // Removes every cell whose end lies after `value`.
+    void RemoveAfter(int value);
+    bool IsEmpty();
+    // A copy of the list, in order.
+    std::vector<ColorCell> Cells();
+
+    // A null text keeps the label.
+    void SetLabel(const wchar_t* text);
+    const QString& Label() const { return label_; }
+
+    // The label right-aligned in the 100 pixels left of `left`, then the
+    // cells between `from` and `to` (-1: the range's bound), scaled from the
+    // range into the rectangle.
+    void Draw(gui::Dc& dc, int left, int top, int right, int bottom, int from, int to);
+
+private:
+    void DrawLabel(gui::Dc& dc, int left, int top, int bottom) const;
+
+    CMutexLock lock_;
+    std::vector<ColorCell> cells_;
+    QString label_;
+    double rangeMin_ = 0.0;
+    double rangeMax_ = 100.0;
+};
