@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "app/alarm_type_mgr.h"
+#include "app/program/conversion_dialog_connection.h"
 #include "app/program/lumbra_app.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
         ToolsFilePanelViews filePanel;
         PlayerTelemetryViews telemetry;
         const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
-            return std::make_unique<CLumbraDlg>(filePanel, telemetry);
+            auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
+            ConnectConversionDialog(*window);
+            return window;
         };
         CLumbraApp app(mainWindow, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));
         app.SetMapViewCalls(MapCalls());
