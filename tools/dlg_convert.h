@@ -88,6 +88,8 @@ public:
     QString OutputPath() const { return outputPath_; }
     QString SourcePath() const { return sourcePath_; }
     SoundFilePlayer& EndSound() { return sound_; }
+    // The number of the latest start, which its progress messages carry.
+    int ProgressRun() const { return progressContext_.run.load(); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -304,6 +304,51 @@ TEST_F(DlgConvertTest, KeysAndTheExitButtonWhileConverting) {
     EXPECT_EQ(answers.Questions().front().text, T(11082));
 }
 
+TEST_F(DlgConvertTest, OnlyTheRunningConversionsMessagesCount) {
+    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 1);
+    dialog_->SetFile(slot.entry);
+    auto post = [this](int state, int value, int run) {
+        PostAppMessage(dialog_->Target(), WM_PLAYER_CONVERT_PROGRESS, WPARAM(state), LPARAM(value),
+                       MakePayload<int>(run));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    // Idle: an end is ignored.
+    post(1, 0, dialog_->ProgressRun());
+    // A failure of this run ends it with 11094 and the bar at 0.
+    {
+        ScopedMessageBoxAnswers answers({IDOK});
+        dialog_->OnStartStop();
+        ASSERT_TRUE(dialog_->IsConverting());
+        post(1, 1, dialog_->ProgressRun());
+        EXPECT_FALSE(dialog_->IsConverting());
+        EXPECT_EQ(answers.Questions().front().text, T(11094));
+        EXPECT_EQ(Item<QProgressBar>(CDlgConvert::kProgress)->value(), 0);
+    }
+    // An earlier run's failure arriving during a new run is dropped.
+    ScopedMessageBoxAnswers answers({IDOK});
+    dialog_->OnStartStop();
+    post(1, 1, dialog_->ProgressRun() - 1);
+    EXPECT_TRUE(answers.Questions().empty());
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(answers.Questions().front().text, T(11082));
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+}
+
+TEST_F(DlgConvertTest, TheStoredColourReachesTheEngineOnlyWhenConversionTakesIt) {
+    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 1);
+    dialog_->SetFile(slot.entry);
+    SetRange(QTime(10, 0, 0), QTime(10, 0, 1));
+    for (int videoConvert : {1, 0}) {
+        CSetting::GetInstance()->SetVideoConvert(videoConvert);
+        workspacetest::RecordingConvertEngine engine;
+        ScopedMessageBoxAnswers answers({IDOK});
+        dialog_->OnStartStop();
+        ASSERT_TRUE(WaitForTheEnd());
+        const std::vector<std::string> calls = engine.Calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "AVPLAY_SetConvertVideoParam"), videoConvert);
+    }
+}
+
 TEST_F(DlgConvertTest, TheDialogAsTheOperatorSeesIt) {
     DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 3);
     dialog_->SetFile(slot.entry);
