@@ -30,14 +30,14 @@
 
 namespace {
 
-const QSize kConvertTemplate(343, 335);
+const QSize kConvertDialogTemplate(343, 335);
 
-QDateTime ToDateTime(const SYSTEMTIME& time) {
+QDateTime PickerTimeOf(const SYSTEMTIME& time) {
     return QDateTime(QDate(time.wYear, time.wMonth, time.wDay), QTime(time.wHour, time.wMinute, time.wSecond),
                      Qt::UTC);
 }
 
-SYSTEMTIME ToSystemTime(const QDateTime& value) {
+SYSTEMTIME SystemTimeOfPicker(const QDateTime& value) {
     SYSTEMTIME time{};
     const QDate date = value.date();
     const QTime clock = value.time();
@@ -62,7 +62,7 @@ int RoundedSecondsBetween(const SYSTEMTIME& first, const SYSTEMTIME& second) {
 }
 
 // Labels, read-only edits, radio buttons and check boxes stand on white.
-void MakeWhite(QWidget* control) {
+void MakeConvertControlWhite(QWidget* control) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::Base, Qt::white);
@@ -71,7 +71,7 @@ void MakeWhite(QWidget* control) {
 }
 
 template <typename T>
-T* Placed(T* control, int id, const QRect& rect) {
+T* PlacedConvertControl(T* control, int id, const QRect& rect) {
     SetDlgCtrlID(control, id);
     control->setGeometry(rect);
     return control;
@@ -79,7 +79,7 @@ T* Placed(T* control, int id, const QRect& rect) {
 
 }  // namespace
 
-CDlgConvert::CDlgConvert(QWidget* parent) : CDlgPopupBase(kConvertTemplate, parent), MessageReceiver(this) {
+CDlgConvert::CDlgConvert(QWidget* parent) : CDlgPopupBase(kConvertDialogTemplate, parent), MessageReceiver(this) {
     setWindowFlag(Qt::Tool);
     progressContext_.target = Target();
     OnMessage(WM_PLAYER_CONVERT_PROGRESS, [this](AppMessage& message) { return OnProgress(message); });
@@ -104,14 +104,14 @@ int CDlgConvert::OnCreateEx() {
 
 void CDlgConvert::CreateControls() {
     auto label = [this](int id, LanguageTextId text, const QRect& rect) {
-        QLabel* control = Placed(new QLabel(text ? CLanguage::GetString(text) : QString(), this), id, rect);
-        MakeWhite(control);
+        QLabel* control = PlacedConvertControl(new QLabel(text ? CLanguage::GetString(text) : QString(), this), id, rect);
+        MakeConvertControlWhite(control);
         return control;
     };
     auto readOnlyEdit = [this](int id, const QRect& rect) {
-        QLineEdit* edit = Placed(new QLineEdit(this), id, rect);
+        QLineEdit* edit = PlacedConvertControl(new QLineEdit(this), id, rect);
         edit->setReadOnly(true);
-        MakeWhite(edit);
+        MakeConvertControlWhite(edit);
         return edit;
     };
     auto button = [this](int id, LanguageTextId text, int x, int y) {
@@ -124,7 +124,7 @@ void CDlgConvert::CreateControls() {
     };
 
     label(1013, 11051, TemplateRect(10, 24, 200, 10));
-    list_ = Placed(new QTreeWidget(this), kList, TemplateRect(10, 35, 323, 110));
+    list_ = PlacedConvertControl(new QTreeWidget(this), kList, TemplateRect(10, 35, 323, 110));
     list_->setRootIsDecorated(false);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setSortingEnabled(false);
@@ -142,13 +142,13 @@ void CDlgConvert::CreateControls() {
     label(1029, 11086, TemplateRect(10, 150, 60, 10));
     range_ = readOnlyEdit(kRange, TemplateRect(72, 149, 180, 12));
     label(1035, 11234, TemplateRect(10, 150, 60, 10))->hide();
-    toolTip_ = Placed(new QLineEdit(this), kToolTip, TemplateRect(72, 149, 180, 12));
+    toolTip_ = PlacedConvertControl(new QLineEdit(this), kToolTip, TemplateRect(72, 149, 180, 12));
     toolTip_->hide();
 
     label(1031, 11089, TemplateRect(10, 167, 60, 10));
-    from_ = Placed(new QDateTimeEdit(this), kFrom, TemplateRect(72, 165, 70, 13));
+    from_ = PlacedConvertControl(new QDateTimeEdit(this), kFrom, TemplateRect(72, 165, 70, 13));
     label(1038, 11093, TemplateRect(150, 167, 30, 10));
-    to_ = Placed(new QDateTimeEdit(this), kTo, TemplateRect(182, 165, 70, 13));
+    to_ = PlacedConvertControl(new QDateTimeEdit(this), kTo, TemplateRect(182, 165, 70, 13));
     const QDateTime now = QDateTime::currentDateTime();
     for (QDateTimeEdit* picker : {from_, to_}) {
         picker->setTimeSpec(Qt::UTC);
@@ -157,25 +157,25 @@ void CDlgConvert::CreateControls() {
     }
 
     label(1036, 11091, TemplateRect(10, 185, 60, 10));
-    sound_choice_ = Placed(new QComboBox(this), kSound, TemplateRect(72, 183, 80, 13));
+    sound_choice_ = PlacedConvertControl(new QComboBox(this), kSound, TemplateRect(72, 183, 80, 13));
 
-    auto* hiddenRadio = Placed(new QRadioButton(this), 1309, TemplateRect(10, 200, 10, 10));
+    auto* hiddenRadio = PlacedConvertControl(new QRadioButton(this), 1309, TemplateRect(10, 200, 10, 10));
     hiddenRadio->hide();
     label(1042, 11095, TemplateRect(22, 200, 40, 10))->hide();
-    mp4_ = Placed(new QRadioButton(this), kMp4, TemplateRect(72, 201, 10, 10));
+    mp4_ = PlacedConvertControl(new QRadioButton(this), kMp4, TemplateRect(72, 201, 10, 10));
     label(1037, 11090, TemplateRect(84, 201, 60, 10));
-    avi_ = Placed(new QRadioButton(this), kAvi, TemplateRect(150, 201, 10, 10));
+    avi_ = PlacedConvertControl(new QRadioButton(this), kAvi, TemplateRect(150, 201, 10, 10));
     label(1039, 11186, TemplateRect(162, 201, 60, 10));
-    for (QRadioButton* radio : {hiddenRadio, mp4_, avi_}) MakeWhite(radio);
+    for (QRadioButton* radio : {hiddenRadio, mp4_, avi_}) MakeConvertControlWhite(radio);
     mp4_->setChecked(true);
-    description_ = Placed(new QCheckBox(this), kDescription, TemplateRect(230, 201, 10, 10));
-    MakeWhite(description_);
+    description_ = PlacedConvertControl(new QCheckBox(this), kDescription, TemplateRect(230, 201, 10, 10));
+    MakeConvertControlWhite(description_);
     description_->setChecked(false);
     description_->hide();
     label(1041, 20119, TemplateRect(242, 201, 60, 10))->hide();
 
     label(1017, 11055, TemplateRect(10, 220, 60, 10));
-    progress_ = Placed(new QProgressBar(this), kProgress, TemplateRect(72, 219, 190, 11));
+    progress_ = PlacedConvertControl(new QProgressBar(this), kProgress, TemplateRect(72, 219, 190, 11));
     progress_->setRange(0, 100);
     progress_->setValue(0);
     progress_->setTextVisible(false);
@@ -225,9 +225,9 @@ void CDlgConvert::SetFile(const RecordFileEntry& entry) {
     }
     if (sound_choice_->count() > 0) sound_choice_->setCurrentIndex(0);
     recordingStart_ = entry_.start;
-    const QDateTime start = ToDateTime(recordingStart_);
+    const QDateTime start = PickerTimeOf(recordingStart_);
     const QDateTime end = start.addSecs(entry_.durationMs / 1000);
-    recordingEnd_ = ToSystemTime(end);
+    recordingEnd_ = SystemTimeOfPicker(end);
     range_->setText(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss - ")) + end.toString(QStringLiteral("HH:mm:ss")));
     from_->setDateTime(start);
     to_->setDateTime(end);
@@ -262,8 +262,8 @@ void CDlgConvert::OnStartStop() {
         StopConversion();
         return;
     }
-    const SYSTEMTIME from = ToSystemTime(from_->dateTime());
-    const SYSTEMTIME to = ToSystemTime(to_->dateTime());
+    const SYSTEMTIME from = SystemTimeOfPicker(from_->dateTime());
+    const SYSTEMTIME to = SystemTimeOfPicker(to_->dateTime());
     if (RoundedSecondsBetween(to, from) < 0 || RoundedSecondsBetween(from, recordingStart_) < 0 ||
         RoundedSecondsBetween(recordingEnd_, to) < 0) {
         AppMessageBox(CLanguage::GetString(11092));
@@ -322,8 +322,8 @@ void CDlgConvert::StartConversion(const ZIDERO_FILE_GROUP& entry, const std::vec
         return;
     }
 
-    const SYSTEMTIME from = ToSystemTime(from_->dateTime());
-    const SYSTEMTIME to = ToSystemTime(to_->dateTime());
+    const SYSTEMTIME from = SystemTimeOfPicker(from_->dateTime());
+    const SYSTEMTIME to = SystemTimeOfPicker(to_->dateTime());
     startOffset_ = RoundedSecondsBetween(from, recordingStart_);
     const int endOffset = RoundedSecondsBetween(to, recordingStart_);
     duration_ = endOffset - startOffset_;

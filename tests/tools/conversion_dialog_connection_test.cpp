@@ -21,7 +21,7 @@
 
 namespace {
 
-bool PumpUntilTrue(const std::function<bool()>& condition) {
+bool PumpUntilConnected(const std::function<bool()>& condition) {
     return testsupport::WaitUntil([&] {
         QCoreApplication::processEvents();
         return condition();
@@ -59,7 +59,7 @@ TEST_F(ConversionDialogConnectionTest, TheConvertButtonShowsTheDialogWithThePlay
     window->SetStartPaths(first, {});
     window->show();
     window->OnInitDialog();
-    ASSERT_TRUE(PumpUntilTrue([&] { return window->Wall().IsOpen(); }));
+    ASSERT_TRUE(PumpUntilConnected([&] { return window->Wall().IsOpen(); }));
 
     auto& list = *static_cast<QTreeWidget*>(dialog->Control(CDlgConvert::kList));
     dialog->showMinimized();

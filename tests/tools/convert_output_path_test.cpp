@@ -12,7 +12,7 @@
 
 namespace {
 
-SYSTEMTIME ClockAt(int hour, int minute, int second) {
+SYSTEMTIME ConvertClockAt(int hour, int minute, int second) {
     SYSTEMTIME time{};
     time.wYear = 2016;
     time.wMonth = 3;
@@ -32,23 +32,23 @@ TEST(ConvertOutputPathTest, TheStartTimeIsWrittenIntoTheFileNameOnly) {
         const char* expected;
     };
     const Case cases[] = {
-        {"/rec/H20160305-100000P1N110.264", ClockAt(10, 0, 0), ClockAt(10, 0, 2), 0, "/x/H20160305-100000P1N110.mp4"},
-        {"/rec/H20160305-100000P1N110.264", ClockAt(10, 0, 0), ClockAt(10, 0, 2), 2, "/x/H20160305-100002P1N110.mp4"},
+        {"/rec/H20160305-100000P1N110.264", ConvertClockAt(10, 0, 0), ConvertClockAt(10, 0, 2), 0, "/x/H20160305-100000P1N110.mp4"},
+        {"/rec/H20160305-100000P1N110.264", ConvertClockAt(10, 0, 0), ConvertClockAt(10, 0, 2), 2, "/x/H20160305-100002P1N110.mp4"},
         // The folder holds the same digits: the file's are rewritten.
-        {"/rec/100000/H20160305-100000P1N110.264", ClockAt(10, 0, 0), ClockAt(10, 0, 5), 5,
+        {"/rec/100000/H20160305-100000P1N110.264", ConvertClockAt(10, 0, 0), ConvertClockAt(10, 0, 5), 5,
          "/x/H20160305-100005P1N110.mp4"},
         // A start of 20:16:03 also matches the date: the time is rewritten.
-        {"/rec/H20160305-201603P1N110.264", ClockAt(20, 16, 3), ClockAt(20, 16, 9), 6,
+        {"/rec/H20160305-201603P1N110.264", ConvertClockAt(20, 16, 3), ConvertClockAt(20, 16, 9), 6,
          "/x/H20160305-201609P1N110.mp4"},
-        {"/rec/clip.264", ClockAt(10, 0, 0), ClockAt(10, 0, 2), 2, "/x/clip.mp4"},
-        {"C:\\rec\\H20160305-100000P1N110.264", ClockAt(10, 0, 0), ClockAt(10, 0, 1), 1,
+        {"/rec/clip.264", ConvertClockAt(10, 0, 0), ConvertClockAt(10, 0, 2), 2, "/x/clip.mp4"},
+        {"C:\\rec\\H20160305-100000P1N110.264", ConvertClockAt(10, 0, 0), ConvertClockAt(10, 0, 1), 1,
          "/x/H20160305-100001P1N110.mp4"},
-        {"noseparator.name.264", ClockAt(10, 0, 0), ClockAt(10, 0, 1), 1, "/x/noseparator.name.mp4"},
+        {"noseparator.name.264", ConvertClockAt(10, 0, 0), ConvertClockAt(10, 0, 1), 1, "/x/noseparator.name.mp4"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MakeConvertOutputPath(c.path, c.start, c.from, c.offset, "/x/", true).toStdString(), c.expected)
             << c.path;
-    EXPECT_EQ(MakeConvertOutputPath("/rec/a.264", ClockAt(1, 0, 0), ClockAt(1, 0, 0), 0, "/x/", false).toStdString(),
+    EXPECT_EQ(MakeConvertOutputPath("/rec/a.264", ConvertClockAt(1, 0, 0), ConvertClockAt(1, 0, 0), 0, "/x/", false).toStdString(),
               "/x/a.avi");
 }
 
@@ -58,7 +58,7 @@ TEST(ConvertOutputPathTest, EveryExistingEntryIncludingADanglingLinkIsTaken) {
     ASSERT_TRUE(core::MakeFolders(folder, 0700));
     const QString qfolder = QString::fromStdString(folder);
     auto next = [&] {
-        return MakeConvertOutputPath("/rec/x.264", ClockAt(1, 0, 0), ClockAt(1, 0, 0), 0, qfolder, true).toStdString();
+        return MakeConvertOutputPath("/rec/x.264", ConvertClockAt(1, 0, 0), ConvertClockAt(1, 0, 0), 0, qfolder, true).toStdString();
     };
     ASSERT_EQ(symlink("/nonexistent/target", (folder + "x.mp4").c_str()), 0);
     EXPECT_EQ(next(), folder + "x_1.mp4");

@@ -4,7 +4,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTimeEdit>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QTimer>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -33,13 +37,13 @@ using toolstest::T;
 using Texts = std::vector<QString>;
 
 // One demo slot from 10:00:00 on 2016-03-05, found by the engine's search.
-struct DemoSlot {
+struct ConvertDemoSlot {
     RecordFileEntry entry{};
     PlayOpenParam param{};
 };
 
-DemoSlot SearchDemoSlot(const std::string& folder, int channels) {
-    DemoSlot slot;
+ConvertDemoSlot SearchConvertDemoSlot(const std::string& folder, int channels) {
+    ConvertDemoSlot slot;
     demo::DemoOptions options;
     options.channels = channels;
     options.slotCount = 1;
@@ -60,7 +64,7 @@ DemoSlot SearchDemoSlot(const std::string& folder, int channels) {
     return slot;
 }
 
-std::string Probe(const std::string& path, const std::string& entries) {
+std::string ProbeConverted(const std::string& path, const std::string& entries) {
     return testsupport::RunTool({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", path}).out;
 }
 
@@ -117,7 +121,7 @@ protected:
 };
 
 TEST_F(DlgConvertTest, SetFileLoadsTheSlotsChannelsSoundChoiceAndRange) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 3);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 3);
     dialog_->SetFile(slot.entry);
     ASSERT_EQ(List().topLevelItemCount(), 3);
     for (int r = 0; r < 3; ++r) {
@@ -153,7 +157,7 @@ TEST_F(DlgConvertTest, SetFileLoadsTheSlotsChannelsSoundChoiceAndRange) {
 }
 
 TEST_F(DlgConvertTest, AWrongRangeOrNoTickedRowStartsNothing) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 2);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 2);
     dialog_->SetFile(slot.entry);
     workspacetest::RecordingConvertEngine engine;
     const QTime afterTheEnd = QTime(10, 0, 1).addSecs(int(slot.entry.group.durationMs / 1000));
@@ -176,7 +180,7 @@ TEST_F(DlgConvertTest, AWrongRangeOrNoTickedRowStartsNothing) {
 }
 
 TEST_F(DlgConvertTest, ARangeOfOneChannelConvertsToANamedMp4) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 2);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 2);
     dialog_->SetFile(slot.entry);
     List().topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     SetRange(QTime(10, 0, 2), QTime(10, 0, 6));
@@ -202,8 +206,8 @@ TEST_F(DlgConvertTest, ARangeOfOneChannelConvertsToANamedMp4) {
     EXPECT_EQ(dialog_->OutputPath().toStdString(), output);
     EXPECT_EQ(OutputNames(), std::vector<std::string>{"H20160305-100002P1N110.mp4"});
     EXPECT_EQ(testsupport::RunTool({"ffprobe", "-v", "error", output}).err, "");
-    EXPECT_EQ(Probe(output, "stream=codec_name,width,height"), "h264,352,288\naac\n");
-    const double seconds = std::stod(Probe(output, "format=duration"));
+    EXPECT_EQ(ProbeConverted(output, "stream=codec_name,width,height"), "h264,352,288\naac\n");
+    const double seconds = std::stod(ProbeConverted(output, "format=duration"));
     EXPECT_NEAR(seconds, 4.0, 0.08);
     EXPECT_TRUE(Item<QWidget>(CDlgConvert::kFrom)->isEnabled());
     EXPECT_EQ(engine.Calls().front(), "AVPLAY_OpenConvert");
@@ -219,7 +223,7 @@ TEST_F(DlgConvertTest, ARangeOfOneChannelConvertsToANamedMp4) {
 }
 
 TEST_F(DlgConvertTest, BothChannelsToAviKeepTheNameAndASecondRunTakesTheNextOne) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 2);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 2);
     dialog_->SetFile(slot.entry);
     Sound().setCurrentIndex(1);
     Item<QRadioButton>(CDlgConvert::kAvi)->setChecked(true);
@@ -231,15 +235,15 @@ TEST_F(DlgConvertTest, BothChannelsToAviKeepTheNameAndASecondRunTakesTheNextOne)
         EXPECT_EQ(dialog_->OutputPath().toStdString(), output_ + expected);
     }
     const std::string output = output_ + "H20160305-100000P1N110.avi";
-    EXPECT_EQ(Probe(output, "stream=codec_type"), "video\naudio\n");
-    EXPECT_EQ(Probe(output, "stream=width,height").substr(0, 8), "704,576\n");
-    const double seconds = std::stod(Probe(output, "format=duration"));
+    EXPECT_EQ(ProbeConverted(output, "stream=codec_type"), "video\naudio\n");
+    EXPECT_EQ(ProbeConverted(output, "stream=width,height").substr(0, 8), "704,576\n");
+    const double seconds = std::stod(ProbeConverted(output, "format=duration"));
     EXPECT_NEAR(seconds, slot.entry.group.durationMs / 1000.0, 0.08);
 }
 
 TEST_F(DlgConvertTest, ARefusedOpenOrStartLeavesTheDialogIdleAndWritesNothing) {
     const std::string demoFolder = NewFolder("demo");
-    DemoSlot slot = SearchDemoSlot(demoFolder, 1);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(demoFolder, 1);
     dialog_->SetFile(slot.entry);
     // The output folder is gone: the engine refuses the start.
     testsupport::RemoveTree(output_);
@@ -269,7 +273,7 @@ TEST_F(DlgConvertTest, ARefusedOpenOrStartLeavesTheDialogIdleAndWritesNothing) {
 }
 
 TEST_F(DlgConvertTest, KeysAndTheExitButtonWhileConverting) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 1);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 1);
     dialog_->SetFile(slot.entry);
     dialog_->show();
     {
@@ -305,7 +309,7 @@ TEST_F(DlgConvertTest, KeysAndTheExitButtonWhileConverting) {
 }
 
 TEST_F(DlgConvertTest, OnlyTheRunningConversionsMessagesCount) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 1);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 1);
     dialog_->SetFile(slot.entry);
     auto post = [this](int state, int value, int run) {
         PostAppMessage(dialog_->Target(), WM_PLAYER_CONVERT_PROGRESS, WPARAM(state), LPARAM(value),
@@ -335,7 +339,7 @@ TEST_F(DlgConvertTest, OnlyTheRunningConversionsMessagesCount) {
 }
 
 TEST_F(DlgConvertTest, TheStoredColourReachesTheEngineOnlyWhenConversionTakesIt) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 1);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 1);
     dialog_->SetFile(slot.entry);
     SetRange(QTime(10, 0, 0), QTime(10, 0, 1));
     for (int videoConvert : {1, 0}) {
@@ -349,8 +353,39 @@ TEST_F(DlgConvertTest, TheStoredColourReachesTheEngineOnlyWhenConversionTakesIt)
     }
 }
 
+TEST_F(DlgConvertTest, ARangeOfNoLengthConvertsWithTheBarAtZeroUntilTheEnd) {
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 1);
+    dialog_->SetFile(slot.entry);
+    SetRange(QTime(10, 0, 3), QTime(10, 0, 3));
+    std::vector<int> positions;
+    QObject::connect(Item<QProgressBar>(CDlgConvert::kProgress), &QProgressBar::valueChanged,
+                     [&](int value) { positions.push_back(value); });
+    ScopedMessageBoxAnswers answers({IDOK});
+    dialog_->OnStartStop();
+    ASSERT_TRUE(dialog_->IsConverting());
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(answers.Questions().front().text, T(11082));
+    EXPECT_EQ(positions, std::vector<int>{100});
+}
+
+TEST_F(DlgConvertTest, TheFolderButtonStoresThePickedFolderWithItsSeparator) {
+    const QString pick = QDir(QString::fromStdString(NewFolder("picked"))).absolutePath();
+    QTimer::singleShot(0, [pick] {
+        auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->setDirectory(pick);
+        static_cast<QDialog*>(picker)->accept();
+    });
+    dialog_->OnChangeFolder();
+    EXPECT_EQ(Item<QLineEdit>(CDlgConvert::kOutputFolder)->text(), pick + "/");
+    EXPECT_EQ(CSetting::GetInstance()->GetOutputPath(), pick + "/");
+    // Without a target the reveal button does nothing.
+    dialog_->OnOpenTarget();
+    EXPECT_TRUE(shown_.empty());
+}
+
 TEST_F(DlgConvertTest, TheDialogAsTheOperatorSeesIt) {
-    DemoSlot slot = SearchDemoSlot(NewFolder("demo"), 3);
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 3);
     dialog_->SetFile(slot.entry);
     dialog_->show();
     const QImage picture = dialog_->grab().toImage();
