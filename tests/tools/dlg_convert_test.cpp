@@ -16,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "app/setting.h"
 #include "foundation/shell_helpers.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
@@ -27,6 +29,7 @@
 #include "tests/tools/tools_test_support.h"
 #include "tests/workspace/recording_convert_engine.h"
 #include "tools/dlg_convert.h"
+#include "workspace/convert_engine_calls.h"
 #include "workspace/open_steps.h"
 #include "workspace/play_engine.h"
 
@@ -66,6 +69,32 @@ ConvertDemoSlot SearchConvertDemoSlot(const std::string& folder, int channels) {
 
 std::string ProbeConverted(const std::string& path, const std::string& entries) {
     return testsupport::RunTool({"ffprobe", "-v", "error", "-show_entries", entries, "-of", "csv=p=0", path}).out;
+}
+
+// What the dialog handed to the engine's open, kept by a front of the call.
+struct ConvertOpenArguments {
+    std::vector<std::string> paths;
+    std::vector<int> channels;
+    int count = -1, multiChannel = -1, soundIndex = -1, maxIFrame = -1;
+    char plugIn[48]{};
+};
+ConvertOpenArguments g_convertOpen;
+
+int KeepConvertOpenArguments(const PlayOpenParam* param, const char paths[16][260], const int channels[16], int count,
+                             int multiChannel, int soundIndex, const ZIDERO_KEY* keys, int keyCount, int widths[16],
+                             int heights[16], int maxIFrame, int* handle) {
+    g_convertOpen = {};
+    for (int i = 0; i < count; ++i) {
+        g_convertOpen.paths.emplace_back(paths[i]);
+        g_convertOpen.channels.push_back(channels[i]);
+    }
+    g_convertOpen.count = count;
+    g_convertOpen.multiChannel = multiChannel;
+    g_convertOpen.soundIndex = soundIndex;
+    g_convertOpen.maxIFrame = maxIFrame;
+    std::memcpy(g_convertOpen.plugIn, param, sizeof g_convertOpen.plugIn - 1);
+    return AVPLAY_OpenConvert(param, paths, channels, count, multiChannel, soundIndex, keys, keyCount, widths,
+                              heights, maxIFrame, handle);
 }
 
 class DlgConvertTest : public toolstest::ToolsTest {
@@ -351,6 +380,36 @@ TEST_F(DlgConvertTest, TheStoredColourReachesTheEngineOnlyWhenConversionTakesIt)
         const std::vector<std::string> calls = engine.Calls();
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "AVPLAY_SetConvertVideoParam"), videoConvert);
     }
+}
+
+TEST_F(DlgConvertTest, TheTickedRowsGoToTheEngineInListOrderWithTheChosenSound) {
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 4);
+    CSetting::GetInstance()->SetMaxIFrame(37);
+    dialog_->SetFile(slot.entry);
+    List().topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    List().topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+    Sound().setCurrentIndex(1);
+    ASSERT_EQ(Sound().currentData().toInt(), 2);
+    SetRange(QTime(10, 0, 0), QTime(10, 0, 1));
+    ConvertEngineCalls& calls = ConvertEngine();
+    const auto realOpen = calls.openConvert;
+    calls.openConvert = &KeepConvertOpenArguments;
+    ScopedMessageBoxAnswers answers({IDOK});
+    dialog_->OnStartStop();
+    calls.openConvert = realOpen;
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(g_convertOpen.paths,
+              (std::vector<std::string>{slot.entry.group.paths[0], slot.entry.group.paths[2]}));
+    EXPECT_EQ(g_convertOpen.channels, (std::vector<int>{0, 2}));
+    EXPECT_EQ(g_convertOpen.count, 2);
+    EXPECT_EQ(g_convertOpen.multiChannel, 1);
+    EXPECT_EQ(g_convertOpen.soundIndex, 1);
+    EXPECT_EQ(g_convertOpen.maxIFrame, 37);
+    // The check of the first file named the plug-in, though the main window gave nothing.
+    EXPECT_STRNE(g_convertOpen.plugIn, "");
+    EXPECT_EQ(List().topLevelItem(0)->text(1), "352 X 288");
+    EXPECT_EQ(List().topLevelItem(2)->text(1), "352 X 288");
+    EXPECT_EQ(List().topLevelItem(1)->text(1), "");
 }
 
 TEST_F(DlgConvertTest, ARangeOfNoLengthConvertsWithTheBarAtZeroUntilTheEnd) {
