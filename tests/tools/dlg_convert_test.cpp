@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <QRadioButton>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -29,7 +30,9 @@
 #include "tests/tools/tools_test_support.h"
 #include "tests/workspace/recording_convert_engine.h"
 #include "tools/dlg_convert.h"
+#include "tests/fixtures/playback_group/playback_group.h"
 #include "workspace/convert_engine_calls.h"
+#include "workspace/dlg_password.h"
 #include "workspace/open_steps.h"
 #include "workspace/play_engine.h"
 
@@ -96,6 +99,42 @@ int KeepConvertOpenArguments(const PlayOpenParam* param, const char paths[16][26
     return AVPLAY_OpenConvert(param, paths, channels, count, multiChannel, soundIndex, keys, keyCount, widths,
                               heights, maxIFrame, handle);
 }
+
+// Answers each password prompt that comes up with the next answer: a typed
+// key (not saved), or cancel for an empty one.
+class ConvertPromptAnswers {
+public:
+    explicit ConvertPromptAnswers(std::deque<QString> answers) : answers_(std::move(answers)) {
+        poll_.setInterval(10);
+        QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+        poll_.start();
+    }
+    int Shown() const { return shown_; }
+
+private:
+    void Poll() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* prompt = dynamic_cast<CDlgPassword*>(window);
+            if (prompt == nullptr || !prompt->isVisible() || prompt == answered_) continue;
+            answered_ = prompt;
+            ++shown_;
+            const QString answer = answers_.empty() ? QString() : answers_.front();
+            if (!answers_.empty()) answers_.pop_front();
+            if (answer.isEmpty()) {
+                QTest::mouseClick(prompt->CancelButton(), Qt::LeftButton);
+            } else {
+                QTest::keyClicks(prompt->PasswordEdit(), answer);
+                QTest::mouseClick(prompt->OkButton(), Qt::LeftButton);
+            }
+            return;
+        }
+    }
+
+    std::deque<QString> answers_;
+    QTimer poll_;
+    QPointer<CDlgPassword> answered_;
+    int shown_ = 0;
+};
 
 class DlgConvertTest : public toolstest::ToolsTest {
 protected:
@@ -410,6 +449,39 @@ TEST_F(DlgConvertTest, TheTickedRowsGoToTheEngineInListOrderWithTheChosenSound) 
     EXPECT_EQ(List().topLevelItem(0)->text(1), "352 X 288");
     EXPECT_EQ(List().topLevelItem(2)->text(1), "352 X 288");
     EXPECT_EQ(List().topLevelItem(1)->text(1), "");
+}
+
+TEST_F(DlgConvertTest, AProtectedCopyConvertsWithTheTypedKeyAndACancelledPromptSaysNothing) {
+    playbacktest::GroupOptions options;
+    options.count = 2;
+    options.frameCount = 50;
+    options.protectLast = true;
+    const playbacktest::PlaybackGroup group = playbacktest::WritePlaybackGroup(NewFolder("protected"), options);
+    RecordFileEntry entry{};
+    std::memcpy(entry.group.paths, group.paths, sizeof entry.group.paths);
+    std::memcpy(entry.group.channel, group.channels, sizeof entry.group.channel);
+    entry.group.count = uint32_t(group.count);
+    entry.group.start = group.start;
+    entry.group.durationMs = uint32_t(group.durationMs);
+    dialog_->SetMainWnd(nullptr, [&group] { return group.param; });
+    dialog_->SetFile(entry);
+    SetRange(QTime(group.start.wHour, group.start.wMinute, group.start.wSecond),
+             QTime(group.start.wHour, group.start.wMinute, group.start.wSecond).addSecs(1));
+    {
+        ConvertPromptAnswers prompts({QString()});
+        ScopedMessageBoxAnswers answers;
+        dialog_->OnStartStop();
+        EXPECT_EQ(prompts.Shown(), 1);
+        EXPECT_FALSE(dialog_->IsConverting());
+        EXPECT_TRUE(answers.Questions().empty());
+    }
+    ConvertPromptAnswers prompts({QString::fromLatin1(playbacktest::kGroupKey)});
+    ScopedMessageBoxAnswers answers({IDOK});
+    dialog_->OnStartStop();
+    ASSERT_TRUE(dialog_->IsConverting());
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(answers.Questions().front().text, T(11082));
+    EXPECT_EQ(OutputNames().size(), 1u);
 }
 
 TEST_F(DlgConvertTest, ARangeOfNoLengthConvertsWithTheBarAtZeroUntilTheEnd) {
