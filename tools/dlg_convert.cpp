@@ -157,7 +157,7 @@ void CDlgConvert::CreateControls() {
     }
 
     label(1036, 11091, TemplateRect(10, 185, 60, 10));
-    sound_choice_ = PlacedConvertControl(new QComboBox(this), kSound, TemplateRect(72, 183, 80, 13));
+    soundChoice_ = PlacedConvertControl(new QComboBox(this), kSound, TemplateRect(72, 183, 80, 13));
 
     auto* hiddenRadio = PlacedConvertControl(new QRadioButton(this), 1309, TemplateRect(10, 200, 10, 10));
     hiddenRadio->hide();
@@ -214,16 +214,16 @@ void CDlgConvert::SetFile(const RecordFileEntry& entry) {
     filling_ = true;
     entry_ = entry.group;
     list_->clear();
-    sound_choice_->clear();
+    soundChoice_->clear();
     for (uint32_t r = 0; r < entry_.count; ++r) {
         auto* row = new QTreeWidgetItem(list_);
         row->setText(0, QStringLiteral(" %1").arg(entry_.channel[r] + 1));
         row->setText(2, QString::fromUtf8(entry_.paths[r], int(strnlen(entry_.paths[r], 259))));
         row->setCheckState(0, Qt::Checked);
-        sound_choice_->addItem(CLanguage::GetString(10004) + QStringLiteral(" %1").arg(entry_.channel[r] + 1),
+        soundChoice_->addItem(CLanguage::GetString(10004) + QStringLiteral(" %1").arg(entry_.channel[r] + 1),
                                entry_.channel[r]);
     }
-    if (sound_choice_->count() > 0) sound_choice_->setCurrentIndex(0);
+    if (soundChoice_->count() > 0) soundChoice_->setCurrentIndex(0);
     recordingStart_ = entry_.start;
     const QDateTime start = PickerTimeOf(recordingStart_);
     const QDateTime end = start.addSecs(entry_.durationMs / 1000);
@@ -242,19 +242,19 @@ void CDlgConvert::OnCheckChanged() {
         const int channel = entry_.channel[r];
         const bool checked = list_->topLevelItem(r)->checkState(0) == Qt::Checked;
         int position = 0;
-        while (position < sound_choice_->count() && sound_choice_->itemData(position).toInt() < channel) ++position;
+        while (position < soundChoice_->count() && soundChoice_->itemData(position).toInt() < channel) ++position;
         const bool present =
-            position < sound_choice_->count() && sound_choice_->itemData(position).toInt() == channel;
+            position < soundChoice_->count() && soundChoice_->itemData(position).toInt() == channel;
         if (checked && !present)
-            sound_choice_->insertItem(position, CLanguage::GetString(10004) + QString::number(channel + 1), channel);
+            soundChoice_->insertItem(position, CLanguage::GetString(10004) + QString::number(channel + 1), channel);
         else if (!checked && present) {
             // Removing the chosen item leaves no choice, whatever the box moves to.
-            if (position == sound_choice_->currentIndex()) lostChoice = true;
-            sound_choice_->removeItem(position);
+            if (position == soundChoice_->currentIndex()) lostChoice = true;
+            soundChoice_->removeItem(position);
         }
     }
-    if ((lostChoice || sound_choice_->currentIndex() < 0) && sound_choice_->count() > 0)
-        sound_choice_->setCurrentIndex(0);
+    if ((lostChoice || soundChoice_->currentIndex() < 0) && soundChoice_->count() > 0)
+        soundChoice_->setCurrentIndex(0);
 }
 
 void CDlgConvert::OnStartStop() {
@@ -289,8 +289,8 @@ void CDlgConvert::OnStartStop() {
         return;
     }
     int soundIndex = 0;
-    if (sound_choice_->currentIndex() >= 0) {
-        const int soundChannel = sound_choice_->currentData().toInt();
+    if (soundChoice_->currentIndex() >= 0) {
+        const int soundChannel = soundChoice_->currentData().toInt();
         for (uint32_t i = 0; i < packed.count; ++i)
             if (packed.channel[i] == soundChannel) soundIndex = int(i);
     }
@@ -356,7 +356,7 @@ void CDlgConvert::StopConversion() {
 void CDlgConvert::SetConvertingState(bool converting) {
     startStop_->SetText(CLanguage::GetString(converting ? 11060 : 11059));
     startStop_->update();
-    for (QWidget* option : std::initializer_list<QWidget*>{changeFolder_, from_, to_, sound_choice_, mp4_, avi_})
+    for (QWidget* option : std::initializer_list<QWidget*>{changeFolder_, from_, to_, soundChoice_, mp4_, avi_})
         option->setEnabled(!converting);
 }
 

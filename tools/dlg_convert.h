@@ -106,7 +106,7 @@ private:
     QLineEdit* toolTip_ = nullptr;
     QDateTimeEdit* from_ = nullptr;
     QDateTimeEdit* to_ = nullptr;
-    QComboBox* sound_choice_ = nullptr;
+    QComboBox* soundChoice_ = nullptr;
     QRadioButton* mp4_ = nullptr;
     QRadioButton* avi_ = nullptr;
     QCheckBox* description_ = nullptr;
