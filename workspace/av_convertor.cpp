@@ -13,6 +13,18 @@ std::optional<PathField> CurrentUserNameField() {
 
 bool FitsPathField(const char* path) { return path != nullptr && strnlen(path, MAX_PATH) < MAX_PATH; }
 
+int CAVConvertor::CheckFile(const QString& path, PlayOpenParam& param) {
+    const std::optional<PathField> field = ToPathField(path);
+    if (!field) return 1;
+    ZIDERO_TERMINAL_INFO terminal{};
+    ZIDERO_IO_NAME ioNames{};
+    return OpenWithPasswordRetry(
+        [&](const ZIDERO_KEY* keys, int keyCount) {
+            return AVPLAY_CheckFile(field->data(), keys, keyCount, 1, &param, &terminal, &ioNames);
+        },
+        [] { return PasswordAnswer{}; });
+}
+
 CAVConvertor::~CAVConvertor() {
     Stop();
     Close();

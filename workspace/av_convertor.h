@@ -21,6 +21,11 @@ public:
     CAVConvertor(const CAVConvertor&) = delete;
     CAVConvertor& operator=(const CAVConvertor&) = delete;
 
+    // The engine's check of one file with the saved password list (no
+    // prompt): fills `param` for the later open. The engine's status; 1 for
+    // a path that does not fit its field.
+    static int CheckFile(const QString& path, PlayOpenParam& param);
+
     // Fills widths[i], heights[i] with each channel's picture size. Returns
     // the engine's status, 2 also when the prompt was cancelled. A handle
     // still open is closed first.

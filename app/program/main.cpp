@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "app/alarm_type_mgr.h"
+#include "app/program/conversion_dialog_connection.h"
 #include "app/program/lumbra_app.h"
 #include "app/program/settings_window_wiring.h"
 #include "app/record_alarm_lang_mgr.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
             auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
             ConnectSettingsWindow(*window);
+            ConnectConversionDialog(*window);
             return window;
         };
         CLumbraApp app(mainWindow, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));

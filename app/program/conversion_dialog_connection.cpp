@@ -1,0 +1,28 @@
+#include "app/program/conversion_dialog_connection.h"
+
+#include "tools/dlg_convert.h"
+#include "workspace/dlg_video.h"
+#include "workspace/lumbra_dlg.h"
+
+CDlgConvert* ConnectConversionDialog(CLumbraDlg& mainWindow) {
+    CDlgVideo& wall = mainWindow.Wall();
+    auto* dialog = new CDlgConvert(&wall);
+    dialog->Create();
+    dialog->hide();
+    dialog->move(wall.mapToGlobal(wall.rect().center()) - dialog->rect().center());
+    dialog->SetMainWnd(&mainWindow, [&mainWindow] {
+        PlayOpenParam param{};
+        mainWindow.GetOpenParam(param);
+        return param;
+    });
+    VideoWallTools& tools = wall.Tools();
+    tools.showConvert = [dialog](const RecordFileEntry& entry) {
+        dialog->show();
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+        dialog->raise();
+        dialog->activateWindow();
+        dialog->SetFile(entry);
+    };
+    tools.isConverting = [dialog] { return dialog->IsConverting(); };
+    return dialog;
+}
