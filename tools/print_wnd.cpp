@@ -2,10 +2,13 @@
 
 #include <QPixmap>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/codec.h"
+#include "platform/gui/dc.h"
+#include "tools/report_layout.h"
 
 namespace {
 
@@ -22,6 +25,51 @@ CPrintWnd::CPrintWnd(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("print_%1").arg(kWindowId));
     hide();
 }
+
+void CPrintWnd::Print() {
+    std::unique_ptr<PrintTarget> target = dialogStep_ ? dialogStep_(window()) : nullptr;
+    if (!target) return;
+    if (!target->Begin(QStringLiteral("Print"))) {
+        target->Abort();
+        return;
+    }
+    const RECT rect{0, 0, LONG(target->PageWidth()), LONG(target->PageHeight())};
+    OnBeginPrinting(*target);
+    bool pagesEnded = true;
+    for (int page = 1; page <= kLastPage && pagesEnded; ++page) {
+        if (!target->StartPage(page)) {
+            target->Abort();
+            OnEndPrinting();
+            return;
+        }
+        OnPrint(*target, page, rect);
+        pagesEnded = target->EndPage();
+    }
+    OnEndPrinting();
+    if (pagesEnded)
+        target->End();
+    else
+        target->Abort();
+}
+
+void CPrintWnd::OnBeginPrinting(const PrintTarget& target) {
+    printerDpiX_ = target.DpiX();
+    printerDpiY_ = target.DpiY();
+    screenDpiX_ = logicalDpiX();
+    screenDpiY_ = logicalDpiY();
+    font_ = QFont(QStringLiteral("Times New Roman"));
+    const report::PrintGeometry geometry =
+        report::MakePrintGeometry(printerDpiX_, printerDpiY_, screenDpiX_, screenDpiY_);
+    font_.setPixelSize(std::max(1, geometry.fontHeight));
+}
+
+void CPrintWnd::OnPrint(PrintTarget& target, int page, const RECT& rect) {
+    if (!drawer_ || screenDpiX_ <= 0 || screenDpiY_ <= 0) return;
+    gui::Dc dc(target.Painter());
+    drawer_(page, dc, rect, double(printerDpiX_) / screenDpiX_, double(printerDpiY_) / screenDpiY_);
+}
+
+void CPrintWnd::OnEndPrinting() { font_ = QFont(); }
 
 int CPrintWnd::SaveWindowBmp(QWidget* window, const std::wstring& path) {
     if (window == nullptr) return 0;
