@@ -25,3 +25,7 @@ void RunReportPage(const ReportRequest& request, QWidget* parent) {
     page.setWindowModality(Qt::WindowModal);
     page.exec();
 }
+
+void ConnectReportPage(VideoWallTools& tools, QWidget* parent) {
+    tools.showReport = [parent](const ReportRequest& request) { RunReportPage(request, parent); };
+}

@@ -11,3 +11,6 @@ class QWidget;
 void FillReportPage(CDlgGetPicture& page, const ReportRequest& request);
 
 void RunReportPage(const ReportRequest& request, QWidget* parent);
+
+// The wall's report command runs the page over `parent`.
+void ConnectReportPage(VideoWallTools& tools, QWidget* parent);

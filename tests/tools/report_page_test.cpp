@@ -4,6 +4,7 @@
 // map view table.
 #include <QLabel>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "tests/tools/report_test_support.h"
 #include "tools/dlg_get_picture.h"
 #include "tools/dlg_print_notes.h"
+#include "tools/run_report_page.h"
 #include "ui/cx_text_button.h"
 #include "ui/wnd_event.h"
 #include "ui/wnd_img.h"
@@ -208,6 +210,33 @@ TEST_F(ReportPageTest, CollectedNotesEndWithTheOperatorAndLongLinesAreCut) {
     ASSERT_EQ(notes.m_printLines.size(), 3u);
     EXPECT_EQ(notes.m_printLines[0], QString(259, 'n'));
     EXPECT_EQ(notes.m_printLines[1], QString(258, 'p'));
+}
+
+TEST_F(ReportPageTest, TheWallsReportCommandRunsThePageWindowModallyUntilEsc) {
+    QWidget mainWindow;
+    mainWindow.show();
+    VideoWallTools tools;
+    ConnectReportPage(tools, &mainWindow);
+    ASSERT_TRUE(tools.showReport);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* page = dynamic_cast<CDlgGetPicture*>(QApplication::activeModalWidget());
+        ASSERT_NE(page, nullptr);
+        seen = true;
+        EXPECT_EQ(page->parentWidget(), &mainWindow);
+        EXPECT_EQ(page->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(page->m_pictures.size(), 4u);
+        EXPECT_EQ(page->m_strSpeed, "12.3 km/h");
+        // The notes page stays usable beside the modal page.
+        EXPECT_TRUE(page->NotesPage()->isEnabled());
+        QTest::keyClick(page, Qt::Key_Escape);
+    });
+    tools.showReport(MakeRequest());
+    EXPECT_TRUE(seen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<CDlgPrintNotes*>(window), nullptr);
+    EXPECT_TRUE(mainWindow.findChildren<CDlgGetPicture*>().isEmpty());
 }
 
 }  // namespace
