@@ -145,6 +145,28 @@ TEST_F(ReportPageTest, TheReportPrintsAsTwoPdfPages) {
     EXPECT_NE(first.find("11105"), std::string::npos) << first;
     EXPECT_NE(first.find("11111Driver Li"), std::string::npos) << first;
     EXPECT_NE(first.find("11112 12.3 km/h"), std::string::npos) << first;
+    // Word boxes in points: the title centred, the driver at the left margin,
+    // the speed at half the printable width (10 mm margins, 600 dpi).
+    const std::string boxes1 = RunCommand("pdftotext -bbox -f 1 -l 1 '" + pdf + "' -");
+    const auto wordLeftRight = [&](const std::string& word) {
+        const size_t end = boxes1.find(">" + word + "</word>");
+        const size_t start = boxes1.rfind("<word", end);
+        if (end == std::string::npos || start == std::string::npos) return std::pair<double, double>{-1, -1};
+        const std::string tag = boxes1.substr(start, end - start);
+        const auto value = [&](const std::string& name) {
+            const size_t at = tag.find(name + "=\"");
+            return std::stod(tag.substr(at + name.size() + 2));
+        };
+        return std::pair<double, double>{value("xMin"), value("xMax")};
+    };
+    const double mm = 72 / 25.4;
+    const auto [titleLeft, titleRight] = wordLeftRight("11105");
+    EXPECT_NEAR((titleLeft + titleRight) / 2, 105 * mm, 2 * mm) << boxes1;
+    EXPECT_NEAR(wordLeftRight("11111Driver").first, 10 * mm + 487 * 72 / 600.0, 2 * mm);
+    EXPECT_NEAR(wordLeftRight("11112").first, 10 * mm + 95 * mm, 2 * mm);
+    if (qEnvironmentVariableIsSet("UI_GRAB_DIR"))
+        RunCommand("cp '" + pdf + "' '" + qEnvironmentVariable("UI_GRAB_DIR").toStdString() + "/report.pdf'");
+
     const std::string second = RunCommand("pdftotext -f 2 -l 2 '" + pdf + "' -");
     const size_t title = second.find("11106"), one = second.find("note one"), two = second.find("note two"),
                  last = second.find("11244:admin");
