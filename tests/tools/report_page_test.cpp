@@ -16,6 +16,7 @@
 #include "tools/dlg_get_picture.h"
 #include "tools/dlg_print_notes.h"
 #include "tools/run_report_page.h"
+#include "ui/cx_button.h"
 #include "ui/cx_text_button.h"
 #include "ui/wnd_event.h"
 #include "ui/wnd_img.h"
@@ -110,7 +111,7 @@ TEST_F(ReportPageTest, AClickedPictureGoesToTheNotesPageAndKeysNeitherClickNorLe
     EXPECT_EQ(page.NotesPage(), nullptr);
 }
 
-TEST_F(ReportPageTest, EscOnTheReportClosesBothWindows) {
+TEST_F(ReportPageTest, EscOnTheReportOrTheNotesExitClosesBothWindows) {
     CDlgGetPicture& page = OpenPage(MakeRequest());
     QPointer<CDlgPrintNotes> notes = page.NotesPage();
     QTest::keyClick(&page, Qt::Key_Escape);
@@ -118,6 +119,14 @@ TEST_F(ReportPageTest, EscOnTheReportClosesBothWindows) {
     ASSERT_TRUE(notes.isNull() || !notes->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(notes.isNull());
+
+    // The notes page's exit button closes the report the same way.
+    CDlgGetPicture& again = OpenPage(MakeRequest());
+    QPointer<CDlgPrintNotes> exitNotes = again.NotesPage();
+    exitNotes->m_btnExit->click();
+    EXPECT_FALSE(again.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(exitNotes.isNull());
 }
 
 TEST_F(ReportPageTest, BothWindowsTakeTheirHalfOfTheScreenAndStayThere) {
