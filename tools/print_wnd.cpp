@@ -9,6 +9,7 @@
 #include "platform/core/codec.h"
 #include "platform/gui/dc.h"
 #include "tools/report_layout.h"
+#include "ui/dlg_ctrl_id.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void PutLe(std::string& out, size_t offset, uint32_t value, int bytes) {
 }  // namespace
 
 CPrintWnd::CPrintWnd(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("print_%1").arg(kWindowId));
+    SetDlgCtrlID(this, kWindowId);
     hide();
 }
 

@@ -15,8 +15,10 @@
 #include "tests/tools/report_test_support.h"
 #include "tools/dlg_get_picture.h"
 #include "tools/dlg_print_notes.h"
+#include "tools/print_wnd.h"
 #include "tools/run_report_page.h"
 #include "ui/cx_button.h"
+#include "ui/dlg_ctrl_id.h"
 #include "ui/cx_text_button.h"
 #include "ui/wnd_event.h"
 #include "ui/wnd_img.h"
@@ -48,6 +50,10 @@ TEST_F(ReportPageTest, ThePageShowsTheRequestItsPicturesAndTheNotes) {
     EXPECT_TRUE(page.PictureWindow(3)->isVisible());
     EXPECT_FALSE(page.PictureWindow(3)->HasImage());
     for (int i = 4; i < CDlgGetPicture::kPictureWindows; ++i) EXPECT_FALSE(page.PictureWindow(i)->isVisible()) << i;
+    for (int i = 0; i < CDlgGetPicture::kPictureWindows; ++i) EXPECT_EQ(GetDlgCtrlID(page.PictureWindow(i)), 100 + i);
+    EXPECT_EQ(GetDlgCtrlID(page.PrintWindow()), 200);
+    EXPECT_EQ(page.PrintWindow()->parentWidget(), &page);
+    EXPECT_FALSE(page.PrintWindow()->isVisible());
 
     CDlgPrintNotes& notes = *page.NotesPage();
     EXPECT_TRUE(notes.isVisible());
