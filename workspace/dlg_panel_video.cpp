@@ -12,6 +12,7 @@
 #include "ui/skin_drawing.h"
 #include "ui/wnd_frame.h"
 #include "ui/wnd_picker_manager.h"
+#include "workspace/dlg_capture.h"
 #include "workspace/dlg_video.h"
 #include "workspace/player_messages.h"
 #include "workspace/video_page_layout.h"
@@ -56,6 +57,9 @@ CDlgPanelVideo::CDlgPanelVideo(QWidget* parent, VideoWallHost* host, const Messa
         picker_->hide();
         toggleButton_->hide();
     }
+    capture_ = std::make_unique<CDlgCapture>();
+    capture_->SetMainWnd(parent ? parent->window() : nullptr);
+    capture_->hide();
 }
 
 CDlgPanelVideo::~CDlgPanelVideo() = default;
@@ -96,6 +100,16 @@ void CDlgPanelVideo::SetToggleImages(bool on) {
         toggleButton_->SetImages(folder + QStringLiteral("btn_show_picker_right.jpg"),
                                  folder + QStringLiteral("btn_show_picker_right_sel.jpg"));
     }
+}
+
+void CDlgPanelVideo::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    capture_->hide();
+}
+
+void CDlgPanelVideo::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    capture_->hide();
 }
 
 void CDlgPanelVideo::resizeEvent(QResizeEvent* event) {

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/win_types.h"
@@ -24,6 +25,7 @@
 #include "workspace/picker_fill.h"
 
 class CCxButton;
+class CDlgCapture;
 class CDlgVideo;
 class CWndFrame;
 class CWndPickerManager;
@@ -62,10 +64,14 @@ public:
     CWndPickerManager* Picker() const { return picker_; }
     CCxButton* ToggleButton() const { return toggleButton_; }
     RECT PickerRect() const { return pickerRect_; }
+    // The picture popup the page keeps hidden.
+    CDlgCapture* Capture() const { return capture_.get(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void CreateChildren(VideoWallHost* host, const MessageTarget& hostTarget);
@@ -83,4 +89,5 @@ private:
     RECT pickerRect_{0, 0, 0, 0};
     bool showPicker_ = true;
     std::function<void()> onEscape_;
+    std::unique_ptr<CDlgCapture> capture_;
 };

@@ -13,11 +13,14 @@
 #include "app/user_mgr.h"
 #include "app/x_module_info.h"
 #include "foundation/helpers/crash_dump.h"
+#include "tools/run_report_page.h"
 #include "tools/tools_file_panel_views.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
 #include "views/map_adapter.h"
 #include "views/player_telemetry_views.h"
+#include "workspace/dlg_panel_video.h"
+#include "workspace/dlg_video.h"
 #include "workspace/lumbra_dlg.h"
 #include "workspace/workspace_views.h"
 
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
             auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
             ConnectSettingsWindow(*window);
             ConnectConversionDialog(*window);
+            ConnectReportPage(window->VideoPage().Wall().Tools(), window.get());
             return window;
         };
         CLumbraApp app(mainWindow, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));

@@ -15,6 +15,7 @@
 #include "ui/cx_button.h"
 #include "ui/wnd_frame.h"
 #include "ui/wnd_picker_manager.h"
+#include "workspace/dlg_capture.h"
 #include "workspace/dlg_panel_video.h"
 #include "workspace/dlg_video.h"
 #include "workspace/player_messages.h"
@@ -165,6 +166,33 @@ TEST_F(DlgPanelVideoTest, FullScreenHidesTheSideWindowsAndRestoresThem) {
     page_->OnEscape();
     EXPECT_EQ(escapes, 1);
     EXPECT_TRUE(page_->MapFrame()->isVisible());
+}
+
+TEST_F(DlgPanelVideoTest, ThePicturePopupStaysHiddenWithThePageAndItsKeysNeverCloseIt) {
+    CDlgCapture* capture = page_->Capture();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_FALSE(capture->isVisible());
+    EXPECT_EQ(capture->parentWidget(), nullptr);
+    EXPECT_EQ(capture->geometry(), QRect(0, 0, 80, 60));
+    const QRegion mask = capture->mask();
+    EXPECT_TRUE(mask.contains(QPoint(40, 30)));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(79, 0), QPoint(0, 59), QPoint(79, 59)})
+        EXPECT_FALSE(mask.contains(corner)) << corner.x() << "," << corner.y();
+
+    capture->show();
+    page_->hide();
+    EXPECT_FALSE(capture->isVisible());
+    capture->show();
+    page_->show();
+    EXPECT_FALSE(capture->isVisible());
+
+    capture->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(capture));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_F1}) {
+        QTest::keyClick(capture, key);
+        EXPECT_TRUE(capture->isVisible()) << key;
+    }
+    capture->hide();
 }
 
 }  // namespace
