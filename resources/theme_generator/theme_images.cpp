@@ -334,8 +334,6 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"Default/btn_long_bk.jpg", {120, 24}, NormalFace},
         {"Default/btn_long_bk_over.jpg", {120, 24}, HotFace},
         {"Default/btn_long_bk_unenable.jpg", {120, 24}, DisabledFace},
-        {"Default/btn_very_long_normal.jpg", {140, 24}, NormalFace},
-        {"Default/btn_very_long_over.jpg", {140, 24}, HotFace},
         {"Default/top_tag_btn_exit.jpg", {20, 22}, ExitNormal},
         {"Default/top_tag_btn_exit_over.jpg", {20, 22}, ExitHot},
         {"Default/msg_tip.png", {40, 40}, MessageTip},
