@@ -2,22 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <exception>
 #include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "foundation/helpers/log.h"
 #include "outside/zentho/annexb_parameter_sets.h"
-#include "outside/zentho/container_output.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/group_readers.h"
-#include "outside/zentho/output_file.h"
+#include "outside/zentho/output_choice.h"
 #include "outside/zentho/picture_composer.h"
 #include "outside/zentho/reader_timeline.h"
 #include "outside/zentho/sound_read_ahead.h"
+#include "outside/zentho/timed_frames.h"
 #include "outside/zentho/video_decoder.h"
 #include "outside/zentho/video_encoder.h"
 
@@ -37,10 +37,6 @@ bool SameSound(const AudioFormat& a, const AudioFormat& b) {
            a.g726BitRate == b.g726BitRate;
 }
 
-bool WriteSoundFrame(ConvertOutput& out, const MediaFrame& frame, int64_t atUs) {
-    return out.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs);
-}
-
 // Two outputs that would be one file: the same path once normalised, or
 // names of one existing file.
 bool SameOutput(const std::string& a, const std::string& b) {
@@ -49,14 +45,6 @@ bool SameOutput(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-// How a part's file begins: its first key frame, what it decodes to, and its
-// first sound frame within kSoundReadAhead frames of it.
-struct CombineJob::PartHead {
-    uint64_t keyPts = 0;
-    VideoTrack track;
-    std::vector<uint8_t> firstSound;  // as read; tells an AVI the G.726 rate
-};
 
 bool CombineJob::ReadPartHead(ChannelReader& reader, PartHead& head) {
     if (!reader.SeekBegin()) return false;
@@ -123,7 +111,8 @@ int CombineJob::Add(LoadedModule& module, const char (*paths)[260], const int* c
     const int status = OpenGroupReaders(module, paths, channels, count, keys, keyCount, readers);
     if (status != 0) return status;
     GroupTimeline timeline = TimelineOf(readers);
-    groups_.push_back(Group{std::move(readers), std::vector<std::string>(paths, paths + count), std::move(timeline)});
+    groups_.push_back(
+        Group{&module, std::move(readers), std::vector<std::string>(paths, paths + count), std::move(timeline)});
     return 0;
 }
 
@@ -138,10 +127,11 @@ int CombineJob::Start(const std::vector<std::string>& outputs) {
     for (size_t q = 0; q < positions; ++q) {
         const std::string& path = outputs[q];
         if (path.empty()) continue;
-        if (!MuxerFormatOf(LowerExtension(path)) || !FolderOfExists(path) || IsAnyOf(path, inputs)) return 1;
+        if (!FolderOfExists(path) || IsAnyOf(path, inputs)) return 1;
         for (const Output& other : planned)
             if (SameOutput(other.path, path)) return 1;
-        Output output{path, {}};
+        Output output;
+        output.path = path;
         for (const Group& group : groups_) {
             if (q >= group.readers.size()) continue;
             const int64_t durationUs = group.timeline.Channel(static_cast<int>(q)).durationUs;
@@ -151,36 +141,28 @@ int CombineJob::Start(const std::vector<std::string>& outputs) {
         planned.push_back(std::move(output));
     }
     if (planned.empty()) return 1;
-    const bool started = job_.Start([this, planned = std::move(planned), totalUs] {
+    // Made before the start, since whether a module's writer takes a file
+    // decides whether it can be written at all.
+    for (Output& output : planned)
+        if (!Prepare(output)) return 1;
+    auto prepared = std::make_shared<std::vector<Output>>(std::move(planned));
+    const bool started = job_.Start([this, prepared, totalUs] {
         Progress progress(job_, totalUs);
-        for (const Output& output : planned) {
-            bool written = false;
-            try {
-                written = Write(output, progress);
-            } catch (const std::exception& error) {
-                CLog::Write(CLog::GetInstance(), 2, "combining failed: %s", error.what());
-            }
-            if (!written) {
-                job_.Report(1, 100);
-                return;
-            }
-        }
-        job_.Report(1, 0);
+        bool written = true;
+        for (Output& output : *prepared) written = written && Write(output, progress);
+        prepared->clear();  // the outputs never begun go with their temporary files
+        job_.Report(1, written ? 0 : 100);
     });
     return started ? 0 : 1;
 }
 
-int64_t CombineJob::OutputStartGroupUs(const Output& output, const std::vector<PartHead>& heads) {
-    const Part& first = output.parts.front();
-    return first.timeline->GroupTimeOf(first.position, heads.front().keyPts);
-}
-
-bool CombineJob::Write(const Output& output, Progress& progress) {
-    std::vector<PartHead> heads(output.parts.size());
-    for (size_t i = 0; i < heads.size(); ++i)
-        if (!ReadPartHead(*output.parts[i].reader, heads[i])) return false;
-    bool copy = true;
-    for (const PartHead& head : heads) copy = copy && SamePictures(head.track, heads.front().track);
+bool CombineJob::Prepare(Output& output) const {
+    output.heads.resize(output.parts.size());
+    for (size_t i = 0; i < output.parts.size(); ++i)
+        if (!ReadPartHead(*output.parts[i].reader, output.heads[i])) return false;
+    output.copy = true;
+    for (const PartHead& head : output.heads)
+        output.copy = output.copy && SamePictures(head.track, output.heads.front().track);
     const AudioFormat& sound = output.parts.front().reader->Audio();
     bool soundShared = sound.coding != AudioCoding::None;
     bool anySound = false;
@@ -191,32 +173,64 @@ bool CombineJob::Write(const Output& output, Progress& progress) {
     if (anySound && !soundShared)
         CLog::Write(CLog::GetInstance(), 2, "%s left without sound: its parts' sound differs", output.path.c_str());
 
-    OutputFile file(output.path);
-    ContainerOutput container(file.TemporaryPath(), MuxerFormatOf(LowerExtension(output.path)),
-                              soundShared ? std::optional<AudioFormat>(sound) : std::nullopt, {});
-    const std::vector<uint8_t>& firstSound = heads.front().firstSound;
-    bool written = false;
-    if (copy) {
-        written = container.Open(heads.front().track, firstSound, OutputStartGroupUs(output, heads)) &&
-                  ReadParts(
-                      output, heads, progress,
-                      [&](const MediaFrame& frame, int64_t atUs) {
-                          return container.WriteVideo(*frame.packet, frame.key, atUs);
-                      },
-                      [&](MediaFrame frame, int64_t atUs) { return WriteSoundFrame(container, frame, atUs); });
-    } else {
-        written = EncodeParts(output, heads, container, progress);
-    }
-    return written && !job_.Cancelled() && container.Finish() && file.Commit();
+    // Every output position is below the first group's count, so the first
+    // group holds every output's first part.
+    const Group& first = groups_.front();
+    OutputSource source;
+    source.module = first.module;
+    source.master = first.readers[static_cast<size_t>(first.timeline.Master())].get();
+    source.timeline = &first.timeline;
+    if (soundShared) source.sound = sound;
+    source.h264 = output.copy || Libx264Available();
+    output.file = std::make_unique<OutputFile>(output.path);
+    output.out = MakeConvertOutput(output.path, output.file->TemporaryPath(), source);
+    return output.out != nullptr;
 }
 
-template <typename OnVideo, typename OnSound>
-bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& heads, Progress& progress,
-                           OnVideo onVideo, OnSound onSound, const std::function<bool()>& partEnded) {
+int64_t CombineJob::OutputStartGroupUs(const Output& output) {
+    const Part& first = output.parts.front();
+    return first.timeline->GroupTimeOf(first.position, output.heads.front().keyPts);
+}
+
+bool CombineJob::Write(Output& output, Progress& progress) {
+    bool written = false;
+    try {
+        written = WriteUnguarded(output, progress);
+    } catch (const std::exception& error) {
+        CLog::Write(CLog::GetInstance(), 2, "combining failed: %s", error.what());
+    }
+    output.out.reset();
+    output.file.reset();
+    return written;
+}
+
+bool CombineJob::WriteUnguarded(const Output& output, Progress& progress) {
+    ConvertOutput& out = *output.out;
+    bool written = false;
+    if (output.copy) {
+        written = out.Open(output.heads.front().track, output.heads.front().firstSound, OutputStartGroupUs(output)) &&
+                  ReadParts(
+                      output, progress,
+                      [&](const MediaFrame& frame, int64_t atUs) {
+                          return out.WriteVideo(*frame.packet, frame.key, atUs);
+                      },
+                      [&](MediaFrame frame, int64_t atUs) { return WriteExtraFrame(out, frame, atUs); });
+    } else {
+        written = EncodeParts(output, progress);
+    }
+    return written && !job_.Cancelled() && out.Finish() && output.file->Commit();
+}
+
+template <typename OnVideo, typename OnExtra>
+bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onVideo, OnExtra onExtra,
+                           const std::function<bool()>& partEnded) {
+    const bool informing = output.out->TakesInfo();
     int64_t partStartUs = 0;  // where the part begins in the output
     for (size_t i = 0; i < output.parts.size(); ++i) {
-        ChannelReader& reader = *output.parts[i].reader;
-        const uint64_t keyPts = heads[i].keyPts;
+        const Part& part = output.parts[i];
+        ChannelReader& reader = *part.reader;
+        const bool partInforms = informing && part.position == part.timeline->Master();
+        const uint64_t keyPts = output.heads[i].keyPts;
         int64_t lastVideoUs = partStartUs;
         progress.BeginPart(output.parts[i].durationUs);
         while (!job_.Cancelled()) {
@@ -224,10 +238,10 @@ bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& he
             const ChannelReader::ReadStatus status = reader.Read(frame);
             if (status == ChannelReader::ReadStatus::End) break;
             if (status == ChannelReader::ReadStatus::Error) continue;
-            if (frame.kind == MediaFrame::Kind::Info || frame.pts < keyPts) continue;
+            if ((frame.kind == MediaFrame::Kind::Info && !partInforms) || frame.pts < keyPts) continue;
             const int64_t atUs = partStartUs + static_cast<int64_t>(frame.pts - keyPts);
-            if (frame.kind == MediaFrame::Kind::Audio) {
-                if (!onSound(std::move(frame), atUs)) return false;
+            if (frame.kind != MediaFrame::Kind::Video) {
+                if (!onExtra(std::move(frame), atUs)) return false;
                 continue;
             }
             if (!onVideo(frame, atUs)) return false;
@@ -237,16 +251,16 @@ bool CombineJob::ReadParts(const Output& output, const std::vector<PartHead>& he
         if (job_.Cancelled() || (partEnded && !partEnded())) return false;
         progress.EndPart();
         // The next part follows one frame interval after this one's last picture.
-        partStartUs = lastVideoUs + std::llround(1e6 / heads[i].track.frameRate);
+        partStartUs = lastVideoUs + std::llround(1e6 / output.heads[i].track.frameRate);
     }
     return true;
 }
 
 // Every part decoded and scaled to the first part's picture size (within
 // 1920x1080), then encoded again.
-bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
-                             Progress& progress) {
-    const VideoTrack& first = heads.front().track;
+bool CombineJob::EncodeParts(const Output& output, Progress& progress) {
+    ConvertOutput& out = *output.out;
+    const VideoTrack& first = output.heads.front().track;
     PictureComposer composer(ComposeLayoutFor(1, first.width, first.height));
     EncoderSettings settings;
     settings.width = composer.Layout().Width();
@@ -257,26 +271,25 @@ bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& 
     std::unique_ptr<VideoDecoder> decoder;
     std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
     std::map<int64_t, int64_t> timeOfPts;    // output time of each packet decoding, until its picture comes
-    std::deque<std::pair<MediaFrame, int64_t>> earlySound;  // read before the first packet opened the output
+    TimedFrames extras;  // sound and information frames until the pictures reach their time
     int64_t index = 0;
     bool opened = false;
     auto drainEncoder = [&] {
         AVPacketPtr packet;
         while (encoder.Receive(packet)) {
             if (!opened) {
-                if (!out.Open(EncodedTrack(encoder, settings, *packet), heads.front().firstSound,
-                              OutputStartGroupUs(output, heads)))
+                if (!out.Open(EncodedTrack(encoder, settings, *packet), output.heads.front().firstSound,
+                              OutputStartGroupUs(output)))
                     return false;
                 opened = true;
-                for (const auto& [frame, atUs] : earlySound)
-                    if (!WriteSoundFrame(out, frame, atUs)) return false;
-                earlySound.clear();
             }
             const auto time = timeOfIndex.find(packet->pts);
             if (time == timeOfIndex.end()) return false;
             const int64_t timeUs = time->second;
             timeOfIndex.erase(time);
-            if (!out.WriteVideo(*packet, (packet->flags & AV_PKT_FLAG_KEY) != 0, timeUs)) return false;
+            if (!out.WriteVideo(*packet, (packet->flags & AV_PKT_FLAG_KEY) != 0, timeUs) ||
+                !extras.WriteDue(out, timeUs))
+                return false;
         }
         return true;
     };
@@ -303,19 +316,18 @@ bool CombineJob::EncodeParts(const Output& output, const std::vector<PartHead>& 
         return drained;
     };
     const bool read = ReadParts(
-        output, heads, progress,
+        output, progress,
         [&](const MediaFrame& frame, int64_t atUs) {
             if (!decoder) decoder = std::make_unique<VideoDecoder>(1);
             timeOfPts[static_cast<int64_t>(frame.pts)] = atUs;
             return !decoder->Send(*frame.packet) || drainDecoder();  // a picture that fails to decode is skipped
         },
         [&](MediaFrame frame, int64_t atUs) {
-            if (opened) return WriteSoundFrame(out, frame, atUs);
-            earlySound.emplace_back(std::move(frame), atUs);
+            extras.Add(atUs, std::move(frame));
             return true;
         },
         partEnded);
-    return read && encoder.Send(nullptr, index) && drainEncoder() && opened;
+    return read && encoder.Send(nullptr, index) && drainEncoder() && opened && extras.WriteAll(out);
 }
 
 }  // namespace zentho

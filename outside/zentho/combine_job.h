@@ -2,13 +2,16 @@
 // position: the channel at position q of every group that has one, in the
 // order the groups were added, with continuous time stamps. Packets are
 // copied when every part shares its picture size and parameter sets; else
-// every part is decoded and encoded again at the first part's size.
+// every part is decoded and encoded again at the first part's size. A
+// ".264" output, and an ".avi" one the module's writer takes, is a recorder
+// file written by the first group's module, as a single conversion writes it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "outside/zentho/convert_output.h"
 #include "outside/zentho/group_timeline.h"
 #include "outside/zentho/job_thread.h"
+#include "outside/zentho/output_file.h"
 
 namespace zentho {
 
@@ -32,7 +36,8 @@ public:
     // outputs[q] for each position q below the first group's count; an
     // empty one is skipped. 0 started; 1 refused with nothing written:
     // running, no group or no output, two equal outputs, an output that is
-    // an input, an unknown extension or a missing folder.
+    // an input, a missing folder, a part without a key frame, or a kind of
+    // output neither the module's writer nor FFmpeg writes.
     int Start(const std::vector<std::string>& outputs);
     // Cancels and joins; no callback runs once it returns, and the output
     // being written is gone (finished ones stay).
@@ -41,6 +46,7 @@ public:
 
 private:
     struct Group {
+        LoadedModule* module = nullptr;  // that read it
         std::vector<std::unique_ptr<ChannelReader>> readers;
         std::vector<std::string> paths;
         GroupTimeline timeline;
@@ -51,26 +57,42 @@ private:
         int position = 0;                          // in its group
         int64_t durationUs = 0;
     };
+    // How a part's file begins: its first key frame, what it decodes to, and
+    // its first sound frame within kSoundReadAhead frames of it.
+    struct PartHead {
+        uint64_t keyPts = 0;
+        VideoTrack track;
+        std::vector<uint8_t> firstSound;  // as read; tells the G.726 rate
+    };
     struct Output {
         std::string path;
         std::vector<Part> parts;
+        std::vector<PartHead> heads;  // one per part
+        bool copy = false;            // packets copied rather than encoded again
+        std::unique_ptr<OutputFile> file;
+        std::unique_ptr<ConvertOutput> out;  // closed before its file goes
     };
-    struct PartHead;
     class Progress;
 
     static bool ReadPartHead(ChannelReader& reader, PartHead& head);
+    // Reads the parts' heads and makes the output under its temporary name;
+    // false when a part has no key frame or nothing writes the output's kind.
+    bool Prepare(Output& output) const;
     // Where the output begins on its first part's group time line.
-    static int64_t OutputStartGroupUs(const Output& output, const std::vector<PartHead>& heads);
-    bool Write(const Output& output, Progress& progress);
+    static int64_t OutputStartGroupUs(const Output& output);
+    // Writes and completes the output, then lets go of it (a file not
+    // complete is removed).
+    bool Write(Output& output, Progress& progress);
+    bool WriteUnguarded(const Output& output, Progress& progress);
     // Reads each part from its first key frame on, times running on across
-    // the parts: onVideo(frame, µs) for each picture, onSound(frame, µs) for
-    // each sound frame, partEnded() after each part; false when a step fails
-    // or on a cancel.
-    template <typename OnVideo, typename OnSound>
-    bool ReadParts(const Output& output, const std::vector<PartHead>& heads, Progress& progress, OnVideo onVideo,
-                   OnSound onSound, const std::function<bool()>& partEnded = nullptr);
-    bool EncodeParts(const Output& output, const std::vector<PartHead>& heads, ConvertOutput& out,
-                     Progress& progress);
+    // the parts: onVideo(frame, µs) for each picture, onExtra(frame, µs) for
+    // each sound frame and, when the output takes them, each information
+    // frame of a part that is its group's master; partEnded() after each
+    // part; false when a step fails or on a cancel.
+    template <typename OnVideo, typename OnExtra>
+    bool ReadParts(const Output& output, Progress& progress, OnVideo onVideo, OnExtra onExtra,
+                   const std::function<bool()>& partEnded = nullptr);
+    bool EncodeParts(const Output& output, Progress& progress);
 
     std::mutex mutex_;  // the groups, Add and Start
     std::vector<Group> groups_;

@@ -6,20 +6,19 @@
 #include <cstdlib>
 #include <deque>
 #include <map>
-#include <optional>
 
 #include "foundation/helpers/log.h"
 #include "outside/zentho/annexb_parameter_sets.h"
 #include "outside/zentho/composed_channel.h"
-#include "outside/zentho/container_output.h"
 #include "outside/zentho/description_file.h"
 #include "outside/zentho/first_frame_picture.h"
 #include "outside/zentho/group_readers.h"
+#include "outside/zentho/output_choice.h"
 #include "outside/zentho/output_file.h"
 #include "outside/zentho/picture_composer.h"
 #include "outside/zentho/reader_timeline.h"
-#include "outside/zentho/recorder_writer_output.h"
 #include "outside/zentho/sound_read_ahead.h"
+#include "outside/zentho/timed_frames.h"
 #include "outside/zentho/video_decoder.h"
 #include "outside/zentho/video_encoder.h"
 
@@ -29,33 +28,16 @@ namespace {
 
 constexpr int kMinProgressStepMs = 200;
 constexpr double kDefaultFrameRate = 25;
-// From 1601-01-01 to 1970-01-01.
-constexpr int64_t kUs1601To1970 = 11644473600LL * 1000000;
-
 double FrameRateOf(const ChannelReader& reader) {
     VideoParameters param;
     return reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : kDefaultFrameRate;
 }
-
-// A sound or information frame waiting for the video to reach its time, so
-// that every output gets its frames in time order.
-struct TimedFrame {
-    int64_t timeUs = 0;
-    MediaFrame frame;
-};
 
 // Progress as the source position, at most every step.
 void ReportPosition(JobThread& control, int64_t positionMs, int64_t stepMs, int64_t& reportedMs) {
     if (positionMs - reportedMs < stepMs) return;
     reportedMs = positionMs;
     control.Report(0, static_cast<int>(positionMs));
-}
-
-bool WriteTimedFrame(ConvertOutput& output, const TimedFrame& timed) {
-    const MediaFrame& frame = timed.frame;
-    if (frame.kind == MediaFrame::Kind::Audio)
-        return output.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), timed.timeUs);
-    return output.WriteInfo(frame.info, timed.timeUs);
 }
 
 }  // namespace
@@ -131,34 +113,18 @@ bool ConvertJob::NeedsEncoding() const {
 }
 
 std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, const std::string& temporaryPath) {
-    const std::string extension = LowerExtension(path);
-    std::optional<AudioFormat> sound;
-    if (soundIndex_ >= 0) sound = readers_[static_cast<size_t>(soundIndex_)]->Audio();
-    // Recorder files carry H.264 only.
-    const bool h264 = !NeedsEncoding() || Libx264Available();
-    if ((extension == ".264" || extension == ".avi") && h264) {
-        RecorderWriterSetup setup;
-        setup.sound = sound;
-        const ChannelReader& master = *readers_[static_cast<size_t>(timeline_.Master())];
-        setup.head = master.VideoHead();
-        // The AVI reader takes the units as stored, except in the files of
-        // the recorders whose names begin with 'H' or 'I'.
-        const std::string name = path.substr(path.find_last_of('/') + 1);
-        const bool inverted = extension == ".264" || name.rfind('H', 0) == 0 || name.rfind('I', 0) == 0;
-        setup.units = inverted ? RecorderUnits::Inverted : RecorderUnits::AsStored;
-        const TimelineChannel& first = timeline_.Channel(0);
-        setup.groupStartClockUs = first.startUs - first.offsetUs - kUs1601To1970;
-        if (auto writer = RecorderWriterOutput::Create(module_, temporaryPath, std::move(setup))) return writer;
-    }
-    const char* format = MuxerFormatOf(extension);
-    if (!format) return nullptr;
-    ContainerTexts texts;
+    OutputSource source;
+    source.module = &module_;
+    source.master = readers_[static_cast<size_t>(timeline_.Master())].get();
+    source.timeline = &timeline_;
+    if (soundIndex_ >= 0) source.sound = readers_[static_cast<size_t>(soundIndex_)]->Audio();
+    source.h264 = !NeedsEncoding() || Libx264Available();
     {
         std::lock_guard<std::mutex> lock(settingsMutex_);
-        texts.comment = toolTip_;
-        texts.artist = userName_;
+        source.texts.comment = toolTip_;
+        source.texts.artist = userName_;
     }
-    return std::make_unique<ContainerOutput>(temporaryPath, format, sound, std::move(texts));
+    return MakeConvertOutput(path, temporaryPath, source);
 }
 
 int ConvertJob::Start(const ConvertRange& range) {
@@ -310,16 +276,8 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
     int64_t reportedMs = -stepMs;
     const double intervalUs = 1e6 / settings.frameRate;
     std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
-    std::deque<TimedFrame> extras;           // sound and information frames not yet due
-    int64_t videoUs = -1;                    // the output time of the last picture written
+    TimedFrames extras;                      // sound and information frames not yet due
     bool opened = false;
-    auto writeDue = [&](bool all) {
-        while (!extras.empty() && (all || extras.front().timeUs <= videoUs)) {
-            if (!WriteTimedFrame(output, extras.front())) return false;
-            extras.pop_front();
-        }
-        return true;
-    };
     auto drain = [&] {
         AVPacketPtr packet;
         while (encoder.Receive(packet)) {
@@ -329,9 +287,10 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
             }
             const auto time = timeOfIndex.find(packet->pts);
             if (time == timeOfIndex.end()) return false;
-            videoUs = time->second;
+            const int64_t videoUs = time->second;
             timeOfIndex.erase(time);
-            if (!output.WriteVideo(*packet, (packet->flags & AV_PKT_FLAG_KEY) != 0, videoUs) || !writeDue(false))
+            if (!output.WriteVideo(*packet, (packet->flags & AV_PKT_FLAG_KEY) != 0, videoUs) ||
+                !extras.WriteDue(output, videoUs))
                 return false;
         }
         return true;
@@ -362,11 +321,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
             for (MediaFrame& frame : channels[static_cast<size_t>(i)]->Kept()) {
                 const int64_t groupUs = timeline_.GroupTimeOf(i, frame.pts);
                 if (groupUs < startUs || groupUs > endUs) continue;
-                TimedFrame timed{groupUs - startUs - shiftUs, std::move(frame)};
-                const auto place = std::upper_bound(
-                    extras.begin(), extras.end(), timed.timeUs,
-                    [](int64_t timeUs, const TimedFrame& other) { return timeUs < other.timeUs; });
-                extras.insert(place, std::move(timed));
+                extras.Add(groupUs - startUs - shiftUs, std::move(frame));
             }
             channels[static_cast<size_t>(i)]->Kept().clear();
         }
@@ -375,7 +330,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         ReportPosition(control, atUs / 1000, stepMs, reportedMs);
     }
     if (control.Cancelled() || !encoder.Send(nullptr, index) || !drain()) return false;
-    return opened && writeDue(true);
+    return opened && extras.WriteAll(output);
 }
 
 bool ConvertJob::WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file) {

@@ -239,6 +239,7 @@ TEST_F(CombineTest, RefusesWhatCannotBeWrittenAndLeavesTheInputsAlone) {
         {OutputFolder() + "first.avi", input},
         {OutputFolder() + "no/such/folder.avi"},
         {OutputFolder() + "refused.mkv"},
+        {out, OutputFolder() + "refused.264"},  // the test module writes no recorder file
     };
     for (const auto& paths : refused) {
         SCOPED_TRACE(paths.front());

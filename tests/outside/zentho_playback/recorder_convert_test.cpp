@@ -1,16 +1,19 @@
-// Conversions into the recorders' own ".264" files through the real
-// avsrc_multi writer: the copy reopens in the player with its pictures, its
-// start, its information records and device texts, and a protected source's
-// copy opens without its key.
+// Conversions and combinations into the recorders' own ".264" and AVI files
+// through the real avsrc_multi writer: the copy reopens in the player with
+// its pictures, its start, its information records and device texts, and a
+// protected source's copy opens without its key.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "outside/zentho/channel_reader.h"
+#include "outside/zentho/job_calls.h"
 #include "outside/zentho/video_encoder.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
@@ -58,7 +61,8 @@ ExtInfoBlocks RecorderRecord(int index) {
 // A recorder .264 of numbered pictures (a key frame every second), G.726
 // sound and an information record every 200 ms, protected with `key` when
 // given.
-std::string WriteRecorder264(const std::string& folder, const std::optional<std::string>& key) {
+std::string WriteRecorder264(const std::string& folder, const std::optional<std::string>& key,
+                             const mediastreams::H264Options& video = {}) {
     core::MakeFolders(folder, 0700);
     multifixture::RecorderHeaderSpec spec;
     spec.start = testsupport::MakeSystemTime(2016, 3, 5, 10, 15, 0);
@@ -66,7 +70,7 @@ std::string WriteRecorder264(const std::string& folder, const std::optional<std:
     spec.key = key;
     multifixture::RecorderAsfBuilder builder;
     builder.Header(spec);
-    mediastreams::NumberedH264Source pictures;
+    mediastreams::NumberedH264Source pictures(video);
     const auto sound = mediastreams::G726AudioFrames(2 * kRecorderPictures);
     for (int i = 0; i < kRecorderPictures; ++i) {
         const int64_t timeMs = int64_t{i} * kFrameIntervalMs;
@@ -103,8 +107,74 @@ struct DeliveredRecords {
     }
 };
 
+// A channel's frames as the engine reads them through its module.
+struct ReadBack {
+    std::vector<std::pair<uint64_t, std::string>> pictures;  // pts, bytes
+    std::vector<std::pair<uint64_t, ExtInfoBlocks>> records;
+};
+
+ReadBack ReadThroughEngine(const std::string& path) {
+    ReadBack read;
+    const PlaybackGroup group = RecorderGroup({path});
+    const int status = zentho::WithNamedModule(group.param, [&](zentho::LoadedModule& module) {
+        std::unique_ptr<zentho::ChannelReader> reader;
+        if (zentho::ChannelReader::Open(module, path, 0, nullptr, 0, reader) != 0) return 1;
+        for (;;) {
+            zentho::MediaFrame frame;
+            const zentho::ChannelReader::ReadStatus got = reader->Read(frame);
+            if (got == zentho::ChannelReader::ReadStatus::End) return 0;
+            if (got == zentho::ChannelReader::ReadStatus::Error) return 1;
+            if (frame.kind == zentho::MediaFrame::Kind::Video) {
+                read.pictures.emplace_back(frame.pts, std::string(frame.packet->data,
+                                                                  frame.packet->data + frame.packet->size));
+            } else if (frame.kind == zentho::MediaFrame::Kind::Info) {
+                ExtInfoBlocks blocks;
+                EXPECT_TRUE(FindExtInfoBlocks(frame.info.data(), frame.info.size(), blocks));
+                read.records.emplace_back(frame.pts, blocks);
+            }
+        }
+    });
+    EXPECT_EQ(status, 0) << path;
+    return read;
+}
+
+// The records of a joined file against those of its parts, in order.
+void ExpectSameRecords(const std::vector<std::pair<uint64_t, ExtInfoBlocks>>& joined,
+                       const std::vector<std::pair<uint64_t, ExtInfoBlocks>>& parts) {
+    ASSERT_EQ(joined.size(), parts.size());
+    for (size_t i = 0; i < joined.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ExtInfoBlocks& got = joined[i].second;
+        const ExtInfoBlocks& want = parts[i].second;
+        if (i > 0) EXPECT_GT(joined[i].first, joined[i - 1].first);
+        ASSERT_TRUE(got.hasGps && got.hasSensor && got.hasExtra);
+        EXPECT_NEAR(got.gps.latitude, want.gps.latitude, 1e-6);
+        EXPECT_NEAR(got.gps.longitude, want.gps.longitude, 1e-6);
+        EXPECT_EQ(std::memcmp(&got.sensor, &want.sensor, offsetof(ZIDERO_SENSOR_INFO, reserved)), 0);
+        EXPECT_EQ(std::memcmp(&got.extra, &want.extra, offsetof(ZIDERO_EXTRA_INFO, reserved)), 0);
+    }
+}
+
 class RecorderConvertTest : public ConvertTest {
 protected:
+    // Combines channel 0 of each source into `output`; the end call seen.
+    static std::pair<int, int> Combine(const std::vector<std::string>& sources, const std::string& output) {
+        Calls calls;
+        const int handle = AVPLAY_NewMultiCombine();
+        EXPECT_EQ(AVPLAY_SetCombineMultiCallBack(handle, &calls, &Calls::Callback), 0);
+        calls.stop = AVPLAY_StopMultiCombine;
+        for (const std::string& source : sources) {
+            const PlaybackGroup group = RecorderGroup({source});
+            EXPECT_EQ(AVPLAY_OpenMultiCombine(handle, &group.param, group.paths, group.channels, 1, nullptr, 0), 0);
+        }
+        char outputs[16][260]{};
+        std::strcpy(outputs[0], output.c_str());
+        std::pair<int, int> end{kUnset, kUnset};
+        if (AVPLAY_StartMultiCombine(handle, outputs) == 0 && calls.WaitFor()) end = calls.Seen().back();
+        EXPECT_EQ(AVPLAY_CloseMultiCombine(handle), 0);
+        return end;
+    }
+
     void SetUp() override {
         if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_multi.so"))
             GTEST_SKIP() << "avsrc_multi.so is not built";
@@ -249,6 +319,81 @@ TEST_F(RecorderConvertTest, ARecorderAviCopyReopensWithItsPicturesAndRecords) {
     const std::vector<int> numbers = DecodedNumbers(mp4);
     ASSERT_GE(numbers.size(), 76u);
     for (size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], 20 + static_cast<int>(i));
+}
+
+// Two recorder slots joined through the module's writer, into its ".264" and
+// into its AVI: the pictures of both in order, as recorded, and the records
+// of both.
+TEST_F(RecorderConvertTest, CombinedSlotsGoIntoTheRecordersFilesWithTheirPicturesAndRecords) {
+    const std::string folder = testsupport::HomeRoot() + "/rec_combined/";
+    testsupport::RemoveTree(folder);
+    const std::vector<std::string> sources = {WriteRecorder264(folder + "a/", std::nullopt),
+                                              WriteRecorder264(folder + "b/", std::nullopt)};
+    core::MakeFolders(folder + "out/", 0700);
+    ReadBack expected;
+    for (const std::string& source : sources) {
+        const ReadBack part = ReadThroughEngine(source);
+        expected.pictures.insert(expected.pictures.end(), part.pictures.begin(), part.pictures.end());
+        expected.records.insert(expected.records.end(), part.records.begin(), part.records.end());
+    }
+    ASSERT_EQ(expected.pictures.size(), 2u * kRecorderPictures);
+    ASSERT_EQ(expected.records.size(), 2u * kRecorderPictures * kFrameIntervalMs / kRecorderInfoMs);
+
+    for (const std::string name : {"H20160305-101500P1N110.264", "H20160305-101500P1N110.avi"}) {
+        SCOPED_TRACE(name);
+        const std::string output = folder + "out/" + name;
+        ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
+        const ReadBack joined = ReadThroughEngine(output);
+        ASSERT_EQ(joined.pictures.size(), expected.pictures.size());
+        for (size_t i = 0; i < joined.pictures.size(); ++i) {
+            ASSERT_EQ(joined.pictures[i].second, expected.pictures[i].second) << "picture " << i;
+            if (i > 0) {
+                // The second part follows one frame interval after the first.
+                ASSERT_EQ(joined.pictures[i].first - joined.pictures[i - 1].first, uint64_t{kFrameIntervalMs} * 1000)
+                    << "picture " << i;
+            }
+        }
+        ExpectSameRecords(joined.records, expected.records);
+    }
+}
+
+// Parts of different sizes are encoded again; the recorder file takes the
+// new pictures with the records of both parts, in time order behind the
+// encoder's delay.
+TEST_F(RecorderConvertTest, CombinedSlotsEncodedAgainKeepTheirRecordsInTheRecordersFile) {
+    const std::string folder = testsupport::HomeRoot() + "/rec_combined_encoded/";
+    testsupport::RemoveTree(folder);
+    mediastreams::H264Options small;
+    small.width = 176;
+    small.height = 144;
+    const std::vector<std::string> sources = {WriteRecorder264(folder + "a/", std::nullopt),
+                                              WriteRecorder264(folder + "b/", std::nullopt, small)};
+    core::MakeFolders(folder + "out/", 0700);
+    const std::string output = folder + "out/H20160305-101500P1N110.264";
+    zentho::SetLibx264MissingForTests(true);
+    EXPECT_EQ(Combine(sources, output).first, kUnset) << "MPEG-4 has no place in it";
+    zentho::SetLibx264MissingForTests(false);
+    EXPECT_FALSE(Exists(output));
+    EXPECT_FALSE(Exists(folder + "out/H20160305-101500P1N110.part.264"));
+    ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
+
+    const ReadBack joined = ReadThroughEngine(output);
+    ASSERT_EQ(joined.pictures.size(), 2u * kRecorderPictures);
+    for (size_t i = 1; i < joined.pictures.size(); ++i)
+        ASSERT_EQ(joined.pictures[i].first - joined.pictures[i - 1].first, uint64_t{kFrameIntervalMs} * 1000) << i;
+    std::vector<std::pair<uint64_t, ExtInfoBlocks>> expected = ReadThroughEngine(sources[0]).records;
+    const auto second = ReadThroughEngine(sources[1]).records;
+    expected.insert(expected.end(), second.begin(), second.end());
+    ExpectSameRecords(joined.records, expected);
+
+    int again = kUnset;
+    ASSERT_EQ(OpenConvert(RecorderGroup({output}), &again), 0);
+    const std::string mp4 = folder + "out/again.mp4";
+    ASSERT_EQ(ConvertAndWait(again, 0, 20000, mp4).back(), std::make_pair(1, 0));
+    std::vector<int> numbers;
+    for (int part = 0; part < 2; ++part)
+        for (int number = 0; number < kRecorderPictures; ++number) numbers.push_back(number);
+    EXPECT_EQ(DecodedNumbers(mp4), numbers);
 }
 
 TEST_F(RecorderConvertTest, ComposedPicturesGoIntoTheRecordersFormatOnlyAsH264) {

@@ -1,0 +1,37 @@
+// The output a conversion or a combining job writes for a path, chosen by
+// its extension: a recorder file (".264", or ".avi" where the module's writer
+// takes the path) through the writer of the module that read the source,
+// else MP4 or AVI through libavformat.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "outside/zentho/audio_format.h"
+#include "outside/zentho/channel_reader.h"
+#include "outside/zentho/container_output.h"
+#include "outside/zentho/convert_output.h"
+#include "outside/zentho/group_timeline.h"
+#include "outside/zentho/loaded_module.h"
+
+namespace zentho {
+
+struct OutputSource {
+    const LoadedModule* module = nullptr;  // that read the source
+    // Of the group the output starts with: its master channel's header block
+    // heads a recorder file, its start gives the frames their clock times.
+    const ChannelReader* master = nullptr;
+    const GroupTimeline* timeline = nullptr;
+    std::optional<AudioFormat> sound;  // none: a silent output
+    bool h264 = true;                  // the pictures written are H.264 (recorder files carry nothing else)
+    ContainerTexts texts;
+};
+
+// The output under `temporaryPath` (which keeps the extension and first
+// letter the module's writer chooses by); null when neither a module's
+// writer nor a muxer writes `path`'s kind.
+std::unique_ptr<ConvertOutput> MakeConvertOutput(const std::string& path, const std::string& temporaryPath,
+                                                 const OutputSource& source);
+
+}  // namespace zentho
