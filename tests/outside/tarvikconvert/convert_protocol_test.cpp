@@ -16,28 +16,11 @@
 #include "outside/tarvikconvert/convert_task.h"
 #include "outside/tarvikconvert/converter_arguments.h"
 #include "outside/tarvikconvert/converter_secrets.h"
-#include "platform/core/shared_memory.h"
+#include "tests/outside/tarvikconvert/test_segment.h"
 
 namespace {
 
-class Segment {
-public:
-    explicit Segment(int places)
-        : name_("/corvane-protocol-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter_)),
-          player_(*core::SharedMemory::Create(name_, ConvertMappingSize(places))),
-          converter_(*core::SharedMemory::Open(name_)) {}
-    ~Segment() { core::SharedMemory::Unlink(name_); }
-
-    const std::string& Name() const { return name_; }
-    core::SharedMemory& Player() { return player_; }
-    core::SharedMemory& Converter() { return converter_; }
-
-private:
-    static inline int counter_ = 0;
-    std::string name_;
-    core::SharedMemory player_;
-    core::SharedMemory converter_;
-};
+using Segment = convertertest::TestSegment;
 
 ConvertTask SampleTask() {
     ConvertTask task;
