@@ -84,9 +84,9 @@ void ConvertScheduler::SetSlotInUse(int place, int value) {
 
 int ConvertScheduler::FindFreeSlot(int n) {
     if (!segment_) return -1;
-    auto slots = SlotsOf(*segment_, places_);
+    auto shared = SlotsOf(*segment_, places_);
     for (int place = 0; place < n && place < places_; ++place)
-        if (SlotInUse(slots.tasks[place]) == 0 && placeState_[place].group < 0) return place;
+        if (SlotInUse(shared.tasks[place]) == 0 && placeState_[place].group < 0) return place;
     return -1;
 }
 
@@ -104,15 +104,15 @@ bool ConvertScheduler::Start(BatchSnapshot snapshot, ConvertSchedulerEvents even
 void ConvertScheduler::Stop() {
     stop_ = true;
     if (segment_) {
-        auto slots = SlotsOf(*segment_, places_);
+        auto shared = SlotsOf(*segment_, places_);
         {
             std::lock_guard lock(taskLock_);
             for (int place = 0; place < places_; ++place) {
-                ::SetSlotInUse(slots.tasks[place], 0);
-                WakeConverter(slots.statuses[place]);
+                ::SetSlotInUse(shared.tasks[place], 0);
+                WakeConverter(shared.statuses[place]);
             }
         }
-        RingDoorbell(*slots.header);
+        RingDoorbell(*shared.header);
     }
     std::unique_lock lock(doneLock_);
     done_.wait_for(lock, std::chrono::seconds(1), [this] { return !threadRunning_.load(); });
@@ -123,11 +123,11 @@ void ConvertScheduler::Join() {
 }
 
 void ConvertScheduler::Run() {
-    auto slots = SlotsOf(*segment_, places_);
+    auto shared = SlotsOf(*segment_, places_);
     size_t next = 0;
     bool announced = false;
     while (!stop_) {
-        const int32_t seen = DoorbellCount(*slots.header);
+        const int32_t seen = DoorbellCount(*shared.header);
         PollStatus(places_);
         if (next >= snapshot_.groups.size()) {
             if (!announced) {
@@ -140,7 +140,7 @@ void ConvertScheduler::Run() {
                 for (const Place& place : placeState_) busy = busy || place.group >= 0;
             }
             if (!busy) break;
-            WaitDoorbell(*slots.header, seen, kPassMs);
+            WaitDoorbell(*shared.header, seen, kPassMs);
             continue;
         }
         if (!snapshot_.groups[next].hasCheckedRow) {
@@ -158,7 +158,7 @@ void ConvertScheduler::Run() {
             }
             if (place >= 0) StartTask(place, next++);
         }
-        if (place < 0) WaitDoorbell(*slots.header, seen, kPassMs);
+        if (place < 0) WaitDoorbell(*shared.header, seen, kPassMs);
     }
     if (stop_) EndConverters();
     snapshot_.secrets.Wipe();
@@ -170,16 +170,16 @@ void ConvertScheduler::Run() {
 }
 
 void ConvertScheduler::StartTask(int place, size_t group) {
-    auto slots = SlotsOf(*segment_, places_);
+    auto shared = SlotsOf(*segment_, places_);
     const BatchGroup& entry = snapshot_.groups[group];
-    ::SetSlotInUse(slots.tasks[place], 1);
-    if (!WriteTask(slots.tasks[place], entry.task)) {
-        ::SetSlotInUse(slots.tasks[place], 0);
+    ::SetSlotInUse(shared.tasks[place], 1);
+    if (entry.task.output.empty() || !WriteTask(shared.tasks[place], entry.task)) {
+        ::SetSlotInUse(shared.tasks[place], 0);
         if (events_.report) events_.report(entry.key, 1, 1);
         return;
     }
-    FillHeader(*slots.header, snapshot_.header);
-    ResetStatus(slots.statuses[place], static_cast<int32_t>(group + 1));
+    FillHeader(*shared.header, snapshot_.header);
+    ResetStatus(shared.statuses[place], static_cast<int32_t>(group + 1));
     if (events_.taskStarted) events_.taskStarted(entry.key);
 
     // The secrets go through the converter's standard input only: a socket,
@@ -198,7 +198,7 @@ void ConvertScheduler::StartTask(int place, size_t group) {
         close(ends[1]);
     }
     if (!child) {
-        ::SetSlotInUse(slots.tasks[place], 0);
+        ::SetSlotInUse(shared.tasks[place], 0);
         if (events_.report) events_.report(entry.key, 1, 1);
         return;
     }
@@ -223,18 +223,18 @@ void ConvertScheduler::EndPlace(int place, int state, int value, bool report) {
 void ConvertScheduler::PollStatus(int n) {
     std::lock_guard lock(pollLock_);
     if (!segment_) return;
-    auto slots = SlotsOf(*segment_, places_);
+    auto shared = SlotsOf(*segment_, places_);
     for (int place = 0; place < n && place < places_; ++place) {
         Place& entry = placeState_[place];
         if (entry.group < 0) continue;
-        auto report = TakeReport(slots.statuses[place]);
+        auto report = TakeReport(shared.statuses[place]);
         // Converters report before they exit: an exited one's slot is read once more.
-        if (!report && entry.child && entry.child->TryReap()) report = TakeReport(slots.statuses[place]);
+        if (!report && entry.child && entry.child->TryReap()) report = TakeReport(shared.statuses[place]);
         if (report) {
             const bool ours = report->context == entry.group + 1;
             const int key = snapshot_.groups[entry.group].key;
             if (report->done == 1) EndPlace(place, report->state, report->value, false);
-            AckReport(slots.statuses[place]);
+            AckReport(shared.statuses[place]);
             if (ours && events_.report) events_.report(key, report->state, report->value);
             continue;
         }
@@ -273,6 +273,6 @@ void ConvertScheduler::EndConverters() {
         entry.child.reset();
         entry.group = -1;
     }
-    auto slots = SlotsOf(*segment_, places_);
-    for (int place = 0; place < places_; ++place) ::SetSlotInUse(slots.tasks[place], 0);
+    auto shared = SlotsOf(*segment_, places_);
+    for (int place = 0; place < places_; ++place) ::SetSlotInUse(shared.tasks[place], 0);
 }

@@ -20,6 +20,8 @@
 #include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
 #include "tests/support/wait_until.h"
+#include "outside/tarvikconvert/convert_mapping.h"
+#include "outside/tarvikconvert/convert_reports.h"
 #include "tools/convert_output_name.h"
 #include "tools/convert_scheduler.h"
 
@@ -225,6 +227,65 @@ TEST(ConvertScheduler, AStopEndsHangingAndStubbornConvertersWithinItsBounds) {
     ASSERT_TRUE(real.Start(Snapshot({Group(0, out + "next.mp4")}), next.Events()));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return next.Finished() == 1 && !real.Running(); }));
     EXPECT_EQ(next.ends, (std::map<int, int>{{0, 0}}));
+}
+
+TEST(ConvertScheduler, TheHeaderCarriesTheBatchValuesAndColoursOnlyWhenAsked) {
+    const std::string out = NewFolder("header");
+    for (const bool videoConvert : {false, true}) {
+        const std::string dump = out + (videoConvert ? "with" : "without");
+        ConvertScheduler scheduler(Script("dump", "cp \"/dev/shm$1\" '" + dump + "'"), 2);
+        ASSERT_TRUE(scheduler.MapSharedMemory());
+        auto snapshot = Snapshot({Group(0, out + "g0.mp4")});
+        snapshot.header.videoConvert = videoConvert;
+        for (int i = 0; i < 8; ++i) snapshot.header.videoFlags[i] = 1;
+        snapshot.header.saturation = 11;
+        snapshot.header.hue = 12;
+        snapshot.header.brightness = 13;
+        snapshot.header.contrast = 14;
+        snapshot.header.frameGapLimit = -5;
+        snapshot.header.maxIFrame = 250;
+        snapshot.header.descriptionFile = 1;
+        Recorder recorder;
+        ASSERT_TRUE(scheduler.Start(std::move(snapshot), recorder.Events()));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return recorder.Finished() == 1 && !scheduler.Running(); }));
+        EXPECT_EQ(recorder.ends, (std::map<int, int>{{0, 1}})) << "it exited without a report";
+
+        std::ifstream file(dump, std::ios::binary);
+        ConvertShmHeader header{};
+        ASSERT_TRUE(file.read(reinterpret_cast<char*>(&header), sizeof header));
+        EXPECT_EQ(header.frameGapLimit, 0) << "a negative limit is written as 0";
+        EXPECT_EQ(header.maxIFrame, 250);
+        EXPECT_EQ(header.descriptionFile, 1);
+        EXPECT_STREQ(reinterpret_cast<const char*>(header.openParam), "avsrc_multi.so");
+        for (int channel = 0; channel < 16; ++channel)
+            EXPECT_EQ(header.videoFlags[channel], videoConvert && channel < 8 ? 1 : 0) << channel;
+        EXPECT_EQ(header.saturation, videoConvert ? 11 : 0);
+        EXPECT_EQ(header.contrast, videoConvert ? 14 : 0);
+    }
+}
+
+TEST(ConvertScheduler, AReportWithoutTheGroupsTokenIsDroppedButFreesItsPlace) {
+    const std::string out = NewFolder("token");
+    const std::string gate = out + "gate";
+    ConvertScheduler scheduler(Script("waiting", "while [ ! -e '" + gate + "' ]; do sleep 0.02; done"), 1);
+    ASSERT_TRUE(scheduler.MapSharedMemory());
+    Recorder recorder;
+    ASSERT_TRUE(scheduler.Start(Snapshot({Group(0, out + "g0.mp4")}), recorder.Events()));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        std::lock_guard lock(recorder.mutex_);
+        return recorder.started.size() == 1;
+    }));
+    auto segment = core::SharedMemory::Open(scheduler.SegmentName());
+    ASSERT_TRUE(segment);
+    auto shared = *ViewConvertSlots(segment->Data(), segment->Size(), 1);
+    shared.statuses[0].context = 0;
+    ASSERT_TRUE(PostReport(shared.statuses[0], 1, 0, 1));
+    std::ofstream(gate) << "";
+    RingDoorbell(*shared.header);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !scheduler.Running(); }));
+    EXPECT_TRUE(recorder.ends.empty());
+    EXPECT_EQ(TakeReport(shared.statuses[0]), std::nullopt) << "acknowledged";
+    EXPECT_EQ(scheduler.FindFreeSlot(1), 0);
 }
 
 TEST(ConvertScheduler, EverySchedulerHasItsOwnPrivateSegmentUnlinkedAtItsEnd) {
