@@ -99,7 +99,9 @@ public:
 private:
     struct Place {
         std::optional<core::ChildProcess> child;
-        int group = -1;  // index into the snapshot; -1 when free
+        // Index into the snapshot; -1 when free. Atomic: FindFreeSlot reads it
+        // from other threads without the poll lock.
+        std::atomic<int> group{-1};
     };
 
     void Run();
