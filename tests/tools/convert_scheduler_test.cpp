@@ -181,6 +181,43 @@ TEST(ConvertScheduler, TwoPlacesConvertEveryCheckedGroupAndSkipTheOthers) {
     EXPECT_EQ(again.ends, (std::map<int, int>{{0, 0}})) << "a new batch after one that ended by itself";
 }
 
+TEST(ConvertScheduler, WithBothPlacesHeldNoThirdConverterStartsUntilOneIsReleased) {
+    const std::string out = NewFolder("gates");
+    // Each stand-in waits at its place's gate ($2, the task offset), then
+    // exits without a report, which fails its group and frees its place.
+    const std::string gated = Script("gated", "while [ ! -e '" + out + "go.'\"$2\" ]; do sleep 0.02; done");
+    ConvertScheduler scheduler(gated, 2);
+    ASSERT_TRUE(scheduler.MapSharedMemory());
+    Recorder recorder;
+    size_t startedAtFirstEnd = 0;
+    auto events = recorder.Events();
+    auto report = events.report;
+    events.report = [&](int key, int state, int value) {
+        {
+            std::lock_guard lock(recorder.mutex_);
+            if (recorder.ends.empty()) startedAtFirstEnd = recorder.started.size();
+        }
+        report(key, state, value);
+    };
+    ASSERT_TRUE(scheduler.Start(Snapshot({Group(0, out + "g0.mp4"), Group(1, out + "g1.mp4"),
+                                          Group(2, out + "g2.mp4")}),
+                                std::move(events)));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        std::lock_guard lock(recorder.mutex_);
+        return recorder.started.size() == 2;
+    }));
+    std::ofstream(out + "go.1048") << "";
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        std::lock_guard lock(recorder.mutex_);
+        return recorder.started.size() == 3;
+    }));
+    EXPECT_EQ(startedAtFirstEnd, 2u) << "the third started only after a place was freed";
+    std::ofstream(out + "go.5552") << "";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return recorder.Finished() == 3 && !scheduler.Running(); }));
+    EXPECT_EQ(recorder.started, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(recorder.ends, (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}}));
+}
+
 TEST(ConvertScheduler, AMissingOrCrashingConverterFailsItsGroupAndTheBatchStillEnds) {
     const std::string out = NewFolder("failing");
     for (const bool missing : {true, false}) {
