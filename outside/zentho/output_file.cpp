@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "outside/zentho/include/output_names.h"
+
 namespace zentho {
 
 namespace {
@@ -50,10 +52,8 @@ bool FolderOfExists(const std::string& path) {
     return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-OutputFile::OutputFile(std::string finalPath) : final_(std::move(finalPath)) {
-    const size_t extension = ExtensionStart(final_);
-    temporary_ = final_.substr(0, extension) + ".part" + final_.substr(extension);
-}
+OutputFile::OutputFile(std::string finalPath)
+    : final_(std::move(finalPath)), temporary_(TemporaryOutputPath(final_)) {}
 
 OutputFile::~OutputFile() {
     if (!committed_) unlink(temporary_.c_str());

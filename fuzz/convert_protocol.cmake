@@ -1,0 +1,1 @@
+corvane_add_fuzz(convert_protocol LIBS tarvikconvert_protocol)
