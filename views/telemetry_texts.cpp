@@ -4,11 +4,30 @@
 #include <cstring>
 
 #include "app/language.h"
+#include "app/setting.h"
+#include "foundation/helpers/log.h"
 
 QString FormatSpeedText(int tenths, int unitFlag) {
     return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10) +
            (unitFlag ? QStringLiteral(" mp/h") : QStringLiteral(" km/h"));
 }
+
+bool FormatGpsPosition(const ZIDERO_GPS_INFO& gps, QString& longitude, QString& latitude) {
+    if (gps.valid == 0) return false;
+    const CSetting* setting = CSetting::GetInstance();
+    const int type = setting->GetMapType();
+    const bool corrected = type == 3 || ((type == 0 || type == 9) && setting->GetFixGps() != 0);
+    if (corrected) {
+        CLog::Write(CLog::GetInstance(), 1, "FormatGpsPosition: map type %d needs a coordinate correction, fix not shown",
+                    type);
+        return false;
+    }
+    longitude = QString::asprintf("%.07f", gps.longitude);
+    latitude = QString::asprintf("%.07f", gps.latitude);
+    return true;
+}
+
+int HeadingToCompassIndex(int degrees) { return ((degrees + 22) / 45) & 7; }
 
 double ScaleAccelToByte(int16_t axis, int16_t scale) {
     if (scale == 0) return 127;

@@ -73,6 +73,9 @@ CLumbraDlg::CLumbraDlg(FilePanelViews& filePanel, TelemetryViews& telemetry, QWi
     openWorker_ = std::make_unique<OpenWorker>(Target());
     RegisterMessages();
     RegisterOpenMessages();
+    RegisterTelemetryMessages();
+    RegisterRequestMessages();
+    engineDataTarget_ = Target();
     CreatePages();
     thumbnailWorker_ = std::make_unique<ThumbnailWorker>(filePanel_, telemetry_, Target(), videoPage_->Target(),
                                                          CSetting::GetInstance()->GetThemeFolder());
@@ -423,11 +426,6 @@ void CLumbraDlg::StopPlay() { Wall().StopPlay(); }
 void CLumbraDlg::PlayPause() { Wall().PlayPause(); }
 
 // ----- VideoWallHost -----
-
-// The map, the curves and the file list follow in the main window's next work.
-void CLumbraDlg::ShowFirstPosition(CAVPlayer&) {}
-void CLumbraDlg::OnFileOpened(const ZIDERO_FILE_INFO&, const ZIDERO_FILE_GROUP&) {}
-void CLumbraDlg::ClearMapVehicle() {}
 
 void CLumbraDlg::TrimTelemetryAfter(int secondOfDay) { telemetry_.TrimTelemetryAfter(secondOfDay); }
 
