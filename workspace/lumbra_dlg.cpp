@@ -75,6 +75,7 @@ CLumbraDlg::CLumbraDlg(FilePanelViews& filePanel, TelemetryViews& telemetry, QWi
     RegisterOpenMessages();
     RegisterTelemetryMessages();
     RegisterRequestMessages();
+    RegisterDriveMessages();
     engineDataTarget_ = Target();
     CreatePages();
     thumbnailWorker_ = std::make_unique<ThumbnailWorker>(filePanel_, telemetry_, Target(), videoPage_->Target(),
@@ -393,6 +394,10 @@ void CLumbraDlg::OnDestroy() {
     if (mapTimer_) {
         killTimer(mapTimer_);
         mapTimer_ = 0;
+    }
+    if (driveCopy_) {
+        driveCopy_->Cancel();
+        driveCopy_->Join();
     }
     StopOpenWorker();
     Wall().StopPlay();

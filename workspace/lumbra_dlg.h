@@ -28,6 +28,7 @@
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
+#include "workspace/drive_copy_job.h"
 #include "workspace/engine_data.h"
 #include "workspace/main_window_port.h"
 #include "workspace/open_result.h"
@@ -164,6 +165,10 @@ private:
     void OnCalendar();
     LRESULT OnLogPlay(const SYSTEMTIME* time);
     void OnFindFile();
+    void RegisterDriveMessages();
+    // Copies the drive's alarm slots to a folder the user picks, then opens it.
+    void OnDriveCopy(const QString& drive);
+    DriveCopyJob::Outcome RunDriveCopy(const std::vector<DriveCopyPair>& pairs);
     void InitMap();
     void OnMapMarker(const QString& text);
     void OnMapTimer();
@@ -202,6 +207,9 @@ private:
     int trackCreated_ = 0;
     ZIDERO_TERMINAL_INFO terminalInfo_{};
     ZIDERO_EXTRA_INFO lastStatus_{};
+    // The alarm slots of the last drive copy, and its job while it runs.
+    std::vector<RecordFileEntry> usbList_;
+    std::unique_ptr<DriveCopyJob> driveCopy_;
 
     mutable std::mutex listLock_;
     OpenResult lists_;
