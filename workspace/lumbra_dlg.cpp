@@ -169,6 +169,7 @@ void CLumbraDlg::OnInitDialog() {
     topBar_->SelectPageButton(0);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
+    RegisterDeviceNotices();
     setWindowTitle(ReadCustomAppTitle());
     StartRequest();
 }
@@ -395,6 +396,7 @@ void CLumbraDlg::OnDestroy() {
         killTimer(mapTimer_);
         mapTimer_ = 0;
     }
+    deviceNotices_.reset();
     if (driveCopy_) {
         driveCopy_->Cancel();
         driveCopy_->Join();

@@ -35,6 +35,7 @@
 #include "workspace/video_wall_host.h"
 
 class CDlgLoading;
+class DeviceNotices;
 class CDlgPanelVideo;
 class CDlgTop;
 class CDlgVideo;
@@ -166,6 +167,8 @@ private:
     LRESULT OnLogPlay(const SYSTEMTIME* time);
     void OnFindFile();
     void RegisterDriveMessages();
+    // Removable volumes: the notices' source and their forwarding.
+    void RegisterDeviceNotices();
     // Copies the drive's alarm slots to a folder the user picks, then opens it.
     void OnDriveCopy(const QString& drive);
     DriveCopyJob::Outcome RunDriveCopy(const std::vector<DriveCopyPair>& pairs);
@@ -223,6 +226,7 @@ private:
     std::unique_ptr<OpenWorker> openWorker_;
     std::unique_ptr<ThumbnailWorker> thumbnailWorker_;
     std::unique_ptr<TerminationSignals> termination_;
+    std::unique_ptr<DeviceNotices> deviceNotices_;
     // What the engine data callback posts to; set once at construction.
     MessageTarget engineDataTarget_;
 };

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include "foundation/helpers/log.h"
+#include "platform/gui/device_notices.h"
+#include "workspace/workspace_views.h"
 #include "workspace/drive_copy_job.h"
 #include "workspace/drive_copy_plan.h"
 #include "workspace/open_steps.h"
@@ -66,4 +68,17 @@ DriveCopyJob::Outcome CLumbraDlg::RunDriveCopy(const std::vector<DriveCopyPair>&
     const DriveCopyJob::Outcome outcome = job.Result();
     driveCopy_.reset();
     return outcome;
+}
+
+void CLumbraDlg::RegisterDeviceNotices() {
+    OnMessage(WM_DEVICECHANGE, [this](AppMessage& m) {
+        const DeviceNotice* notice = m.Payload<DeviceNotice>();
+        if (notice == nullptr) {
+            CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnDeviceChange: no notice");
+            return LRESULT(0);
+        }
+        filePanel_.OnDeviceChange(m.WParam(), *notice);
+        return LRESULT(1);
+    });
+    deviceNotices_ = std::make_unique<DeviceNotices>(Target(), std::make_unique<ProcMountTableSource>());
 }

@@ -16,6 +16,7 @@
 #include "app/alarm_type_code.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
+#include "platform/gui/device_notices.h"
 #include "plugins/common/zidero.h"
 #include "workspace/event_rows.h"
 
@@ -63,6 +64,9 @@ public:
     // Where the main window posts WM_PLAYER_RECORD_CONFIG on: the file page.
     // Default: nowhere (the post fails and frees).
     virtual MessageTarget FilePageTarget() { return {}; }
+    // A removable volume came or went (WM_DEVICECHANGE): the criteria page's
+    // question. Default: nothing.
+    virtual void OnDeviceChange(WPARAM /*event*/, const DeviceNotice& /*notice*/) {}
     // The find-file dialog, run modally over the day from `start` to `end`
     // with the input filters' names and ticks (`count` of each).
     virtual void RunFindFileDialog(const SYSTEMTIME& /*start*/, const SYSTEMTIME& /*end*/,

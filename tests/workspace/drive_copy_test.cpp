@@ -25,6 +25,7 @@
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
+#include "platform/gui/device_notices.h"
 #include "workspace/drive_copy_job.h"
 #include "workspace/drive_copy_plan.h"
 #include "workspace/lumbra_dlg.h"
@@ -223,6 +224,34 @@ TEST_F(DriveCopyWindowTest, ADriveWithoutAlarmSlotsShowsNoPicker) {
     QCoreApplication::processEvents();
     EXPECT_EQ(pickers_, 0);
     EXPECT_EQ(SendAppMessage(window, WM_PLAYER_USB_COPY, 0, 0), 1);
+}
+
+// Records the volume notices the main window forwards.
+class NoticedFilePanel : public FilePanelViews {
+public:
+    void OnDeviceChange(WPARAM event, const DeviceNotice& notice) override {
+        events.push_back(event);
+        folders.push_back(notice.mountFolder);
+    }
+    std::vector<WPARAM> events;
+    std::vector<std::string> folders;
+};
+
+TEST_F(DriveCopyWindowTest, VolumeNoticesReachTheFilePanelAndTheStartGoesOn) {
+    NoticedFilePanel panel;
+    CLumbraDlg window(panel, telemetry_);
+    window.OnInitDialog();
+    EXPECT_FALSE(window.windowTitle().isEmpty());
+    DeviceNotice notice;
+    notice.event = DBT_DEVICEARRIVAL;
+    notice.type = DBT_DEVTYP_VOLUME;
+    notice.mountFolder = "/media/u/MY STICK/";
+    PostAppMessage(window.Target(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0, MakePayload<DeviceNotice>(notice));
+    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_EQ(panel.events, std::vector<WPARAM>{DBT_DEVICEARRIVAL});
+    EXPECT_EQ(panel.folders, std::vector<std::string>{"/media/u/MY STICK/"});
+    EXPECT_EQ(SendAppMessage(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0), 0);
+    EXPECT_EQ(panel.events.size(), 1u);
 }
 
 }  // namespace
