@@ -80,5 +80,6 @@ void CLumbraDlg::RegisterDeviceNotices() {
         filePanel_.OnDeviceChange(m.WParam(), *notice);
         return LRESULT(1);
     });
-    deviceNotices_ = std::make_unique<DeviceNotices>(Target(), std::make_unique<ProcMountTableSource>());
+    deviceNotices_ = std::make_unique<DeviceNotices>(Target(), std::make_unique<ProcMountTableSource>(),
+                                                     std::make_unique<UdevDeviceSource>());
 }

@@ -51,15 +51,47 @@ private:
     int fd_ = -1;
 };
 
+// Devices added and removed (the subsystems "usb" and "block"): a
+// descriptor that turns readable when events wait, or -1 when the source
+// could not start, and the events waiting.
+class DeviceEventSource {
+public:
+    struct Event {
+        bool added = false;
+        std::string devicePath;
+    };
+    virtual ~DeviceEventSource() = default;
+    virtual int Fd() const = 0;
+    virtual std::vector<Event> TakeEvents() = 0;
+};
+
+// The kernel's device events as udev passes them on.
+class UdevDeviceSource : public DeviceEventSource {
+public:
+    UdevDeviceSource();
+    ~UdevDeviceSource() override;
+    int Fd() const override;
+    std::vector<Event> TakeEvents() override;
+
+private:
+    struct udev* udev_ = nullptr;
+    struct udev_monitor* monitor_ = nullptr;
+};
+
 class DeviceNotices : public QObject {
 public:
-    // Reads the table once (those mounts send nothing) and watches it.
-    DeviceNotices(MessageTarget target, std::unique_ptr<MountTableSource> mounts, QObject* parent = nullptr);
+    // Reads the table once (those mounts send nothing) and watches it, and
+    // the device events when given. A device source that could not start
+    // writes one warning line; the volumes are watched all the same.
+    DeviceNotices(MessageTarget target, std::unique_ptr<MountTableSource> mounts,
+                  std::unique_ptr<DeviceEventSource> devices = nullptr, QObject* parent = nullptr);
     ~DeviceNotices() override;
 
     // Reads the table again and posts one notice per volume that went, then
     // one per volume that came. Returns the number posted.
     int OnMountTableChanged();
+    // Posts one device-interface notice per waiting device event.
+    int OnDeviceEvents();
 
 private:
     static std::vector<core::MountEntry> BlockDeviceMounts(const std::string& table);
@@ -69,5 +101,7 @@ private:
     std::unique_ptr<MountTableSource> mounts_;
     std::vector<core::MountEntry> known_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<DeviceEventSource> devices_;
+    std::unique_ptr<QSocketNotifier> deviceNotifier_;
     int posted_ = 0;
 };

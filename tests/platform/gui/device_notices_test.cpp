@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 
+#include <unistd.h>
+
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,49 @@ TEST(DeviceNoticesTest, TheProcessMountTableIsReadAndWatched) {
     NoticeCollector collector;
     DeviceNotices notices(collector.Target(), std::make_unique<ProcMountTableSource>());
     EXPECT_EQ(notices.OnMountTableChanged(), 0);
+}
+
+// Device events fed through a pipe's read end, or a source that failed.
+class FedDevices : public DeviceEventSource {
+public:
+    FedDevices(int fd, std::vector<Event> events) : fd_(fd), events_(std::move(events)) {}
+    int Fd() const override { return fd_; }
+    std::vector<Event> TakeEvents() override { return std::exchange(events_, {}); }
+
+private:
+    int fd_;
+    std::vector<Event> events_;
+};
+
+TEST(DeviceNoticesTest, DeviceEventsBecomeInterfaceNoticesAndAFailedSourceLeavesTheVolumes) {
+    std::string table = "/dev/sda1 / ext4 rw 0 0\n";
+    NoticeCollector collector;
+    int seenType = 0;
+    collector.OnMessage(WM_DEVICECHANGE, [&](AppMessage& m) {
+        const DeviceNotice* notice = m.Payload<DeviceNotice>();
+        seenType = notice->type;
+        collector.seen.push_back((m.WParam() == DBT_DEVICEARRIVAL ? "+" : "-") + notice->devicePath);
+        return LRESULT(1);
+    });
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    DeviceNotices notices(collector.Target(), std::make_unique<FedMountTable>(&table),
+                          std::make_unique<FedDevices>(pipeFds[0], std::vector<DeviceEventSource::Event>{
+                                                                        {true, "/devices/usb1/1-1"},
+                                                                        {false, "/devices/usb1/1-1"}}));
+    EXPECT_EQ(notices.OnDeviceEvents(), 2);
+    QCoreApplication::sendPostedEvents(&collector);
+    EXPECT_EQ(collector.seen, (std::vector<std::string>{"+/devices/usb1/1-1", "-/devices/usb1/1-1"}));
+    EXPECT_EQ(seenType, DBT_DEVTYP_DEVICEINTERFACE);
+
+    collector.seen.clear();
+    DeviceNotices withoutDevices(collector.Target(), std::make_unique<FedMountTable>(&table),
+                                 std::make_unique<FedDevices>(-1, std::vector<DeviceEventSource::Event>{{true, "x"}}));
+    EXPECT_EQ(withoutDevices.OnDeviceEvents(), 0);
+    table += "/dev/sdc1 /media/c ext2 rw 0 0\n";
+    EXPECT_EQ(withoutDevices.OnMountTableChanged(), 1);
+    close(pipeFds[0]);
+    close(pipeFds[1]);
 }
 
 }  // namespace
