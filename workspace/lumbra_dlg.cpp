@@ -73,6 +73,10 @@ CLumbraDlg::CLumbraDlg(FilePanelViews& filePanel, TelemetryViews& telemetry, QWi
     openWorker_ = std::make_unique<OpenWorker>(Target());
     RegisterMessages();
     RegisterOpenMessages();
+    RegisterTelemetryMessages();
+    RegisterRequestMessages();
+    RegisterDriveMessages();
+    engineDataTarget_ = Target();
     CreatePages();
     thumbnailWorker_ = std::make_unique<ThumbnailWorker>(filePanel_, telemetry_, Target(), videoPage_->Target(),
                                                          CSetting::GetInstance()->GetThemeFolder());
@@ -165,6 +169,7 @@ void CLumbraDlg::OnInitDialog() {
     topBar_->SelectPageButton(0);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
+    RegisterDeviceNotices();
     setWindowTitle(ReadCustomAppTitle());
     StartRequest();
 }
@@ -391,6 +396,11 @@ void CLumbraDlg::OnDestroy() {
         killTimer(mapTimer_);
         mapTimer_ = 0;
     }
+    deviceNotices_.reset();
+    if (driveCopy_) {
+        driveCopy_->Cancel();
+        driveCopy_->Join();
+    }
     StopOpenWorker();
     Wall().StopPlay();
     telemetry_.FreeMap();
@@ -423,11 +433,6 @@ void CLumbraDlg::StopPlay() { Wall().StopPlay(); }
 void CLumbraDlg::PlayPause() { Wall().PlayPause(); }
 
 // ----- VideoWallHost -----
-
-// The map, the curves and the file list follow in the main window's next work.
-void CLumbraDlg::ShowFirstPosition(CAVPlayer&) {}
-void CLumbraDlg::OnFileOpened(const ZIDERO_FILE_INFO&, const ZIDERO_FILE_GROUP&) {}
-void CLumbraDlg::ClearMapVehicle() {}
 
 void CLumbraDlg::TrimTelemetryAfter(int secondOfDay) { telemetry_.TrimTelemetryAfter(secondOfDay); }
 

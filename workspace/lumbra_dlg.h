@@ -29,11 +29,14 @@
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
+#include "workspace/drive_copy_job.h"
+#include "workspace/engine_data.h"
 #include "workspace/main_window_port.h"
 #include "workspace/open_result.h"
 #include "workspace/video_wall_host.h"
 
 class CDlgLoading;
+class DeviceNotices;
 class CDlgPanelVideo;
 class CDlgTop;
 class CDlgVideo;
@@ -73,8 +76,17 @@ public:
     std::vector<RecordFileEntry> AllFileEntries() const override;
     void SelectPickerItem(int index) override;
     CWndEvent* StatusPanel() override;
-    AVPLAY_DATA_CALLBACK DataCallback() override { return nullptr; }
+    AVPLAY_DATA_CALLBACK DataCallback() override { return &CLumbraDlg::EngineDataCallBack; }
     QColor VideoBackground() const override { return videoBackground_; }
+
+    // ----- Telemetry -----
+    // The engine data callback, on the engine thread: posts the frame's
+    // records through a copy of the window's target and touches nothing else.
+    static void EngineDataCallBack(int handle, const ZIDERO_EXT_INFO* info, int size, int time1, int time2,
+                                   void* context);
+    // The last status record's speed in tenths and its unit (1 miles).
+    int LastSpeed() const { return lastSpeed_; }
+    int LastSpeedUnit() const { return lastSpeedUnit_; }
 
     // ----- Frame -----
     // Steps 3 to 11 of the start: map, pages, size, title, start request.
@@ -108,6 +120,11 @@ public:
     OpenResult CurrentLists() const;
     std::vector<RecordFileEntry> ShownFiles() const;
 
+    // The input names of the first of the folder's recordings (at most five
+    // tried) that opens, into `names`; 1 when names were read. Each failing
+    // file shows the open-failed box. The wall plays on undisturbed.
+    int ReadIONamesFromFolder(const QString& folder, ZIDERO_IO_NAME& names);
+
     CDlgTop& TopBar() const { return *topBar_; }
     CDlgPanelVideo& VideoPage() const { return *videoPage_; }
     CDlgVideo& Wall() const;
@@ -139,6 +156,26 @@ private:
     void ClearCurves();
     void RegisterMessages();
     void RegisterOpenMessages();
+    void RegisterTelemetryMessages();
+    void RegisterRequestMessages();
+    void OnGps(const ZIDERO_GPS_INFO& gps);
+    void HandleGps(const ZIDERO_GPS_INFO& gps);
+    void HandleGpsFix(const QString& longitude, const QString& latitude, const ZIDERO_GPS_INFO& gps);
+    void CentreMap(const QString& longitude, const QString& latitude);
+    void OnStatus(const ZIDERO_EXTRA_INFO& extra, EngineTimePair pair);
+    // The played file's start plus the play time.
+    SYSTEMTIME PlayedTime() const;
+    // The first found entry with the same first path is marked played.
+    void MarkFileOpened(const ZIDERO_FILE_GROUP& entry);
+    void OnCalendar();
+    LRESULT OnLogPlay(const SYSTEMTIME* time);
+    void OnFindFile();
+    void RegisterDriveMessages();
+    // Removable volumes: the notices' source and their forwarding.
+    void RegisterDeviceNotices();
+    // Copies the drive's alarm slots to a folder the user picks, then opens it.
+    void OnDriveCopy(const QString& drive);
+    DriveCopyJob::Outcome RunDriveCopy(const std::vector<DriveCopyPair>& pairs);
     void InitMap();
     void OnMapMarker(const QString& text);
     void OnMapTimer();
@@ -170,6 +207,17 @@ private:
     bool destroyed_ = false;
     bool closing_ = false;
 
+    // Telemetry state of the played slot.
+    DWORD lastGpsTick_ = 0;
+    int16_t lastSpeed_ = 0;
+    int lastSpeedUnit_ = 0;
+    int trackCreated_ = 0;
+    ZIDERO_TERMINAL_INFO terminalInfo_{};
+    ZIDERO_EXTRA_INFO lastStatus_{};
+    // The alarm slots of the last drive copy, and its job while it runs.
+    std::vector<RecordFileEntry> usbList_;
+    std::unique_ptr<DriveCopyJob> driveCopy_;
+
     mutable std::mutex listLock_;
     OpenResult lists_;
     std::vector<RecordFileEntry> shownFiles_;
@@ -182,4 +230,7 @@ private:
     std::unique_ptr<OpenWorker> openWorker_;
     std::unique_ptr<ThumbnailWorker> thumbnailWorker_;
     std::unique_ptr<TerminationSignals> termination_;
+    std::unique_ptr<DeviceNotices> deviceNotices_;
+    // What the engine data callback posts to; set once at construction.
+    MessageTarget engineDataTarget_;
 };

@@ -100,6 +100,8 @@ void CLumbraDlg::RegisterOpenMessages() {
     OnMessage(WM_COMMAND, [this](AppMessage& m) {
         if ((m.WParam() & 0xFFFF) == kOpenFolderCommand)
             OnOpenFolderCommand();
+        else if ((m.WParam() & 0xFFFF) == kFindFileCommand)
+            OnFindFile();
         return LRESULT(0);
     });
 }

@@ -54,3 +54,21 @@ constexpr UINT WM_PLAYER_CHANNELS_READY = WM_USER + 4145;
 constexpr UINT WM_PLAYER_PICKER_READY = WM_USER + 4146;
 // A full open's days, groups and events were searched.
 constexpr UINT WM_PLAYER_SEARCHED = WM_USER + 4147;
+
+// The engine thread's records of a played frame's information, each with an
+// owned payload (engine_data.h): a GPS fix, a status block, a sensor block.
+constexpr UINT WM_PLAYER_GPS = WM_USER + 4102;
+constexpr UINT WM_PLAYER_STATUS = WM_USER + 4103;
+constexpr UINT WM_PLAYER_SENSOR = WM_USER + 4104;
+// The calendar's day was chosen (wParam 1026): open that day's folder.
+constexpr UINT WM_PLAYER_CALENDAR = WM_USER + 4133;
+constexpr WPARAM kCalendarDay = 1026;
+// The record configuration changed; the main window posts it on to the file page.
+constexpr UINT WM_PLAYER_RECORD_CONFIG = WM_USER + 4150;
+// The find-file command of the main window (WM_COMMAND wParam).
+constexpr WPARAM kFindFileCommand = 32776;
+// Sent by the criteria page about a removable drive: wParam points to the
+// drive's mount folder (a QString valid during the call). Copy its alarm
+// recordings to a chosen folder, or open it; both return 1.
+constexpr UINT WM_PLAYER_USB_COPY = WM_APP + 1024;
+constexpr UINT WM_PLAYER_USB_OPEN = WM_APP + 1025;

@@ -9,12 +9,14 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "app/alarm_type_code.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
+#include "platform/gui/device_notices.h"
 #include "plugins/common/zidero.h"
 #include "workspace/event_rows.h"
 
@@ -59,6 +61,16 @@ public:
     // Where WM_PLAYER_CHANNELS_READY goes once the lanes are built: the
     // channel page. Default: nowhere (the post fails and frees).
     virtual MessageTarget ChannelsTarget() { return {}; }
+    // Where the main window posts WM_PLAYER_RECORD_CONFIG on: the file page.
+    // Default: nowhere (the post fails and frees).
+    virtual MessageTarget FilePageTarget() { return {}; }
+    // A removable volume came or went (WM_DEVICECHANGE): the criteria page's
+    // question. Default: nothing.
+    virtual void OnDeviceChange(WPARAM /*event*/, const DeviceNotice& /*notice*/) {}
+    // The find-file dialog, run modally over the day from `start` to `end`
+    // with the input filters' names and ticks (`count` of each).
+    virtual void RunFindFileDialog(const SYSTEMTIME& /*start*/, const SYSTEMTIME& /*end*/,
+                                   const QString* /*ioNames*/, int* /*ioChecks*/, int /*count*/) {}
 };
 
 class TelemetryViews {
@@ -83,6 +95,37 @@ public:
     // After a seek or a jump: the map track cleared, and the curves drop
     // their points after `secondOfDay`.
     virtual void TrimTelemetryAfter(int /*secondOfDay*/) {}
+
+    // A played frame's telemetry, at the pace the main window hands it on.
+    // time1 and time2 are the frame's time stamp halves (EngineTimePair).
+    virtual void SpeedCurveSetSpeedUnit(int /*flag*/) {}
+    virtual void SpeedCurveAddSample(int /*time1*/, int /*time2*/, int /*value*/) {}
+    virtual void IOAddSample(int /*time1*/, int /*time2*/, int /*bits*/, int /*unused*/) {}
+    virtual void TemplateAddSample(int /*time1*/, int /*time2*/, int /*value*/) {}
+    virtual void SensorAddSample(int /*time1*/, int /*time2*/, const ZIDERO_SENSOR_INFO& /*sensor*/) {}
+    // The opened file's start and length, handed to each curve; the sensor
+    // curve also takes the length alone and its span in seconds of the day.
+    virtual void SpeedCurveSetFileTime(const ZIDERO_FILE_INFO& /*info*/) {}
+    virtual void SpeedCurveUpdateTimeRange() {}
+    virtual void IOSetFileTime(const ZIDERO_FILE_INFO& /*info*/) {}
+    virtual void IOUpdateTimeRange() {}
+    virtual void TemplateSetFileTime(const ZIDERO_FILE_INFO& /*info*/) {}
+    virtual void TemplateUpdateTimeRange() {}
+    virtual void SensorSetFileTime(const ZIDERO_FILE_INFO& /*info*/) {}
+    virtual void SensorUpdateTimeRange() {}
+    virtual void SensorSetDuration(uint32_t /*durationMs*/) {}
+    virtual void SensorSetTimeRange(int /*fromSecond*/, int /*toSecond*/) {}
+
+    // The map's vehicle and track; `id` 0 is the played recording's.
+    virtual void SetCenter(const QString& /*longitude*/, const QString& /*latitude*/) {}
+    // Creates the track when none exists; 1 when one exists.
+    virtual int EnsureTrack(int /*id*/) { return 0; }
+    virtual void UpdateVehicle(int /*id*/, const QString& /*name*/, const QString& /*longitude*/,
+                               const QString& /*latitude*/, const QString& /*speedText*/, int /*sector*/,
+                               const ZIDERO_GPS_INFO& /*gps*/, const ZIDERO_EXTRA_INFO& /*extra*/,
+                               const SYSTEMTIME& /*time*/, const QString& /*secondName*/) {}
+    virtual void DeleteVehicle(int /*id*/) {}
+    virtual void DeleteTrack(int /*id*/) {}
 
     // The calendar.
     virtual void SetRecordDays(const std::vector<ZIDERO_DAY_INFO>& /*days*/,

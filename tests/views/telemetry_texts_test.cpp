@@ -1,7 +1,11 @@
-// The speed text, the sensor scaling and the alarm-type names.
+// The speed text, the sensor scaling, the alarm-type names, the position
+// texts and the compass sector.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/language.h"
+#include "app/setting.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 #include "views/texts/telemetry_texts.h"
@@ -69,6 +73,60 @@ TEST_F(AlarmTypeNameTest, ARecordedNameIsReadAsUtf8WithinItsField) {
     EXPECT_EQ(FormatAlarmTypeNameA(1002, "T\xc3\xbcr"), QStringLiteral("T\u00fcr10160"));
     const std::string unterminated(300, 'n');
     EXPECT_EQ(FormatAlarmTypeNameA(1002, unterminated.c_str()).size(), 260 + 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompassIndexTest, EachSectorCoversFortyFiveDegreesAroundItsCentre) {
+    const std::pair<int, int> cases[] = {{0, 0},   {22, 0},  {23, 1},  {67, 1},  {68, 2},  {112, 2},
+                                         {157, 3}, {158, 4}, {202, 4}, {247, 5}, {292, 6}, {293, 7},
+                                         {337, 7}, {338, 0}, {359, 0}, {-22, 0}, {-23, 0}, {-67, 7}};
+    for (const auto& [degrees, sector] : cases) EXPECT_EQ(HeadingToCompassIndex(degrees), sector) << degrees;
+}
+
+// Fresh settings whose map type and fix switch each case sets.
+class GpsPositionTest : public ::testing::Test {
+protected:
+    void SetUp() override { CSetting::Release(); }
+    void TearDown() override { CSetting::Release(); }
+    static ZIDERO_GPS_INFO Fix(uint32_t valid, double longitude, double latitude) {
+        ZIDERO_GPS_INFO gps{};
+        gps.valid = valid;
+        gps.longitude = longitude;
+        gps.latitude = latitude;
+        return gps;
+    }
+};
+
+TEST_F(GpsPositionTest, SevenSignedDecimalsWithoutCorrection) {
+    QString longitude = QStringLiteral("old"), latitude = QStringLiteral("old");
+    EXPECT_FALSE(FormatGpsPosition(Fix(0, 1, 2), longitude, latitude));
+    EXPECT_EQ(longitude, QStringLiteral("old"));
+    EXPECT_EQ(latitude, QStringLiteral("old"));
+
+    ASSERT_TRUE(FormatGpsPosition(Fix(1, 113.9412345678, -22.5), longitude, latitude));
+    EXPECT_EQ(longitude, QStringLiteral("113.9412346"));
+    EXPECT_EQ(latitude, QStringLiteral("-22.5000000"));
+    ASSERT_TRUE(FormatGpsPosition(Fix(7, -0.00000004, 0), longitude, latitude));
+    EXPECT_EQ(longitude, QStringLiteral("-0.0000000"));
+    EXPECT_EQ(latitude, QStringLiteral("0.0000000"));
+}
+
+TEST_F(GpsPositionTest, MapsThatNeedACorrectionShowNoFix) {
+    struct Case {
+        int type, fix;
+        bool shown;
+    };
+    const Case cases[] = {{0, 0, true}, {9, 0, true}, {1, 1, true}, {2, 0, true},
+                          {0, 1, false}, {9, 1, false}, {3, 0, false}, {3, 1, false}};
+    for (const Case& c : cases) {
+        CSetting::GetInstance()->SetMapOptions(c.type, 0, c.fix);
+        QString longitude, latitude;
+        EXPECT_EQ(FormatGpsPosition(Fix(1, 10, 20), longitude, latitude), c.shown) << c.type << '/' << c.fix;
+        EXPECT_EQ(longitude.isEmpty(), !c.shown);
+    }
 }
 
 }  // namespace
