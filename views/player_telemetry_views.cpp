@@ -59,3 +59,89 @@ void PlayerTelemetryViews::TrimTelemetryAfter(int secondOfDay) {
     panel_->Sensor().TrimAfter(secondOfDay);
     panel_->Template().TrimAfter(secondOfDay);
 }
+
+namespace {
+
+// The frame's time stamp from its two halves, low first.
+uint64_t FrameTimestamp(int time1, int time2) {
+    return uint64_t{static_cast<uint32_t>(time2)} << 32 | static_cast<uint32_t>(time1);
+}
+
+}  // namespace
+
+void PlayerTelemetryViews::SpeedCurveSetSpeedUnit(int flag) {
+    if (panel_) panel_->Speed().SetSpeedUnit(flag);
+}
+
+void PlayerTelemetryViews::SpeedCurveAddSample(int time1, int time2, int value) {
+    if (panel_) panel_->Speed().AddSample(FrameTimestamp(time1, time2), value);
+}
+
+void PlayerTelemetryViews::IOAddSample(int time1, int time2, int bits, int unused) {
+    if (panel_) panel_->Inputs().AddSample(FrameTimestamp(time1, time2), static_cast<unsigned>(bits), unused);
+}
+
+void PlayerTelemetryViews::TemplateAddSample(int time1, int time2, int value) {
+    if (panel_) panel_->Template().AddSample(FrameTimestamp(time1, time2), static_cast<unsigned>(value));
+}
+
+void PlayerTelemetryViews::SensorAddSample(int time1, int time2, const ZIDERO_SENSOR_INFO& sensor) {
+    if (panel_) panel_->Sensor().AddSample(FrameTimestamp(time1, time2), sensor);
+}
+
+void PlayerTelemetryViews::SpeedCurveSetFileTime(const ZIDERO_FILE_INFO& info) {
+    if (panel_) panel_->Speed().SetFileTime(info);
+}
+
+void PlayerTelemetryViews::SpeedCurveUpdateTimeRange() {
+    if (panel_) panel_->Speed().UpdateTimeRange();
+}
+
+void PlayerTelemetryViews::IOSetFileTime(const ZIDERO_FILE_INFO& info) {
+    if (panel_) panel_->Inputs().SetFileTime(info);
+}
+
+void PlayerTelemetryViews::IOUpdateTimeRange() {
+    if (panel_) panel_->Inputs().UpdateTimeRange();
+}
+
+void PlayerTelemetryViews::TemplateSetFileTime(const ZIDERO_FILE_INFO& info) {
+    if (panel_) panel_->Template().SetFileTime(info);
+}
+
+void PlayerTelemetryViews::TemplateUpdateTimeRange() {
+    if (panel_) panel_->Template().UpdateTimeRange();
+}
+
+void PlayerTelemetryViews::SensorSetFileTime(const ZIDERO_FILE_INFO& info) {
+    if (panel_) panel_->Sensor().SetFileTime(info);
+}
+
+void PlayerTelemetryViews::SensorUpdateTimeRange() {
+    if (panel_) panel_->Sensor().UpdateTimeRange();
+}
+
+void PlayerTelemetryViews::SensorSetDuration(uint32_t durationMs) {
+    if (panel_) panel_->Sensor().SetFileLength(static_cast<int>(durationMs));
+}
+
+void PlayerTelemetryViews::SensorSetTimeRange(int fromSecond, int toSecond) {
+    if (panel_) panel_->Sensor().SetTimeRange(fromSecond, toSecond);
+}
+
+void PlayerTelemetryViews::SetCenter(const QString& longitude, const QString& latitude) {
+    map_.SetCenter(longitude, latitude);
+}
+
+int PlayerTelemetryViews::EnsureTrack(int /*id*/) { return map_.EnsureTrack() ? 1 : 0; }
+
+void PlayerTelemetryViews::UpdateVehicle(int id, const QString& name, const QString& longitude,
+                                         const QString& latitude, const QString& speedText, int sector,
+                                         const ZIDERO_GPS_INFO& gps, const ZIDERO_EXTRA_INFO& extra,
+                                         const SYSTEMTIME& time, const QString& secondName) {
+    map_.UpdateVehicle(id, name, longitude, latitude, speedText, sector, gps, extra, time, &secondName);
+}
+
+void PlayerTelemetryViews::DeleteVehicle(int id) { map_.DeleteVehicle(id); }
+
+void PlayerTelemetryViews::DeleteTrack(int /*id*/) { map_.DeleteTrack(); }

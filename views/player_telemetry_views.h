@@ -29,6 +29,33 @@ public:
     void SetIONames(const ZIDERO_IO_NAME& names) override;
     // The status pane of the curve panel.
     CWndEvent* StatusPanel() override;
+    // A played frame's samples; time1 and time2 are the low and high halves
+    // of its time stamp.
+    void SpeedCurveSetSpeedUnit(int flag) override;
+    void SpeedCurveAddSample(int time1, int time2, int value) override;
+    void IOAddSample(int time1, int time2, int bits, int unused) override;
+    void TemplateAddSample(int time1, int time2, int value) override;
+    void SensorAddSample(int time1, int time2, const ZIDERO_SENSOR_INFO& sensor) override;
+    // The opened file's place in the day, for each curve.
+    void SpeedCurveSetFileTime(const ZIDERO_FILE_INFO& info) override;
+    void SpeedCurveUpdateTimeRange() override;
+    void IOSetFileTime(const ZIDERO_FILE_INFO& info) override;
+    void IOUpdateTimeRange() override;
+    void TemplateSetFileTime(const ZIDERO_FILE_INFO& info) override;
+    void TemplateUpdateTimeRange() override;
+    void SensorSetFileTime(const ZIDERO_FILE_INFO& info) override;
+    void SensorUpdateTimeRange() override;
+    void SensorSetDuration(uint32_t durationMs) override;
+    void SensorSetTimeRange(int fromSecond, int toSecond) override;
+
+    // The map's vehicle and track (one track: `id` is the played recording's).
+    void SetCenter(const QString& longitude, const QString& latitude) override;
+    int EnsureTrack(int id) override;
+    void UpdateVehicle(int id, const QString& name, const QString& longitude, const QString& latitude,
+                       const QString& speedText, int sector, const ZIDERO_GPS_INFO& gps,
+                       const ZIDERO_EXTRA_INFO& extra, const SYSTEMTIME& time, const QString& secondName) override;
+    void DeleteVehicle(int id) override;
+    void DeleteTrack(int id) override;
 
     // A seek or a jump clears the map's track, and the four telemetry windows
     // drop their samples after the second.

@@ -82,4 +82,37 @@ TEST_F(PlayerTelemetryViewsTest, CallsReachThePanesAndDoNothingWithoutThePanel) 
     EXPECT_EQ(seam.StatusPanel(), nullptr);
 }
 
+// The main window's feeding calls: each reaches its pane, the two halves of
+// a frame's time stamp make one unsigned 64-bit value, and nothing happens
+// before the panel exists.
+TEST_F(PlayerTelemetryViewsTest, FramesFeedTheCurvesWithTheirWholeTimeStamps) {
+    PlayerTelemetryViews views;
+    TelemetryViews& seam = views;
+    ZIDERO_SENSOR_INFO sensor{};
+    seam.SpeedCurveAddSample(0, 0, 30);
+    seam.SensorAddSample(0, 0, sensor);
+
+    QWidget page;
+    seam.CreateCurvePanel(&page);
+    CDlgCurve& panel = *views.CurvePanel();
+    const ZIDERO_FILE_INFO file = TelemetryFileAtTen();
+    seam.SpeedCurveSetFileTime(file);
+    seam.IOSetFileTime(file);
+    seam.TemplateSetFileTime(file);
+    seam.SensorSetFileTime(file);
+    seam.SensorSetDuration(60000);
+    for (int s = 0; s < 4; ++s) {
+        seam.SpeedCurveAddSample(s * 1'000'000, 0, 30);
+        seam.IOAddSample(s * 1'000'000, 0, s % 2, 0);
+        seam.TemplateAddSample(s * 1'000'000, 0, 25);
+    }
+    seam.SensorAddSample(-1, 1, sensor);
+    EXPECT_EQ(panel.Speed().Curve().GetPointCount(), 4);
+    EXPECT_EQ(panel.Inputs().Lane(0).Samples().size(), 4u);
+    EXPECT_EQ(panel.Template().Painter(CWndCurveTemplate::kTemperature).GetPointCount(), 4);
+    ASSERT_EQ(panel.Sensor().Series(0).size(), 1u);
+    EXPECT_EQ(panel.Sensor().Series(0).back().timestamp, 0x1FFFFFFFFull);
+    EXPECT_EQ(panel.Sensor().GetFileLength(), 60000);
+}
+
 }  // namespace
