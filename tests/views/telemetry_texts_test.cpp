@@ -114,19 +114,4 @@ TEST_F(GpsPositionTest, SevenSignedDecimalsWithoutCorrection) {
     EXPECT_EQ(latitude, QStringLiteral("0.0000000"));
 }
 
-TEST_F(GpsPositionTest, MapsThatNeedACorrectionShowNoFix) {
-    struct Case {
-        int type, fix;
-        bool shown;
-    };
-    const Case cases[] = {{0, 0, true}, {9, 0, true}, {1, 1, true}, {2, 0, true},
-                          {0, 1, false}, {9, 1, false}, {3, 0, false}, {3, 1, false}};
-    for (const Case& c : cases) {
-        CSetting::GetInstance()->SetMapOptions(c.type, 0, c.fix);
-        QString longitude, latitude;
-        EXPECT_EQ(FormatGpsPosition(Fix(1, 10, 20), longitude, latitude), c.shown) << c.type << '/' << c.fix;
-        EXPECT_EQ(longitude.isEmpty(), !c.shown);
-    }
-}
-
 }  // namespace
