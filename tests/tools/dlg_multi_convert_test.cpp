@@ -136,6 +136,12 @@ TEST_F(MultiConvertTest, RowsPerChannelInKeyOrderWithTheirCellKindsAndControls) 
         EXPECT_EQ(dialog->GetCellKind(k.row, k.column), k.kind) << k.row << "/" << k.column;
         EXPECT_EQ(list.editorKind(k.row, k.column), k.kind);
     }
+    // A click on a sound cell offers the channels of that group only.
+    dialog->show();
+    list.OnClick(2, 7);
+    ASSERT_EQ(list.ComboEntries().size(), 2);
+    EXPECT_TRUE(list.ComboEntries()[0].endsWith(" 1"));
+    EXPECT_TRUE(list.ComboEntries()[1].endsWith(" 2"));
 
     for (auto [id, shown] : {std::pair{CDlgMultiConvert::kProgress, false}, {CDlgMultiConvert::kListCheck, true},
                              {CDlgMultiConvert::kHiddenCheck, false}, {CDlgMultiConvert::kCheckAll, true},
@@ -145,7 +151,6 @@ TEST_F(MultiConvertTest, RowsPerChannelInKeyOrderWithTheirCellKindsAndControls) 
     EXPECT_EQ(ButtonText(*dialog, CDlgMultiConvert::kStart), T(11059));
     EXPECT_EQ(dialog->windowTitle(), T(11004));
 
-    dialog->show();
     const QImage picture = dialog->grab().toImage();
     EXPECT_EQ(picture.size(), dialog->size());
     picture.save(QString::fromStdString(root_ + "/multi_convert.png"));
