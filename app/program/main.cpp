@@ -5,6 +5,7 @@
 #include <clocale>
 
 #include "app/alarm_type_mgr.h"
+#include "app/program/batch_conversion_connection.h"
 #include "app/program/conversion_dialog_connection.h"
 #include "app/program/lumbra_app.h"
 #include "app/program/settings_window_wiring.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
             auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
             ConnectSettingsWindow(*window);
             ConnectConversionDialog(*window);
+            ConnectBatchConversionDialog(*window);
             ConnectReportPage(window->VideoPage().Wall().Tools(), window.get());
             return window;
         };
