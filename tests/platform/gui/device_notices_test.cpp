@@ -1,17 +1,26 @@
 // Volume notices from a fed mount table: arrivals and removals of block
-// devices only, escaped labels decoded, the start's mounts silent.
+// devices only, escaped labels decoded, the start's mounts silent; and a
+// real ext2 image loop-mounted in a private mount namespace, noticed through
+// the watched mount table.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
 #include <unistd.h>
 
+#include <climits>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <string>
 #include <vector>
 
 #include "platform/gui/device_notices.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/test_home.h"
+#include "tests/support/tool_run.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -125,6 +134,72 @@ TEST(DeviceNoticesTest, DeviceEventsBecomeInterfaceNoticesAndAFailedSourceLeaves
     EXPECT_EQ(withoutDevices.OnMountTableChanged(), 1);
     close(pipeFds[0]);
     close(pipeFds[1]);
+}
+
+// Set for the copy of this program that runs inside a private mount
+// namespace; the mounts it makes vanish with it and never reach the host.
+constexpr const char* kInsideMountNamespace = "CORVANE_DEVICE_NOTICES_IN_MOUNT_NAMESPACE";
+
+// Runs inside the namespace: a fresh ext2 image mounted through a loop device
+// on a folder with a blank in its name must arrive through the watched table
+// (the kernel's flag on /proc/self/mounts, not a direct re-read), and leave
+// again on unmount with the same device.
+void LoopMountAnImageAndWatchIt() {
+    const std::string image = testsupport::HomeRoot() + "/stick.img";
+    const std::string mountFolder = testsupport::HomeRoot() + "/MY STICK";
+    std::filesystem::create_directories(mountFolder);
+    { std::ofstream(image, std::ios::binary); }
+    std::filesystem::resize_file(image, 4 << 20);
+    // Outside a login shell root's PATH may lack the sbin folders.
+    const std::string mkfs = access("/usr/sbin/mkfs.ext2", X_OK) == 0 ? "/usr/sbin/mkfs.ext2" : "mkfs.ext2";
+    const testsupport::ToolOutput made = testsupport::RunTool({mkfs, "-q", "-F", image});
+    if (made.exitCode != 0) GTEST_SKIP() << "mkfs.ext2 (e2fsprogs) is needed: " << made.err;
+
+    NoticeCollector collector;
+    DeviceNotices notices(collector.Target(), std::make_unique<ProcMountTableSource>());
+    const testsupport::ToolOutput mounted = testsupport::RunTool({"mount", "-o", "loop", image, mountFolder});
+    if (mounted.exitCode != 0) GTEST_SKIP() << "no loop device could be mounted: " << mounted.err;
+    const auto noticed = [&] {
+        QCoreApplication::processEvents();
+        return !collector.seen.empty();
+    };
+    ASSERT_TRUE(testsupport::WaitUntil(noticed));
+    ASSERT_EQ(collector.seen.size(), 1u);
+    const std::string arrival = "+" + mountFolder + "/ ";
+    ASSERT_TRUE(collector.seen[0].starts_with(arrival + "/dev/loop")) << collector.seen[0];
+    const std::string device = collector.seen[0].substr(arrival.size());
+
+    collector.seen.clear();
+    const testsupport::ToolOutput unmounted = testsupport::RunTool({"umount", mountFolder});
+    ASSERT_EQ(unmounted.exitCode, 0) << unmounted.err;
+    ASSERT_TRUE(testsupport::WaitUntil(noticed));
+    EXPECT_EQ(collector.seen, std::vector<std::string>{"-" + mountFolder + "/ " + device});
+}
+
+std::string ThisProgram() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    return length > 0 ? std::string(path, size_t(length)) : std::string();
+}
+
+TEST(DeviceNoticesTest, ALoopMountedImageArrivesAndLeaves) {
+    if (std::getenv(kInsideMountNamespace) != nullptr) {
+        LoopMountAnImageAndWatchIt();
+        return;
+    }
+    if (geteuid() != 0) GTEST_SKIP() << "loop-mounting an image needs root";
+    // This test again, in a copy of the program inside a private mount namespace.
+    testsupport::ScopedEnv inside(kInsideMountNamespace, "1");
+    // A home of its own: the copy's tool runs would reuse this one's file names.
+    testsupport::ScopedEnv ownHome("CORVANE_TEST_HOME", nullptr);
+    const testsupport::ToolOutput run =
+        testsupport::RunTool({"unshare", "--mount", "--propagation", "private", ThisProgram(),
+                              "--gtest_filter=DeviceNoticesTest.ALoopMountedImageArrivesAndLeaves"});
+    if (run.exitCode < 0) GTEST_SKIP() << "unshare (util-linux) is needed";
+    if (run.err.starts_with("unshare:")) GTEST_SKIP() << "no private mount namespace: " << run.err;
+    if (run.out.find("[  SKIPPED ] 1 test") != std::string::npos) GTEST_SKIP() << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("[  PASSED  ] 1 test."), std::string::npos) << run.out << run.err;
 }
 
 }  // namespace
