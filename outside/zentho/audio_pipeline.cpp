@@ -7,6 +7,9 @@ namespace zentho {
 namespace {
 
 constexpr int64_t kMaxDriftUs = 200'000;
+// A frame ending this far behind the clock when the sound starts afresh was
+// read before a seek: anchoring on it would queue silence for the jump.
+constexpr int64_t kStaleFrameUs = 1'000'000;
 constexpr int64_t kUsPerSample = 1'000'000 / kOutputSampleRate;
 
 }  // namespace
@@ -70,6 +73,8 @@ void AudioPipeline::Deliver(int position, int64_t timeUs, int64_t clockUs, const
     samples_.clear();
     decoder_->Decode(data, size, samples_);
     if (!anchored_) {
+        const int64_t endUs = timeUs + static_cast<int64_t>(samples_.size()) * kUsPerSample;
+        if (clockUs - endUs > kStaleFrameUs) return;
         anchored_ = true;
         queuedToUs_ = timeUs;
     }
