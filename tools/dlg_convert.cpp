@@ -27,6 +27,7 @@
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -391,9 +392,8 @@ void CDlgConvert::OnChangeFolder() {
 }
 
 void CDlgConvert::OnOpenFolder() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     OpenFolderInFileManager(CSetting::GetInstance()->GetOutputPath().toStdWString());
-    QApplication::restoreOverrideCursor();
 }
 
 void CDlgConvert::OnOpenTarget() {

@@ -27,6 +27,7 @@
 #include "ui/report_list_model.h"
 #include "ui/super_list.h"
 #include "ui/toolkit_messages.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -412,7 +413,6 @@ void CDlgMultiConvert::OnBrowse() {
 }
 
 void CDlgMultiConvert::OnOpen() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     OpenFolderInFileManager(CSetting::GetInstance()->GetOutputPath().toStdWString());
-    QApplication::restoreOverrideCursor();
 }

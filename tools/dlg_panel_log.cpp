@@ -39,19 +39,12 @@
 #include "ui/skin_drawing.h"
 #include "ui/x_list_ctrl.h"
 #include "workspace/player_messages.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
 constexpr COLORREF kPageColour = 0xF1EBE8;
 constexpr int kLogKinds = 3;
-
-class ScopedWaitCursor {
-public:
-    ScopedWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~ScopedWaitCursor() { QApplication::restoreOverrideCursor(); }
-    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
-    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
-};
 
 SYSTEMTIME SystemTimeOf(const QDate& date, const QTime& time) {
     SYSTEMTIME value{};
@@ -304,7 +297,7 @@ bool CDlgPanelLog::CheckTimeRange() {
 }
 
 void CDlgPanelLog::OnSearch() {
-    ScopedWaitCursor wait;
+    const WaitCursor wait;
     if (IsOperationMode()) {
         QueryOperationLog();
         WriteOperationLog(kOpOperationLogList, nullptr);
@@ -481,7 +474,7 @@ void CDlgPanelLog::OnImportDb() {
     if (path.isEmpty()) return;
     ImportSteps steps;
     {
-        ScopedWaitCursor wait;
+        const WaitCursor wait;
         steps = ImportMessages(CSqliteDB::GetInstance()->ImportLogFile(path.toStdWString()).outcome);
     }
     if (steps.first)

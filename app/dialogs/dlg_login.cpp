@@ -19,6 +19,7 @@
 #include "ui/img_base.h"
 #include "ui/mru_combo_box.h"
 #include "ui/skin_drawing.h"
+#include "ui/wait_cursor.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ namespace {
 constexpr int kLoginWidth = 460;
 constexpr int kLoginHeight = 280;
 constexpr int kPasswordLimit = 128;
-
-// Shows the wait cursor for one scope.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
