@@ -21,11 +21,17 @@ std::string ConversionBaseName(const std::string& sourcePath) {
     return name;
 }
 
-std::optional<std::string> UniqueOutputPath(const std::string& folder, const std::string& base,
-                                            const std::string& extension, std::set<std::string>& given) {
+std::string FirstFreeOutputPath(const std::string& folder, const std::string& base, const std::string& extension,
+                                const std::set<std::string>& given) {
     std::string path = folder + base + extension;
     for (int suffix = 1; given.count(path) != 0 || EntryExists(path); ++suffix)
         path = folder + base + "_" + std::to_string(suffix) + extension;
+    return path;
+}
+
+std::optional<std::string> UniqueOutputPath(const std::string& folder, const std::string& base,
+                                            const std::string& extension, std::set<std::string>& given) {
+    std::string path = FirstFreeOutputPath(folder, base, extension, given);
     if (path.size() > kLongestPath) return std::nullopt;
     given.insert(path);
     return path;

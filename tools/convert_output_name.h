@@ -11,7 +11,12 @@
 // The base name of `sourcePath`.
 std::string ConversionBaseName(const std::string& sourcePath);
 
-// folder + base + extension, or with the first free "_%d"; the name is added
+// folder + base + extension, or with the first "_%d" that no directory entry
+// and no name in `given` holds.
+std::string FirstFreeOutputPath(const std::string& folder, const std::string& base, const std::string& extension,
+                                const std::set<std::string>& given = {});
+
+// FirstFreeOutputPath, the name then added
 // to `given`. nullopt when the path would pass 259 bytes (never cut).
 std::optional<std::string> UniqueOutputPath(const std::string& folder, const std::string& base,
                                             const std::string& extension, std::set<std::string>& given);

@@ -1,8 +1,6 @@
 #include "tools/convert_output_path.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
+#include "tools/convert_output_name.h"
 
 #include <cstdio>
 
@@ -17,11 +15,6 @@ std::string ConvertNameSixDigits(const SYSTEMTIME& time) {
 size_t ConvertFileNameStart(const std::string& path) {
     const size_t separator = path.find_last_of("/\\");
     return separator == std::string::npos ? 0 : separator + 1;
-}
-
-bool ConvertNameTaken(const QString& path) {
-    struct stat info {};
-    return lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
 }  // namespace
@@ -41,12 +34,6 @@ std::string RewriteConvertStartTime(const std::string& firstPath, const SYSTEMTI
 QString MakeConvertOutputPath(const std::string& firstPath, const SYSTEMTIME& recordingStart, const SYSTEMTIME& from,
                               int startOffset, const QString& folder, bool mp4) {
     const std::string source = RewriteConvertStartTime(firstPath, recordingStart, from, startOffset);
-    std::string base = source.substr(ConvertFileNameStart(source));
-    const size_t dot = base.rfind('.');
-    if (dot != std::string::npos) base.erase(dot);
-    const QString stem = folder + QString::fromStdString(base);
-    const QString extension = mp4 ? QStringLiteral(".mp4") : QStringLiteral(".avi");
-    QString path = stem + extension;
-    for (int suffix = 1; ConvertNameTaken(path); ++suffix) path = stem + QStringLiteral("_%1").arg(suffix) + extension;
-    return path;
+    return QString::fromStdString(FirstFreeOutputPath(folder.toStdString(), ConversionBaseName(source),
+                                                      mp4 ? ".mp4" : ".avi"));
 }
