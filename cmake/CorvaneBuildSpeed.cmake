@@ -34,3 +34,10 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 # preset's level. The test mains share this, since their precompiled headers
 # serve only compilations with the same optimisation.
 set(CORVANE_TEST_COMPILE_OPTIONS -O0)
+
+# Test programs compile in batches three times as large: a test batch spends
+# about a third of its time loading the precompiled gtest and Qt headers and
+# instantiating the same gtest templates again, so one batch of 24 files costs
+# little more than one of 8 (measured on workspace_tests: 33 files in five
+# batches took 84 CPU seconds, in two 56, in one 43, at about 1 GB of memory).
+set(CORVANE_TEST_UNITY_BATCH_SIZE 24)

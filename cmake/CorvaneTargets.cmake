@@ -30,9 +30,9 @@ endfunction()
 
 # corvane_add_test(<target> [QT] [LABEL <label>] [LIBS ...] [SOURCES ...])
 # One test program from every *_test.cpp of the calling folder (plus SOURCES),
-# compiled unoptimised in unity batches over the precompiled headers of its
-# kind (see CORVANE_TEST_COMPILE_OPTIONS) and run
-# through CTest with a fixed environment. Tests of a Qt-free library carry
+# compiled unoptimised in large unity batches over the precompiled headers of
+# its kind (see CORVANE_TEST_COMPILE_OPTIONS and CORVANE_TEST_UNITY_BATCH_SIZE)
+# and run through CTest with a fixed environment. Tests of a Qt-free library carry
 # the label "core", the others "qt"; the tests of the playback engine and the
 # display library pass LABEL engine, which the sanitizer preset runs too.
 function(corvane_add_test target)
@@ -53,6 +53,7 @@ function(corvane_add_test target)
   # The test main of the same kind owns the precompiled gtest (and Qt) headers.
   target_precompile_headers(${target} REUSE_FROM ${test_main})
   target_compile_options(${target} PRIVATE ${CORVANE_TEST_COMPILE_OPTIONS})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${CORVANE_TEST_UNITY_BATCH_SIZE})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -108,13 +108,13 @@ struct DeliveredRecords {
 };
 
 // A channel's frames as the engine reads them through its module.
-struct ReadBack {
+struct ChannelReadBack {
     std::vector<std::pair<uint64_t, std::string>> pictures;  // pts, bytes
     std::vector<std::pair<uint64_t, ExtInfoBlocks>> records;
 };
 
-ReadBack ReadThroughEngine(const std::string& path) {
-    ReadBack read;
+ChannelReadBack ReadThroughEngine(const std::string& path) {
+    ChannelReadBack read;
     const PlaybackGroup group = RecorderGroup({path});
     const int status = zentho::WithNamedModule(group.param, [&](zentho::LoadedModule& module) {
         std::unique_ptr<zentho::ChannelReader> reader;
@@ -330,9 +330,9 @@ TEST_F(RecorderConvertTest, CombinedSlotsGoIntoTheRecordersFilesWithTheirPicture
     const std::vector<std::string> sources = {WriteRecorder264(folder + "a/", std::nullopt),
                                               WriteRecorder264(folder + "b/", std::nullopt)};
     core::MakeFolders(folder + "out/", 0700);
-    ReadBack expected;
+    ChannelReadBack expected;
     for (const std::string& source : sources) {
-        const ReadBack part = ReadThroughEngine(source);
+        const ChannelReadBack part = ReadThroughEngine(source);
         expected.pictures.insert(expected.pictures.end(), part.pictures.begin(), part.pictures.end());
         expected.records.insert(expected.records.end(), part.records.begin(), part.records.end());
     }
@@ -343,7 +343,7 @@ TEST_F(RecorderConvertTest, CombinedSlotsGoIntoTheRecordersFilesWithTheirPicture
         SCOPED_TRACE(name);
         const std::string output = folder + "out/" + name;
         ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
-        const ReadBack joined = ReadThroughEngine(output);
+        const ChannelReadBack joined = ReadThroughEngine(output);
         ASSERT_EQ(joined.pictures.size(), expected.pictures.size());
         for (size_t i = 0; i < joined.pictures.size(); ++i) {
             ASSERT_EQ(joined.pictures[i].second, expected.pictures[i].second) << "picture " << i;
@@ -377,7 +377,7 @@ TEST_F(RecorderConvertTest, CombinedSlotsEncodedAgainKeepTheirRecordsInTheRecord
     EXPECT_FALSE(Exists(folder + "out/H20160305-101500P1N110.part.264"));
     ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
 
-    const ReadBack joined = ReadThroughEngine(output);
+    const ChannelReadBack joined = ReadThroughEngine(output);
     ASSERT_EQ(joined.pictures.size(), 2u * kRecorderPictures);
     for (size_t i = 1; i < joined.pictures.size(); ++i)
         ASSERT_EQ(joined.pictures[i].first - joined.pictures[i - 1].first, uint64_t{kFrameIntervalMs} * 1000) << i;
