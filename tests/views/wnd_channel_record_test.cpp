@@ -9,8 +9,11 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 #include <vector>
 
 #include "app/language.h"
@@ -238,6 +241,33 @@ TEST_F(ChannelLanesTest, TheLanesPaintTheirRowsAndSpansAndTheTelemetryViewsReach
     lanes.reset();
     EXPECT_EQ(CWndChannelRecord::GetInstance(), nullptr);
     seam.Refresh();
+}
+
+TEST_F(ChannelLanesTest, AWorkerBuildsTheLanesWhileTheyArePaintedAndRecounted) {
+    std::vector<RecordFileEntry> list;
+    for (int i = 0; i < 2000; ++i)
+        list.push_back(LaneGroup({2024, 5, 3, WORD(1 + i / 100), WORD(i % 24), WORD(i % 60), 0, 0}, 90'000, i % 10 == 0,
+                                 {i % 4, 4 + i % 4}));
+    CMutexLock listLock;
+    CWndChannelRecord lanes;
+    lanes.resize(700, 300);
+    lanes.SetFileList(&list, &listLock);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int run = 0; run < 10; ++run) lanes.BuildSpans();
+        done = true;
+    });
+    int paints = 0;
+    while (!done || paints == 0) {
+        lanes.SetChannelCount(4 + paints % 5);
+        lanes.grab();
+        ++paints;
+    }
+    worker.join();
+    const std::vector<ColorCell> summary = lanes.SummaryLane().Cells();
+    EXPECT_EQ(summary.size(), 20000u);
+    EXPECT_TRUE(std::is_sorted(summary.begin(), summary.end(),
+                               [](const ColorCell& a, const ColorCell& b) { return a.start < b.start; }));
 }
 
 TEST(LaneSourceTest, AGroupKeepsItsSecondOfDayLengthAlarmAndChannels) {
