@@ -28,7 +28,7 @@ constexpr int kPreviewArrangeMode = 40;
 constexpr int kPreviewColumns = 4;
 constexpr int kPreviewRows = 2;
 // The top bar's video page button.
-constexpr WPARAM kVideoPageButton = 1114;
+constexpr WPARAM kPreviewVideoPageButton = 1114;
 
 QRect PreviewControlRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
@@ -246,7 +246,7 @@ LRESULT CDlgPreview::OnMsgWndPreview(WPARAM wParam, LPARAM lParam) {
         PreviewTrace("CDlgPreview::OnMsgWndPreview 1");
         if (index < 0) return 0;
         PreviewTrace("CDlgPreview::OnMsgWndPreview 2");
-        PostAppMessage(links_.mainWindow, WM_PLAYER_TOPBAR, kVideoPageButton, 0);
+        PostAppMessage(links_.mainWindow, WM_PLAYER_TOPBAR, kPreviewVideoPageButton, 0);
         PreviewTrace("CDlgPreview::OnMsgWndPreview 3");
         if (links_.mainReceiver) SendAppMessage(*links_.mainReceiver, WM_PLAYER_PREVIEW, kPreviewPlay, index);
         PreviewTrace("CDlgPreview::OnMsgWndPreview 4");

@@ -15,14 +15,14 @@
 namespace {
 
 // A path that exists as a file; the empty path never does.
-bool ThumbnailExists(const char* path) {
+bool WalkThumbnailExists(const char* path) {
     return path[0] != '\0' && QFileInfo(QString::fromUtf8(path)).isFile();
 }
 
 // Opens the slot's first file, writes its first picture (sound-only slots
 // get none) and returns the bitmap's path, empty when none could be made;
 // `opened` false when the engine refused the slot.
-std::string GrabFirstFrame(CAVPlayer& player, const RecordFileEntry& entry, int index, bool& opened) {
+std::string WalkGrabFirstFrame(CAVPlayer& player, const RecordFileEntry& entry, int index, bool& opened) {
     opened = player.Open(entry.group.paths, entry.group.channel, nullptr, 1, 1, false) == 0;
     if (!opened) return {};
     const std::string path = QString::fromStdWString(MakeTempFilePath(L"preview", L".bmp")).toStdString();
@@ -61,9 +61,9 @@ bool RunThumbnailWalk(const ThumbnailWalkInput& input, CThreadBase& worker, cons
             entry = list[static_cast<size_t>(i)];
         }
         entry.name[sizeof entry.name - 1] = '\0';
-        if (!ThumbnailExists(entry.name)) {
+        if (!WalkThumbnailExists(entry.name)) {
             bool opened = false;
-            const std::string path = GrabFirstFrame(player, entry, i, opened);
+            const std::string path = WalkGrabFirstFrame(player, entry, i, opened);
             // A slot whose prompt a stop withdrew did not fail.
             failed = failed || (!opened && !worker.GetStopEvent()->IsSet());
             if (opened && !path.empty()) {

@@ -25,7 +25,7 @@ PreviewPaging::Move RunPagingCommand(PreviewPaging& paging, PagingCommand comman
     return {};
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
+bool PagingSameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
@@ -102,24 +102,24 @@ TEST(PreviewPagingTest, ShowPageRefusesPagesOutsideTheListAndPagesHoldEightEntri
 
 TEST(PreviewPagingTest, TheStripReadsLabelsCountsButtonsBoxAndGoFromTheRight) {
     const PreviewStripLayout strip = LayoutPreviewStrip({0, 0, 800, 300});
-    EXPECT_TRUE(SameRect(strip.cells, {10, 0, 790, 278}));
-    EXPECT_TRUE(SameRect(strip.go, {744, 278, 770, 300}));
-    EXPECT_TRUE(SameRect(strip.pageBox, {716, 278, 742, 300}));
-    EXPECT_TRUE(SameRect(strip.last, {688, 278, 714, 300}));
-    EXPECT_TRUE(SameRect(strip.next, {660, 278, 686, 300}));
-    EXPECT_TRUE(SameRect(strip.previous, {632, 278, 658, 300}));
-    EXPECT_TRUE(SameRect(strip.first, {604, 278, 630, 300}));
-    EXPECT_TRUE(SameRect(strip.pageCountValue, {552, 282, 602, 300}));
-    EXPECT_TRUE(SameRect(strip.pageCountLabel, {500, 282, 550, 300}));
-    EXPECT_TRUE(SameRect(strip.groupCountValue, {448, 282, 498, 300}));
-    EXPECT_TRUE(SameRect(strip.groupCountLabel, {396, 282, 446, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.cells, {10, 0, 790, 278}));
+    EXPECT_TRUE(PagingSameRect(strip.go, {744, 278, 770, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.pageBox, {716, 278, 742, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.last, {688, 278, 714, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.next, {660, 278, 686, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.previous, {632, 278, 658, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.first, {604, 278, 630, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.pageCountValue, {552, 282, 602, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.pageCountLabel, {500, 282, 550, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.groupCountValue, {448, 282, 498, 300}));
+    EXPECT_TRUE(PagingSameRect(strip.groupCountLabel, {396, 282, 446, 300}));
 }
 
 TEST(PreviewPagingTest, ACellTwoHundredPixelsWideHasAFourToThreePictureAboveItsCaption) {
     const PreviewCellLayout cell = LayoutPreviewCell({0, 0, 200, 220});
-    EXPECT_TRUE(SameRect(cell.frame, {0, 0, 200, 220}));
-    EXPECT_TRUE(SameRect(cell.picture, {2, 2, 198, 147}));  // at (2, 2), 196 x 145
-    EXPECT_TRUE(SameRect(cell.caption, {0, 147, 200, 220}));
+    EXPECT_TRUE(PagingSameRect(cell.frame, {0, 0, 200, 220}));
+    EXPECT_TRUE(PagingSameRect(cell.picture, {2, 2, 198, 147}));  // at (2, 2), 196 x 145
+    EXPECT_TRUE(PagingSameRect(cell.caption, {0, 147, 200, 220}));
     // (w - 4) x 3 / 4 rounds to the nearest pixel: 201 - 4 = 197 gives 147.75.
     EXPECT_EQ(LayoutPreviewCell({0, 0, 201, 220}).caption.top, 148);
 }

@@ -40,12 +40,12 @@ namespace {
 using toolstest::T;
 using workspacetest::PumpUntil;
 
-constexpr int kDemoSlots = 20;
-constexpr int kSoundOnlyEntry = kDemoSlots;
-constexpr int kMissingEntry = kDemoSlots + 1;
+constexpr int kWalkDemoSlots = 20;
+constexpr int kWalkSoundOnlyEntry = kWalkDemoSlots;
+constexpr int kWalkMissingEntry = kWalkDemoSlots + 1;
 
 // Eight seconds of silence as a 16-bit mono PCM file.
-void WriteSilentWav(const std::string& path) {
+void WriteThumbnailSilentWav(const std::string& path) {
     const uint32_t rate = 8000, bytes = rate * 2 * 8;
     std::string header = "RIFF____WAVEfmt ";
     const auto u32 = [&](uint32_t v) { header.append(reinterpret_cast<const char*>(&v), 4); };
@@ -60,21 +60,21 @@ void WriteSilentWav(const std::string& path) {
 
 // The demo day's twenty slots, then a sound-only slot and a slot whose file
 // is gone; and the open parameter that reads them. Written once per process.
-const OpenResult& DemoSlots() {
+const OpenResult& ThumbnailDemoSlots() {
     static const OpenResult found = [] {
         const std::string root = testsupport::HomeRoot() + "/thumbnail_demo";
         std::string error;
         demo::DemoOptions options;
         options.channels = 1;
-        options.slotCount = kDemoSlots;
+        options.slotCount = kWalkDemoSlots;
         options.slotSeconds = 2;
         EXPECT_TRUE(demo::WriteDemoRecordings(root, options, error)) << error;
         OpenResult result;
         OpenRecordFolder(QString::fromStdString(root + "/2016-03-05/"), 1, result, nullptr);
-        EXPECT_EQ(result.allFiles.size(), size_t(kDemoSlots));
+        EXPECT_EQ(result.allFiles.size(), size_t(kWalkDemoSlots));
         RecordFileEntry sound = result.allFiles.front();
         const std::string wav = root + "/H20160305-110000P1N110.WAV";
-        WriteSilentWav(wav);
+        WriteThumbnailSilentWav(wav);
         std::snprintf(sound.group.paths[0], sizeof sound.group.paths[0], "%s", wav.c_str());
         result.allFiles.push_back(sound);
         RecordFileEntry missing = result.allFiles.front();
@@ -158,9 +158,9 @@ protected:
 };
 
 TEST_F(ThumbnailWalkTest, EachSlotGetsItsFirstPictureAndThePageOnShowComesFirst) {
-    std::vector<RecordFileEntry> list = DemoSlots().allFiles;
-    ASSERT_EQ(list.size(), size_t(kMissingEntry + 1));
-    const ThumbnailWalkInput input{&list, &lock_, DemoSlots().openParam};
+    std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
+    ASSERT_EQ(list.size(), size_t(kWalkMissingEntry + 1));
+    const ThumbnailWalkInput input{&list, &lock_, ThumbnailDemoSlots().openParam};
     std::atomic<int> shownPage{1};
     std::vector<int> order;
     bool failed = false;
@@ -181,7 +181,7 @@ TEST_F(ThumbnailWalkTest, EachSlotGetsItsFirstPictureAndThePageOnShowComesFirst)
     EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), list.size()) << "a slot was tried twice";
 
     const std::string temp = TempFolderPath();
-    for (int i = 0; i < kDemoSlots; ++i) {
+    for (int i = 0; i < kWalkDemoSlots; ++i) {
         const RecordFileEntry& entry = list[size_t(i)];
         ASSERT_TRUE(ThumbnailFileExists(entry)) << i;
         EXPECT_EQ(std::string(entry.name).rfind(temp, 0), 0u) << entry.name;
@@ -195,9 +195,9 @@ TEST_F(ThumbnailWalkTest, EachSlotGetsItsFirstPictureAndThePageOnShowComesFirst)
         EXPECT_EQ(playbacktest::ReadFrameNumber(picture), 0) << i;
     }
     // The sound-only slot opens and keeps a path, but nothing was grabbed.
-    EXPECT_STRNE(list[kSoundOnlyEntry].name, "");
-    EXPECT_FALSE(ThumbnailFileExists(list[kSoundOnlyEntry])) << "a sound-only slot gets no picture";
-    EXPECT_STREQ(list[kMissingEntry].name, "");
+    EXPECT_STRNE(list[kWalkSoundOnlyEntry].name, "");
+    EXPECT_FALSE(ThumbnailFileExists(list[kWalkSoundOnlyEntry])) << "a sound-only slot gets no picture";
+    EXPECT_STREQ(list[kWalkMissingEntry].name, "");
 
     // A deleted picture is made again by the next walk; the others are kept.
     const std::string deleted = list[5].name;
@@ -210,13 +210,13 @@ TEST_F(ThumbnailWalkTest, EachSlotGetsItsFirstPictureAndThePageOnShowComesFirst)
         ASSERT_TRUE(walk.WaitDone());
     }
     EXPECT_TRUE(ThumbnailFileExists(list[5]));
-    for (int i = 0; i < kDemoSlots; ++i)
+    for (int i = 0; i < kWalkDemoSlots; ++i)
         if (i != 5) EXPECT_EQ(list[size_t(i)].name, before[size_t(i)]) << i;
 }
 
 TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {
-    std::vector<RecordFileEntry> list = DemoSlots().allFiles;
-    CDlgPreview& page = MakePage(DemoSlots().openParam);
+    std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
+    CDlgPreview& page = MakePage(ThumbnailDemoSlots().openParam);
     page.ResetCells();
     page.SetFileList(&list);
     testsupport::ScopedMessageBoxAnswers answers({IDOK});
