@@ -46,7 +46,6 @@ void BM_ThumbnailPage(benchmark::State& state) {
     if (found.allFiles.size() != kThumbnailBenchSlots) return state.SkipWithError("no demo slots");
     CMutexLock lock;
     PreviewLinks links;
-    links.listLock = &lock;
     links.openParam = [&found] { return found.openParam; };
     CDlgPreview page(links);
     CThreadBase worker;  // never started: its stop event stays clear
@@ -54,7 +53,7 @@ void BM_ThumbnailPage(benchmark::State& state) {
         state.PauseTiming();
         DeleteTempBitmaps();
         std::vector<RecordFileEntry> list = found.allFiles;
-        page.SetFileList(&list);
+        page.SetFileList(&list, &lock);
         state.ResumeTiming();
         page.GrabPreviewsWorker(worker);
         state.PauseTiming();

@@ -74,7 +74,6 @@ protected:
         PreviewLinks links;
         links.mainWindow = mainWindow_.Target();
         links.mainReceiver = &mainWindow_;
-        links.listLock = &lock_;
         links.openParam = [] { return PlayOpenParam{}; };
         page_ = std::make_unique<CDlgPreview>(links);
         page_->resize(820, 400);
@@ -116,7 +115,7 @@ TEST_F(DlgPreviewTest, CountsPagesAndCellsFollowTheList) {
 
     // Nine slots, each with a picture: page 2 shows one cell, the rest reset.
     const std::vector<RecordFileEntry> nine = PreviewSlots(9, 0, 9, emptyPicture_.toStdString());
-    page_->SetFileList(&nine);
+    page_->SetFileList(&nine, &lock_);
     EXPECT_EQ(Text(CDlgPreview::kGroupCountValue), "9");
     EXPECT_EQ(Text(CDlgPreview::kPageCountValue), "2");
     EXPECT_EQ(Text(CDlgPreview::kPageBox), "1");
@@ -154,7 +153,7 @@ TEST_F(DlgPreviewTest, CountsPagesAndCellsFollowTheList) {
 
 TEST_F(DlgPreviewTest, AClickMovesTheThickFrameAndLeavingTheCellDropsIt) {
     const std::vector<RecordFileEntry> found = PreviewSlots(8, 0, 8, emptyPicture_.toStdString());
-    page_->SetFileList(&found);
+    page_->SetFileList(&found, &lock_);
     page_->ShowPage(1);
     QTest::mouseClick(page_->Cell(2), Qt::LeftButton, {}, QPoint(5, page_->Cell(2)->height() - 5));
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return page_->SelectedCell() == 2; }));
@@ -189,7 +188,7 @@ TEST_F(DlgPreviewTest, AClickMovesTheThickFrameAndLeavingTheCellDropsIt) {
 
 TEST_F(DlgPreviewTest, ADoubleClickPlaysTheCellsSlotAndAResetCellOnlySelects) {
     const std::vector<RecordFileEntry> found = PreviewSlots(20, 8, 16, emptyPicture_.toStdString());
-    page_->SetFileList(&found);
+    page_->SetFileList(&found, &lock_);
     Click(CDlgPreview::kNext);
     ASSERT_EQ(page_->Cell(5)->GetFileIndex(), 13);
     QTest::mouseDClick(page_->Cell(5)->GetImageWindow(), Qt::LeftButton);
@@ -211,7 +210,7 @@ TEST_F(DlgPreviewTest, ADoubleClickPlaysTheCellsSlotAndAResetCellOnlySelects) {
 
 TEST_F(DlgPreviewTest, GoTakesTheBoxsNumberAndRefusesOneThatIsNotAnInteger) {
     const std::vector<RecordFileEntry> found = PreviewSlots(20, 0, 20, emptyPicture_.toStdString());
-    page_->SetFileList(&found);
+    page_->SetFileList(&found, &lock_);
     auto* box = qobject_cast<QLineEdit*>(page_->GetDlgItem(CDlgPreview::kPageBox));
     box->setText(QStringLiteral("9"));
     Click(CDlgPreview::kGo);

@@ -137,7 +137,6 @@ protected:
         PreviewLinks links;
         links.mainWindow = mainWindow_.Target();
         links.mainReceiver = &mainWindow_;
-        links.listLock = &lock_;
         links.openParam = [param] { return param; };
         page_ = std::make_unique<CDlgPreview>(links);
         page_->resize(820, 420);
@@ -218,7 +217,7 @@ TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {
     std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
     CDlgPreview& page = MakePage(ThumbnailDemoSlots().openParam);
     page.ResetCells();
-    page.SetFileList(&list);
+    page.SetFileList(&list, &lock_);
     testsupport::ScopedMessageBoxAnswers answers({IDOK});
     WalkOnPage();
     ASSERT_TRUE(PumpUntil([&] { return !answers.Questions().empty(); }));
@@ -248,7 +247,7 @@ TEST_F(ThumbnailWalkTest, AProtectedSlotsPromptLeavesTheListFreeAndACancelGoesOn
     std::vector<RecordFileEntry> list = {playbacktest::MakeRecordFileEntry(locked),
                                          playbacktest::MakeRecordFileEntry(open)};
     CDlgPreview& page = MakePage(locked.param);
-    page.SetFileList(&list);
+    page.SetFileList(&list, &lock_);
 
     bool lockFree = false;
     workspacetest::PromptScript prompts({[&](CDlgPassword& prompt) {
@@ -278,7 +277,7 @@ TEST_F(ThumbnailWalkTest, StoppingTheWorkerDuringThePromptEndsTheWalk) {
     std::vector<RecordFileEntry> list = {playbacktest::MakeRecordFileEntry(locked),
                                          playbacktest::MakeRecordFileEntry(open)};
     CDlgPreview& page = MakePage(locked.param);
-    page.SetFileList(&list);
+    page.SetFileList(&list, &lock_);
     testsupport::ScopedMessageBoxAnswers noBox;
     page.EnablePageButtons(false);
 
