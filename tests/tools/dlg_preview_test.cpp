@@ -16,6 +16,7 @@
 
 #include "app/setting.h"
 #include "foundation/helpers/mutex_lock.h"
+#include "foundation/helpers/thread_base.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/tools/tools_test_support.h"
@@ -227,4 +228,32 @@ TEST_F(DlgPreviewTest, GoTakesTheBoxsNumberAndRefusesOneThatIsNotAnInteger) {
         EXPECT_EQ(page_->CurrentPage(), 3);
         EXPECT_EQ(page_->Cell(0)->GetFileIndex(), 16);
     }
+}
+
+TEST_F(DlgPreviewTest, AWalksSlotsReachTheCellsOnlyWhileTheirListIsShown) {
+    // Every slot already has its picture, so the walk opens nothing; it runs
+    // here on a worker object that was never started (its stop event clear).
+    const std::vector<RecordFileEntry> found = PreviewSlots(12, 0, 12, emptyPicture_.toStdString());
+    CThreadBase worker;
+    page_->SetFileList(&found, &lock_);
+    EXPECT_EQ(page_->GrabPreviewsWorker(worker), 0);
+    QApplication::processEvents();
+    EXPECT_EQ(FileIndexes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(page_->Cell(3)->Caption().name, "CAM3");
+
+    // The list is handed over again while the walk's slots are still queued.
+    page_->EnablePageButtons(false);
+    page_->GrabPreviewsWorker(worker);
+    page_->ResetCells();
+    page_->SetFileList(&found, &lock_);
+    QApplication::processEvents();
+    EXPECT_EQ(FileIndexes(), std::vector<int>(8, -1));
+    EXPECT_TRUE(page_->GetDlgItem(CDlgPreview::kGo)->isEnabled()) << "the walk's end still enables the buttons";
+
+    // No list, or no page: the walk returns at once and posts nothing.
+    page_->SetFileList(nullptr);
+    page_->EnablePageButtons(false);
+    page_->GrabPreviewsWorker(worker);
+    QApplication::processEvents();
+    EXPECT_FALSE(page_->GetDlgItem(CDlgPreview::kGo)->isEnabled());
 }
