@@ -116,17 +116,16 @@ void CDlgPreview::ResetCells() {
     }
 }
 
-void CDlgPreview::SetFileList(const std::vector<RecordFileEntry>* list, CMutexLock* listLock) {
+void CDlgPreview::SetFileList(const std::vector<RecordFileEntry>* list) {
     WaitForWorker();
     {
         std::lock_guard<std::mutex> lock(walkLock_);
         list_ = list;
-        listLock_ = list ? listLock : nullptr;
         openParam_ = list && links_.openParam ? links_.openParam() : PlayOpenParam{};
         ++listNumber_;
     }
     if (list) {
-        CAutoLock lock(listLock_);
+        CAutoLock lock(links_.listLock);
         entries_ = static_cast<int>(list->size());
         paging_.SetList(entries_);
     } else {
@@ -152,7 +151,7 @@ int CDlgPreview::GrabPreviewsWorker(CThreadBase& worker) {
         // The seam hands the list read-only; the entries' thumbnail path is
         // the one field the walk owns and writes, under the list lock.
         input.list = const_cast<std::vector<RecordFileEntry>*>(list_);
-        input.listLock = listLock_;
+        input.listLock = links_.listLock;
         input.openParam = openParam_;
         number = listNumber_;
     }
@@ -198,7 +197,7 @@ void CDlgPreview::ShowPage(int page) {
     for (int i = PreviewPaging::FirstEntry(page); i < end; ++i) {
         RecordFileEntry entry;
         {
-            CAutoLock lock(listLock_);
+            CAutoLock lock(links_.listLock);
             if (list_ == nullptr || i >= static_cast<int>(list_->size())) break;
             entry = (*list_)[static_cast<size_t>(i)];
         }

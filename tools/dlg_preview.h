@@ -46,6 +46,8 @@ struct PreviewLinks {
     // Is sent WM_PLAYER_PREVIEW (1002, entry index) on a double click; null
     // for none.
     MessageReceiver* mainReceiver = nullptr;
+    // Guards the entries of the lists the page is given; null for none.
+    CMutexLock* listLock = nullptr;
     // The open parameter of what was found, read at each SetFileList.
     std::function<PlayOpenParam()> openParam;
 };
@@ -73,14 +75,11 @@ public:
 
     // Every cell: the theme's empty picture, no entry, no caption.
     void ResetCells();
-    // Waits for the page's own worker, keeps the list (null for none) and the
-    // lock that guards its entries (null for none), copies the open
-    // parameter and starts at page 1; the cells stay as they are.
-    void SetFileList(const std::vector<RecordFileEntry>* list, CMutexLock* listLock = nullptr);
+    // Waits for the page's own worker, keeps the list (null for none), copies
+    // the open parameter and starts at page 1; the cells stay as they are.
+    void SetFileList(const std::vector<RecordFileEntry>* list);
     // The file panel's name for SetFileList.
-    void SetPreviewFileList(const std::vector<RecordFileEntry>* list, CMutexLock* listLock = nullptr) {
-        SetFileList(list, listLock);
-    }
+    void SetPreviewFileList(const std::vector<RecordFileEntry>* list) { SetFileList(list); }
     // The thumbnail walk, on the thumbnail worker's thread; returns 0.
     int GrabPreviewsWorker(CThreadBase& worker);
     void EnablePageButtons(bool enable);
@@ -136,7 +135,6 @@ private:
     // parameter, set by SetFileList while no walk runs; the page on show.
     std::mutex walkLock_;
     const std::vector<RecordFileEntry>* list_ = nullptr;
-    CMutexLock* listLock_ = nullptr;
     PlayOpenParam openParam_{};
     // Bumped by each SetFileList: slots of an earlier list's walk are dropped.
     uint64_t listNumber_ = 0;

@@ -46,6 +46,7 @@ void BM_ThumbnailPage(benchmark::State& state) {
     if (found.allFiles.size() != kThumbnailBenchSlots) return state.SkipWithError("no demo slots");
     CMutexLock lock;
     PreviewLinks links;
+    links.listLock = &lock;
     links.openParam = [&found] { return found.openParam; };
     CDlgPreview page(links);
     CThreadBase worker;  // never started: its stop event stays clear
@@ -53,7 +54,7 @@ void BM_ThumbnailPage(benchmark::State& state) {
         state.PauseTiming();
         DeleteTempBitmaps();
         std::vector<RecordFileEntry> list = found.allFiles;
-        page.SetFileList(&list, &lock);
+        page.SetFileList(&list);
         state.ResumeTiming();
         page.GrabPreviewsWorker(worker);
         state.PauseTiming();

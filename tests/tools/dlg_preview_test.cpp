@@ -75,6 +75,7 @@ protected:
         PreviewLinks links;
         links.mainWindow = mainWindow_.Target();
         links.mainReceiver = &mainWindow_;
+        links.listLock = &lock_;
         links.openParam = [] { return PlayOpenParam{}; };
         page_ = std::make_unique<CDlgPreview>(links);
         page_->resize(820, 400);
@@ -116,7 +117,7 @@ TEST_F(DlgPreviewTest, CountsPagesAndCellsFollowTheList) {
 
     // Nine slots, each with a picture: page 2 shows one cell, the rest reset.
     const std::vector<RecordFileEntry> nine = PreviewSlots(9, 0, 9, emptyPicture_.toStdString());
-    page_->SetFileList(&nine, &lock_);
+    page_->SetFileList(&nine);
     EXPECT_EQ(Text(CDlgPreview::kGroupCountValue), "9");
     EXPECT_EQ(Text(CDlgPreview::kPageCountValue), "2");
     EXPECT_EQ(Text(CDlgPreview::kPageBox), "1");
@@ -154,7 +155,7 @@ TEST_F(DlgPreviewTest, CountsPagesAndCellsFollowTheList) {
 
 TEST_F(DlgPreviewTest, AClickMovesTheThickFrameAndLeavingTheCellDropsIt) {
     const std::vector<RecordFileEntry> found = PreviewSlots(8, 0, 8, emptyPicture_.toStdString());
-    page_->SetFileList(&found, &lock_);
+    page_->SetFileList(&found);
     page_->ShowPage(1);
     QTest::mouseClick(page_->Cell(2), Qt::LeftButton, {}, QPoint(5, page_->Cell(2)->height() - 5));
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return page_->SelectedCell() == 2; }));
@@ -189,7 +190,7 @@ TEST_F(DlgPreviewTest, AClickMovesTheThickFrameAndLeavingTheCellDropsIt) {
 
 TEST_F(DlgPreviewTest, ADoubleClickPlaysTheCellsSlotAndAResetCellOnlySelects) {
     const std::vector<RecordFileEntry> found = PreviewSlots(20, 8, 16, emptyPicture_.toStdString());
-    page_->SetFileList(&found, &lock_);
+    page_->SetFileList(&found);
     Click(CDlgPreview::kNext);
     ASSERT_EQ(page_->Cell(5)->GetFileIndex(), 13);
     QTest::mouseDClick(page_->Cell(5)->GetImageWindow(), Qt::LeftButton);
@@ -211,7 +212,7 @@ TEST_F(DlgPreviewTest, ADoubleClickPlaysTheCellsSlotAndAResetCellOnlySelects) {
 
 TEST_F(DlgPreviewTest, GoTakesTheBoxsNumberAndRefusesOneThatIsNotAnInteger) {
     const std::vector<RecordFileEntry> found = PreviewSlots(20, 0, 20, emptyPicture_.toStdString());
-    page_->SetFileList(&found, &lock_);
+    page_->SetFileList(&found);
     auto* box = qobject_cast<QLineEdit*>(page_->GetDlgItem(CDlgPreview::kPageBox));
     box->setText(QStringLiteral("9"));
     Click(CDlgPreview::kGo);
@@ -235,7 +236,7 @@ TEST_F(DlgPreviewTest, AWalksSlotsReachTheCellsOnlyWhileTheirListIsShown) {
     // here on a worker object that was never started (its stop event clear).
     const std::vector<RecordFileEntry> found = PreviewSlots(12, 0, 12, emptyPicture_.toStdString());
     CThreadBase worker;
-    page_->SetFileList(&found, &lock_);
+    page_->SetFileList(&found);
     EXPECT_EQ(page_->GrabPreviewsWorker(worker), 0);
     QApplication::processEvents();
     EXPECT_EQ(FileIndexes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
@@ -245,7 +246,7 @@ TEST_F(DlgPreviewTest, AWalksSlotsReachTheCellsOnlyWhileTheirListIsShown) {
     page_->EnablePageButtons(false);
     page_->GrabPreviewsWorker(worker);
     page_->ResetCells();
-    page_->SetFileList(&found, &lock_);
+    page_->SetFileList(&found);
     QApplication::processEvents();
     EXPECT_EQ(FileIndexes(), std::vector<int>(8, -1));
     EXPECT_TRUE(page_->GetDlgItem(CDlgPreview::kGo)->isEnabled()) << "the walk's end still enables the buttons";

@@ -137,6 +137,7 @@ protected:
         PreviewLinks links;
         links.mainWindow = mainWindow_.Target();
         links.mainReceiver = &mainWindow_;
+        links.listLock = &lock_;
         links.openParam = [param] { return param; };
         page_ = std::make_unique<CDlgPreview>(links);
         page_->resize(820, 420);
@@ -217,7 +218,7 @@ TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {
     std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
     CDlgPreview& page = MakePage(ThumbnailDemoSlots().openParam);
     page.ResetCells();
-    page.SetFileList(&list, &lock_);
+    page.SetFileList(&list);
     testsupport::ScopedMessageBoxAnswers answers({IDOK});
     WalkOnPage();
     ASSERT_TRUE(PumpUntil([&] { return !answers.Questions().empty(); }));
@@ -247,7 +248,7 @@ TEST_F(ThumbnailWalkTest, AProtectedSlotsPromptLeavesTheListFreeAndACancelGoesOn
     std::vector<RecordFileEntry> list = {playbacktest::MakeRecordFileEntry(locked),
                                          playbacktest::MakeRecordFileEntry(open)};
     CDlgPreview& page = MakePage(locked.param);
-    page.SetFileList(&list, &lock_);
+    page.SetFileList(&list);
 
     bool lockFree = false;
     workspacetest::PromptScript prompts({[&](CDlgPassword& prompt) {
@@ -277,7 +278,7 @@ TEST_F(ThumbnailWalkTest, StoppingTheWorkerDuringThePromptEndsTheWalk) {
     std::vector<RecordFileEntry> list = {playbacktest::MakeRecordFileEntry(locked),
                                          playbacktest::MakeRecordFileEntry(open)};
     CDlgPreview& page = MakePage(locked.param);
-    page.SetFileList(&list, &lock_);
+    page.SetFileList(&list);
     testsupport::ScopedMessageBoxAnswers noBox;
     page.EnablePageButtons(false);
 
