@@ -17,6 +17,7 @@
 #include "workspace/player_messages.h"
 
 class CWndImg;
+class QPainter;
 
 class CWndPreview : public QWidget, public MessageReceiver {
 public:
@@ -57,8 +58,8 @@ protected:
 
 private:
     void PostToPage(WPARAM what);
-    void DrawFrame(class QPainter& painter);
-    void DrawInfo(class QPainter& painter);
+    void DrawFrame(QPainter& painter);
+    void DrawInfo(QPainter& painter);
 
     MessageTarget page_;
     CWndImg* image_ = nullptr;
