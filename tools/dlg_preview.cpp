@@ -209,21 +209,23 @@ void CDlgPreview::ShowPage(int page) {
     }
 }
 
-void CDlgPreview::ApplyMove(const PreviewPaging::Move& move) {
-    pageBox_->setText(QString::number(move.page));
+// The buttons leave the box alone when the page stays; go always shows the
+// number it took.
+void CDlgPreview::ApplyMove(const PreviewPaging::Move& move, bool alwaysWriteBox) {
+    if (move.changed || alwaysWriteBox) pageBox_->setText(QString::number(move.page));
     shownPage_ = paging_.Page();
     if (move.changed) ShowPage(move.page);
 }
 
-void CDlgPreview::OnPrevious() { ApplyMove(paging_.Previous()); }
-void CDlgPreview::OnNext() { ApplyMove(paging_.Next()); }
-void CDlgPreview::OnFirst() { ApplyMove(paging_.First()); }
-void CDlgPreview::OnLast() { ApplyMove(paging_.Last()); }
+void CDlgPreview::OnPrevious() { ApplyMove(paging_.Previous(), false); }
+void CDlgPreview::OnNext() { ApplyMove(paging_.Next(), false); }
+void CDlgPreview::OnFirst() { ApplyMove(paging_.First(), false); }
+void CDlgPreview::OnLast() { ApplyMove(paging_.Last(), false); }
 
 void CDlgPreview::OnGo() {
     int typed = 0;
     if (!ExchangeInt(pageBox_, typed)) return;
-    ApplyMove(paging_.Go(typed));
+    ApplyMove(paging_.Go(typed), true);
 }
 
 void CDlgPreview::SelectCell(int cell) {

@@ -114,7 +114,7 @@ protected:
 private:
     void CreateControls();
     void Layout();
-    void ApplyMove(const PreviewPaging::Move& move);
+    void ApplyMove(const PreviewPaging::Move& move, bool alwaysWriteBox);
     void WriteCounts();
     void OnEntryDone(const PreviewEntryDone& done, uint64_t walk);
     void OnPreviewDone(bool failed);

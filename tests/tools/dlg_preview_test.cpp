@@ -219,6 +219,11 @@ TEST_F(DlgPreviewTest, GoTakesTheBoxsNumberAndRefusesOneThatIsNotAnInteger) {
     EXPECT_EQ(page_->CurrentPage(), 3);
     EXPECT_EQ(box->text(), "3");
     EXPECT_EQ(page_->Cell(0)->GetFileIndex(), 16);
+    // Next on the last page changes nothing, the box's text included.
+    box->setText(QStringLiteral("7"));
+    Click(CDlgPreview::kNext);
+    EXPECT_EQ(box->text(), "7");
+    EXPECT_EQ(page_->CurrentPage(), 3);
     for (const QString& typed : {QStringLiteral("-"), QString()}) {
         testsupport::ScopedMessageBoxAnswers answers({IDOK});
         box->setText(typed);
