@@ -145,3 +145,23 @@ void PlayerTelemetryViews::UpdateVehicle(int id, const QString& name, const QStr
 void PlayerTelemetryViews::DeleteVehicle(int id) { map_.DeleteVehicle(id); }
 
 void PlayerTelemetryViews::DeleteTrack(int /*id*/) { map_.DeleteTrack(); }
+
+void PlayerTelemetryViews::SetCalendars(CWndCalendar* recordDays, CWndCalendar* selection) {
+    recordCalendar_ = recordDays;
+    selectionCalendar_ = selection;
+}
+
+void PlayerTelemetryViews::SetRecordDays(const std::vector<ZIDERO_DAY_INFO>& days,
+                                         const std::vector<RecordFileEntry>& files) {
+    if (recordCalendar_) recordCalendar_->SetRecordDays(days, files);
+}
+
+SYSTEMTIME PlayerTelemetryViews::GetSelectedDate() {
+    if (!selectionCalendar_) return TelemetryViews::GetSelectedDate();
+    const CalendarDay day = selectionCalendar_->GetSelectedDate();
+    SYSTEMTIME date{};
+    date.wYear = WORD(day.year);
+    date.wMonth = WORD(day.month);
+    date.wDay = WORD(day.day);
+    return date;
+}
