@@ -142,7 +142,8 @@ void CDlgSearchFile::OnFolderChosen(const QString& folder) {
     if (readIoNames_(folder, names) != 1) return;
     for (int i = 0; i < kInputFilters && i < filterCount_; ++i) {
         const char* name = names.names[i];
-        const QString read = QString::fromStdWString(core::DecodeDeviceText(std::string_view(name, strnlen(name, sizeof names.names[i]))));
+        const std::string_view bytes(name, strnlen(name, sizeof names.names[i]));
+        const QString read = QString::fromStdWString(core::DecodeDeviceText(bytes));
         boxes_[size_t(i)]->setText(CCustomDef::GetInstance()->GetIoName(i, read));
     }
 }

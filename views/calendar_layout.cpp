@@ -22,7 +22,8 @@ bool IsRealDate(const CalendarDay& date) {
 
 std::vector<CalendarDay> ShownMonthDays(const CalendarDay& today) {
     std::vector<CalendarDay> days;
-    const int last = today.month >= 1 && today.month <= 12 ? int(core::DaysInMonth(today.year, unsigned(today.month))) : 0;
+    const bool realMonth = today.month >= 1 && today.month <= 12;
+    const int last = realMonth ? int(core::DaysInMonth(today.year, unsigned(today.month))) : 0;
     for (int day = 1; day <= last; ++day) days.push_back({today.year, today.month, day});
     return days;
 }

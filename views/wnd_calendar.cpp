@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+
 #include "foundation/drawing_helpers.h"
 #include "platform/core/clock.h"
 #include "platform/gui/dc.h"

@@ -129,7 +129,8 @@ TEST_F(CalendarTest, DatesHeadersRowsAndMarksFollowTheRecordDays) {
         }
         ASSERT_EQ(calendar->ShownDays().size(), 29u);
         const int firstRow = 2 + 22 * int(c.headers.size());
-        for (int day : {1, 7, 8, 14, 15, 22, 29}) EXPECT_EQ(Row(*calendar, day), firstRow + 22 * ((day - 1) / 7)) << day;
+        for (int day : {1, 7, 8, 14, 15, 22, 29})
+            EXPECT_EQ(Row(*calendar, day), firstRow + 22 * ((day - 1) / 7)) << day;
         const RECT& nine = geometry.days[8];
         EXPECT_EQ((std::vector<int>{nine.left, nine.right, nine.bottom - nine.top}), (std::vector<int>{35, 60, 20}));
         EXPECT_EQ(geometry.days[28].left, 10);
@@ -179,7 +180,7 @@ TEST_F(CalendarTest, OnlyAClickOnAnotherMarkedDayWhileIdleSelectsAndNotifies) {
 
 TEST_F(CalendarTest, AGrabShowsTheBackgroundTheRecordFillAndTheSelectedGradient) {
     auto calendar = Make();
-    calendar->SetRecordDays({DayInfo(2024, 2, 3), DayInfo(2024, 2, 20)}, {});
+    calendar->SetRecordDays({DayInfo(2024, 2, 3), DayInfo(2024, 1, 21), DayInfo(2024, 2, 20)}, {});
     const QImage image = calendar->grab().toImage();
     const auto cell = [&](int day) { return calendar->Geometry().days.at(size_t(day - 1)); };
 
@@ -195,8 +196,9 @@ TEST_F(CalendarTest, AGrabShowsTheBackgroundTheRecordFillAndTheSelectedGradient)
     EXPECT_NEAR(int(top & 0xFF), 0xE1, 6);
     EXPECT_NEAR(int(bottom & 0xFF), 0xBB, 6);
     EXPECT_EQ(CalendarPixel(image, selected.left, selected.top + 10), CWndCalendar::kFrame);
-    // Neither an unmarked day nor January's day 5 in February is filled.
-    for (int day : {5, 21}) EXPECT_EQ(CalendarPixel(image, cell(day).left + 3, cell(day).top + 3), CWndCalendar::kBackground);
+    // Neither an unmarked day nor February's 21st (a January record day) is filled.
+    for (int day : {5, 21})
+        EXPECT_EQ(CalendarPixel(image, cell(day).left + 3, cell(day).top + 3), CWndCalendar::kBackground) << day;
 }
 
 TEST_F(CalendarTest, TheMainWindowsCallsReachTheirCalendarsOnceHandedOver) {
