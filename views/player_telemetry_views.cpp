@@ -147,6 +147,7 @@ void PlayerTelemetryViews::DeleteVehicle(int id) { map_.DeleteVehicle(id); }
 
 void PlayerTelemetryViews::DeleteTrack(int /*id*/) { map_.DeleteTrack(); }
 
+<<<<<<< HEAD
 void PlayerTelemetryViews::SetChannelCount(int count) {
     if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->SetChannelCount(count);
 }
@@ -165,4 +166,24 @@ void PlayerTelemetryViews::Reset() {
 
 void PlayerTelemetryViews::BuildSpans() {
     if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->BuildSpans();
+=======
+void PlayerTelemetryViews::SetCalendars(CWndCalendar* recordDays, CWndCalendar* selection) {
+    recordCalendar_ = recordDays;
+    selectionCalendar_ = selection;
+}
+
+void PlayerTelemetryViews::SetRecordDays(const std::vector<ZIDERO_DAY_INFO>& days,
+                                         const std::vector<RecordFileEntry>& files) {
+    if (recordCalendar_) recordCalendar_->SetRecordDays(days, files);
+}
+
+SYSTEMTIME PlayerTelemetryViews::GetSelectedDate() {
+    if (!selectionCalendar_) return TelemetryViews::GetSelectedDate();
+    const CalendarDay day = selectionCalendar_->GetSelectedDate();
+    SYSTEMTIME date{};
+    date.wYear = WORD(day.year);
+    date.wMonth = WORD(day.month);
+    date.wDay = WORD(day.day);
+    return date;
+>>>>>>> issue-41-dialogs
 }

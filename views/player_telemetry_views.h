@@ -8,6 +8,7 @@
 
 #include "views/curves/curve_panel.h"
 #include "views/video_page_map.h"
+#include "views/wnd_calendar.h"
 #include "workspace/workspace_views.h"
 
 class PlayerTelemetryViews : public TelemetryViews {
@@ -69,6 +70,13 @@ public:
     void Reset() override;
     void BuildSpans() override;
 
+    // The calendars of the file page: the criteria page's takes the record
+    // days, the panel's gives the selected date. Until they are handed over
+    // (or once they are gone) the calls keep the defaults.
+    void SetCalendars(CWndCalendar* recordDays, CWndCalendar* selection);
+    void SetRecordDays(const std::vector<ZIDERO_DAY_INFO>& days, const std::vector<RecordFileEntry>& files) override;
+    SYSTEMTIME GetSelectedDate() override;
+
     VideoPageMap& Map() { return map_; }
     // The panel, null before it is made and once it is gone.
     CDlgCurve* CurvePanel() const { return panel_; }
@@ -76,4 +84,6 @@ public:
 private:
     VideoPageMap map_;
     QPointer<CDlgCurve> panel_;
+    QPointer<CWndCalendar> recordCalendar_;
+    QPointer<CWndCalendar> selectionCalendar_;
 };

@@ -2,8 +2,13 @@
 
 #include <QMetaObject>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "app/dialogs/dlg_settings.h"
 #include "app/dialogs/dlg_video_param.h"
+#include "tools/dlg_file_relation.h"
 #include "ui/message_box.h"
 #include "workspace/dlg_top.h"
 #include "workspace/dlg_video.h"
@@ -28,7 +33,20 @@ SettingsCalls MainWindowSettingsCalls(CLumbraDlg& mainWindow) {
     calls.closeMainWindow = [&mainWindow] {
         QMetaObject::invokeMethod(&mainWindow, [&mainWindow] { mainWindow.close(); }, Qt::QueuedConnection);
     };
-    // The file-association dialog's issue fills runFileAssociation.
+    // The dialog lists the extensions of what the main window has found,
+    // from copies of each group's first path.
+    calls.runFileAssociation = [&mainWindow] {
+        CDlgFileRelation dialog(nullptr);
+        dialog.SetRecordingPaths([&mainWindow] {
+            std::vector<std::string> paths;
+            for (const RecordFileEntry& entry : mainWindow.AllFileEntries()) {
+                const char* first = entry.group.paths[0];
+                paths.emplace_back(first, strnlen(first, sizeof entry.group.paths[0]));
+            }
+            return paths;
+        });
+        dialog.DoModal();
+    };
     return calls;
 }
 
