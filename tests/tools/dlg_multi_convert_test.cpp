@@ -23,12 +23,14 @@
 #include "app/program/batch_conversion_connection.h"
 #include "app/setting.h"
 #include "foundation/shell_helpers.h"
+#include "platform/core/folders.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/tool_run.h"
 #include "tests/support/wait_until.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/workspace/recording_convert_engine.h"
+#include "tests/workspace/workspace_test_support.h"
 #include "tools/dlg_multi_convert.h"
 #include "tools/tools_file_panel_views.h"
 #include "ui/cx_text_button.h"
@@ -44,6 +46,8 @@ using testsupport::ScopedMessageBoxAnswers;
 using toolstest::T;
 
 const std::string kBatchConverter = std::string(CORVANE_BIN_DIR) + "/TarvikConvert";
+// The converter's copy beside this program and the test module.
+const std::string kModuleFolderConverter = core::ProgramFolder() + "TarvikConvert";
 
 bool PumpUntilBatch(const std::function<bool()>& condition) {
     return testsupport::WaitUntil([&] {
@@ -536,6 +540,51 @@ TEST_F(MultiConvertTest, TheFileListsEntryOpensTheDialogInItsModeWithTheRowKeysA
         EXPECT_EQ(mainWindow, &window);
         EXPECT_EQ(firstColumn, (QStringList{"Group5", "Group5", "Group10", "Group10"}));
     }
+}
+
+TEST_F(MultiConvertTest, AProtectedGroupConvertsWithTheSavedPasswordOnlyAndThePasswordIsNeverWrittenOut) {
+    const playbacktest::PlaybackGroup& locked = workspacetest::ProtectedGroup();
+    RecordFileEntry entry{};
+    std::memcpy(entry.group.paths, locked.paths, sizeof entry.group.paths);
+    std::copy(locked.channels, locked.channels + 16, entry.group.channel);
+    entry.group.count = uint32_t(locked.count);
+    entry.group.start = locked.start;
+    entry.group.durationMs = uint32_t(locked.durationMs);
+    auto dialog = std::make_unique<CDlgMultiConvert>(nullptr, kModuleFolderConverter);
+    dialog->AddFileEntry(0, entry);
+    dialog->SetPlaces(1);
+    dialog->SetOpenParamSource([&locked] { return locked.param; });
+    ASSERT_TRUE(dialog->Create());
+    const std::string segmentFile = "/dev/shm" + dialog->Scheduler()->SegmentName();
+
+    struct Run {
+        bool saved;
+        LanguageTextId end;
+    };
+    for (const Run run : {Run{true, 11082}, Run{false, 11094}}) {
+        CSetting::GetInstance()->ClearSavedPassword();
+        if (run.saved) CSetting::GetInstance()->AddSavedPassword(workspacetest::EntryOf(playbacktest::kGroupKey));
+        ScopedMessageBoxAnswers answers({IDOK});
+        dialog->OnOK();
+        ASSERT_TRUE(PumpUntilBatch([&] { return !answers.Questions().empty(); }));
+        EXPECT_EQ(answers.Questions()[0].text, T(run.end)) << run.saved;
+        EXPECT_EQ(workspacetest::ReadWholeFile(segmentFile).find(playbacktest::kGroupKey), std::string::npos);
+    }
+    const std::set<std::string> outputs = Outputs();
+    ASSERT_EQ(outputs.size(), 1u);
+    const testsupport::ToolOutput probe = testsupport::RunTool(
+        {"ffprobe", "-v", "error", "-select_streams", "v", "-show_entries", "stream=codec_name", "-of",
+         "default=nw=1:nk=1", output_ + *outputs.begin()});
+    EXPECT_EQ(probe.out, "h264\n") << probe.err;
+
+    const char* state = std::getenv("XDG_STATE_HOME");
+    ASSERT_NE(state, nullptr);
+    int logs = 0;
+    for (const std::string& file : workspacetest::FilesBelow(state)) {
+        ++logs;
+        EXPECT_EQ(workspacetest::ReadWholeFile(file).find(playbacktest::kGroupKey), std::string::npos) << file;
+    }
+    EXPECT_GT(logs, 0);
 }
 
 }  // namespace
