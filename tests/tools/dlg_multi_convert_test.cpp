@@ -1,7 +1,9 @@
 // The batch conversion dialog over the real scheduler and the real converter
-// on demo recordings (a shell script stands in for a converter that hangs):
-// rows, cell kinds and edit rules, check-all, whole batches with their end
-// texts, progress texts, the file manager and the program's connection.
+// on demo recordings (a shell script and the scripted fake_converter stand in
+// for converters that hang, fail or crash): rows, cell kinds and edit rules,
+// check-all, whole batches with their end texts, progress texts, a protected
+// group, Browse and Open, combine mode over the real engine, and the
+// program's two entries.
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +51,8 @@ using toolstest::T;
 const std::string kBatchConverter = std::string(CORVANE_BIN_DIR) + "/TarvikConvert";
 // The converter's copy beside this program and the test module.
 const std::string kModuleFolderConverter = core::ProgramFolder() + "TarvikConvert";
+// The scripted stand-in (fake_converter.cpp), beside this program.
+const std::string kFakeConverter = core::ProgramFolder() + "fake_converter";
 
 bool PumpUntilBatch(const std::function<bool()>& condition) {
     return testsupport::WaitUntil([&] {
@@ -585,6 +590,69 @@ TEST_F(MultiConvertTest, AProtectedGroupConvertsWithTheSavedPasswordOnlyAndThePa
         EXPECT_EQ(workspacetest::ReadWholeFile(file).find(playbacktest::kGroupKey), std::string::npos) << file;
     }
     EXPECT_GT(logs, 0);
+}
+
+TEST_F(MultiConvertTest, EachGroupEndsAsItsConverterDoesAndTheBatchEndsOnceWith11094) {
+    // Group g's output is "g<g>.mp4"; the stand-in reads its behaviour by that name.
+    std::map<int, RecordFileEntry> groups;
+    for (int g = 0; g < 5; ++g) {
+        groups[g] = DemoGroup();
+        std::snprintf(groups[g].group.paths[0], sizeof groups[g].group.paths[0], "/recordings/g%d.264", g);
+    }
+    std::ofstream(output_ + "fake_converter.script") << "g0.mp4 ok 3\ng1.mp4 fail\ng2.mp4 silent\n"
+                                                        "g3.mp4 crash\ng4.mp4 ok 1\n";
+    auto dialog = Dialog(groups, kFakeConverter);
+    ScopedMessageBoxAnswers answers({IDOK});
+    dialog->OnOK();
+    ASSERT_TRUE(PumpUntilBatch([&] { return !answers.Questions().empty(); }));
+    ASSERT_EQ(answers.Questions().size(), 1u);
+    EXPECT_EQ(answers.Questions()[0].text, T(11094));
+    EXPECT_FALSE(dialog->IsRunning());
+    const QString ends[] = {"100%", T(11094), T(11094), T(11094), "100%"};
+    for (int g = 0; g < 5; ++g) EXPECT_EQ(dialog->List()->GetItemText(2 * g, 8), ends[g]) << g;
+
+    // Every report was taken, in order; the crashed one left no partial file.
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"fake_converter.log", "fake_converter.script", "g0.mp4", "g4.mp4"}));
+    std::ifstream log(output_ + "fake_converter.log");
+    // Each output's lines: what happened, then the reported value if any.
+    std::map<std::string, std::vector<std::string>> lines;
+    for (std::string event, name; log >> event >> name;) {
+        if (event == "report") log >> event;
+        lines[name].push_back(event);
+    }
+    EXPECT_EQ(lines["g0.mp4"], (std::vector<std::string>{"start", "1000", "2000", "3000", "end"}));
+    EXPECT_EQ(lines["g1.mp4"], (std::vector<std::string>{"start", "end"}));
+    EXPECT_EQ(lines["g3.mp4"], std::vector<std::string>{"start"});
+    EXPECT_EQ(lines["g4.mp4"], (std::vector<std::string>{"start", "1000", "end"}));
+}
+
+TEST_F(MultiConvertTest, CancelEndsHangingAndStubbornConvertersWithinItsBoundsAndLeavesNoPartialFile) {
+    std::map<int, RecordFileEntry> groups;
+    for (int g = 0; g < 3; ++g) {
+        groups[g] = DemoGroup();
+        std::snprintf(groups[g].group.paths[0], sizeof groups[g].group.paths[0], "/recordings/g%d.264", g);
+    }
+    std::ofstream(output_ + "fake_converter.script") << "g0.mp4 ok 1 gate\ng1.mp4 hang\ng2.mp4 stubborn\n";
+    auto dialog = Dialog(groups, kFakeConverter);
+    auto logged = [&] { return workspacetest::ReadWholeFile(output_ + "fake_converter.log"); };
+    dialog->OnOK();
+    ASSERT_TRUE(PumpUntilBatch([&] { return logged() == "start g0.mp4\nstart g1.mp4\n" ||
+                                            logged() == "start g1.mp4\nstart g0.mp4\n"; }));
+    // Both places are taken: the stubborn one starts only once the gated one ends.
+    std::ofstream(output_ + "g0.mp4.go") << "";
+    ASSERT_TRUE(PumpUntilBatch([&] { return std::filesystem::exists(output_ + "g2.part.mp4"); }));
+    EXPECT_EQ(dialog->List()->GetItemText(0, 8), "100%");
+
+    const auto before = std::chrono::steady_clock::now();
+    dialog->OnCancel();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1500));
+    EXPECT_EQ(dialog->result(), IDCANCEL);
+    ASSERT_TRUE(PumpUntilBatch([&] { return !dialog->Scheduler()->Running(); }));
+    EXPECT_EQ(Outputs(), (std::set<std::string>{"fake_converter.log", "fake_converter.script", "g0.mp4",
+                                                "g0.mp4.go"}));
+    const std::string log = logged();
+    EXPECT_EQ(log.find("end g1.mp4"), std::string::npos);
+    EXPECT_EQ(log.find("end g2.mp4"), std::string::npos);
 }
 
 }  // namespace
