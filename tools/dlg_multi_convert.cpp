@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QTime>
 
 #include <algorithm>
@@ -61,6 +63,25 @@ QString ClockText(const QTime& time) { return time.toString(QStringLiteral("HH:m
 
 // Milliseconds of the recording's end from its start, as the range cells count them.
 int RecordingEndMs(const ZIDERO_FILE_GROUP& group) { return int(group.durationMs / 1000) * 1000; }
+
+// The list's grid lines: each cell's right and bottom edge in the style's
+// table grid colour, as the toolkit's report lists draw theirs.
+class MultiConvertGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QWidget* view = option.widget;
+        const QStyle* style = view != nullptr ? view->style() : nullptr;
+        const QColor grid = style != nullptr
+                                ? QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, view)))
+                                : QColor(Qt::lightGray);
+        const QRect& cell = option.rect;
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), grid);
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), grid);
+    }
+};
 
 void MakeMultiConvertControlWhite(QWidget* control) {
     QPalette palette = control->palette();
@@ -143,6 +164,7 @@ void CDlgMultiConvert::CreateControls() {
     SetDlgCtrlID(list_, kList);
     list_->setGeometry(TemplateRect(7, 20, 477, 190));
     list_->Model()->SetCheckable(true);
+    list_->setItemDelegate(new MultiConvertGridDelegate(list_));
     list_->editorKind = [](int row, int column) {
         const CDlgMultiConvert* dialog = LatestInstance();
         return dialog != nullptr ? dialog->GetCellKind(row, column) : int(kNoEditor);

@@ -194,6 +194,13 @@ TEST_F(MultiConvertTest, RowsPerChannelInKeyOrderWithTheirCellKindsAndControls) 
     const QImage picture = dialog->grab().toImage();
     EXPECT_EQ(picture.size(), dialog->size());
     picture.save(QString::fromStdString(root_ + "/multi_convert.png"));
+
+    // Grid lines along each cell's right and bottom edge.
+    const QImage cells = list.viewport()->grab().toImage();
+    const QRect cell = list.visualRect(list.Model()->index(1, 3));
+    const QColor right = cells.pixelColor(cell.right(), cell.center().y());
+    EXPECT_EQ(cells.pixelColor(cell.center().x(), cell.bottom()), right);
+    EXPECT_NE(cells.pixelColor(cell.right() - 2, cell.bottom() - 2), right);
 }
 
 TEST_F(MultiConvertTest, TimeCellsAcceptOnlyTheRecordingsRangeAndCopyToTheirGroup) {
