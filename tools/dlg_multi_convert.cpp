@@ -135,6 +135,7 @@ int CDlgMultiConvert::OnCreateEx() {
     CreateControls();
     FillRows();
     if (combineMode_) return 0;  // the engine combines in this process
+    BuildTaskContexts();
     if (places_ <= 0) places_ = std::max(1, CSetting::GetInstance()->GetProcessorCount());
     scheduler_ = std::make_unique<ConvertScheduler>(converterPath_, places_);
     scheduler_->MapSharedMemory();  // a missing segment is told at the press
@@ -244,6 +245,20 @@ void CDlgMultiConvert::FillRows() {
             list_->SetCheck(row, true);
         }
     }
+}
+
+void CDlgMultiConvert::BuildTaskContexts() {
+    for (const auto& entry : groups_) {
+        auto convertor = std::make_unique<CAVConvertor>();
+        contexts_[convertor.get()] = ConvertTaskContext{this, convertor.get(), entry.first};
+        convertors_.push_back(std::move(convertor));
+    }
+}
+
+const ConvertTaskContext* CDlgMultiConvert::TaskContextOf(int key) const {
+    for (const auto& [convertor, context] : contexts_)
+        if (context.key == key) return &context;
+    return nullptr;
 }
 
 const ZIDERO_FILE_GROUP* CDlgMultiConvert::GroupOfRow(int row) const {

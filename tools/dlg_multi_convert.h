@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"
@@ -36,6 +37,7 @@
 #include "tools/convert_scheduler.h"
 #include "ui/dlg_popup_base.h"
 #include "workspace/av_combine_multi.h"
+#include "workspace/av_convertor.h"
 
 class CCxTextButton;
 class CSuperList;
@@ -49,6 +51,17 @@ struct ConvertTaskReport {
     int batch = 0;
     int key = 0;
     bool skipped = false;  // a group without checked rows, counted as ended
+};
+
+class CDlgMultiConvert;
+
+// One per group in conversion mode, made at initialisation: the group's
+// identity, a conversion handle that is never opened (the converters do the
+// work), beside its key.
+struct ConvertTaskContext {
+    CDlgMultiConvert* dialog = nullptr;
+    CAVConvertor* convertor = nullptr;
+    int key = 0;
 };
 
 // The record of WM_COMBINE_REPORT (wParam state, lParam value): reports of
@@ -119,11 +132,14 @@ public:
     QWidget* Control(int id) const;
     ConvertScheduler* Scheduler() const { return scheduler_.get(); }
     bool StatusTimerActive() const { return statusTimer_.isActive(); }
+    // The group's context; null in combine mode or for an unknown key.
+    const ConvertTaskContext* TaskContextOf(int key) const;
 
 private:
 
     void CreateControls();
     void FillRows();
+    void BuildTaskContexts();
     void StartConvert();
     void StopConvert();
     void StartCombine();
@@ -152,6 +168,9 @@ private:
     int finished_ = 0;
     bool failed_ = false;
     int batch_ = 0;
+    // Per group in key order, and each wrapper's context.
+    std::vector<std::unique_ptr<CAVConvertor>> convertors_;
+    std::map<const CAVConvertor*, ConvertTaskContext> contexts_;
 
     CSuperList* list_ = nullptr;
     CCxTextButton* start_ = nullptr;

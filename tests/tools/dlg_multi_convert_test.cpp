@@ -152,6 +152,16 @@ TEST_F(MultiConvertTest, RowsPerChannelInKeyOrderWithTheirCellKindsAndControls) 
     midnight.group.durationMs = 3725000;
     auto dialog = Dialog({{7, midnight}, {3, DemoGroup()}});
     EXPECT_EQ(CDlgMultiConvert::LatestInstance(), dialog.get());
+    // One context per group, each with a conversion handle of its own that is never opened.
+    const ConvertTaskContext* three = dialog->TaskContextOf(3);
+    const ConvertTaskContext* seven = dialog->TaskContextOf(7);
+    ASSERT_TRUE(three != nullptr && seven != nullptr);
+    EXPECT_EQ(three->key, 3);
+    EXPECT_EQ(seven->dialog, dialog.get());
+    ASSERT_TRUE(three->convertor != nullptr && seven->convertor != nullptr);
+    EXPECT_NE(three->convertor, seven->convertor);
+    EXPECT_FALSE(three->convertor->IsOpen());
+    EXPECT_EQ(dialog->TaskContextOf(4), nullptr);
     CSuperList& list = *dialog->List();
     ASSERT_EQ(list.GetItemCount(), 4);
     const std::vector<std::vector<QString>> rows = {
@@ -395,6 +405,7 @@ TEST_F(MultiConvertTest, CombineJoinsTheGroupsIntoOneAviPerPositionNamedFromTheL
     EXPECT_FALSE(dialog->Control(CDlgMultiConvert::kProgress)->isHidden());
     EXPECT_TRUE(dialog->Control(CDlgMultiConvert::kListCheck)->isHidden());
     EXPECT_EQ(dialog->Scheduler(), nullptr);
+    EXPECT_EQ(dialog->TaskContextOf(2), nullptr);
     CSuperList& list = *dialog->List();
     ASSERT_EQ(list.GetItemCount(), 4);
     EXPECT_EQ(list.GetItemText(0, 7), "");
