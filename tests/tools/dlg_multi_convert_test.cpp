@@ -1,6 +1,6 @@
 // The batch conversion dialog over the real scheduler and the real converter
-// on demo recordings (a shell script and the scripted fake_converter stand in
-// for converters that hang, fail or crash): rows, cell kinds and edit rules,
+// on demo recordings (the scripted fake_converter stands in for converters
+// that hang, fail or crash): rows, cell kinds and edit rules,
 // check-all, whole batches with their end texts, progress texts, a protected
 // group, Browse and Open, combine mode over the real engine, and the
 // program's two entries.
@@ -116,11 +116,11 @@ protected:
         return dialog;
     }
 
+    // The stand-in converter, hanging for every output a batch of demo groups names.
     std::string HangingConverter() {
-        const std::string path = NewFolder("scripts") + "/hang";
-        std::ofstream(path) << "#!/bin/sh\nexec sleep 30\n";
-        chmod(path.c_str(), 0700);
-        return path;
+        std::ofstream(output_ + "fake_converter.script")
+            << "H20160305-100000P1N110.mp4 hang\nH20160305-100000P1N110_1.mp4 hang\n";
+        return kFakeConverter;
     }
 
     std::unique_ptr<CDlgMultiConvert> CombineDialog(const std::map<int, RecordFileEntry>& groups) {
