@@ -33,5 +33,6 @@ void ConnectBatchConversionDialog(CLumbraDlg& mainWindow) {
 
 void RunFileListBatchDialog(CLumbraDlg& mainWindow, bool combine,
                             const std::vector<std::pair<int, RecordFileEntry>>& entries) {
+    if (entries.empty()) return;  // an empty file list opens nothing
     RunBatchDialog(mainWindow, combine, true, entries);
 }

@@ -563,6 +563,16 @@ TEST_F(MultiConvertTest, TheFileListsEntryOpensTheDialogInItsModeWithTheRowKeysA
         EXPECT_EQ(mainWindow, &window);
         EXPECT_EQ(firstColumn, (QStringList{"Group5", "Group5", "Group10", "Group10"}));
     }
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance()) {
+            opened = true;
+            dialog->OnCancel();
+        }
+    });
+    RunFileListBatchDialog(window, false, {});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened) << "no dialog for an empty file list";
 }
 
 TEST_F(MultiConvertTest, AProtectedGroupConvertsWithTheSavedPasswordOnlyAndThePasswordIsNeverWrittenOut) {
