@@ -1,8 +1,21 @@
 // The program's batch conversion: the wall's batch button opens a modal
-// CDlgMultiConvert over every group the main window has found.
+// CDlgMultiConvert over every group the main window has found; the file
+// list opens it over its selected rows, converting or combining.
 #pragma once
+
+#include <utility>
+#include <vector>
+
+#include "plugins/common/zidero.h"
 
 class CLumbraDlg;
 
 // Sets the wall's showMultiConvert; the other hooks stay as they are.
 void ConnectBatchConversionDialog(CLumbraDlg& mainWindow);
+
+// The file list's batch commands: a modal dialog over `entries` (group key =
+// the row index, entry), in combine mode when `combine`, with the main
+// window set as the dialog's main window and giving the open parameters.
+// Nothing opens without entries.
+void RunFileListBatchDialog(CLumbraDlg& mainWindow, bool combine,
+                            const std::vector<std::pair<int, RecordFileEntry>>& entries);
