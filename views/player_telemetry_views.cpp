@@ -147,7 +147,6 @@ void PlayerTelemetryViews::DeleteVehicle(int id) { map_.DeleteVehicle(id); }
 
 void PlayerTelemetryViews::DeleteTrack(int /*id*/) { map_.DeleteTrack(); }
 
-<<<<<<< HEAD
 void PlayerTelemetryViews::SetChannelCount(int count) {
     if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->SetChannelCount(count);
 }
@@ -166,7 +165,8 @@ void PlayerTelemetryViews::Reset() {
 
 void PlayerTelemetryViews::BuildSpans() {
     if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->BuildSpans();
-=======
+}
+
 void PlayerTelemetryViews::SetCalendars(CWndCalendar* recordDays, CWndCalendar* selection) {
     recordCalendar_ = recordDays;
     selectionCalendar_ = selection;
@@ -185,5 +185,4 @@ SYSTEMTIME PlayerTelemetryViews::GetSelectedDate() {
     date.wMonth = WORD(day.month);
     date.wDay = WORD(day.day);
     return date;
->>>>>>> issue-41-dialogs
 }
