@@ -59,7 +59,7 @@ void PrintTo(const RelationRow& row, std::ostream* out) {
     *out << row.extension.toStdString() << (row.ticked ? " ticked" : " unticked");
 }
 
-std::vector<RelationRow> Rows(const CDlgFileRelation& dialog) {
+std::vector<RelationRow> RelationRows(const CDlgFileRelation& dialog) {
     std::vector<RelationRow> rows;
     for (int row = 0; row < dialog.List()->GetItemCount(); ++row)
         rows.push_back({dialog.List()->GetItemText(row, 0), dialog.List()->GetCheck(row)});
@@ -121,7 +121,7 @@ TEST_F(FileRelationTest, TheFixedRowsShowTheLayersStatesAndRecordingsAddOnlyNewF
                                             {".grec", false},
                                             {".h264", false},
                                             {".mp4", false}};
-    EXPECT_EQ(Rows(empty), fixed);
+    EXPECT_EQ(RelationRows(empty), fixed);
 
     CDlgFileRelation& found =
         Open({"/data/rec/X.AVI", "/data/rec/Y.krv", "/data/rec/Z.asf", "/data/rec.d/H20160305-100000P1N110",
@@ -130,7 +130,7 @@ TEST_F(FileRelationTest, TheFixedRowsShowTheLayersStatesAndRecordingsAddOnlyNewF
     expected.push_back({".krv", false});
     expected.push_back({".asf", false});
     expected.push_back({"." + QString(62, 'e'), false});
-    EXPECT_EQ(Rows(found), expected);
+    EXPECT_EQ(RelationRows(found), expected);
     EXPECT_EQ(found.Extensions().size(), expected.size());
     EXPECT_EQ(CDlgFileRelation::ExtensionOf("/data/rec.d/H20160305"), "");
     EXPECT_EQ(CDlgFileRelation::ExtensionOf("/data/rec/a.b.c"), ".c");
@@ -160,7 +160,7 @@ TEST_F(FileRelationTest, OkAssociatesTheTickedRowsDropsTheOthersAndLogsThem) {
     EXPECT_EQ(testsupport::ReadFile(gui::MimeAppsListPath()).find("asf"), std::string::npos);
     EXPECT_EQ(LogRowsOf(kOpAssociationsSaved).back().description, L".avi,.mp4,.asf,");
     Open({"/data/rec/Z.asf"});
-    EXPECT_EQ(Rows(*dialog_).back(), (RelationRow{".asf", false}));
+    EXPECT_EQ(RelationRows(*dialog_).back(), (RelationRow{".asf", false}));
 
     const auto before = AssociationFiles();
     ASSERT_FALSE(before.empty());
@@ -205,7 +205,7 @@ TEST_F(FileRelationMainWindowTest, TheSystemPagesButtonLogsAndOpensTheDialog) {
         settingsShown = true;
         QTimer::singleShot(0, [&] {
             if (auto* dialog = dynamic_cast<CDlgFileRelation*>(QApplication::activeModalWidget())) {
-                shown = Rows(*dialog);
+                shown = RelationRows(*dialog);
                 dialog->OnCancel();
             }
         });
