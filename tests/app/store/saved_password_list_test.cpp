@@ -43,15 +43,21 @@ TEST(SavedPasswordListTest, ResetKeepsTheSavedPasswordAloneAndAddAppends) {
 
 TEST(SavedPasswordListTest, CopiesStayWholeWhileAnotherThreadAdds) {
     constexpr int kAdded = 1000;
-    constexpr int kCopies = 100000;
     std::mutex guard;
     SavedPasswordList list(guard);
+    std::atomic<bool> copying{false};
+    std::atomic<bool> allAdded{false};
     std::atomic<int> badCopies{0};
+    std::atomic<int> copies{0};
     std::atomic<size_t> largestSeen{0};
 
+    // The reader copies for as long as the adding lasts, and once more after
+    // it: copies of the finished list would only repeat the last one.
     std::thread worker([&] {
         size_t previous = 0;
-        for (int n = 0; n < kCopies; ++n) {
+        copying = true;
+        for (bool last = false; !last;) {
+            last = allAdded.load();
             const std::vector<SavedPasswordEntry> copy = list.Copy();
             // The list only grows, in the order of adding.
             bool whole = copy.size() >= previous && copy.size() <= kAdded;
@@ -59,14 +65,21 @@ TEST(SavedPasswordListTest, CopiesStayWholeWhileAnotherThreadAdds) {
                 whole = copy[i] == NumberedPassword(static_cast<int>(i));
             if (!whole) ++badCopies;
             previous = copy.size();
+            ++copies;
         }
         largestSeen = previous;
     });
-    for (int i = 0; i < kAdded; ++i) list.Add(NumberedPassword(i));
+    while (!copying) std::this_thread::yield();
+    for (int i = 0; i < kAdded; ++i) {
+        list.Add(NumberedPassword(i));
+        std::this_thread::yield();
+    }
+    allAdded = true;
     worker.join();
 
     EXPECT_EQ(badCopies.load(), 0);
-    EXPECT_LE(largestSeen.load(), static_cast<size_t>(kAdded));
+    EXPECT_GT(copies.load(), 1);
+    EXPECT_EQ(largestSeen.load(), static_cast<size_t>(kAdded));
     EXPECT_EQ(list.Copy().size(), static_cast<size_t>(kAdded));
     EXPECT_EQ(list.Saved(), NumberedPassword(kAdded - 1));
 }
