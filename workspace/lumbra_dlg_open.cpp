@@ -199,7 +199,7 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     telemetry_.Refresh();
     busyWindow_->Hide();
     if (!list.empty())
-        thumbnailWorker_->Start(list);
+        thumbnailWorker_->Start(list, &list, &listLock_);
     else
         filePanel_.EnableSearch(true);
 }

@@ -128,6 +128,31 @@ TEST_F(ThumbnailWorkerTest, AWalkBuildsTheLanesFillsThePickerAndEnds) {
     EXPECT_EQ(videoPage_.arrivals[1].items.size(), 12u);
 }
 
+TEST_F(ThumbnailWorkerTest, ThePickerShowsThePicturesTheWalkWroteIntoTheShownList) {
+    std::vector<RecordFileEntry> shown = Slots(3);
+    for (RecordFileEntry& entry : shown) entry.name[0] = '\0';
+    CMutexLock shownLock;
+    struct WritingViews : WorkerViews {
+        std::vector<RecordFileEntry>* shown = nullptr;
+        CMutexLock* lock = nullptr;
+        void GrabPreviewsWorker(CThreadBase& worker) override {
+            WorkerViews::GrabPreviewsWorker(worker);
+            CAutoLock guard(lock);
+            std::snprintf((*shown)[1].name, sizeof (*shown)[1].name, "/temp/walked1.bmp");
+        }
+    } views;
+    views.shown = &shown;
+    views.lock = &shownLock;
+    ThumbnailWorker worker(views, views, mainWindow_.Target(), videoPage_.Target(), kTheme);
+    worker.Start(shown, &shown, &shownLock);
+    ASSERT_TRUE(workspacetest::PumpUntil([&] { return !mainWindow_.arrivals.empty(); }));
+    ASSERT_EQ(videoPage_.arrivals.size(), 1u);
+    const PickerItems& items = videoPage_.arrivals[0].items;
+    EXPECT_EQ(items[0].imagePath, QString());
+    EXPECT_EQ(items[1].imagePath, QStringLiteral("/temp/walked1.bmp"));
+    EXPECT_EQ(items[1].caption, QStringLiteral("09:00:01"));
+}
+
 TEST_F(ThumbnailWorkerTest, AStoppedWalkSkipsTheLanesAndThePickerButStillEnds) {
     views_.holdUntilStopped = true;
     ThumbnailWorker worker(views_, views_, mainWindow_.Target(), videoPage_.Target(), kTheme);
