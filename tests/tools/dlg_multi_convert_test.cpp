@@ -23,7 +23,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/dlg_multi_convert.h"
-#include "tools/tools_file_panel_views.h"
+#include "tools/player_file_panel_views.h"
 #include "ui/cx_text_button.h"
 #include "ui/report_list_model.h"
 #include "ui/super_list.h"
@@ -305,7 +305,7 @@ TEST_F(MultiConvertTest, OpenShowsTheOutputFolderInTheFileManager) {
 }
 
 TEST_F(MultiConvertTest, TheWallsBatchHookOpensTheDialogOverEveryGroupKeyedByIndex) {
-    ToolsFilePanelViews filePanel;
+    PlayerFilePanelViews filePanel;
     TelemetryViews telemetry;
     CLumbraDlg window(filePanel, telemetry);
     ConnectBatchConversionDialog(window);

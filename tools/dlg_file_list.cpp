@@ -1,0 +1,124 @@
+#include "tools/dlg_file_list.h"
+
+#include <QMenu>
+#include <QResizeEvent>
+
+#include "app/language.h"
+#include "app/record_alarm_lang_mgr.h"
+#include "app/record_color_mgr.h"
+#include "foundation/helpers/log.h"
+#include "tools/file_list_row.h"
+#include "ui/list_ctrl_styles.h"
+#include "ui/x_list_ctrl.h"
+#include "workspace/dlg_top.h"
+#include "workspace/player_messages.h"
+
+CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, std::mutex* listLock, QWidget* parent)
+    : QWidget(parent), tools_(tools), mainWindow_(std::move(mainWindow)), listLock_(listLock),
+      list_(new CXListCtrl(this)) {
+    list_->setObjectName(QString::number(kFileList));
+    list_->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    list_->InsertColumn(kFileListDate, CLanguage::GetString(10152), LVCFMT_LEFT, 80);
+    list_->InsertColumn(kFileListStart, CLanguage::GetString(11102), LVCFMT_LEFT, 80);
+    list_->InsertColumn(kFileListEnd, CLanguage::GetString(11103), LVCFMT_LEFT, 80);
+    list_->InsertColumn(kFileListLength, CLanguage::GetString(10156), LVCFMT_LEFT, 55);
+    list_->InsertColumn(kFileListDescription, CLanguage::GetString(10154), LVCFMT_LEFT, 260);
+    list_->InsertColumn(kFileListRelation, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
+    list_->InsertColumn(kFileListStatus, QStringLiteral("Status"), LVCFMT_LEFT, 0);
+    list_->SetSpecialColumns(kFileListRelation, kFileListStatus);
+    SetStatusColors();
+    list_->itemClicked = [this](int row) { OnClickListFileInfo(row); };
+    list_->itemDoubleClicked = [this](int row) { OnDblclkListFileInfo(row); };
+    list_->itemRightClicked = [this](int, QPoint global) { OnRClickListFileInfo(global); };
+}
+
+CDlgFileList::~CDlgFileList() = default;
+
+void CDlgFileList::SetStatusColors() {
+    for (AlarmTypeCode type = 1001; type <= 1016; ++type)
+        list_->SetStatusColor(CRecordAlarmLangMgr::Instance().GetName(type), CRecordColorMgr::Instance().GetColor(type));
+    list_->SetStatusColor(CRecordColorMgr::Instance().GetNormalName(), CRecordColorMgr::Instance().GetNormalColor());
+}
+
+void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list) {
+    entries_ = list;
+    list_->DeleteAllItems();
+    if (!list) return;
+    const FileListTexts texts = FileListTexts::Current();
+    FileListRow previous;
+    for (int i = 0, count = int(list->size()); i < count; ++i) {
+        FileListRow cells = FormatFileListRow((*list)[size_t(i)], i, texts);
+        // Neighbouring groups mostly share their date, length and
+        // description: a repeated text shares the row above's copy, so a long
+        // list keeps one copy of it instead of one per row.
+        for (size_t column = 0; column < cells.size(); ++column)
+            if (cells[column] == previous[column]) cells[column] = previous[column];
+        list_->InsertItem(i, cells[0]);
+        for (int column = 1; column < int(cells.size()); ++column) list_->SetItemText(i, column, cells[size_t(column)]);
+        previous = std::move(cells);
+    }
+}
+
+void CDlgFileList::ClearList() { list_->DeleteAllItems(); }
+
+void CDlgFileList::OnFileOpened(int /*index*/) {}
+
+int CDlgFileList::EntryOfRow(int row) const {
+    if (!entries_ || row < 0 || row >= list_->GetItemCount()) return -1;
+    const int index = list_->GetItemRelation(row);
+    return index >= 0 && size_t(index) < entries_->size() ? index : -1;
+}
+
+void CDlgFileList::OnClickListFileInfo(int row) {
+    CLog::Write(CLog::GetInstance(), 2, "CDlgFileList::OnClickListFileInfo");
+    PostAppMessage(mainWindow_, WM_PLAYER_FILELIST, kFileListSelect, EntryOfRow(row));
+}
+
+void CDlgFileList::OnDblclkListFileInfo(int row) {
+    CLog::Write(CLog::GetInstance(), 2, "CDlgFileList::OnDblclkListFileInfo");
+    const int index = EntryOfRow(row);
+    if (index < 0) return;
+    PostAppMessage(mainWindow_, WM_PLAYER_FILELIST, kFileListPlay, index);
+    PostAppMessage(mainWindow_, WM_PLAYER_TOPBAR, CDlgTop::kVideoPage, 0);
+}
+
+std::unique_ptr<QMenu> CDlgFileList::BuildContextMenu() {
+    auto menu = std::make_unique<QMenu>(this);
+    QAction* convert = menu->addAction(CLanguage::GetString(11004));
+    convert->setData(int(kConvertSelected));
+    // Inserted at the top, as the second item goes in at position 0.
+    auto* combine = new QAction(CLanguage::GetString(11230), menu.get());
+    combine->setData(int(kCombineSelected));
+    menu->insertAction(convert, combine);
+    return menu;
+}
+
+void CDlgFileList::OnRClickListFileInfo(const QPoint& global) {
+    const std::unique_ptr<QMenu> menu = BuildContextMenu();
+    if (QAction* chosen = menu->exec(global)) OnCommand(chosen->data().toInt());
+}
+
+void CDlgFileList::OnCommand(int command) {
+    if (command == kConvertSelected) OnConvertSelected();
+    if (command == kCombineSelected) OnCombineSelected();
+}
+
+void CDlgFileList::HandSelected(bool combine) {
+    if (list_->GetItemCount() == 0 || !tools_.showMultiConvert) return;
+    FileListTools::KeyedEntries selected;
+    {
+        // The thumbnail walk writes picture paths into the entries.
+        std::unique_lock<std::mutex> lock;
+        if (listLock_) lock = std::unique_lock<std::mutex>(*listLock_);
+        for (int row : list_->GetSelectedRows()) {
+            const int index = EntryOfRow(row);
+            if (index >= 0) selected.emplace_back(index, (*entries_)[size_t(index)]);
+        }
+    }
+    tools_.showMultiConvert(combine, std::move(selected));
+}
+
+void CDlgFileList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    list_->setGeometry(rect());
+}
