@@ -7,11 +7,23 @@
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "foundation/helpers/log.h"
-#include "tools/file_list_row.h"
 #include "ui/list_ctrl_styles.h"
 #include "ui/x_list_ctrl.h"
 #include "workspace/dlg_top.h"
 #include "workspace/player_messages.h"
+
+namespace {
+
+constexpr int kPrefetchAhead = 4;
+
+void PrefetchRowFields(const RecordFileEntry& entry) {
+    __builtin_prefetch(entry.group.paths[0]);
+    __builtin_prefetch(&entry.group.count);
+    __builtin_prefetch(&entry.group.ioNames.count);
+    __builtin_prefetch(&entry.state);
+}
+
+}  // namespace
 
 CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, std::mutex* listLock, QWidget* parent)
     : QWidget(parent), tools_(tools), mainWindow_(std::move(mainWindow)), listLock_(listLock),
@@ -44,18 +56,15 @@ void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list) {
     entries_ = list;
     list_->DeleteAllItems();
     if (!list) return;
-    const FileListTexts texts = FileListTexts::Current();
-    FileListRow previous;
+    FileListTexts texts = FileListTexts::Current();
+    if (!formatter_ || !(formatter_->Texts() == texts)) formatter_.emplace(std::move(texts));
     for (int i = 0, count = int(list->size()); i < count; ++i) {
-        FileListRow cells = FormatFileListRow((*list)[size_t(i)], i, texts);
-        // Neighbouring groups mostly share their date, length and
-        // description: a repeated text shares the row above's copy, so a long
-        // list keeps one copy of it instead of one per row.
-        for (size_t column = 0; column < cells.size(); ++column)
-            if (cells[column] == previous[column]) cells[column] = previous[column];
+        // Entries are 4,860 bytes apart and a row reads four places in one:
+        // fetch those of a few entries ahead meanwhile.
+        if (i + kPrefetchAhead < count) PrefetchRowFields((*list)[size_t(i + kPrefetchAhead)]);
+        const FileListRow cells = formatter_->Format((*list)[size_t(i)], i);
         list_->InsertItem(i, cells[0]);
         for (int column = 1; column < int(cells.size()); ++column) list_->SetItemText(i, column, cells[size_t(column)]);
-        previous = std::move(cells);
     }
 }
 

@@ -13,10 +13,12 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
+#include "tools/file_list_row.h"
 #include "tools/file_list_tools.h"
 
 class CXListCtrl;
@@ -67,4 +69,6 @@ private:
     std::mutex* const listLock_;
     CXListCtrl* list_;
     const std::vector<RecordFileEntry>* entries_ = nullptr;
+    // Kept from fill to fill while the language stays.
+    std::optional<FileListRowFormatter> formatter_;
 };

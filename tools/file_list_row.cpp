@@ -1,6 +1,7 @@
 #include "tools/file_list_row.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/language.h"
 #include "app/record_alarm_lang_mgr.h"
@@ -10,9 +11,10 @@
 
 namespace {
 
-// Two digits or more, zero-padded: a hundred thousand rows format without
-// going through printf.
-void AppendRowDigits(QString& text, unsigned value, int width) {
+constexpr int kSecondsPerDay = 86400;
+
+// Appends `value` with at least `width` digits, zero-padded.
+void AppendRowDigits(QString& text, uint32_t value, int width) {
     char digits[12];
     int count = 0;
     do {
@@ -23,7 +25,8 @@ void AppendRowDigits(QString& text, unsigned value, int width) {
     while (count > 0) text.append(QLatin1Char(digits[--count]));
 }
 
-QString RowClockText(unsigned first, unsigned second, unsigned third, char separator, int firstWidth) {
+// "a-bb-cc" or "a:bb:cc", the first part `firstWidth` digits at least.
+QString RowClockText(uint32_t first, uint32_t second, uint32_t third, char separator, int firstWidth) {
     QString text;
     text.reserve(firstWidth + 6);
     AppendRowDigits(text, first, firstWidth);
@@ -32,6 +35,14 @@ QString RowClockText(unsigned first, unsigned second, unsigned third, char separ
     text.append(QLatin1Char(separator));
     AppendRowDigits(text, third, 2);
     return text;
+}
+
+// The cached text of `key`, made by `make` on first use.
+template <typename Key, typename Make>
+const QString& CachedRowText(std::unordered_map<Key, QString>& cache, Key key, Make make) {
+    auto found = cache.find(key);
+    if (found == cache.end()) found = cache.emplace(key, make()).first;
+    return found->second;
 }
 
 }  // namespace
@@ -48,42 +59,80 @@ FileListTexts FileListTexts::Current() {
     return texts;
 }
 
-FileListRow FormatFileListRow(const RecordFileEntry& entry, int index, const FileListTexts& texts) {
+FileListRowFormatter::FileListRowFormatter(FileListTexts texts) : texts_(std::move(texts)) {}
+
+QString FileListRowFormatter::TimeOfDay(const SYSTEMTIME& time) {
+    const uint32_t second = time.wHour * 3600u + time.wMinute * 60u + time.wSecond;
+    // A time with a field out of its range is made anew each time.
+    if (time.wHour >= 24 || time.wMinute >= 60 || time.wSecond >= 60)
+        return RowClockText(time.wHour, time.wMinute, time.wSecond, ':', 2);
+    if (timesOfDay_.empty()) timesOfDay_.resize(kSecondsPerDay);
+    QString& text = timesOfDay_[second];
+    if (text.isNull()) text = RowClockText(time.wHour, time.wMinute, time.wSecond, ':', 2);
+    return text;
+}
+
+QString FileListRowFormatter::Date(const SYSTEMTIME& time) {
+    const uint64_t key = uint64_t(time.wYear) << 32 | uint32_t(time.wMonth) << 16 | time.wDay;
+    return CachedRowText(dates_, key, [&] { return RowClockText(time.wYear, time.wMonth, time.wDay, '-', 4); });
+}
+
+QString FileListRowFormatter::Length(uint32_t seconds) {
+    return CachedRowText(lengths_, seconds, [&] {
+        QString text;
+        text.reserve(8);
+        AppendRowDigits(text, seconds / 60, 2);
+        text.append(QLatin1Char(':'));
+        AppendRowDigits(text, seconds % 60, 2);
+        return text;
+    });
+}
+
+QString FileListRowFormatter::Description(bool alarmFile, uint32_t channels, bool played) {
+    const uint64_t key = uint64_t(channels) << 2 | (alarmFile ? 2u : 0u) | (played ? 1u : 0u);
+    return CachedRowText(descriptions_, key, [&] {
+        QString text = alarmFile ? texts_.alarmRecording : texts_.normalRecording;
+        text += QLatin1Char(' ') + texts_.channels + QLatin1Char(':');
+        AppendRowDigits(text, channels, 1);
+        if (played) text += QLatin1Char(' ') + texts_.playedLabel + QLatin1Char(':') + texts_.playedValue;
+        return text;
+    });
+}
+
+QString FileListRowFormatter::Relation(int index) {
+    if (index < 0) return QString::number(index);
+    if (size_t(index) >= relations_.size()) relations_.resize(size_t(index) + 1);
+    QString& text = relations_[size_t(index)];
+    if (text.isNull()) text = QString::number(index);
+    return text;
+}
+
+FileListRow FileListRowFormatter::Format(const RecordFileEntry& entry, int index) {
     const ZIDERO_FILE_GROUP& group = entry.group;
-    const SYSTEMTIME& start = group.start;
+    const uint32_t seconds = group.durationMs / 1000;
     SYSTEMTIME end{};
-    SystemTimeAddSecondsFt(&end, start, group.durationMs / 1000);
-    const unsigned seconds = group.durationMs / 1000;
+    SystemTimeAddSecondsFt(&end, group.start, seconds);
+
+    // The path field need not end in a NUL: such a path is copied to end in one.
+    const char* firstPath = group.paths[0];
+    char terminated[sizeof group.paths[0] + 1];
+    const size_t pathLength = strnlen(firstPath, sizeof group.paths[0]);
+    if (pathLength == sizeof group.paths[0]) {
+        std::memcpy(terminated, firstPath, pathLength);
+        terminated[pathLength] = '\0';
+        firstPath = terminated;
+    }
 
     FileListRow row;
-    row[kFileListDate] = RowClockText(start.wYear, start.wMonth, start.wDay, '-', 4);
-    row[kFileListStart] = RowClockText(start.wHour, start.wMinute, start.wSecond, ':', 2);
-    row[kFileListEnd] = RowClockText(end.wHour, end.wMinute, end.wSecond, ':', 2);
-    QString& length = row[kFileListLength];
-    length.reserve(8);
-    AppendRowDigits(length, seconds / 60, 2);
-    length.append(QLatin1Char(':'));
-    AppendRowDigits(length, seconds % 60, 2);
-
-    // The path field need not end in a NUL.
-    char firstPath[sizeof group.paths[0] + 1];
-    const size_t pathLength = strnlen(group.paths[0], sizeof group.paths[0]);
-    std::memcpy(firstPath, group.paths[0], pathLength);
-    firstPath[pathLength] = '\0';
-    const QString& kind = CGPSTool::IsAlarmRecordFile(firstPath) ? texts.alarmRecording : texts.normalRecording;
-    const bool played = entry.state == 1;
-    QString& description = row[kFileListDescription];
-    description.reserve(kind.size() + texts.channels.size() + 4 +
-                        (played ? texts.playedLabel.size() + texts.playedValue.size() + 2 : 0));
-    description.append(kind).append(QLatin1Char(' ')).append(texts.channels).append(QLatin1Char(':'));
-    AppendRowDigits(description, group.count, 1);
-    if (played)
-        description.append(QLatin1Char(' ')).append(texts.playedLabel).append(QLatin1Char(':')).append(texts.playedValue);
-
-    row[kFileListRelation] = QString::number(index);
+    row[kFileListDate] = Date(group.start);
+    row[kFileListStart] = TimeOfDay(group.start);
+    row[kFileListEnd] = TimeOfDay(end);
+    row[kFileListLength] = Length(seconds);
+    row[kFileListDescription] = Description(CGPSTool::IsAlarmRecordFile(firstPath), group.count, entry.state == 1);
+    row[kFileListRelation] = Relation(index);
     if (group.alarmFlag == 0)
-        row[kFileListStatus] = texts.normalStatus;
+        row[kFileListStatus] = texts_.normalStatus;
     else if (group.ioNames.count > 0)
-        row[kFileListStatus] = texts.alarmStatus;
+        row[kFileListStatus] = texts_.alarmStatus;
     return row;
 }

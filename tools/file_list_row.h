@@ -1,12 +1,15 @@
-// The texts of one row of the file list: what a found recording group reads
-// as (date, start, end, length, description) and the hidden relation and
-// status cells that key the row to its entry and give it its colour. Pure:
-// the language texts come in once per fill, so any thread may format.
+// The texts of the rows of the file list: what a found recording group
+// reads as (date, start, end, length, description) and the hidden relation
+// and status cells that key the row to its entry and give it its colour.
+// Pure: the language texts come in once per fill, so any thread may format.
 #pragma once
 
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "plugins/common/zidero.h"
 
@@ -22,6 +25,7 @@ struct FileListTexts {
 
     // The texts of the current language.
     static FileListTexts Current();
+    bool operator==(const FileListTexts&) const = default;
 };
 
 // Cells in column order: date, start, end, length, description, relation
@@ -38,6 +42,32 @@ enum FileListColumn : int {
     kFileListStatus = 6,
 };
 
-// The end is start plus the whole seconds of the duration, counted on the
-// wall clock with no zone applied; the length's minutes run past 59 (75:00).
-FileListRow FormatFileListRow(const RecordFileEntry& entry, int index, const FileListTexts& texts);
+// Formats rows. A text that repeats (a time of day, a date, a length, a
+// description, an index of an earlier fill) is made once and shared by every
+// row showing it, so 100,000 rows hold few copies of them and a refill makes
+// few new ones.
+class FileListRowFormatter {
+public:
+    explicit FileListRowFormatter(FileListTexts texts);
+
+    const FileListTexts& Texts() const { return texts_; }
+
+    // The end is start plus the whole seconds of the duration, counted on the
+    // wall clock with no zone applied; the length's minutes run past 59
+    // (75:00).
+    FileListRow Format(const RecordFileEntry& entry, int index);
+
+private:
+    QString TimeOfDay(const SYSTEMTIME& time);
+    QString Date(const SYSTEMTIME& time);
+    QString Length(uint32_t seconds);
+    QString Description(bool alarmFile, uint32_t channels, bool played);
+    QString Relation(int index);
+
+    FileListTexts texts_;
+    std::vector<QString> timesOfDay_;  // by second of the day
+    std::unordered_map<uint64_t, QString> dates_;
+    std::unordered_map<uint32_t, QString> lengths_;
+    std::unordered_map<uint64_t, QString> descriptions_;
+    std::vector<QString> relations_;  // by index
+};

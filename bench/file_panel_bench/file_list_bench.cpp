@@ -47,10 +47,10 @@ BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ListFillTexts(benchmark::State& state) {
     const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
-    const FileListTexts texts = FileListTexts::Current();
+    FileListRowFormatter formatter(FileListTexts::Current());
     std::vector<FileListRow> rows;
     rows.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) rows.push_back(FormatFileListRow(entries[i], int(i), texts));
+    for (size_t i = 0; i < entries.size(); ++i) rows.push_back(formatter.Format(entries[i], int(i)));
     // The page's list with its columns, filled by the page's own calls.
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);

@@ -89,11 +89,11 @@ TEST_F(FileListTextsTest, EachEntryReadsAsItsDateTimesLengthDescriptionAndStatus
         {"a path without its NUL", {10, 0, 0, 0, fullPath.c_str(), 1}, 6,
          {"2016-03-05", "10:00:00", "10:00:00", "00:00", normal + "1", "6", "normal"}},
     };
-    const FileListTexts texts = FileListTexts::Current();
+    FileListRowFormatter formatter(FileListTexts::Current());
     for (const Case& c : cases) {
         RecordFileEntry entry = MakeEntry(c.spec);
         if (c.spec.path == fullPath.c_str()) std::memcpy(entry.group.paths[0], fullPath.data(), 260);
-        EXPECT_EQ(Joined(FormatFileListRow(entry, c.index, texts)), Joined(c.cells)) << c.name;
+        EXPECT_EQ(Joined(formatter.Format(entry, c.index)), Joined(c.cells)) << c.name;
     }
 }
 
