@@ -6,13 +6,13 @@
 
 namespace {
 
-// Runs the dialog over the groups, each keyed by its index in the main
-// window's list. The dialog converts each group on its own: `combine` is
-// handed over here once it offers a combined output.
-void RunBatchDialog(CLumbraDlg& mainWindow, bool /*combine*/, const FileListTools::KeyedEntries& entries) {
+// The dialog converts each group on its own until it offers a combined
+// output: this is where `combine` is handed to it.
+void RunBatchDialog(CLumbraDlg& mainWindow, bool /*combine*/, bool withMainWindow,
+                    const std::vector<std::pair<int, RecordFileEntry>>& entries) {
     CDlgMultiConvert dialog(&mainWindow);
+    if (withMainWindow) dialog.SetMainWnd(&mainWindow);
     for (const auto& [key, entry] : entries) dialog.AddFileEntry(key, entry);
-    dialog.SetMainWnd(&mainWindow);
     dialog.SetOpenParamSource([&mainWindow] {
         PlayOpenParam param{};
         mainWindow.GetOpenParam(param);
@@ -25,15 +25,19 @@ void RunBatchDialog(CLumbraDlg& mainWindow, bool /*combine*/, const FileListTool
 
 void ConnectBatchConversionDialog(CLumbraDlg& mainWindow) {
     mainWindow.Wall().Tools().showMultiConvert = [&mainWindow](const std::vector<RecordFileEntry>& entries) {
-        FileListTools::KeyedEntries keyed;
-        keyed.reserve(entries.size());
+        std::vector<std::pair<int, RecordFileEntry>> keyed;
         for (size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(int(i), entries[i]);
-        RunBatchDialog(mainWindow, false, keyed);
+        RunBatchDialog(mainWindow, false, false, keyed);
     };
+}
+
+void RunFileListBatchDialog(CLumbraDlg& mainWindow, bool combine,
+                            const std::vector<std::pair<int, RecordFileEntry>>& entries) {
+    RunBatchDialog(mainWindow, combine, true, entries);
 }
 
 void ConnectFileListConversion(FileListTools& tools, CLumbraDlg& mainWindow) {
     tools.showMultiConvert = [&mainWindow](bool combine, FileListTools::KeyedEntries entries) {
-        RunBatchDialog(mainWindow, combine, entries);
+        RunFileListBatchDialog(mainWindow, combine, entries);
     };
 }
