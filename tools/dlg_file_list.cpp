@@ -12,21 +12,11 @@
 #include "workspace/dlg_top.h"
 #include "workspace/player_messages.h"
 
-namespace {
-
-constexpr int kPrefetchAhead = 4;
-
-void PrefetchRowFields(const RecordFileEntry& entry) {
-    __builtin_prefetch(entry.group.paths[0]);
-    __builtin_prefetch(&entry.group.count);
-    __builtin_prefetch(&entry.group.ioNames.count);
-    __builtin_prefetch(&entry.state);
-}
-
-}  // namespace
-
 CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, std::mutex* listLock, QWidget* parent)
-    : QWidget(parent), tools_(tools), mainWindow_(std::move(mainWindow)), listLock_(listLock),
+    : QWidget(parent),
+      tools_(tools),
+      mainWindow_(std::move(mainWindow)),
+      listLock_(listLock),
       list_(new CXListCtrl(this)) {
     list_->setObjectName(QString::number(kFileList));
     list_->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -48,7 +38,8 @@ CDlgFileList::~CDlgFileList() = default;
 
 void CDlgFileList::SetStatusColors() {
     for (AlarmTypeCode type = 1001; type <= 1016; ++type)
-        list_->SetStatusColor(CRecordAlarmLangMgr::Instance().GetName(type), CRecordColorMgr::Instance().GetColor(type));
+        list_->SetStatusColor(CRecordAlarmLangMgr::Instance().GetName(type),
+                              CRecordColorMgr::Instance().GetColor(type));
     list_->SetStatusColor(CRecordColorMgr::Instance().GetNormalName(), CRecordColorMgr::Instance().GetNormalColor());
 }
 
@@ -59,12 +50,10 @@ void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list) {
     FileListTexts texts = FileListTexts::Current();
     if (!formatter_ || !(formatter_->Texts() == texts)) formatter_.emplace(std::move(texts));
     for (int i = 0, count = int(list->size()); i < count; ++i) {
-        // Entries are 4,860 bytes apart and a row reads four places in one:
-        // fetch those of a few entries ahead meanwhile.
-        if (i + kPrefetchAhead < count) PrefetchRowFields((*list)[size_t(i + kPrefetchAhead)]);
-        const FileListRow cells = formatter_->Format((*list)[size_t(i)], i);
-        list_->InsertItem(i, cells[0]);
-        for (int column = 1; column < int(cells.size()); ++column) list_->SetItemText(i, column, cells[size_t(column)]);
+        const FileListCells cells = formatter_->Format((*list)[size_t(i)], i);
+        list_->InsertItem(i, *cells[0]);
+        for (int column = 1; column < int(cells.size()); ++column)
+            list_->SetItemText(i, column, *cells[size_t(column)]);
     }
 }
 

@@ -61,23 +61,24 @@ FileListTexts FileListTexts::Current() {
 
 FileListRowFormatter::FileListRowFormatter(FileListTexts texts) : texts_(std::move(texts)) {}
 
-QString FileListRowFormatter::TimeOfDay(const SYSTEMTIME& time) {
+const QString& FileListRowFormatter::TimeOfDay(const SYSTEMTIME& time, QString& odd) {
     const uint32_t second = time.wHour * 3600u + time.wMinute * 60u + time.wSecond;
-    // A time with a field out of its range is made anew each time.
-    if (time.wHour >= 24 || time.wMinute >= 60 || time.wSecond >= 60)
-        return RowClockText(time.wHour, time.wMinute, time.wSecond, ':', 2);
+    if (time.wHour >= 24 || time.wMinute >= 60 || time.wSecond >= 60) {
+        odd = RowClockText(time.wHour, time.wMinute, time.wSecond, ':', 2);
+        return odd;
+    }
     if (timesOfDay_.empty()) timesOfDay_.resize(kSecondsPerDay);
     QString& text = timesOfDay_[second];
     if (text.isNull()) text = RowClockText(time.wHour, time.wMinute, time.wSecond, ':', 2);
     return text;
 }
 
-QString FileListRowFormatter::Date(const SYSTEMTIME& time) {
+const QString& FileListRowFormatter::Date(const SYSTEMTIME& time) {
     const uint64_t key = uint64_t(time.wYear) << 32 | uint32_t(time.wMonth) << 16 | time.wDay;
     return CachedRowText(dates_, key, [&] { return RowClockText(time.wYear, time.wMonth, time.wDay, '-', 4); });
 }
 
-QString FileListRowFormatter::Length(uint32_t seconds) {
+const QString& FileListRowFormatter::Length(uint32_t seconds) {
     return CachedRowText(lengths_, seconds, [&] {
         QString text;
         text.reserve(8);
@@ -88,7 +89,7 @@ QString FileListRowFormatter::Length(uint32_t seconds) {
     });
 }
 
-QString FileListRowFormatter::Description(bool alarmFile, uint32_t channels, bool played) {
+const QString& FileListRowFormatter::Description(bool alarmFile, uint32_t channels, bool played) {
     const uint64_t key = uint64_t(channels) << 2 | (alarmFile ? 2u : 0u) | (played ? 1u : 0u);
     return CachedRowText(descriptions_, key, [&] {
         QString text = alarmFile ? texts_.alarmRecording : texts_.normalRecording;
@@ -99,15 +100,15 @@ QString FileListRowFormatter::Description(bool alarmFile, uint32_t channels, boo
     });
 }
 
-QString FileListRowFormatter::Relation(int index) {
-    if (index < 0) return QString::number(index);
+const QString& FileListRowFormatter::Relation(int index) {
+    if (index < 0) return empty_;
     if (size_t(index) >= relations_.size()) relations_.resize(size_t(index) + 1);
     QString& text = relations_[size_t(index)];
     if (text.isNull()) text = QString::number(index);
     return text;
 }
 
-FileListRow FileListRowFormatter::Format(const RecordFileEntry& entry, int index) {
+FileListCells FileListRowFormatter::Format(const RecordFileEntry& entry, int index) {
     const ZIDERO_FILE_GROUP& group = entry.group;
     const uint32_t seconds = group.durationMs / 1000;
     SYSTEMTIME end{};
@@ -123,16 +124,16 @@ FileListRow FileListRowFormatter::Format(const RecordFileEntry& entry, int index
         firstPath = terminated;
     }
 
-    FileListRow row;
-    row[kFileListDate] = Date(group.start);
-    row[kFileListStart] = TimeOfDay(group.start);
-    row[kFileListEnd] = TimeOfDay(end);
-    row[kFileListLength] = Length(seconds);
-    row[kFileListDescription] = Description(CGPSTool::IsAlarmRecordFile(firstPath), group.count, entry.state == 1);
-    row[kFileListRelation] = Relation(index);
+    const QString* status = &empty_;
     if (group.alarmFlag == 0)
-        row[kFileListStatus] = texts_.normalStatus;
+        status = &texts_.normalStatus;
     else if (group.ioNames.count > 0)
-        row[kFileListStatus] = texts_.alarmStatus;
-    return row;
+        status = &texts_.alarmStatus;
+    return {&Date(group.start),
+            &TimeOfDay(group.start, oddStart_),
+            &TimeOfDay(end, oddEnd_),
+            &Length(seconds),
+            &Description(CGPSTool::IsAlarmRecordFile(firstPath), group.count, entry.state == 1),
+            &Relation(index),
+            status};
 }

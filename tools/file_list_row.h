@@ -29,8 +29,9 @@ struct FileListTexts {
 };
 
 // Cells in column order: date, start, end, length, description, relation
-// (the entry's index), status.
-using FileListRow = std::array<QString, 7>;
+// (the entry's index), status. They point into the formatter and hold until
+// its next Format call, so a fill copies each text once, into the list.
+using FileListCells = std::array<const QString*, 7>;
 
 enum FileListColumn : int {
     kFileListDate = 0,
@@ -55,16 +56,20 @@ public:
     // The end is start plus the whole seconds of the duration, counted on the
     // wall clock with no zone applied; the length's minutes run past 59
     // (75:00).
-    FileListRow Format(const RecordFileEntry& entry, int index);
+    FileListCells Format(const RecordFileEntry& entry, int index);
 
 private:
-    QString TimeOfDay(const SYSTEMTIME& time);
-    QString Date(const SYSTEMTIME& time);
-    QString Length(uint32_t seconds);
-    QString Description(bool alarmFile, uint32_t channels, bool played);
-    QString Relation(int index);
+    // A time with a field out of its range goes to `odd`.
+    const QString& TimeOfDay(const SYSTEMTIME& time, QString& odd);
+    const QString& Date(const SYSTEMTIME& time);
+    const QString& Length(uint32_t seconds);
+    const QString& Description(bool alarmFile, uint32_t channels, bool played);
+    const QString& Relation(int index);
 
     FileListTexts texts_;
+    const QString empty_;
+    QString oddStart_;
+    QString oddEnd_;
     std::vector<QString> timesOfDay_;  // by second of the day
     std::unordered_map<uint64_t, QString> dates_;
     std::unordered_map<uint32_t, QString> lengths_;

@@ -3,6 +3,7 @@
 // adds to filling the list.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -48,9 +49,11 @@ BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_ListFillTexts(benchmark::State& state) {
     const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
     FileListRowFormatter formatter(FileListTexts::Current());
-    std::vector<FileListRow> rows;
-    rows.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) rows.push_back(formatter.Format(entries[i], int(i)));
+    std::vector<std::array<QString, 7>> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileListCells cells = formatter.Format(entries[i], int(i));
+        for (size_t column = 0; column < cells.size(); ++column) rows[i][column] = *cells[column];
+    }
     // The page's list with its columns, filled by the page's own calls.
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);
@@ -58,9 +61,10 @@ void BM_ListFillTexts(benchmark::State& state) {
     const auto fill = [&] {
         list.DeleteAllItems();
         for (int i = 0, count = int(rows.size()); i < count; ++i) {
-            const FileListRow& cells = rows[size_t(i)];
+            const std::array<QString, 7>& cells = rows[size_t(i)];
             list.InsertItem(i, cells[0]);
-            for (int column = 1; column < int(cells.size()); ++column) list.SetItemText(i, column, cells[size_t(column)]);
+            for (int column = 1; column < int(cells.size()); ++column)
+                list.SetItemText(i, column, cells[size_t(column)]);
         }
     };
     fill();

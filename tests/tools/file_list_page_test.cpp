@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/language.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
+#include "platform/core/folders.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/ui/toolkit_test_support.h"
 #include "tools/dlg_file_list.h"
@@ -49,8 +51,13 @@ RecordFileEntry MakeEntry(const EntrySpec& spec) {
 }
 
 // The cells as one readable line.
-std::string Joined(const FileListRow& cells) {
+std::string Joined(const std::array<QString, 7>& cells) {
     return QStringList(cells.begin(), cells.end()).join(QLatin1Char('|')).toStdString();
+}
+std::string Joined(const FileListCells& cells) {
+    QStringList texts;
+    for (const QString* cell : cells) texts << *cell;
+    return texts.join(QLatin1Char('|')).toStdString();
 }
 
 QString FirstInputName() { return CRecordAlarmLangMgr::Instance().GetName(1001); }
@@ -68,12 +75,21 @@ TEST_F(FileListTextsTest, EachEntryReadsAsItsDateTimesLengthDescriptionAndStatus
         const char* name;
         EntrySpec spec;
         int index;
-        FileListRow cells;
+        std::array<QString, 7> cells;
     };
     const std::vector<Case> cases{
-        {"75 minutes", {10, 0, 0, 4500000}, 0, {"2016-03-05", "10:00:00", "11:15:00", "75:00", normal + "4", "0", "normal"}},
-        {"59.9 seconds", {9, 5, 7, 59900}, 7, {"2016-03-05", "09:05:07", "09:06:06", "00:59", normal + "4", "7", "normal"}},
-        {"past midnight", {23, 30, 0, 3600000}, 2, {"2016-03-05", "23:30:00", "00:30:00", "60:00", normal + "4", "2", "normal"}},
+        {"75 minutes",
+         {10, 0, 0, 4500000},
+         0,
+         {"2016-03-05", "10:00:00", "11:15:00", "75:00", normal + "4", "0", "normal"}},
+        {"59.9 seconds",
+         {9, 5, 7, 59900},
+         7,
+         {"2016-03-05", "09:05:07", "09:06:06", "00:59", normal + "4", "7", "normal"}},
+        {"past midnight",
+         {23, 30, 0, 3600000},
+         2,
+         {"2016-03-05", "23:30:00", "00:30:00", "60:00", normal + "4", "2", "normal"}},
         {"alarm file with input names",
          {10, 1, 0, 30000, "/rec/H20160305-100100P1A110.264", 1, 1, 3},
          1,
@@ -82,11 +98,21 @@ TEST_F(FileListTextsTest, EachEntryReadsAsItsDateTimesLengthDescriptionAndStatus
          {10, 1, 0, 30000, "/rec/H20160305-100100P1A110.264", 16, 1, 0},
          3,
          {"2016-03-05", "10:01:00", "10:01:30", "00:30", alarm + "16", "3", ""}},
-        {"played", {10, 0, 0, 1000, "/rec/H20160305-100000P1N010.264", 2, 0, 0, 1}, 4,
+        {"played",
+         {10, 0, 0, 1000, "/rec/H20160305-100000P1N010.264", 2, 0, 0, 1},
+         4,
          {"2016-03-05", "10:00:00", "10:00:01", "00:01", normal + "2" + played, "4", "normal"}},
-        {"a name that is no record name", {10, 0, 0, 0, "H20160305-100100P1A110.264", 1}, 5,
+        {"a name that is no record name",
+         {10, 0, 0, 0, "H20160305-100100P1A110.264", 1},
+         5,
          {"2016-03-05", "10:00:00", "10:00:00", "00:00", normal + "1", "5", "normal"}},
-        {"a path without its NUL", {10, 0, 0, 0, fullPath.c_str(), 1}, 6,
+        {"a start out of range",
+         {25, 61, 0, 0},
+         8,
+         {"2016-03-05", "25:61:00", "02:01:00", "00:00", normal + "4", "8", "normal"}},
+        {"a path without its NUL",
+         {10, 0, 0, 0, fullPath.c_str(), 1},
+         6,
          {"2016-03-05", "10:00:00", "10:00:00", "00:00", normal + "1", "6", "normal"}},
     };
     FileListRowFormatter formatter(FileListTexts::Current());
@@ -110,8 +136,7 @@ protected:
             calls_.push_back({combine, std::move(entries)});
         };
         // Slots in start order: 10:00, 10:01 (alarm), 10:02.
-        entries_ = {MakeEntry({10, 0, 0}),
-                    MakeEntry({10, 1, 0, 60000, "/rec/H20160305-100100P1A110.264", 4, 1, 1}),
+        entries_ = {MakeEntry({10, 0, 0}), MakeEntry({10, 1, 0, 60000, "/rec/H20160305-100100P1A110.264", 4, 1, 1}),
                     MakeEntry({10, 2, 0})};
     }
     void TearDown() override {
@@ -130,7 +155,7 @@ protected:
         List().clearSelection();
         for (int row : rows)
             List().selectionModel()->select(List().model()->index(row, 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     struct Call {
@@ -168,6 +193,14 @@ TEST_F(FileListPageTest, RowsShowTheirEntriesInTheirColoursAndThePlayedMarkOnlyA
     EXPECT_EQ(List().GetItemText(2, 4), before);
     page_->SetFileList(&entries_);
     EXPECT_EQ(List().GetItemText(2, 4), before + " " + T(11181) + ":" + T(64004));
+
+    // Another language: the next fill speaks it.
+    ASSERT_TRUE(
+        CLanguage::GetInstance()->SetLanguageFile(QString::fromStdString(core::ProgramFolder() + "Language/english")));
+    page_->SetFileList(&entries_);
+    EXPECT_TRUE(List().GetItemText(0, 4).startsWith(CLanguage::GetString(10161) + " "))
+        << List().GetItemText(0, 4).toStdString();
+    EXPECT_NE(CLanguage::GetString(10161), T(10161));
 
     page_->ClearList();
     EXPECT_EQ(List().GetItemCount(), 0);
