@@ -2,6 +2,7 @@
 // demo day: the open lists its slots, double clicks on rows play their slots
 // (also after a header sort) and the row menu's command opens the batch
 // dialog over the selected slots.
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
@@ -110,6 +111,9 @@ TEST_F(FilePageMainWindowTest, DoubleClickedRowsPlayTheirOwnSlotsAlsoAfterADesce
     EXPECT_EQ(List().GetItemText(0, 1), "10:00:00");
     EXPECT_EQ(List().GetItemText(2, 1), "10:02:00");
     EXPECT_EQ(List().GetItemText(1, 4), T(10160) + " " + T(20118) + ":4");
+    // What the user sees, saved in the test home for a look.
+    const QImage filePage = window_->FilePage()->grab().toImage();
+    EXPECT_TRUE(filePage.save(QString::fromStdString(testsupport::HomeRoot() + "/file_page.png")));
 
     EXPECT_EQ(PlayRow(2), 2);
     EXPECT_TRUE(LastPlayedSlotIs(L"100200"));
