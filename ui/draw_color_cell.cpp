@@ -17,6 +17,12 @@ int ClampToPixel(double x, int low, int high) {
     return static_cast<int>(x);
 }
 
+bool StartsBefore(const ColorCell& a, const ColorCell& b) { return a.start < b.start; }
+
+// A column no cell paints; cell colours keep their low 24 bits, the only
+// ones a fill uses.
+constexpr COLORREF kUnpainted = 0xFFFFFFFF;
+
 }  // namespace
 
 void CDrawColorCell::SetRange(double min, double max) {
@@ -30,16 +36,38 @@ void CDrawColorCell::AddCell(const ColorCell& cell) {
     const auto place = std::upper_bound(cells_.begin(), cells_.end(), cell.start,
                                         [](int start, const ColorCell& c) { return start < c.start; });
     cells_.insert(place, cell);
+    NoteLongest(cell);
+}
+
+void CDrawColorCell::AddCells(const std::vector<ColorCell>& cells) {
+    CAutoLock hold(&lock_);
+    const size_t before = cells_.size();
+    cells_.insert(cells_.end(), cells.begin(), cells.end());
+    for (const ColorCell& cell : cells) NoteLongest(cell);
+    if (!std::is_sorted(cells_.begin() + static_cast<std::ptrdiff_t>(before > 0 ? before - 1 : 0), cells_.end(),
+                        StartsBefore))
+        std::stable_sort(cells_.begin(), cells_.end(), StartsBefore);
+}
+
+void CDrawColorCell::NoteLongest(const ColorCell& cell) {
+    longest_ = std::max(longest_, int64_t{cell.end} - cell.start);
+}
+
+void CDrawColorCell::RecountLongest() {
+    longest_ = 0;
+    for (const ColorCell& cell : cells_) NoteLongest(cell);
 }
 
 void CDrawColorCell::Clear() {
     CAutoLock hold(&lock_);
     cells_.clear();
+    longest_ = 0;
 }
 
 void CDrawColorCell::RemoveAfter(int value) {
     CAutoLock hold(&lock_);
     std::erase_if(cells_, [value](const ColorCell& c) { return c.end > value; });
+    RecountLongest();
 }
 
 bool CDrawColorCell::IsEmpty() {
@@ -74,9 +102,15 @@ void CDrawColorCell::Draw(gui::Dc& dc, int left, int top, int right, int bottom,
     const double scale = (rangeMax_ - rangeMin_) / width;
     const double lower = std::trunc(from == -1 ? rangeMin_ : from);
     const double upper = std::trunc(to == -1 ? rangeMax_ : to);
-    for (const ColorCell& cell : cells_) {
-        double start = cell.start;
-        double end = cell.end;
+    // A cell starting more than the longest cell before the lower bound
+    // ends before it.
+    const double firstStart = lower - static_cast<double>(longest_);
+    auto cell = std::lower_bound(cells_.begin(), cells_.end(), firstStart,
+                                 [](const ColorCell& c, double value) { return c.start < value; });
+    std::vector<COLORREF> row(static_cast<size_t>(width), kUnpainted);
+    for (; cell != cells_.end(); ++cell) {
+        double start = cell->start;
+        double end = cell->end;
         if (end < lower) continue;
         if (start > upper) break;
         if (start < lower) {
@@ -85,6 +119,13 @@ void CDrawColorCell::Draw(gui::Dc& dc, int left, int top, int right, int bottom,
         }
         const int x1 = ClampToPixel(left + (start - rangeMin_) / scale, left, right);
         const int x2 = ClampToPixel(left + (end - rangeMin_) / scale, left, right);
-        FillRectColor(dc, RECT{x1, top, x2, bottom}, cell.colour);
+        if (x2 > x1) std::fill(row.begin() + (x1 - left), row.begin() + (x2 - left), cell->colour & 0xFFFFFF);
+    }
+    for (int x = 0; x < width;) {
+        const COLORREF colour = row[static_cast<size_t>(x)];
+        int runEnd = x + 1;
+        while (runEnd < width && row[static_cast<size_t>(runEnd)] == colour) ++runEnd;
+        if (colour != kUnpainted) FillRectColor(dc, RECT{left + x, top, left + runEnd, bottom}, colour);
+        x = runEnd;
     }
 }

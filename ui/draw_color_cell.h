@@ -3,11 +3,13 @@
 // the user-interface thread paints, so the list has a lock of its own; the
 // range and the label are set on the user-interface thread only.
 // Cells stay sorted by start; cells with equal starts keep the order they
-// were added in.
+// were added in. Cells span the lane's full height, so a paint keeps one
+// row of colours (later cells win) and fills each run of one colour once.
 #pragma once
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/helpers/mutex_lock.h"
@@ -37,6 +39,9 @@ public:
     double RangeMax() const { return rangeMax_; }
 
     void AddCell(const ColorCell& cell);
+    // The same list as AddCell of each cell in turn, in one sort: appended,
+    // then stably sorted by start (nothing to sort when they already follow).
+    void AddCells(const std::vector<ColorCell>& cells);
     void Clear();
     // Removes every cell whose end lies after `value`.
     void RemoveAfter(int value);
@@ -55,9 +60,14 @@ public:
 
 private:
     void DrawLabel(gui::Dc& dc, int left, int top, int bottom) const;
+    // Under the lock: the longest cell's end - start, kept so that a paint
+    // can skip by binary search every cell that ends before its lower bound.
+    void NoteLongest(const ColorCell& cell);
+    void RecountLongest();
 
     CMutexLock lock_;
     std::vector<ColorCell> cells_;
+    int64_t longest_ = 0;
     QString label_;
     double rangeMin_ = 0.0;
     double rangeMax_ = 100.0;

@@ -5,6 +5,7 @@
 #include "views/curves/sensor_curve.h"
 #include "views/curves/speed_curve.h"
 #include "views/curves/template_curve.h"
+#include "views/wnd_channel_record.h"
 
 int PlayerTelemetryViews::InitMap(int type, QWidget* host, const QString& longitude, const QString& latitude) {
     return map_.InitMap(type, host, longitude, latitude);
@@ -145,3 +146,23 @@ void PlayerTelemetryViews::UpdateVehicle(int id, const QString& name, const QStr
 void PlayerTelemetryViews::DeleteVehicle(int id) { map_.DeleteVehicle(id); }
 
 void PlayerTelemetryViews::DeleteTrack(int /*id*/) { map_.DeleteTrack(); }
+
+void PlayerTelemetryViews::SetChannelCount(int count) {
+    if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->SetChannelCount(count);
+}
+
+void PlayerTelemetryViews::SetLanesFileList(const std::vector<RecordFileEntry>* list, CMutexLock* listLock) {
+    if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->SetFileList(list, listLock);
+}
+
+void PlayerTelemetryViews::Refresh() {
+    if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->Refresh();
+}
+
+void PlayerTelemetryViews::Reset() {
+    if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->Reset();
+}
+
+void PlayerTelemetryViews::BuildSpans() {
+    if (CWndChannelRecord* lanes = CWndChannelRecord::GetInstance()) lanes->BuildSpans();
+}

@@ -1,6 +1,7 @@
 // The program's telemetry views: the main window's calls reach the video
-// page's map and its curve panel here. Calls on the panel made before it
-// exists or after it is gone do nothing. GUI thread only.
+// page's map, its curve panel and the channel page's lanes here. Calls on
+// the panel or the lanes made before they exist or after they are gone do
+// nothing. GUI thread only, apart from BuildSpans (the thumbnail worker).
 #pragma once
 
 #include <QPointer>
@@ -60,6 +61,13 @@ public:
     // A seek or a jump clears the map's track, and the four telemetry windows
     // drop their samples after the second.
     void TrimTelemetryAfter(int secondOfDay) override;
+
+    // The channel lanes, reached through their one window.
+    void SetChannelCount(int count) override;
+    void SetLanesFileList(const std::vector<RecordFileEntry>* list, CMutexLock* listLock) override;
+    void Refresh() override;
+    void Reset() override;
+    void BuildSpans() override;
 
     VideoPageMap& Map() { return map_; }
     // The panel, null before it is made and once it is gone.

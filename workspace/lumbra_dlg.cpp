@@ -432,7 +432,7 @@ void CLumbraDlg::PlayFileByIndex(int index) {
 }
 
 void CLumbraDlg::GetOpenParam(PlayOpenParam& out) const {
-    std::lock_guard<std::mutex> lock(listLock_);
+    CAutoLock lock(&listLock_);
     out = lists_.openParam;
 }
 
@@ -448,7 +448,7 @@ void CLumbraDlg::PlayPause() { Wall().PlayPause(); }
 void CLumbraDlg::TrimTelemetryAfter(int secondOfDay) { telemetry_.TrimTelemetryAfter(secondOfDay); }
 
 std::vector<RecordFileEntry> CLumbraDlg::AllFileEntries() const {
-    std::lock_guard<std::mutex> lock(listLock_);
+    CAutoLock lock(&listLock_);
     return lists_.allFiles;
 }
 

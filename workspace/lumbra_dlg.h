@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/helpers/mutex_lock.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
@@ -218,7 +219,9 @@ private:
     std::vector<RecordFileEntry> usbList_;
     std::unique_ptr<DriveCopyJob> driveCopy_;
 
-    mutable std::mutex listLock_;
+    // Guards the lists below and the wall's list; the lanes and the file
+    // pages take it to read the wall's list from other threads.
+    mutable CMutexLock listLock_;
     OpenResult lists_;
     std::vector<RecordFileEntry> shownFiles_;
 

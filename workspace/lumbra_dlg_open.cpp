@@ -34,7 +34,7 @@ void CLumbraDlg::RegisterOpenMessages() {
         if (auto result = m.TakePayload<OpenResult>()) {
             const bool searched = result->record.searched;
             {
-                std::lock_guard<std::mutex> lock(listLock_);
+                CAutoLock lock(&listLock_);
                 lists_ = std::move(result->record);
             }
             if (searched) {
@@ -49,7 +49,7 @@ void CLumbraDlg::RegisterOpenMessages() {
     OnMessage(WM_PLAYER_SEARCHED, [this, takeResult](AppMessage& m) {
         if (!takeResult(m))
             return LRESULT(0);
-        std::lock_guard<std::mutex> lock(listLock_);
+        CAutoLock lock(&listLock_);
         telemetry_.SetRecordDays(lists_.days, lists_.allFiles);
         telemetry_.SetEvents(lists_.events);
         telemetry_.SetIONames(lists_.ioNameTable);
@@ -62,7 +62,7 @@ void CLumbraDlg::RegisterOpenMessages() {
     OnMessage(WM_PLAYER_EVENTS_READY, [this, takeResult](AppMessage& m) {
         if (!takeResult(m))
             return LRESULT(0);
-        std::lock_guard<std::mutex> lock(listLock_);
+        CAutoLock lock(&listLock_);
         filePanel_.SetAlarmTypeList(lists_.eventRows);
         return LRESULT(0);
     });
@@ -119,7 +119,7 @@ std::optional<OpenResult> CLumbraDlg::PrepareOpen(const QString& path, const QSt
     Wall().StopPlay();
     folder_ = folder;
     openFlag_ = flag;
-    std::lock_guard<std::mutex> lock(listLock_);
+    CAutoLock lock(&listLock_);
     lists_ = OpenSeed(flag, lists_);
     return lists_;
 }
@@ -140,7 +140,7 @@ void CLumbraDlg::OpenByFileName(const QString& path) {
     currentFile_ = path;
     Wall().StopPlay();
     {
-        std::lock_guard<std::mutex> lock(listLock_);
+        CAutoLock lock(&listLock_);
         lists_ = OpenSeed(openFlag_, lists_);
     }
     CSetting::GetInstance()->SetLastFolder(FolderOfPath(path));
@@ -165,7 +165,7 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     busyWindow_->Show();
     ResetViews();
     {
-        std::lock_guard<std::mutex> lock(listLock_);
+        CAutoLock lock(&listLock_);
         if (all) {
             Wall().SetFileList(lists_.allFiles);
             shownFiles_ = lists_.allFiles;
@@ -195,7 +195,7 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     videoPage_->ClearPicker();
     if (!list.empty())
         videoPage_->FillPlaceholders();
-    telemetry_.SetLanesFileList(list.empty() ? nullptr : &list);
+    telemetry_.SetLanesFileList(list.empty() ? nullptr : &list, &listLock_);
     telemetry_.Refresh();
     busyWindow_->Hide();
     if (!list.empty())
@@ -263,11 +263,11 @@ void CLumbraDlg::OnDropped(const QString& path) {
 }
 
 OpenResult CLumbraDlg::CurrentLists() const {
-    std::lock_guard<std::mutex> lock(listLock_);
+    CAutoLock lock(&listLock_);
     return lists_;
 }
 
 std::vector<RecordFileEntry> CLumbraDlg::ShownFiles() const {
-    std::lock_guard<std::mutex> lock(listLock_);
+    CAutoLock lock(&listLock_);
     return shownFiles_;
 }

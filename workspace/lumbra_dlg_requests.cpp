@@ -41,7 +41,7 @@ void CLumbraDlg::OnCalendar() {
     const SYSTEMTIME day = telemetry_.GetSelectedDate();
     QString path;
     {
-        std::lock_guard<std::mutex> lock(listLock_);
+        CAutoLock lock(&listLock_);
         for (const ZIDERO_DAY_INFO& info : lists_.days) {
             if (info.year == day.wYear && info.month == day.wMonth && info.day == day.wDay) {
                 path = QString::fromStdWString(core::DecodeText(

@@ -170,7 +170,7 @@ void CLumbraDlg::OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FIL
 void CLumbraDlg::MarkFileOpened(const ZIDERO_FILE_GROUP& entry) {
     int index = -1;
     {
-        std::lock_guard<std::mutex> lock(listLock_);
+        CAutoLock lock(&listLock_);
         const std::string_view path(entry.paths[0], strnlen(entry.paths[0], sizeof entry.paths[0]));
         for (size_t i = 0; i < lists_.allFiles.size(); ++i) {
             const char* candidate = lists_.allFiles[i].group.paths[0];

@@ -22,6 +22,7 @@
 #include "plugins/common/zidero.h"
 #include "workspace/event_rows.h"
 
+class CMutexLock;
 class CThreadBase;
 class CWndEvent;
 class QWidget;
@@ -149,7 +150,8 @@ public:
 
     // The channel lanes.
     virtual void SetChannelCount(int /*count*/) {}
-    virtual void SetLanesFileList(const std::vector<RecordFileEntry>* /*list*/) {}
+    // The list and the main window's lock that guards it (null for none).
+    virtual void SetLanesFileList(const std::vector<RecordFileEntry>* /*list*/, CMutexLock* /*listLock*/) {}
     virtual void Refresh() {}
     virtual void Reset() {}
     // Thumbnail worker: one span per file of the list's day.

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <random>
 #include <thread>
 
 #include "platform/gui/dc.h"
@@ -156,3 +160,101 @@ TEST(DrawColorCellTest, AWorkerAddsCellsWhileTheLaneIsPainted) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<ColorCell> RandomLaneCells(std::mt19937& random, int count, int maxStart, int maxLength) {
+    std::vector<ColorCell> cells;
+    for (int i = 0; i < count; ++i) {
+        const int start = static_cast<int>(random() % static_cast<unsigned>(maxStart));
+        const int length = static_cast<int>(random() % static_cast<unsigned>(maxLength + 1));
+        cells.push_back({start, start + length, static_cast<COLORREF>(random() & 0xFFFFFF)});
+    }
+    return cells;
+}
+
+// Every cell filled in list order into its own rectangle, as the lane's
+// rules say: cut to from..to, scaled, x1 raised to left and x2 lowered to
+// right.
+void FillEveryCell(QImage& image, const std::vector<ColorCell>& cells, double rangeMin, double rangeMax,
+                   const RECT& box, int from, int to) {
+    QPainter painter(&image);
+    const double scale = (rangeMax - rangeMin) / (box.right - box.left);
+    const double lower = from == -1 ? std::trunc(rangeMin) : from;
+    const double upper = to == -1 ? std::trunc(rangeMax) : to;
+    for (const ColorCell& cell : cells) {
+        double start = cell.start, end = cell.end;
+        if (end < lower) continue;
+        if (start > upper) break;
+        if (start < lower) {
+            start = lower;
+            if (end > upper) end = upper;
+        }
+        const double x1 = std::max(std::trunc(box.left + (start - rangeMin) / scale), double(box.left));
+        const double x2 = std::min(std::trunc(box.left + (end - rangeMin) / scale), double(box.right));
+        if (x2 > x1)
+            painter.fillRect(QRect(int(x1), box.top, int(x2 - x1), box.bottom - box.top),
+                             QColor(GetRValue(cell.colour), GetGValue(cell.colour), GetBValue(cell.colour)));
+    }
+}
+
+}  // namespace
+
+TEST(DrawColorCellTest, AddingManyCellsAtOnceKeepsTheOrderOfAddingThemOneByOne) {
+    std::mt19937 random(40);
+    // Few distinct starts, so that many cells share one and their order shows.
+    const std::vector<ColorCell> cells = RandomLaneCells(random, 10000, 500, 30);
+    CDrawColorCell oneByOne, atOnce;
+    for (const ColorCell& cell : cells) oneByOne.AddCell(cell);
+    // A first batch into an empty lane, one into a filled lane, and a sorted
+    // batch that follows the list (nothing to sort).
+    atOnce.AddCells({cells.begin(), cells.begin() + 4000});
+    atOnce.AddCells({cells.begin() + 4000, cells.end()});
+    EXPECT_EQ(atOnce.Cells(), oneByOne.Cells());
+
+    std::vector<ColorCell> following = RandomLaneCells(random, 300, 100, 30);
+    std::stable_sort(following.begin(), following.end(),
+                     [](const ColorCell& a, const ColorCell& b) { return a.start < b.start; });
+    for (ColorCell& cell : following) cell.start += 499, cell.end += 499;
+    for (const ColorCell& cell : following) oneByOne.AddCell(cell);
+    atOnce.AddCells(following);
+    atOnce.AddCells({});
+    EXPECT_EQ(atOnce.Cells(), oneByOne.Cells());
+}
+
+TEST(DrawColorCellTest, APaintShowsWhatFillingEveryCellInOrderShows) {
+    std::mt19937 random(7);
+    struct Case {
+        const char* name;
+        std::vector<ColorCell> cells;
+        double rangeMin, rangeMax;
+        int from, to;
+    };
+    const std::vector<Case> cases = {
+        {"the 200-pixel lane", {{0, 5, kLaneBlue}, {10, 30, kLaneRed}, {70, 90, kLaneBlue}, {95, 99, kLaneRed}},
+         0, 100, 20, 60},
+        {"overlapping colours, later wins", {{10, 60, kLaneRed}, {20, 30, kLaneBlue}, {20, 80, RGB(0, 200, 0)},
+                                              {25, 26, kLaneRed}}, 0, 100, -1, -1},
+        {"zero and negative width", {{10, 10, kLaneRed}, {30, 20, kLaneBlue}, {40, 41, kLaneRed}}, 0, 100, -1, -1},
+        {"cut at both bounds", {{0, 100, kLaneRed}, {5, 95, kLaneBlue}, {50, 200, kLaneRed}}, 0, 100, 20, 60},
+        {"past the range", {{-50, 20, kLaneBlue}, {90, 300, kLaneRed}}, 10, 100, -1, 400},
+        {"a long cell ahead of short ones", {{0, 86000, kLaneRed}, {40000, 40010, kLaneBlue}}, 30000, 50000, 30000, 50000},
+        {"many random cells", RandomLaneCells(random, 3000, 86400, 900), 0, 86400, -1, -1},
+        {"many random cells, zoomed", RandomLaneCells(random, 3000, 86400, 900), 36000, 39600, 36000, 39600},
+    };
+    for (const Case& c : cases) {
+        CDrawColorCell lane;
+        lane.SetRange(c.rangeMin, c.rangeMax);
+        for (const ColorCell& cell : c.cells) lane.AddCell(cell);
+        const RECT box{10, 5, 210, 15};
+        QImage painted = LaneImage(240, 20);
+        {
+            gui::Dc dc(&painted);
+            lane.Draw(dc, box.left, box.top, box.right, box.bottom, c.from, c.to);
+        }
+        QImage expected = LaneImage(240, 20);
+        FillEveryCell(expected, lane.Cells(), c.rangeMin, c.rangeMax, box, c.from, c.to);
+        EXPECT_EQ(painted, expected) << c.name;
+        EXPECT_NE(painted, LaneImage(240, 20)) << c.name;  // every case paints something
+    }
+}
