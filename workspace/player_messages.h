@@ -26,6 +26,11 @@ constexpr UINT WM_PLAYER_FILELIST = WM_USER + 4131;
 constexpr WPARAM kFileListPlay = 1021;
 constexpr UINT WM_PLAYER_PREVIEW = WM_USER + 4136;
 constexpr WPARAM kPreviewPlay = 1002;
+// Posted by a thumbnail cell to its page: wParam PARAM_PREVIEW_CLICK or
+// PARAM_PREVIEW_DBLCLICK, lParam the cell index.
+constexpr UINT WM_PLAYER_WNDPREVIEW = WM_USER + 4130;
+constexpr WPARAM PARAM_PREVIEW_CLICK = 1000;
+constexpr WPARAM PARAM_PREVIEW_DBLCLICK = 1001;
 // Open requests of the file page: wParam 1027 opens the page's folder, 1032
 // applies the search criteria to what was found.
 constexpr UINT WM_PLAYER_OPEN_FOLDER = WM_USER + 4134;

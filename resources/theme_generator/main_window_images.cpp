@@ -235,6 +235,7 @@ std::vector<ThemeImage> MainWindowImages() {
         {"Default/top_tag_btn_reposition_max_over.jpg", kWindow, WindowButtonRow<WindowGlyph::Maximise, true>},
         {"Logo/logo_ex.png", {150, 50}, Logo},
         {"video_bk_small_ex.jpg", {160, 90}, EmptySlot},
+        {"video_bk_small.bmp", {160, 120}, EmptySlot},
         {"picker/btn_show_picker_left.jpg", {9, 8}, PickerToggleRow<true, false>},
         {"picker/btn_show_picker_left_sel.jpg", {9, 8}, PickerToggleRow<true, true>},
         {"picker/btn_show_picker_right.jpg", {9, 8}, PickerToggleRow<false, false>},

@@ -375,6 +375,8 @@ const std::vector<ThemeImage>& ThemeImages() {
         {"Common/uinbut_terminal_monitor_over.jpg", {64, 22}, HotFace},
         {"Default/btn_very_long_normal.jpg", {160, 24}, NormalFace},
         {"Default/btn_very_long_over.jpg", {160, 24}, HotFace},
+        {"panel_file/btn_normal.jpg", {26, 22}, NormalFace},
+        {"panel_file/btn_sel_small.jpg", {26, 22}, HotFace},
     };
     static const std::vector<ThemeImage> withCtrlBar = [] {
         std::vector<ThemeImage> all = rows;
