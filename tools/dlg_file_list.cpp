@@ -7,12 +7,13 @@
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "foundation/helpers/log.h"
+#include "foundation/helpers/mutex_lock.h"
 #include "ui/list_ctrl_styles.h"
 #include "ui/x_list_ctrl.h"
 #include "workspace/dlg_top.h"
 #include "workspace/player_messages.h"
 
-CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, std::mutex* listLock, QWidget* parent)
+CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMutexLock* listLock, QWidget* parent)
     : QWidget(parent),
       tools_(tools),
       mainWindow_(std::move(mainWindow)),
@@ -106,8 +107,7 @@ void CDlgFileList::HandSelected(bool combine) {
     FileListTools::KeyedEntries selected;
     {
         // The thumbnail walk writes picture paths into the entries.
-        std::unique_lock<std::mutex> lock;
-        if (listLock_) lock = std::unique_lock<std::mutex>(*listLock_);
+        CAutoLock lock(listLock_);
         for (int row : list_->GetSelectedRows()) {
             const int index = EntryOfRow(row);
             if (index >= 0) selected.emplace_back(index, (*entries_)[size_t(index)]);

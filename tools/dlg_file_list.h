@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "tools/file_list_row.h"
 #include "tools/file_list_tools.h"
 
+class CMutexLock;
 class CXListCtrl;
 class QMenu;
 
@@ -34,7 +34,7 @@ public:
 
     // `tools` outlives the page; `listLock` guards the entries the page is
     // handed (null when nothing else touches them).
-    CDlgFileList(FileListTools& tools, MessageTarget mainWindow, std::mutex* listLock, QWidget* parent = nullptr);
+    CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMutexLock* listLock, QWidget* parent = nullptr);
     ~CDlgFileList() override;
 
     // Keeps the pointer and fills a row per entry in list order.
@@ -66,7 +66,7 @@ private:
 
     FileListTools& tools_;
     const MessageTarget mainWindow_;
-    std::mutex* const listLock_;
+    CMutexLock* const listLock_;
     CXListCtrl* list_;
     const std::vector<RecordFileEntry>* entries_ = nullptr;
     // Kept from fill to fill while the language stays.

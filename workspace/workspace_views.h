@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <vector>
 
 #include "app/alarm_type_code.h"
@@ -29,12 +28,12 @@ class QWidget;
 
 // What the file page's views reach of the main window and the wall: posts
 // and sends to the main window, the lock of the lists it hands them, the
-// engine's open parameter of the latest open (read under that lock: never
-// call it holding the lock), and the wall's posts.
+// engine's open parameter of the latest open (read under that lock), and
+// the wall's posts.
 struct FilePageLink {
     MessageTarget mainWindow;
     MessageReceiver* mainReceiver = nullptr;
-    std::mutex* listLock = nullptr;
+    CMutexLock* listLock = nullptr;
     std::function<PlayOpenParam()> openParam;
     MessageTarget wall;
 };

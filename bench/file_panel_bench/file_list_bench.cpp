@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdio>
-#include <mutex>
 #include <vector>
 
 #include "tools/dlg_file_list.h"

@@ -6,13 +6,14 @@
 #include <QTest>
 
 #include <cstring>
-#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/language.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
+#include "foundation/helpers/mutex_lock.h"
 #include "platform/core/folders.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/ui/toolkit_test_support.h"
@@ -131,8 +132,13 @@ protected:
         page_->resize(350, 300);
         page_->show();
         tools_.showMultiConvert = [this](bool combine, FileListTools::KeyedEntries entries) {
-            EXPECT_TRUE(lock_.try_lock()) << "the hook runs with the list lock held";
-            lock_.unlock();
+            // From another thread: the lock is recursive.
+            bool free = false;
+            std::thread([&] {
+                free = lock_.TryLock();
+                if (free) lock_.Unlock();
+            }).join();
+            EXPECT_TRUE(free) << "the hook runs with the list lock held";
             calls_.push_back({combine, std::move(entries)});
         };
         // Slots in start order: 10:00, 10:01 (alarm), 10:02.
@@ -163,7 +169,7 @@ protected:
         FileListTools::KeyedEntries entries;
     };
     MessageLog log_{WM_PLAYER_FILELIST, WM_PLAYER_TOPBAR};
-    std::mutex lock_;
+    CMutexLock lock_;
     FileListTools tools_;
     std::vector<Call> calls_;
     std::vector<RecordFileEntry> entries_;
