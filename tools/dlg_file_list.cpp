@@ -13,6 +13,22 @@
 #include "workspace/dlg_top.h"
 #include "workspace/player_messages.h"
 
+namespace {
+
+// Entries lie 4,860 bytes apart and a row reads five places of one, each a
+// cache miss the list's own work between rows cannot hide: they are fetched
+// a few rows ahead.
+constexpr int kRowsFetchedAhead = 4;
+
+void FetchRowFields(const RecordFileEntry& entry) {
+    __builtin_prefetch(entry.group.paths[0]);
+    __builtin_prefetch(&entry.group.count);
+    __builtin_prefetch(&entry.group.ioNames.count);
+    __builtin_prefetch(&entry.state);
+}
+
+}  // namespace
+
 CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMutexLock* listLock, QWidget* parent)
     : QWidget(parent),
       tools_(tools),
@@ -51,6 +67,7 @@ void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list) {
     FileListTexts texts = FileListTexts::Current();
     if (!formatter_ || !(formatter_->Texts() == texts)) formatter_.emplace(std::move(texts));
     for (int i = 0, count = int(list->size()); i < count; ++i) {
+        if (i + kRowsFetchedAhead < count) FetchRowFields((*list)[size_t(i + kRowsFetchedAhead)]);
         const FileListCells cells = formatter_->Format((*list)[size_t(i)], i);
         list_->InsertItem(i, *cells[0]);
         for (int column = 1; column < int(cells.size()); ++column)

@@ -39,9 +39,13 @@ QString RowClockText(uint32_t first, uint32_t second, uint32_t third, char separ
 
 // The cached text of `key`, made by `make` on first use.
 template <typename Key, typename Make>
-const QString& CachedRowText(std::unordered_map<Key, QString>& cache, Key key, Make make) {
-    auto found = cache.find(key);
-    if (found == cache.end()) found = cache.emplace(key, make()).first;
+const QString& CachedRowText(FileListTextCache<Key>& cache, Key key, Make make) {
+    // Neighbouring rows mostly ask for the same text.
+    if (cache.last && cache.lastKey == key) return *cache.last;
+    auto found = cache.texts.find(key);
+    if (found == cache.texts.end()) found = cache.texts.emplace(key, make()).first;
+    cache.lastKey = key;
+    cache.last = &found->second;
     return found->second;
 }
 
@@ -114,11 +118,12 @@ FileListCells FileListRowFormatter::Format(const RecordFileEntry& entry, int ind
     SYSTEMTIME end{};
     SystemTimeAddSecondsFt(&end, group.start, seconds);
 
-    // The path field need not end in a NUL: such a path is copied to end in one.
+    // The path field need not end in a NUL: such a path is copied to end in
+    // one. A field whose last byte is NUL holds a terminated path.
     const char* firstPath = group.paths[0];
     char terminated[sizeof group.paths[0] + 1];
-    const size_t pathLength = strnlen(firstPath, sizeof group.paths[0]);
-    if (pathLength == sizeof group.paths[0]) {
+    if (firstPath[sizeof group.paths[0] - 1] != '\0') {
+        const size_t pathLength = strnlen(firstPath, sizeof group.paths[0]);
         std::memcpy(terminated, firstPath, pathLength);
         terminated[pathLength] = '\0';
         firstPath = terminated;

@@ -43,6 +43,14 @@ enum FileListColumn : int {
     kFileListStatus = 6,
 };
 
+// Texts by key, with the latest one asked for at hand.
+template <typename Key>
+struct FileListTextCache {
+    std::unordered_map<Key, QString> texts;
+    Key lastKey{};
+    const QString* last = nullptr;
+};
+
 // Formats rows. A text that repeats (a time of day, a date, a length, a
 // description, an index of an earlier fill) is made once and shared by every
 // row showing it, so 100,000 rows hold few copies of them and a refill makes
@@ -71,8 +79,8 @@ private:
     QString oddStart_;
     QString oddEnd_;
     std::vector<QString> timesOfDay_;  // by second of the day
-    std::unordered_map<uint64_t, QString> dates_;
-    std::unordered_map<uint32_t, QString> lengths_;
-    std::unordered_map<uint64_t, QString> descriptions_;
+    FileListTextCache<uint64_t> dates_;
+    FileListTextCache<uint32_t> lengths_;
+    FileListTextCache<uint64_t> descriptions_;
     std::vector<QString> relations_;  // by index
 };
