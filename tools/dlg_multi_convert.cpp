@@ -4,7 +4,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
+#include <QStyledItemDelegate>
 #include <QTime>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "foundation/shell_helpers.h"
 #include "platform/core/folders.h"
 #include "tools/batch_snapshot.h"
+#include "tools/convert_output_name.h"
 #include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
@@ -61,6 +64,25 @@ QString ClockText(const QTime& time) { return time.toString(QStringLiteral("HH:m
 // Milliseconds of the recording's end from its start, as the range cells count them.
 int RecordingEndMs(const ZIDERO_FILE_GROUP& group) { return int(group.durationMs / 1000) * 1000; }
 
+// The list's grid lines: each cell's right and bottom edge in the style's
+// table grid colour, as the toolkit's report lists draw theirs.
+class MultiConvertGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QWidget* view = option.widget;
+        const QStyle* style = view != nullptr ? view->style() : nullptr;
+        const QColor grid = style != nullptr
+                                ? QColor::fromRgba(QRgb(style->styleHint(QStyle::SH_Table_GridLineColor, &option, view)))
+                                : QColor(Qt::lightGray);
+        const QRect& cell = option.rect;
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), grid);
+        painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), grid);
+    }
+};
+
 void MakeMultiConvertControlWhite(QWidget* control) {
     QPalette palette = control->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -77,6 +99,7 @@ CDlgMultiConvert::CDlgMultiConvert(QWidget* parent, std::string converterPath)
     statusTimer_.setInterval(1000);
     connect(&statusTimer_, &QTimer::timeout, this, [this] { PollStatus(); });
     OnMessage(WM_CONVERT_TASK_REPORT, [this](AppMessage& message) { return OnConvertTaskReport(message); });
+    OnMessage(WM_COMBINE_REPORT, [this](AppMessage& message) { return OnCombineReport(message); });
     OnMessage(kLastHandedOutMessage, [this](AppMessage& message) {
         const int* batch = message.Payload<int>();
         if (running_ && batch != nullptr && *batch == batch_) statusTimer_.start();
@@ -93,6 +116,9 @@ CDlgMultiConvert::~CDlgMultiConvert() {
     statusTimer_.stop();
     if (scheduler_) scheduler_->Stop();
     scheduler_.reset();
+    // Joins the engine's job, so no callback outlives its context.
+    combine_.Stop();
+    combine_.Close();
     if (g_latestMultiConvert == this) g_latestMultiConvert = nullptr;
 }
 
@@ -103,10 +129,13 @@ CDlgMultiConvert* CDlgMultiConvert::LatestInstance() { return g_latestMultiConve
 void CDlgMultiConvert::AddFileEntry(int key, const RecordFileEntry& entry) { groups_[key] = entry.group; }
 
 int CDlgMultiConvert::OnCreateEx() {
-    setWindowTitle(CLanguage::GetString(11004));
-    SetTitleText(CLanguage::GetString(11004));
+    const QString title = CLanguage::GetString(combineMode_ ? 11228 : 11004);
+    setWindowTitle(title);
+    SetTitleText(title);
     CreateControls();
     FillRows();
+    if (combineMode_) return 0;  // the engine combines in this process
+    BuildTaskContexts();
     if (places_ <= 0) places_ = std::max(1, CSetting::GetInstance()->GetProcessorCount());
     scheduler_ = std::make_unique<ConvertScheduler>(converterPath_, places_);
     scheduler_->MapSharedMemory();  // a missing segment is told at the press
@@ -136,6 +165,7 @@ void CDlgMultiConvert::CreateControls() {
     SetDlgCtrlID(list_, kList);
     list_->setGeometry(TemplateRect(7, 20, 477, 190));
     list_->Model()->SetCheckable(true);
+    list_->setItemDelegate(new MultiConvertGridDelegate(list_));
     list_->editorKind = [](int row, int column) {
         const CDlgMultiConvert* dialog = LatestInstance();
         return dialog != nullptr ? dialog->GetCellKind(row, column) : int(kNoEditor);
@@ -162,9 +192,10 @@ void CDlgMultiConvert::CreateControls() {
     progress_->setGeometry(TemplateRect(7, 236, 477, 10));
     progress_->setRange(0, 100);
     progress_->setTextVisible(false);
-    progress_->hide();  // the combine's bar
+    progress_->setVisible(combineMode_);
 
     listCheck_ = checkBox(kListCheck, 11090, TemplateRect(7, 252, 100, 10), true);
+    listCheck_->setVisible(!combineMode_);
     checkBox(kHiddenCheck, 10650, TemplateRect(110, 252, 100, 10), false)->hide();
     checkAll_ = checkBox(kCheckAll, 11233, TemplateRect(110, 252, 100, 10), true);
     description_ = checkBox(kDescription, 20119, TemplateRect(213, 252, 100, 10), false);
@@ -172,7 +203,7 @@ void CDlgMultiConvert::CreateControls() {
     checkBox(kMute, 0, TemplateRect(316, 252, 60, 10), false)->setText(QStringLiteral("Mute"));
     Control(kMute)->hide();
 
-    start_ = button(kStart, 11059, 376, 258);
+    start_ = button(kStart, combineMode_ ? 11230 : 11059, 376, 258);
     start_->setDefault(true);
     cancel_ = button(kCancel, 10002, 432, 258);
 
@@ -207,13 +238,27 @@ void CDlgMultiConvert::FillRows() {
             list_->SetItemText(row, 4, range);
             list_->SetItemText(row, 5, ClockText(start));
             list_->SetItemText(row, 6, ClockText(end));
-            if (p == 0) {
+            if (p == 0 && !combineMode_) {
                 list_->SetItemText(row, 7, CLanguage::GetString(10004) + QStringLiteral(" 1"));
                 list_->SetItemText(row, 9, QStringLiteral("MP4"));
             }
             list_->SetCheck(row, true);
         }
     }
+}
+
+void CDlgMultiConvert::BuildTaskContexts() {
+    for (const auto& entry : groups_) {
+        auto convertor = std::make_unique<CAVConvertor>();
+        contexts_[convertor.get()] = ConvertTaskContext{this, convertor.get(), entry.first};
+        convertors_.push_back(std::move(convertor));
+    }
+}
+
+const ConvertTaskContext* CDlgMultiConvert::TaskContextOf(int key) const {
+    for (const auto& [convertor, context] : contexts_)
+        if (context.key == key) return &context;
+    return nullptr;
 }
 
 const ZIDERO_FILE_GROUP* CDlgMultiConvert::GroupOfRow(int row) const {
@@ -267,14 +312,17 @@ void CDlgMultiConvert::OnCheckAll() {
 }
 
 void CDlgMultiConvert::OnOK() {
-    if (running_)
-        StopConvert();
+    if (combineMode_)
+        running_ ? StopCombine() : StartCombine();
     else
-        StartConvert();
+        running_ ? StopConvert() : StartConvert();
 }
 
 void CDlgMultiConvert::OnCancel() {
-    if (running_) StopConvert();
+    if (combineMode_)
+        StopCombine();
+    else if (running_)
+        StopConvert();
     CDlgPopupBase::OnCancel();
 }
 
@@ -415,4 +463,95 @@ void CDlgMultiConvert::OnBrowse() {
 void CDlgMultiConvert::OnOpen() {
     const WaitCursor wait;
     OpenFolderInFileManager(CSetting::GetInstance()->GetOutputPath().toStdWString());
+}
+
+int CDlgMultiConvert::CombineRowsOf(int first, char paths[16][260], int channels[16]) const {
+    const intptr_t key = list_->Model()->ItemData(first) / 1000;
+    int count = 0;
+    for (int row = first; row < list_->GetItemCount() && count < 16; ++row) {
+        if (list_->Model()->ItemData(row) / 1000 != key) break;
+        if (!list_->GetCheck(row)) continue;
+        const QByteArray path = list_->GetItemText(row, 2).toUtf8().left(259);
+        std::memcpy(paths[count], path.constData(), size_t(path.size()));
+        paths[count][path.size()] = '\0';
+        channels[count] = list_->GetItemText(row, 1).trimmed().toInt() - 1;
+        ++count;
+    }
+    return count;
+}
+
+void CDlgMultiConvert::CombineOutputs(char outputs[16][260]) const {
+    if (groups_.empty()) return;
+    std::string folder = CSetting::GetInstance()->GetOutputPath().toStdString();
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    const ZIDERO_FILE_GROUP& lowest = groups_.begin()->second;
+    std::set<std::string> given;
+    for (int p = 0; p < int(std::min<uint32_t>(lowest.count, 16)); ++p) {
+        const std::string source(lowest.paths[p], strnlen(lowest.paths[p], sizeof lowest.paths[p]));
+        // A name that would not fit leaves its position out, never cut.
+        const std::optional<std::string> output = UniqueOutputPath(folder, ConversionBaseName(source), ".avi", given);
+        if (output) std::memcpy(outputs[p], output->c_str(), output->size() + 1);
+    }
+}
+
+void CDlgMultiConvert::StartCombine() {
+    start_->SetText(CLanguage::GetString(11229));
+    start_->update();
+    const PlayOpenParam param = openParam_ ? openParam_() : PlayOpenParam{};
+    ++batch_;
+    failed_ = false;
+    int added = 0;
+    for (const auto& entry : groups_) {
+        if (added >= kCombineGroupsWithoutWarning) AppMessageBox(CLanguage::GetString(11245));
+        const int first = FirstRowOf(entry.first);
+        if (first < 0 || !list_->GetCheck(first)) continue;
+        char paths[16][260]{};
+        int channels[16]{};
+        const int count = CombineRowsOf(first, paths, channels);
+        // The engine asks for a password here, on the window thread.
+        if (combine_.Open(param, paths, channels, count) != 0) break;
+        ++added;
+    }
+    if (added > kCombineGroupsWithoutWarning) AppMessageBox(CLanguage::GetString(11245));
+    EnableOutputControls(false);
+    combineContext_ = CombineCallbackContext{Target(), batch_};
+    combine_.SetCallBack(&combineContext_, &CDlgMultiConvert::OnCombineProgress);
+    char outputs[16][260]{};
+    CombineOutputs(outputs);
+    if (!combine_.Start(outputs)) {
+        // Nothing runs: back to idle, the handle closed.
+        AppMessageBox(CLanguage::GetString(11081));
+        StopCombine();
+        return;
+    }
+    running_ = true;
+}
+
+void CDlgMultiConvert::StopCombine() {
+    combine_.Stop();
+    combine_.Close();
+    EnableOutputControls(true);
+    start_->SetText(CLanguage::GetString(11228));
+    start_->update();
+    running_ = false;
+}
+
+void CDlgMultiConvert::OnCombineProgress(int state, int value, void* context) {
+    const auto* callback = static_cast<const CombineCallbackContext*>(context);
+    PostAppMessage(callback->target, WM_COMBINE_REPORT, WPARAM(state), LPARAM(value),
+                   MakePayload<CombineReport>(CombineReport{callback->batch}));
+}
+
+LRESULT CDlgMultiConvert::OnCombineReport(AppMessage& message) {
+    const CombineReport* report = message.Payload<CombineReport>();
+    if (report == nullptr || !combineMode_ || !running_ || report->batch != batch_) return 0;
+    const int value = int(message.LParam());
+    if (message.WParam() != 1) {
+        if (progress_->value() != value) progress_->setValue(value);
+        return 0;
+    }
+    StopCombine();
+    if (value == 100) failed_ = true;
+    AppMessageBox(CLanguage::GetString(failed_ ? 11231 : 11232));
+    return 0;
 }

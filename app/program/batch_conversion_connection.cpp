@@ -6,11 +6,10 @@
 
 namespace {
 
-// The dialog converts each group on its own until it offers a combined
-// output: this is where `combine` is handed to it.
-void RunBatchDialog(CLumbraDlg& mainWindow, bool /*combine*/, bool withMainWindow,
+void RunBatchDialog(CLumbraDlg& mainWindow, bool combine, bool withMainWindow,
                     const std::vector<std::pair<int, RecordFileEntry>>& entries) {
     CDlgMultiConvert dialog(&mainWindow);
+    dialog.SetCombineMode(combine);
     if (withMainWindow) dialog.SetMainWnd(&mainWindow);
     for (const auto& [key, entry] : entries) dialog.AddFileEntry(key, entry);
     dialog.SetOpenParamSource([&mainWindow] {
@@ -25,6 +24,7 @@ void RunBatchDialog(CLumbraDlg& mainWindow, bool /*combine*/, bool withMainWindo
 
 void ConnectBatchConversionDialog(CLumbraDlg& mainWindow) {
     mainWindow.Wall().Tools().showMultiConvert = [&mainWindow](const std::vector<RecordFileEntry>& entries) {
+        // The group keys are the indexes in the main window's list.
         std::vector<std::pair<int, RecordFileEntry>> keyed;
         for (size_t i = 0; i < entries.size(); ++i) keyed.emplace_back(int(i), entries[i]);
         RunBatchDialog(mainWindow, false, false, keyed);
@@ -33,6 +33,7 @@ void ConnectBatchConversionDialog(CLumbraDlg& mainWindow) {
 
 void RunFileListBatchDialog(CLumbraDlg& mainWindow, bool combine,
                             const std::vector<std::pair<int, RecordFileEntry>>& entries) {
+    if (entries.empty()) return;  // an empty file list opens nothing
     RunBatchDialog(mainWindow, combine, true, entries);
 }
 

@@ -15,8 +15,9 @@ class CLumbraDlg;
 void ConnectBatchConversionDialog(CLumbraDlg& mainWindow);
 
 // The file list's batch commands: a modal dialog over `entries` (group key =
-// the entry's index, entry), combining when `combine`, with the main window
-// set as the dialog's main window and giving the open parameters.
+// the entry's index, entry), in combine mode when `combine`, with the main
+// window set as the dialog's main window and giving the open parameters.
+// Nothing opens without entries.
 void RunFileListBatchDialog(CLumbraDlg& mainWindow, bool combine,
                             const std::vector<std::pair<int, RecordFileEntry>>& entries);
 // Sets the file list's showMultiConvert to RunFileListBatchDialog; `tools`

@@ -196,20 +196,28 @@ TEST_F(FilePageMainWindowTest, TheFilePageShowsThumbnailsAndLanesOfTheSlotsAndBo
     EXPECT_LT(wall.GetPlayTime(), 31000);
 }
 
-TEST_F(FilePageMainWindowTest, ConvertOnTheSelectedRowsOpensTheBatchDialogOverTheirSlots) {
+TEST_F(FilePageMainWindowTest, ConvertAndCombineOpenTheBatchDialogOverTheSelectedSlotsInTheirModes) {
     ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
     List().selectionModel()->select(List().model()->index(2, 0),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QStringList firstColumn;
-    QTimer::singleShot(0, [&] {
-        CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(dialog->isModal());
-        for (int r = 0; r < dialog->List()->GetItemCount(); ++r) firstColumn << dialog->List()->GetItemText(r, 0);
-        dialog->OnCancel();
-    });
-    filePanel_.FileList()->OnCommand(CDlgFileList::kConvertSelected);
-    EXPECT_EQ(firstColumn, QStringList(4, "Group3"));
+    for (const int command : {CDlgFileList::kConvertSelected, CDlgFileList::kCombineSelected}) {
+        QStringList firstColumn;
+        bool combineMode = false;
+        QWidget* mainWindow = nullptr;
+        QTimer::singleShot(0, [&] {
+            CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isModal());
+            combineMode = dialog->IsCombineMode();
+            mainWindow = dialog->MainWnd();
+            for (int r = 0; r < dialog->List()->GetItemCount(); ++r) firstColumn << dialog->List()->GetItemText(r, 0);
+            dialog->OnCancel();
+        });
+        filePanel_.FileList()->OnCommand(command);
+        EXPECT_EQ(firstColumn, QStringList(4, "Group3")) << command;
+        EXPECT_EQ(combineMode, command == CDlgFileList::kCombineSelected);
+        EXPECT_EQ(mainWindow, window_.get());
+    }
 }
 
 }  // namespace
