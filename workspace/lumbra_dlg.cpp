@@ -94,11 +94,22 @@ CLumbraDlg::~CLumbraDlg() {
 CDlgVideo& CLumbraDlg::Wall() const { return videoPage_->Wall(); }
 
 void CLumbraDlg::CreatePages() {
-    filePage_ = filePanel_.CreateFilePage(this);
-    filePage_->hide();
     videoPage_ = new CDlgPanelVideo(this, this, Target(), telemetry_);
     videoPage_->SetEscapeHandler([this] { OnEscape(); });
     videoPage_->show();
+    // The file page's views post to the wall, so the video page comes first.
+    FilePageLink link;
+    link.mainWindow = Target();
+    link.mainReceiver = this;
+    link.listLock = &listLock_;
+    link.openParam = [this] {
+        PlayOpenParam param{};
+        GetOpenParam(param);
+        return param;
+    };
+    link.wall = Wall().Target();
+    filePage_ = filePanel_.CreateFilePage(this, link);
+    filePage_->hide();
     logPage_ = filePanel_.CreateLogPage(this);
     logPage_->hide();
     ClearCurves();

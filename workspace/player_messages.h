@@ -77,3 +77,6 @@ constexpr WPARAM kFindFileCommand = 32776;
 // recordings to a chosen folder, or open it; both return 1.
 constexpr UINT WM_PLAYER_USB_COPY = WM_APP + 1024;
 constexpr UINT WM_PLAYER_USB_OPEN = WM_APP + 1025;
+// The file list's click on a row (wParam; the entry's index, -1 for none, in
+// lParam), which the main window ignores.
+constexpr WPARAM kFileListSelect = 1020;

@@ -4,7 +4,7 @@
 
 #include "platform/core/clock.h"
 
-QWidget* FilePanelViews::CreateFilePage(QWidget* parent) {
+QWidget* FilePanelViews::CreateFilePage(QWidget* parent, const FilePageLink& /*link*/) {
     return new QWidget(parent);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/alarm_type_code.h"
+#include "outside/zentho/include/avplay.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
 #include "platform/gui/device_notices.h"
@@ -25,13 +26,25 @@ class CThreadBase;
 class CWndEvent;
 class QWidget;
 
+// What the file page's views reach of the main window and the wall: posts
+// and sends to the main window, the lock of the lists it hands them, the
+// engine's open parameter of the latest open (read under that lock), and
+// the wall's posts.
+struct FilePageLink {
+    MessageTarget mainWindow;
+    MessageReceiver* mainReceiver = nullptr;
+    CMutexLock* listLock = nullptr;
+    std::function<PlayOpenParam()> openParam;
+    MessageTarget wall;
+};
+
 class FilePanelViews {
 public:
     virtual ~FilePanelViews() = default;
 
     // The file page and the log page, created once as hidden children of
     // `parent`, which owns them. Defaults: an empty page.
-    virtual QWidget* CreateFilePage(QWidget* parent);
+    virtual QWidget* CreateFilePage(QWidget* parent, const FilePageLink& link);
     virtual QWidget* CreateLogPage(QWidget* parent);
 
     // The folder chosen on the criteria page.

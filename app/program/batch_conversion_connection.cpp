@@ -36,3 +36,9 @@ void RunFileListBatchDialog(CLumbraDlg& mainWindow, bool combine,
     if (entries.empty()) return;  // an empty file list opens nothing
     RunBatchDialog(mainWindow, combine, true, entries);
 }
+
+void ConnectFileListConversion(FileListTools& tools, CLumbraDlg& mainWindow) {
+    tools.showMultiConvert = [&mainWindow](bool combine, FileListTools::KeyedEntries entries) {
+        RunFileListBatchDialog(mainWindow, combine, entries);
+    };
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plugins/common/zidero.h"
+#include "tools/file_list_tools.h"
 
 class CLumbraDlg;
 
@@ -14,8 +15,11 @@ class CLumbraDlg;
 void ConnectBatchConversionDialog(CLumbraDlg& mainWindow);
 
 // The file list's batch commands: a modal dialog over `entries` (group key =
-// the row index, entry), in combine mode when `combine`, with the main
+// the entry's index, entry), in combine mode when `combine`, with the main
 // window set as the dialog's main window and giving the open parameters.
 // Nothing opens without entries.
 void RunFileListBatchDialog(CLumbraDlg& mainWindow, bool combine,
                             const std::vector<std::pair<int, RecordFileEntry>>& entries);
+// Sets the file list's showMultiConvert to RunFileListBatchDialog; `tools`
+// and the main window outlive each other's use.
+void ConnectFileListConversion(FileListTools& tools, CLumbraDlg& mainWindow);

@@ -14,8 +14,8 @@
 #include "app/user_mgr.h"
 #include "app/x_module_info.h"
 #include "foundation/helpers/crash_dump.h"
+#include "tools/player_file_panel_views.h"
 #include "tools/run_report_page.h"
-#include "tools/tools_file_panel_views.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
 #include "views/map_adapter.h"
@@ -59,13 +59,14 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         // The views of later layers join here; until then the bases stand in.
-        ToolsFilePanelViews filePanel;
+        PlayerFilePanelViews filePanel;
         PlayerTelemetryViews telemetry;
         const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
             auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
             ConnectSettingsWindow(*window);
             ConnectConversionDialog(*window);
             ConnectBatchConversionDialog(*window);
+            ConnectFileListConversion(filePanel.Tools(), *window);
             ConnectReportPage(window->VideoPage().Wall().Tools(), window.get());
             return window;
         };

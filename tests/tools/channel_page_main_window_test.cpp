@@ -14,7 +14,7 @@
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tools/dlg_file_channel.h"
-#include "tools/tools_file_panel_views.h"
+#include "tools/player_file_panel_views.h"
 #include "views/player_telemetry_views.h"
 #include "views/wnd_channel_record.h"
 #include "workspace/dlg_video.h"
@@ -37,7 +37,7 @@ std::string ChannelDemoDay() {
 }
 
 // The file-panel side the main window reports the built lanes to.
-class ChannelPageViews : public ToolsFilePanelViews {
+class ChannelPageViews : public PlayerFilePanelViews {
 public:
     MessageTarget ChannelsTarget() override { return page ? page->ChannelsTarget() : MessageTarget{}; }
     CDlgFileChannel* page = nullptr;

@@ -13,7 +13,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/dlg_convert.h"
-#include "tools/tools_file_panel_views.h"
+#include "tools/player_file_panel_views.h"
 #include "workspace/dlg_ctrl_bar.h"
 #include "workspace/dlg_video.h"
 #include "workspace/lumbra_dlg.h"
@@ -48,7 +48,7 @@ TEST_F(ConversionDialogConnectionTest, TheConvertButtonShowsTheDialogWithThePlay
     const std::string output = NewFolder("out") + "/";
     CSetting::GetInstance()->SetOutputPath(QString::fromStdString(output));
 
-    ToolsFilePanelViews filePanel;
+    PlayerFilePanelViews filePanel;
     TelemetryViews telemetry;
     auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
     CDlgConvert* dialog = ConnectConversionDialog(*window);

@@ -35,7 +35,7 @@
 #include "tests/workspace/recording_convert_engine.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tools/dlg_multi_convert.h"
-#include "tools/tools_file_panel_views.h"
+#include "tools/player_file_panel_views.h"
 #include "ui/cx_text_button.h"
 #include "ui/report_list_model.h"
 #include "ui/super_list.h"
@@ -362,7 +362,7 @@ TEST_F(MultiConvertTest, OpenShowsTheOutputFolderInTheFileManager) {
 }
 
 TEST_F(MultiConvertTest, TheWallsBatchHookOpensTheDialogOverEveryGroupKeyedByIndex) {
-    ToolsFilePanelViews filePanel;
+    PlayerFilePanelViews filePanel;
     TelemetryViews telemetry;
     CLumbraDlg window(filePanel, telemetry);
     ConnectBatchConversionDialog(window);
@@ -542,7 +542,7 @@ TEST_F(MultiConvertTest, ARefusedCombineTells11081AndAFailedOneEndsWith11231) {
 }
 
 TEST_F(MultiConvertTest, TheFileListsEntryOpensTheDialogInItsModeWithTheRowKeysAndTheMainWindow) {
-    ToolsFilePanelViews filePanel;
+    PlayerFilePanelViews filePanel;
     TelemetryViews telemetry;
     CLumbraDlg window(filePanel, telemetry);
     for (bool combine : {false, true}) {

@@ -13,7 +13,7 @@
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tools/dlg_panel_log.h"
-#include "tools/tools_file_panel_views.h"
+#include "tools/player_file_panel_views.h"
 #include "ui/x_list_ctrl.h"
 #include "views/player_telemetry_views.h"
 #include "workspace/dlg_panel_video.h"
@@ -48,7 +48,7 @@ protected:
         PlayerTest::TearDown();
     }
 
-    ToolsFilePanelViews filePanel_;
+    PlayerFilePanelViews filePanel_;
     PlayerTelemetryViews telemetry_;
     std::unique_ptr<CLumbraDlg> window_;
 };

@@ -8,8 +8,8 @@
 #include <QDialog>
 #include <QKeyEvent>
 
-#include "app/oplog/sqlite_db.h"
 #include "app/operation_code.h"
+#include "app/oplog/sqlite_db.h"
 #include "foundation/shell_helpers.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_files.h"
@@ -17,7 +17,7 @@
 #include "tests/tools/tools_test_support.h"
 #include "tools/dlg_panel_log.h"
 #include "tools/import_messages.h"
-#include "tools/tools_file_panel_views.h"
+#include "tools/player_file_panel_views.h"
 #include "ui/x_list_ctrl.h"
 #include "workspace/player_messages.h"
 
@@ -280,7 +280,7 @@ TEST_F(LogPageOperationTest, ADoubleClickSendsTheRowsTimeToTheMainWindow) {
 
 TEST_F(LogPageOperationTest, TheMainWindowsViewsMakeTheHiddenPageThatCallsIt) {
     UseUsers({L"admin"}, L"admin");
-    ToolsFilePanelViews views;
+    PlayerFilePanelViews views;
     auto* page = dynamic_cast<CDlgPanelLog*>(views.CreateLogPage(&main_));
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->parentWidget(), &main_);

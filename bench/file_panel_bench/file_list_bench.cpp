@@ -1,0 +1,75 @@
+// The file list filled with 100,000 groups, against the same list calls with
+// the same texts made beforehand (the baseline): what formatting the rows
+// adds to filling the list.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdio>
+#include <vector>
+
+#include "tools/dlg_file_list.h"
+#include "tools/file_list_row.h"
+#include "ui/x_list_ctrl.h"
+
+namespace {
+
+// Slots of a minute over consecutive days, every tenth an alarm.
+std::vector<RecordFileEntry> BenchEntries(int count) {
+    std::vector<RecordFileEntry> entries(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        RecordFileEntry& entry = entries[size_t(i)];
+        const bool alarm = i % 10 == 0;
+        const int minute = i % 1440;
+        std::snprintf(entry.group.paths[0], sizeof entry.group.paths[0],
+                      "/media/rec/2016-03-05/H20160305-%02d%02d00P1%c010.264", minute / 60, minute % 60,
+                      alarm ? 'A' : 'N');
+        entry.group.count = 4;
+        entry.group.start = {2016, 3, 0, WORD(1 + i / 1440 % 28), WORD(minute / 60), WORD(minute % 60), 0, 0};
+        entry.group.durationMs = 60000;
+        entry.group.alarmFlag = alarm ? 1 : 0;
+        entry.group.ioNames.count = alarm ? 2 : 0;
+        entry.state = i % 7 == 0 ? 1 : 0;
+    }
+    return entries;
+}
+
+void BM_FileListFill(benchmark::State& state) {
+    const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
+    FileListTools tools;
+    CDlgFileList page(tools, {}, nullptr);
+    // A first fill outside the timing: the list's storage has grown once, as
+    // in a program that has opened a folder before.
+    page.SetFileList(&entries);
+    for (auto _ : state) page.SetFileList(&entries);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ListFillTexts(benchmark::State& state) {
+    const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
+    FileListRowFormatter formatter(FileListTexts::Current());
+    std::vector<std::array<QString, 7>> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileListCells cells = formatter.Format(entries[i], int(i));
+        for (size_t column = 0; column < cells.size(); ++column) rows[i][column] = *cells[column];
+    }
+    // The page's list with its columns, filled by the page's own calls.
+    FileListTools tools;
+    CDlgFileList page(tools, {}, nullptr);
+    CXListCtrl& list = *page.List();
+    const auto fill = [&] {
+        list.DeleteAllItems();
+        for (int i = 0, count = int(rows.size()); i < count; ++i) {
+            const std::array<QString, 7>& cells = rows[size_t(i)];
+            list.InsertItem(i, cells[0]);
+            for (int column = 1; column < int(cells.size()); ++column)
+                list.SetItemText(i, column, cells[size_t(column)]);
+        }
+    };
+    fill();
+    for (auto _ : state) fill();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListFillTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The file page inside the real main window with the real engine on the
+// demo day: the open lists its slots, shows their thumbnails and draws their
+// channel lanes; double clicks on rows (also after a header sort), on a
+// thumbnail and on the lanes play their slots, and the row menu's command
+// opens the batch dialog over the selected slots.
+#include <QCoreApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <string>
+
+#include "app/operation_code.h"
+#include "app/program/batch_conversion_connection.h"
+#include "app/record_color_mgr.h"
+#include "app/setting.h"
+#include "tests/fixtures/demo_recordings/demo_recordings.h"
+#include "tests/support/test_home.h"
+#include "tests/tools/tools_test_support.h"
+#include "tests/workspace/workspace_test_support.h"
+#include "tools/dlg_file_list.h"
+#include "tools/dlg_multi_convert.h"
+#include "tools/dlg_preview.h"
+#include "tools/plain_file_page.h"
+#include "tools/player_file_panel_views.h"
+#include "tools/wnd_preview.h"
+#include "ui/draw_color_cell.h"
+#include "ui/sort_header_ctrl.h"
+#include "ui/super_list.h"
+#include "ui/wnd_img.h"
+#include "ui/x_list_ctrl.h"
+#include "views/player_telemetry_views.h"
+#include "views/wnd_channel_record.h"
+#include "workspace/dlg_top.h"
+#include "workspace/dlg_video.h"
+#include "workspace/lumbra_dlg.h"
+#include "workspace/play_engine.h"
+#include "workspace/player_messages.h"
+
+namespace {
+
+using workspacetest::PumpUntil;
+
+// The demo day of four channels and three slots (10:00, 10:01 the alarm,
+// 10:02), written once per process.
+std::string FilePageDemoDay() {
+    static const std::string day = [] {
+        const std::string root = testsupport::HomeRoot() + "/file_page_demo";
+        std::string error;
+        EXPECT_TRUE(demo::WriteDemoRecordings(root, demo::DemoOptions{}, error)) << error;
+        return root + "/2016-03-05/";
+    }();
+    return day;
+}
+
+class FilePageMainWindowTest : public toolstest::ToolsTest {
+protected:
+    static void SetUpTestSuite() { InitPlayEngine(); }
+    static void TearDownTestSuite() { UninitPlayEngine(); }
+
+    void TearDown() override {
+        window_.reset();
+        ToolsTest::TearDown();
+    }
+
+    // The main window on the demo day, every slot listed on the file page.
+    void OpenDemoDay() {
+        CSetting::GetInstance()->SetLastFolder(QString::fromStdString(FilePageDemoDay()));
+        window_ = std::make_unique<CLumbraDlg>(filePanel_, telemetry_);
+        ConnectFileListConversion(filePanel_.Tools(), *window_);
+        window_->resize(1280, 800);
+        window_->show();
+        window_->OnInitDialog();
+        ASSERT_TRUE(PumpUntil([&] { return List().GetItemCount() == 3; }));
+        SendAppMessage(*window_, WM_PLAYER_TOPBAR, CDlgTop::kFilePage, 0);
+        ASSERT_TRUE(window_->FilePage()->isVisible());
+    }
+
+    CXListCtrl& List() { return *filePanel_.FileList()->List(); }
+
+    // Double-clicks `row` as the user does and waits for its slot to play on
+    // the video page; the slot's index, or -1 when nothing plays.
+    int PlayRow(int row) {
+        const size_t rowsBefore = LogRowsOf(kOpPlayTimeSlot).size();
+        const QRect cell = List().visualRect(List().model()->index(row, 1));
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, cell.center());
+        CDlgVideo& wall = window_->Wall();
+        if (!PumpUntil([&] {
+                return window_->CurrentPage() == 1 && wall.IsOpen() &&
+                       LogRowsOf(kOpPlayTimeSlot).size() == rowsBefore + 1;
+            }))
+            return -1;
+        return wall.GetCurrentIndex();
+    }
+
+    // The file of the latest played slot (operation-log row 14) is the one
+    // of the slot starting at `hhmmss`.
+    bool LastPlayedSlotIs(const wchar_t* hhmmss) {
+        const std::wstring description = LogRowsOf(kOpPlayTimeSlot).back().description;
+        return description.find(std::wstring(L"/H20160305-") + hhmmss + L"P1") != std::wstring::npos;
+    }
+
+    void ShowFilePage() {
+        SendAppMessage(*window_, WM_PLAYER_TOPBAR, CDlgTop::kFilePage, 0);
+        ASSERT_TRUE(window_->FilePage()->isVisible());
+    }
+
+    PlayerFilePanelViews filePanel_;
+    PlayerTelemetryViews telemetry_;
+    std::unique_ptr<CLumbraDlg> window_;
+};
+
+TEST_F(FilePageMainWindowTest, DoubleClickedRowsPlayTheirOwnSlotsAlsoAfterADescendingSort) {
+    ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
+    auto* page = dynamic_cast<PlainFilePage*>(window_->FilePage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->FileList()->geometry(), QRect(0, 0, 350, page->height()));
+    EXPECT_EQ(List().GetItemText(0, 1), "10:00:00");
+    EXPECT_EQ(List().GetItemText(2, 1), "10:02:00");
+    EXPECT_EQ(List().GetItemText(1, 4), T(10160) + " " + T(20118) + ":4");
+
+    EXPECT_EQ(PlayRow(2), 2);
+    EXPECT_TRUE(LastPlayedSlotIs(L"100200"));
+
+    ASSERT_NO_FATAL_FAILURE(ShowFilePage());
+    CSortHeaderCtrl& header = *List().GetHeaderCtrl();
+    const QPoint startHeading(header.sectionViewportPosition(1) + 10, header.height() / 2);
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, startHeading);
+    if (List().GetSortAscending()) QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, startHeading);
+    ASSERT_EQ(List().GetItemText(0, 1), "10:02:00");
+    EXPECT_EQ(PlayRow(2), 0);
+    EXPECT_TRUE(LastPlayedSlotIs(L"100000"));
+    ASSERT_NO_FATAL_FAILURE(ShowFilePage());
+    EXPECT_EQ(PlayRow(0), 2);
+    EXPECT_TRUE(LastPlayedSlotIs(L"100200"));
+}
+
+TEST_F(FilePageMainWindowTest, TheFilePageShowsThumbnailsAndLanesOfTheSlotsAndBothPlayThem) {
+    ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
+    CDlgPreview& thumbnails = *filePanel_.Previews();
+    const auto pictured = [&] {
+        int count = 0;
+        for (int k = 0; k < 3; ++k) {
+            const QString path = thumbnails.Cell(k)->GetImageWindow()->ImagePath();
+            // The slot's first picture, in the per-user Temp folder.
+            count += thumbnails.Cell(k)->GetFileIndex() == k && path.contains("/Temp/") && !QImage(path).isNull();
+        }
+        return count;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return pictured() == 3; })) << [&] {
+        std::string cells;
+        for (int k = 0; k < 3; ++k)
+            cells += std::to_string(thumbnails.Cell(k)->GetFileIndex()) + " " +
+                     thumbnails.Cell(k)->GetImageWindow()->ImagePath().toStdString() + "; ";
+        return cells + "page " + std::to_string(thumbnails.CurrentPage());
+    }();
+    for (int k = 3; k < kPreviewCellCount; ++k) EXPECT_EQ(thumbnails.Cell(k)->GetFileIndex(), -1) << k;
+
+    CWndChannelRecord& lanes = filePanel_.Channels()->Lanes();
+    ASSERT_TRUE(PumpUntil([&] { return lanes.SummaryLane().Cells().size() == 3; }));
+    EXPECT_EQ(lanes.LaneCount(), 4);
+    const COLORREF alarm = CRecordColorMgr::Instance().GetColor(1001);
+    const COLORREF normal = CRecordColorMgr::Instance().GetNormalColor();
+    for (int lane = 0; lane < 4; ++lane) {
+        const std::vector<ColorCell> cells = lanes.Lane(lane).Cells();
+        ASSERT_EQ(cells.size(), 3u) << lane;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(cells[size_t(i)].start, 36000 + 60 * i) << lane;
+            EXPECT_EQ(cells[size_t(i)].colour, i == 1 ? alarm : normal) << lane;
+        }
+    }
+    EXPECT_TRUE(lanes.Lane(4).IsEmpty());
+
+    // What the user sees, saved in the test home for a look: the list at the
+    // left, the lanes over the thumbnails at the right.
+    QCoreApplication::processEvents();
+    const QImage filePage = window_->FilePage()->grab().toImage();
+    EXPECT_TRUE(filePage.save(QString::fromStdString(testsupport::HomeRoot() + "/file_page.png")));
+
+    const size_t rowsBefore = LogRowsOf(kOpPlayTimeSlot).size();
+    QTest::mouseDClick(thumbnails.Cell(1)->GetImageWindow(), Qt::LeftButton);
+    CDlgVideo& wall = window_->Wall();
+    ASSERT_TRUE(PumpUntil([&] {
+        return window_->CurrentPage() == 1 && wall.IsOpen() && LogRowsOf(kOpPlayTimeSlot).size() == rowsBefore + 1;
+    }));
+    EXPECT_EQ(wall.GetCurrentIndex(), 1);
+    EXPECT_TRUE(LastPlayedSlotIs(L"100100"));
+
+    // 10:01:30 on the lanes: the alarm slot from its 30th second.
+    ASSERT_NO_FATAL_FAILURE(ShowFilePage());
+    wall.StopPlay();
+    lanes.OnPlotDoubleClick(36090, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return wall.IsOpen() && wall.GetCurrentIndex() == 1; }));
+    EXPECT_GE(wall.GetPlayTime(), 30000);
+    EXPECT_LT(wall.GetPlayTime(), 31000);
+}
+
+TEST_F(FilePageMainWindowTest, ConvertAndCombineOpenTheBatchDialogOverTheSelectedSlotsInTheirModes) {
+    ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
+    List().selectionModel()->select(List().model()->index(2, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    for (const int command : {CDlgFileList::kConvertSelected, CDlgFileList::kCombineSelected}) {
+        QStringList firstColumn;
+        bool combineMode = false;
+        QWidget* mainWindow = nullptr;
+        QTimer::singleShot(0, [&] {
+            CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->isModal());
+            combineMode = dialog->IsCombineMode();
+            mainWindow = dialog->MainWnd();
+            for (int r = 0; r < dialog->List()->GetItemCount(); ++r) firstColumn << dialog->List()->GetItemText(r, 0);
+            dialog->OnCancel();
+        });
+        filePanel_.FileList()->OnCommand(command);
+        EXPECT_EQ(firstColumn, QStringList(4, "Group3")) << command;
+        EXPECT_EQ(combineMode, command == CDlgFileList::kCombineSelected);
+        EXPECT_EQ(mainWindow, window_.get());
+    }
+}
+
+}  // namespace

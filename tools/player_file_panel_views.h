@@ -1,0 +1,57 @@
+// The tools library's side of the main window's file-panel seam: the file
+// page with the file list, the channel page and the thumbnail page, and the
+// log page. The pages belong to the main window; this object keeps guarded
+// pointers to them and the file list's hook, which the program connects.
+// User-interface thread, except GrabPreviewsWorker and ChannelsTarget on
+// the thumbnail worker, which the main window stops before its pages go.
+#pragma once
+
+#include <QPointer>
+
+#include <atomic>
+
+#include "tools/dlg_file_channel.h"
+#include "tools/dlg_file_list.h"
+#include "tools/dlg_preview.h"
+#include "tools/file_list_tools.h"
+#include "workspace/workspace_views.h"
+
+class PlayerFilePanelViews : public FilePanelViews {
+public:
+    PlayerFilePanelViews();
+    ~PlayerFilePanelViews() override;
+
+    // The plain file page with the three pages, linked to the main window
+    // and the wall.
+    QWidget* CreateFilePage(QWidget* parent, const FilePageLink& link) override;
+    // The log page, hidden, sending its play requests to `parent`, the main
+    // window. A parent that receives no messages gets the default page.
+    QWidget* CreateLogPage(QWidget* parent) override;
+
+    void SetFileList(const std::vector<RecordFileEntry>& list) override;
+    void ClearList() override;
+    void OnFileOpened(int index) override;
+
+    void SetPreviewFileList(const std::vector<RecordFileEntry>* list) override;
+    void ResetCells() override;
+    void EnablePageButtons(bool on) override;
+    void WaitForWorker() override;
+    void GrabPreviewsWorker(CThreadBase& worker) override;
+    MessageTarget ChannelsTarget() override;
+
+    FileListTools& Tools() { return tools_; }
+    // Null before CreateFilePage and after the main window is gone.
+    CDlgFileList* FileList() const { return fileList_; }
+    CDlgFileChannel* Channels() const { return channels_; }
+    CDlgPreview* Previews() const { return previews_; }
+
+private:
+    FileListTools tools_;
+    QPointer<CDlgFileList> fileList_;
+    QPointer<CDlgFileChannel> channels_;
+    QPointer<CDlgPreview> previews_;
+    // What the thumbnail worker reads: the thumbnail page, cleared as the
+    // page goes, and the channel page's target, set before any worker runs.
+    std::atomic<CDlgPreview*> walkPage_{nullptr};
+    MessageTarget channelsTarget_;
+};
