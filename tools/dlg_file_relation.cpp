@@ -11,6 +11,7 @@
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/list_ctrl_styles.h"
+#include "ui/message_box.h"
 #include "ui/x_list_ctrl.h"
 
 namespace {
