@@ -152,6 +152,19 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return page_->GetDlgItem(CDlgPreview::kGo)->isEnabled(); }));
     }
 
+    // A password-protected test slot, then an open one.
+    static std::vector<RecordFileEntry> ProtectedThenOpenSlot() {
+        return {playbacktest::MakeRecordFileEntry(TestGroup(true)), playbacktest::MakeRecordFileEntry(TestGroup(false))};
+    }
+    static const PlayOpenParam& ProtectedParam() { return TestGroup(true).param; }
+    static const playbacktest::PlaybackGroup& TestGroup(bool protectedSlot) {
+        playbacktest::GroupOptions options;
+        options.count = 1;
+        options.frameCount = 50;
+        options.protectLast = protectedSlot;
+        return workspacetest::CachedGroup(options);
+    }
+
     WalkMainWindow mainWindow_;
     CMutexLock lock_;
     std::unique_ptr<CDlgPreview> page_;
@@ -239,15 +252,8 @@ TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {
 }
 
 TEST_F(ThumbnailWalkTest, AProtectedSlotsPromptLeavesTheListFreeAndACancelGoesOn) {
-    playbacktest::GroupOptions options;
-    options.count = 1;
-    options.frameCount = 50;
-    const playbacktest::PlaybackGroup& open = workspacetest::CachedGroup(options);
-    options.protectLast = true;
-    const playbacktest::PlaybackGroup& locked = workspacetest::CachedGroup(options);
-    std::vector<RecordFileEntry> list = {playbacktest::MakeRecordFileEntry(locked),
-                                         playbacktest::MakeRecordFileEntry(open)};
-    CDlgPreview& page = MakePage(locked.param);
+    std::vector<RecordFileEntry> list = ProtectedThenOpenSlot();
+    CDlgPreview& page = MakePage(ProtectedParam());
     page.SetFileList(&list);
 
     bool lockFree = false;
@@ -269,15 +275,8 @@ TEST_F(ThumbnailWalkTest, AProtectedSlotsPromptLeavesTheListFreeAndACancelGoesOn
 }
 
 TEST_F(ThumbnailWalkTest, StoppingTheWorkerDuringThePromptEndsTheWalk) {
-    playbacktest::GroupOptions options;
-    options.count = 1;
-    options.frameCount = 50;
-    const playbacktest::PlaybackGroup& open = workspacetest::CachedGroup(options);
-    options.protectLast = true;
-    const playbacktest::PlaybackGroup& locked = workspacetest::CachedGroup(options);
-    std::vector<RecordFileEntry> list = {playbacktest::MakeRecordFileEntry(locked),
-                                         playbacktest::MakeRecordFileEntry(open)};
-    CDlgPreview& page = MakePage(locked.param);
+    std::vector<RecordFileEntry> list = ProtectedThenOpenSlot();
+    CDlgPreview& page = MakePage(ProtectedParam());
     page.SetFileList(&list);
     testsupport::ScopedMessageBoxAnswers noBox;
     page.EnablePageButtons(false);
