@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QTest>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/core/clock.h"
 #include "platform/gui/device_notices.h"
 #include "tests/support/scoped_message_box_answers.h"
+#include "tests/support/test_home.h"
 #include "tests/support/test_time.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/ui/toolkit_test_support.h"
@@ -65,6 +67,11 @@ protected:
         FilePageLink link;
         link.mainWindow = mainWindow_.Target();
         link.mainReceiver = &drives_;
+        // The top bar's tabs end on the panel's top edge.
+        link.pageTabs = [this] {
+            const auto global = [this](int x) { return QRect(panel_->mapToGlobal(QPoint(x, -46)), QSize(104, 46)); };
+            return std::make_pair(global(400), global(510));
+        };
         panel_ = std::make_unique<CDlgPanelFile>(tools_, link);
         panel_->resize(1278, 649);
         panel_->show();
@@ -303,6 +310,28 @@ TEST_F(FilePanelCriteriaTest, AMountedVolumeIsCopiedOrOpenedAsAnswered) {
             EXPECT_EQ(answers.Questions(), (std::vector<testsupport::ScopedMessageBoxAnswers::Question>{
                                                {T(64040), MB_YESNOCANCEL}}));
     }
+}
+
+TEST_F(FilePanelCriteriaTest, TheFrameIsOpenUnderTheFileTabAndMarksTheVideoTab) {
+    QCoreApplication::processEvents();
+    const QImage image = panel_->grab().toImage();
+    EXPECT_TRUE(image.save(QString::fromStdString(testsupport::HomeRoot() + "/file_panel_alone.png")));
+    const auto pixel = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return RGB(qRed(p), qGreen(p), qBlue(p));
+    };
+    // The top edge at y 1, open under the file tab (400 to 503).
+    for (int x : {0, 200, 399, 504, 900, 1277}) EXPECT_EQ(pixel(x, 1), CDlgPanelFile::kFrame) << x;
+    for (int x : {400, 450, 503}) EXPECT_NE(pixel(x, 1), CDlgPanelFile::kFrame) << x;
+    // The strip under the video tab (510 to 613), its ends in the frame's grey.
+    EXPECT_EQ(pixel(510, 0), CDlgPanelFile::kFrame);
+    EXPECT_EQ(pixel(511, 0), CDlgPanelFile::kTabStrip);
+    EXPECT_EQ(pixel(612, 0), CDlgPanelFile::kTabStrip);
+    EXPECT_EQ(pixel(613, 0), CDlgPanelFile::kFrame);
+    EXPECT_NE(pixel(614, 0), CDlgPanelFile::kTabStrip);
+    // The criteria column's own colour and its edge line.
+    EXPECT_EQ(pixel(2, 61), CDlgFileType::kBackground);
+    EXPECT_EQ(pixel(349, 300), CDlgFileType::kEdgeLine);
 }
 
 TEST_F(FilePanelCriteriaTest, ThePanelPassesTheLanesNoticeOnAndDropsTheRecordConfiguration) {
