@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QImage>
 #include <QTest>
 
@@ -332,6 +333,20 @@ TEST_F(FilePanelCriteriaTest, TheFrameIsOpenUnderTheFileTabAndMarksTheVideoTab) 
     // The criteria column's own colour and its edge line.
     EXPECT_EQ(pixel(2, 61), CDlgFileType::kBackground);
     EXPECT_EQ(pixel(349, 300), CDlgFileType::kEdgeLine);
+}
+
+TEST_F(FilePanelCriteriaTest, EnterAndEscapeOnThePagesCloseNothing) {
+    QDialog host;
+    panel_->setParent(&host);
+    host.show();
+    for (int key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        for (QWidget* target : {static_cast<QWidget*>(&Criteria()), Criteria().Control(CDlgFileType::kStartDate),
+                                static_cast<QWidget*>(panel_.get())}) {
+            QTest::keyClick(target, Qt::Key(key));
+            EXPECT_TRUE(host.isVisible()) << key;
+        }
+    }
+    panel_->setParent(nullptr);
 }
 
 TEST_F(FilePanelCriteriaTest, ThePanelPassesTheLanesNoticeOnAndDropsTheRecordConfiguration) {
