@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/operation_code.h"
+#include "app/setting.h"
 #include "platform/core/clock.h"
 #include "platform/gui/device_notices.h"
 #include "tests/support/scoped_message_box_answers.h"
@@ -25,6 +26,7 @@
 #include "tools/dlg_file_channel.h"
 #include "tools/dlg_file_list.h"
 #include "tools/dlg_file_type.h"
+#include "tools/dlg_preview.h"
 #include "tools/dlg_panel_file.h"
 #include "tools/file_panel_layout.h"
 #include "ui/cx_button.h"
@@ -229,6 +231,11 @@ TEST_F(FilePanelCriteriaTest, TheCriteriaColumnIs500PixelsWideOnlyWithResolution
     }
     EXPECT_EQ(Criteria().geometry(), QRect(0, 0, 350, 649));
     EXPECT_EQ(panel_->Channels().geometry(), QRect(350, 0, 928, 162));
+    // The panel reads the setting at each size change.
+    CSetting::GetInstance()->SetMoniParam(1);
+    panel_->resize(1278, 650);
+    EXPECT_EQ(Criteria().geometry(), QRect(0, 0, 500, 650));
+    EXPECT_EQ(panel_->Previews().geometry(), QRect(500, 162, 778, 650 - 162));
 }
 
 TEST_F(FilePanelCriteriaTest, TheTimeRangeKeepsAStartAfterTheEnd) {
