@@ -1,12 +1,15 @@
 #include "tools/player_file_panel_views.h"
 
 #include "tools/dlg_panel_log.h"
+#include "tools/dlg_search_file.h"
 #include "tools/plain_file_page.h"
+#include "workspace/lumbra_dlg.h"
 
 PlayerFilePanelViews::PlayerFilePanelViews() = default;
 PlayerFilePanelViews::~PlayerFilePanelViews() = default;
 
 QWidget* PlayerFilePanelViews::CreateFilePage(QWidget* parent, const FilePageLink& link) {
+    mainWindow_ = dynamic_cast<CLumbraDlg*>(parent);
     fileList_ = new CDlgFileList(tools_, link.mainWindow, link.listLock);
     channels_ = new CDlgFileChannel(link.wall);
     channelsTarget_ = channels_->ChannelsTarget();
@@ -27,6 +30,11 @@ QWidget* PlayerFilePanelViews::CreateLogPage(QWidget* parent) {
     auto* page = new CDlgPanelLog(*mainWindow, parent);
     page->hide();
     return page;
+}
+
+void PlayerFilePanelViews::RunFindFileDialog(const SYSTEMTIME& start, const SYSTEMTIME& end,
+                                             const QString* ioNames, int* ioChecks, int count) {
+    ::RunFindFileDialog(mainWindow_.data(), start, end, ioNames, ioChecks, count);
 }
 
 void PlayerFilePanelViews::SetFileList(const std::vector<RecordFileEntry>& list) {
