@@ -41,18 +41,9 @@ int CDlgFileRelation::OnCreateEx() {
     list_->setGeometry(TemplateRect(7, 20, 182, 100));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    ok_ = new CCxTextButton(IDOK, this);
-    cancel_ = new CCxTextButton(IDCANCEL, this);
-    SetDlgCtrlID(ok_, IDOK);
-    SetDlgCtrlID(cancel_, IDCANCEL);
-    for (CCxTextButton* button : {ok_, cancel_}) {
-        button->SetImages();
-        button->setAutoDefault(false);
-    }
+    CreateOkCancelButtons(ok_, cancel_);
     ok_->move(TemplateRect(40, 128, 50, 14).topLeft());
     cancel_->move(TemplateRect(106, 128, 50, 14).topLeft());
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
     return 0;
 }
 

@@ -1,7 +1,5 @@
 #include "tools/dlg_panel_file.h"
 
-#include <QKeyEvent>
-
 #include "app/setting.h"
 #include "foundation/drawing_helpers.h"
 #include "platform/gui/dc.h"
@@ -9,6 +7,7 @@
 #include "tools/dlg_file_type.h"
 #include "tools/dlg_preview.h"
 #include "tools/file_panel_layout.h"
+#include "ui/dialog_close_keys.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/skin_drawing.h"
 #include "views/wnd_calendar.h"
@@ -95,15 +94,8 @@ void CDlgPanelFile::resizeEvent(QResizeEvent* event) {
 }
 
 void CDlgPanelFile::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    // Those of the criteria page arrive here too.
+    if (!TakeDialogCloseKey(event)) QWidget::keyPressEvent(event);
 }
 
 void CDlgPanelFile::PaintFrame(gui::Dc& dc) const {

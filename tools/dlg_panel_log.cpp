@@ -35,6 +35,7 @@
 #include "ui/color_picker.h"
 #include "ui/cx_button.h"
 #include "ui/list_ctrl_styles.h"
+#include "ui/dialog_close_keys.h"
 #include "ui/path_manager.h"
 #include "ui/skin_drawing.h"
 #include "ui/x_list_ctrl.h"
@@ -520,15 +521,7 @@ void CDlgPanelLog::resizeEvent(QResizeEvent* event) {
 }
 
 void CDlgPanelLog::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    if (!TakeDialogCloseKey(event)) QWidget::keyPressEvent(event);
 }
 
 void CDlgPanelLog::paintEvent(QPaintEvent*) {

@@ -18,6 +18,7 @@
 #include "ui/app_message_box.h"
 #include "ui/cx_text_button.h"
 #include "ui/data_exchange.h"
+#include "ui/dialog_close_keys.h"
 #include "workspace/arrange_window.h"
 #include "workspace/player_messages.h"
 
@@ -286,13 +287,5 @@ void CDlgPreview::Layout() {
 }
 
 void CDlgPreview::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
+    if (!TakeDialogCloseKey(event)) QWidget::keyPressEvent(event);
 }

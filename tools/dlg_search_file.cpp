@@ -90,20 +90,11 @@ int CDlgSearchFile::OnCreateEx() {
         boxes_[size_t(i)] = box;
     }
 
-    ok_ = new CCxTextButton(IDOK, this);
-    cancel_ = new CCxTextButton(IDCANCEL, this);
-    SetDlgCtrlID(ok_, IDOK);
-    SetDlgCtrlID(cancel_, IDCANCEL);
-    for (CCxTextButton* button : {ok_, cancel_}) {
-        button->SetImages();
-        button->setAutoDefault(false);
-    }
+    CreateOkCancelButtons(ok_, cancel_);
     ok_->SetText(CLanguage::GetString(10001));
     cancel_->SetText(CLanguage::GetString(10003));
     ok_->move(TemplateRect(70, 176, 50, 14).topLeft());
     cancel_->move(TemplateRect(140, 176, 50, 14).topLeft());
-    connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
     return 0;
 }
 

@@ -2,12 +2,15 @@
 
 #include "tools/dlg_file_type.h"
 #include "tools/dlg_panel_log.h"
+#include "tools/dlg_search_file.h"
 #include "views/wnd_calendar.h"
+#include "workspace/lumbra_dlg.h"
 
 PlayerFilePanelViews::PlayerFilePanelViews() = default;
 PlayerFilePanelViews::~PlayerFilePanelViews() = default;
 
 QWidget* PlayerFilePanelViews::CreateFilePage(QWidget* parent, const FilePageLink& link) {
+    mainWindow_ = dynamic_cast<CLumbraDlg*>(parent);
     panel_ = new CDlgPanelFile(tools_, link, parent);
     fileList_ = &panel_->Criteria().FileList();
     channels_ = &panel_->Channels();
@@ -62,6 +65,11 @@ CWndCalendar* PlayerFilePanelViews::RecordDaysCalendar() const {
 
 CWndCalendar* PlayerFilePanelViews::SelectionCalendar() const {
     return panel_ ? &panel_->Calendar() : nullptr;
+}
+
+void PlayerFilePanelViews::RunFindFileDialog(const SYSTEMTIME& start, const SYSTEMTIME& end,
+                                             const QString* ioNames, int* ioChecks, int count) {
+    ::RunFindFileDialog(mainWindow_.data(), start, end, ioNames, ioChecks, count);
 }
 
 void PlayerFilePanelViews::SetFileList(const std::vector<RecordFileEntry>& list) {

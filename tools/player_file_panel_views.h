@@ -17,6 +17,8 @@
 #include "tools/file_list_tools.h"
 #include "workspace/workspace_views.h"
 
+class CLumbraDlg;
+
 class PlayerFilePanelViews : public FilePanelViews {
 public:
     PlayerFilePanelViews();
@@ -47,6 +49,10 @@ public:
     void WaitForWorker() override;
     void GrabPreviewsWorker(CThreadBase& worker) override;
     MessageTarget ChannelsTarget() override;
+    // The find-file dialog, reading input names through the main window the
+    // file page was made for (none before CreateFilePage).
+    void RunFindFileDialog(const SYSTEMTIME& start, const SYSTEMTIME& end, const QString* ioNames, int* ioChecks,
+                           int count) override;
 
     FileListTools& Tools() { return tools_; }
     // Null before CreateFilePage and after the main window is gone.
@@ -61,6 +67,7 @@ public:
 
 private:
     FileListTools tools_;
+    QPointer<CLumbraDlg> mainWindow_;
     QPointer<CDlgPanelFile> panel_;
     QPointer<CDlgFileList> fileList_;
     QPointer<CDlgFileChannel> channels_;

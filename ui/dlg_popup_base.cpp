@@ -8,6 +8,8 @@
 
 #include "platform/gui/dc.h"
 #include "platform/gui/window_helpers.h"
+#include "ui/cx_text_button.h"
+#include "ui/dlg_ctrl_id.h"
 #include "ui/dialog_units.h"
 #include "ui/global_font.h"
 #include "ui/message_box.h"
@@ -58,6 +60,19 @@ void CDlgPopupBase::OnOK() { done(IDOK); }
 void CDlgPopupBase::OnCancel() { done(IDCANCEL); }
 
 void CDlgPopupBase::MoveCtrl(int x, int y, QWidget* control) { MoveWndTo(x, y, control); }
+
+void CDlgPopupBase::CreateOkCancelButtons(CCxTextButton*& ok, CCxTextButton*& cancel) {
+    ok = new CCxTextButton(IDOK, this);
+    cancel = new CCxTextButton(IDCANCEL, this);
+    SetDlgCtrlID(ok, IDOK);
+    SetDlgCtrlID(cancel, IDCANCEL);
+    for (CCxTextButton* button : {ok, cancel}) {
+        button->SetImages();
+        button->setAutoDefault(false);
+    }
+    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
 
 void CDlgPopupBase::SetTitleText(const QString& text) {
     if (title_) title_->SetTitleText(text);

@@ -21,6 +21,7 @@
 #include "platform/core/win_types.h"
 #include "ui/wnd_shadow.h"
 
+class CCxTextButton;
 class CWndPopoTitle;
 
 namespace gui {
@@ -79,6 +80,11 @@ public:
     void EndDrag();
 
 protected:
+    // The skinned OK and Cancel buttons (ids IDOK and IDCANCEL), which Enter
+    // does not press, wired to OnOK and OnCancel; the caller places them and
+    // sets their texts.
+    void CreateOkCancelButtons(CCxTextButton*& ok, CCxTextButton*& cancel);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -18,6 +18,7 @@
 #include "platform/gui/window_helpers.h"
 #include "ui/app_message_box.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/dialog_close_keys.h"
 #include "ui/static_progress.h"
 #include "ui/toolkit_messages.h"
 #include "ui/wait_cursor.h"
@@ -200,11 +201,7 @@ void CDlgVideo::moveEvent(QMoveEvent* event) {
 
 void CDlgVideo::keyPressEvent(QKeyEvent* event) {
     // Enter and Esc do not close the wall.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!TakeDialogCloseKey(event)) QWidget::keyPressEvent(event);
 }
 
 // ----- The slot list and playing -----

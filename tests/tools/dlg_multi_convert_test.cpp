@@ -546,33 +546,20 @@ TEST_F(MultiConvertTest, TheFileListsEntryOpensTheDialogInItsModeWithTheRowKeysA
     TelemetryViews telemetry;
     CLumbraDlg window(filePanel, telemetry);
     for (bool combine : {false, true}) {
-        QStringList firstColumn;
-        bool combineMode = !combine;
-        QWidget* mainWindow = nullptr;
-        QTimer::singleShot(0, [&] {
-            CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance();
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(dialog->isModal());
-            combineMode = dialog->IsCombineMode();
-            mainWindow = dialog->MainWnd();
-            for (int r = 0; r < dialog->List()->GetItemCount(); ++r) firstColumn << dialog->List()->GetItemText(r, 0);
-            dialog->OnCancel();
-        });
+        toolstest::BatchDialogSeen seen;
+        toolstest::CaptureNextBatchDialog(seen);
         RunFileListBatchDialog(window, combine, {{4, DemoGroup()}, {9, DemoGroup()}});
-        EXPECT_EQ(combineMode, combine);
-        EXPECT_EQ(mainWindow, &window);
-        EXPECT_EQ(firstColumn, (QStringList{"Group5", "Group5", "Group10", "Group10"}));
+        ASSERT_TRUE(seen.opened);
+        EXPECT_TRUE(seen.modal);
+        EXPECT_EQ(seen.combineMode, combine);
+        EXPECT_EQ(seen.mainWindow, &window);
+        EXPECT_EQ(seen.firstColumn, (QStringList{"Group5", "Group5", "Group10", "Group10"}));
     }
-    bool opened = false;
-    QTimer::singleShot(0, [&] {
-        if (CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance()) {
-            opened = true;
-            dialog->OnCancel();
-        }
-    });
+    toolstest::BatchDialogSeen none;
+    toolstest::CaptureNextBatchDialog(none);
     RunFileListBatchDialog(window, false, {});
     QCoreApplication::processEvents();
-    EXPECT_FALSE(opened) << "no dialog for an empty file list";
+    EXPECT_FALSE(none.opened) << "no dialog for an empty file list";
 }
 
 TEST_F(MultiConvertTest, AProtectedGroupConvertsWithTheSavedPasswordOnlyAndThePasswordIsNeverWrittenOut) {

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -201,22 +200,14 @@ TEST_F(FilePageMainWindowTest, ConvertAndCombineOpenTheBatchDialogOverTheSelecte
     List().selectionModel()->select(List().model()->index(2, 0),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     for (const int command : {CDlgFileList::kConvertSelected, CDlgFileList::kCombineSelected}) {
-        QStringList firstColumn;
-        bool combineMode = false;
-        QWidget* mainWindow = nullptr;
-        QTimer::singleShot(0, [&] {
-            CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance();
-            ASSERT_NE(dialog, nullptr);
-            EXPECT_TRUE(dialog->isModal());
-            combineMode = dialog->IsCombineMode();
-            mainWindow = dialog->MainWnd();
-            for (int r = 0; r < dialog->List()->GetItemCount(); ++r) firstColumn << dialog->List()->GetItemText(r, 0);
-            dialog->OnCancel();
-        });
+        toolstest::BatchDialogSeen seen;
+        toolstest::CaptureNextBatchDialog(seen);
         filePanel_.FileList()->OnCommand(command);
-        EXPECT_EQ(firstColumn, QStringList(4, "Group3")) << command;
-        EXPECT_EQ(combineMode, command == CDlgFileList::kCombineSelected);
-        EXPECT_EQ(mainWindow, window_.get());
+        ASSERT_TRUE(seen.opened) << command;
+        EXPECT_TRUE(seen.modal);
+        EXPECT_EQ(seen.firstColumn, QStringList(4, "Group3")) << command;
+        EXPECT_EQ(seen.combineMode, command == CDlgFileList::kCombineSelected);
+        EXPECT_EQ(seen.mainWindow, window_.get());
     }
 }
 

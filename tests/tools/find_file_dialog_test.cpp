@@ -1,5 +1,5 @@
 // The find-file dialog run by the real main window's find-file command
-// (through the file-panel views' call, as the program connects it), with
+// (through the tools' file-panel views, as the program connects them), with
 // the real engine: its day and filters, the input names of a chosen demo
 // day, and the ticks that OK hands back and the main window stores.
 #include <gtest/gtest.h>
@@ -22,12 +22,12 @@
 #include "tests/support/test_time.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tools/dlg_search_file.h"
+#include "tools/player_file_panel_views.h"
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
 #include "views/player_telemetry_views.h"
 #include "workspace/lumbra_dlg.h"
 #include "workspace/player_messages.h"
-#include "workspace/workspace_views.h"
 
 namespace {
 
@@ -45,16 +45,6 @@ QString FindFileDemoDay() {
     }();
     return QString::fromStdString(day);
 }
-
-// The file-panel views with the find-file call the program gives them.
-class FindFileViews : public FilePanelViews {
-public:
-    void RunFindFileDialog(const SYSTEMTIME& start, const SYSTEMTIME& end, const QString* ioNames, int* ioChecks,
-                           int count) override {
-        ::RunFindFileDialog(mainWindow, start, end, ioNames, ioChecks, count);
-    }
-    CLumbraDlg* mainWindow = nullptr;
-};
 
 CCxTextButton* SearchButton(const CDlgSearchFile& dialog, int id) {
     for (auto* button : dialog.findChildren<CCxTextButton*>())
@@ -78,7 +68,6 @@ protected:
         // that reading input names goes through.
         CSetting::GetInstance()->SetLastFolder(FindFileDemoDay());
         window_ = std::make_unique<CLumbraDlg>(views_, telemetry_);
-        views_.mainWindow = window_.get();
         window_->resize(1200, 800);
         window_->show();
         window_->OnInitDialog();
@@ -106,7 +95,7 @@ protected:
 
     // No box is expected: one would fail the test instead of waiting.
     testsupport::ScopedMessageBoxAnswers noBoxes_;
-    FindFileViews views_;
+    PlayerFilePanelViews views_;
     PlayerTelemetryViews telemetry_;
     std::unique_ptr<CLumbraDlg> window_;
 };

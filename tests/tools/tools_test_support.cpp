@@ -1,5 +1,7 @@
 #include "tests/tools/tools_test_support.h"
 
+#include <QTimer>
+
 #include <fstream>
 #include <sstream>
 
@@ -10,6 +12,8 @@
 #include "platform/core/folders.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tools/dlg_multi_convert.h"
+#include "ui/super_list.h"
 
 namespace toolstest {
 
@@ -87,6 +91,19 @@ std::string WriteTarvikFolder(const std::string& folder, const std::vector<multi
 
 multifixture::LogTime At(int year, int month, int day, int hour, int minute, int second) {
     return {int8_t(year - 2000), int8_t(month), int8_t(day), int8_t(hour), int8_t(minute), int8_t(second)};
+}
+
+void CaptureNextBatchDialog(BatchDialogSeen& seen) {
+    QTimer::singleShot(0, [&seen] {
+        CDlgMultiConvert* dialog = CDlgMultiConvert::LatestInstance();
+        if (!dialog) return;
+        seen.opened = true;
+        seen.modal = dialog->isModal();
+        seen.combineMode = dialog->IsCombineMode();
+        seen.mainWindow = dialog->MainWnd();
+        for (int r = 0; r < dialog->List()->GetItemCount(); ++r) seen.firstColumn << dialog->List()->GetItemText(r, 0);
+        dialog->OnCancel();
+    });
 }
 
 }  // namespace toolstest

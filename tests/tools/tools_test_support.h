@@ -1,17 +1,21 @@
-// What the log page's and the export's tests share: fresh settings, texts
-// that are their own numbers, a fresh operation-log database, a clean user
-// store with a chosen current user, and folders of real recorder logs.
+// What the tools' tests share: fresh settings, texts that are their own
+// numbers, a fresh operation-log database, a clean user store with a chosen
+// current user, folders of real recorder logs, and a look at the batch
+// dialog a call opens.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <vector>
 
 #include "app/oplog/operation_log_entry.h"
 #include "tests/fixtures/multi_recordings/event_log_builder.h"
+
+class QWidget;
 
 namespace toolstest {
 
@@ -36,6 +40,19 @@ protected:
 std::string WriteTarvikFolder(const std::string& folder, const std::vector<multifixture::TarvikRecord>& records);
 
 multifixture::LogTime At(int year, int month, int day, int hour, int minute, int second);
+
+// What the next batch dialog showed once it ran: its mode, its main window
+// and the first column of its rows.
+struct BatchDialogSeen {
+    bool opened = false;
+    bool modal = false;
+    bool combineMode = false;
+    QWidget* mainWindow = nullptr;
+    QStringList firstColumn;
+};
+// Once the event loop runs (inside the dialog's modal run), reads the batch
+// dialog into `seen` and cancels it; `seen` stays unopened when none is up.
+void CaptureNextBatchDialog(BatchDialogSeen& seen);
 
 // The text of a number, as the numbers' language file gives it.
 inline QString T(int id) { return QString::number(id); }

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QThreadPool>
 #include <QUrl>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -371,6 +372,9 @@ TEST_F(LumbraDlgTest, OnDestroyStopsEveryWorkerAndWritesTheInputTicksBack) {
         EXPECT_EQ(CSetting::GetInstance()->GetChannelCheck(12), 0);
         window_.reset();
     }
+    // Qt's image code scales on the global pool, whose idle threads would
+    // otherwise stay for their 30-second expiry; they are not the window's.
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_TRUE(PumpUntil([&] { return ThreadCount() <= baseline; })) << ThreadCount() << " threads, " << baseline
                                                                       << " before";
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/dc.h"
 #include "ui/cx_button.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/dialog_close_keys.h"
 #include "ui/wnd_event.h"
 #include "ui/wnd_tree.h"
 #include "views/curves/io_curve.h"
@@ -109,10 +110,5 @@ void CDlgCurve::paintEvent(QPaintEvent*) {
 }
 
 void CDlgCurve::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape: event->accept(); return;
-        default: QWidget::keyPressEvent(event);
-    }
+    if (!TakeDialogCloseKey(event)) QWidget::keyPressEvent(event);
 }
