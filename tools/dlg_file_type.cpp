@@ -75,6 +75,11 @@ void CDlgFileType::CreateControls() {
         auto* group = new QGroupBox(CLanguage::GetString(text), this);
         SetDlgCtrlID(group, id);
         group->setFont(labelFont_);
+        // The title sits on the frame's top line, as the controls' places
+        // assume.
+        group->setStyleSheet(QStringLiteral(
+            "QGroupBox { border: 1px solid #a0a0a0; border-radius: 2px; margin-top: 6px; }"
+            "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0px 2px; }"));
         group->setGeometry(CriteriaRect(rect));
         return group;
     };
