@@ -7,10 +7,13 @@
 //   Reset                     any                 flag 0 and mark 0 alone
 //   click on box 0            flag 0 clear        flag 0, every mark ticked
 //   click on box 0            flag 0 set          flag 0, mark 0 alone
-//   click on box k > 0        flag 0 set          flag k alone, mark k alone
-//   click on box k > 0        flag 0 clear        flag k toggled, its mark follows;
-//                                                 every visible box selected -> flag 0
-//                                                 and mark 0 as well
+//   click on box k > 0        flag 0 set          flag k toggled, flag 0 cleared, every
+//                                                 mark follows its flag (after an all-types
+//                                                 click: box k alone)
+//   click on box k > 0        flag 0 clear        flag k toggled, its mark follows
+//   (either click on box k)   box k and every     flag 0 and mark 0 set as well
+//                             visible box now
+//                             selected
 #pragma once
 
 #include <array>
