@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,27 @@ private:
     std::string* text_;
 };
 
+// Each change of a widget's enabled state, with what `probe` says then.
+class EnabledChanges : public QObject {
+public:
+    EnabledChanges(QWidget& widget, std::function<int()> probe) : widget_(widget), probe_(std::move(probe)) {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) changes.push_back({widget_.isEnabled(), probe_()});
+        return false;
+    }
+    struct Change {
+        bool enabled;
+        int probe;
+    };
+    std::vector<Change> changes;
+
+private:
+    QWidget& widget_;
+    std::function<int()> probe_;
+};
+
 class FilePanelMainWindowTest : public toolstest::ToolsTest {
 protected:
     static void SetUpTestSuite() { InitPlayEngine(); }
@@ -86,6 +108,7 @@ protected:
         core::TestClock::SetWallTime(testsupport::MakeSystemTime(2024, 2, 10, 4, 0, 0));
     }
     void TearDown() override {
+        searchChanges_.reset();
         window_.reset();
         core::TestClock::Reset();
         ToolsTest::TearDown();
@@ -97,6 +120,8 @@ protected:
         CSetting::GetInstance()->SetLastFolder(QString::fromStdString(PanelDemoDay(false)));
         window_ = std::make_unique<CLumbraDlg>(filePanel_, telemetry_);
         telemetry_.SetCalendars(filePanel_.RecordDaysCalendar(), filePanel_.SelectionCalendar());
+        searchChanges_ = std::make_unique<EnabledChanges>(*Criteria().Control(CDlgFileType::kSearch),
+                                                          [this] { return ThumbnailsShown(); });
         window_->show();
         window_->OnInitDialog();
         // The start-up fills the (offscreen) screen; the grab wants this size.
@@ -125,12 +150,18 @@ protected:
     PlayerFilePanelViews filePanel_;
     PlayerTelemetryViews telemetry_;
     std::unique_ptr<CLumbraDlg> window_;
+    // The search button's changes, each with the thumbnails shown then.
+    std::unique_ptr<EnabledChanges> searchChanges_;
 };
 
 TEST_F(FilePanelMainWindowTest, TheDemoDaysTypesRebuildTheBoxesAndASearchLeavesTheMatchingSlot) {
     ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
-    // The criteria came back after the thumbnails.
-    EXPECT_EQ(ThumbnailsShown(), 3);
+    // The open took the criteria away; they came back after the thumbnails.
+    const std::vector<EnabledChanges::Change>& changes = searchChanges_->changes;
+    ASSERT_GE(changes.size(), 2u);
+    EXPECT_FALSE(changes.front().enabled);
+    EXPECT_TRUE(changes.back().enabled);
+    EXPECT_EQ(changes.back().probe, 3);
     std::vector<int> codes;
     for (const AlarmTypeColumn& column : Criteria().Columns()) codes.push_back(column.type);
     EXPECT_EQ(codes, (std::vector<int>{-1, 1001, 1003, 1101}));
