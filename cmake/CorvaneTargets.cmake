@@ -28,15 +28,20 @@ function(corvane_module target)
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
 endfunction()
 
-# corvane_add_test(<target> [QT] [LABEL <label>] [LIBS ...] [SOURCES ...])
+# Where the test run's fixture "demo_day" writes the default demo day once.
+set(CORVANE_TEST_DEMO_DAY_DIR ${CMAKE_BINARY_DIR}/test_demo_day)
+
+# corvane_add_test(<target> [QT] [DEMO_DAY] [LABEL <label>] [LIBS ...] [SOURCES ...])
 # One test program from every *_test.cpp of the calling folder (plus SOURCES),
 # compiled unoptimised in large unity batches over the precompiled headers of
 # its kind (see CORVANE_TEST_COMPILE_OPTIONS and CORVANE_TEST_UNITY_BATCH_SIZE)
 # and run through CTest with a fixed environment. Tests of a Qt-free library carry
 # the label "core", the others "qt"; the tests of the playback engine and the
 # display library pass LABEL engine, which the sanitizer preset runs too.
+# DEMO_DAY: the tests copy the default demo day the run's fixture wrote
+# instead of encoding it again each.
 function(corvane_add_test target)
-  cmake_parse_arguments(ARG "QT" "LABEL" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "QT;DEMO_DAY" "LABEL" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   add_executable(${target} ${sources} ${ARG_SOURCES})
   if(ARG_QT)
@@ -61,10 +66,15 @@ function(corvane_add_test target)
   # gtest_discover_tests flattens list-valued properties, so the environment
   # is set by a script that CTest runs after the discovered tests are added.
   set(environment ${CORVANE_TEST_ENVIRONMENT} ${ARG_ENVIRONMENT})
+  set(fixture "")
+  if(ARG_DEMO_DAY)
+    list(APPEND environment "CORVANE_TEST_DEMO_DAY=${CORVANE_TEST_DEMO_DAY_DIR}")
+    set(fixture "FIXTURES_REQUIRED demo_day")
+  endif()
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_environment.cmake)
   file(WRITE ${script}
     "foreach(test IN LISTS ${target}_TESTS)\n"
-    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\")\n"
+    "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\" ${fixture})\n"
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
