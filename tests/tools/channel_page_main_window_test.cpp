@@ -10,8 +10,6 @@
 
 #include "app/record_color_mgr.h"
 #include "app/setting.h"
-#include "tests/fixtures/demo_recordings/demo_recordings.h"
-#include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tools/dlg_file_channel.h"
 #include "tools/player_file_panel_views.h"
@@ -23,18 +21,6 @@
 namespace {
 
 using workspacetest::PumpUntil;
-
-// The demo day: three one-minute slots of four channels from 10:00:00, the
-// second an alarm recording.
-std::string ChannelDemoDay() {
-    static const std::string day = [] {
-        const std::string root = testsupport::HomeRoot() + "/channel_page_demo";
-        std::string error;
-        EXPECT_TRUE(demo::WriteDemoRecordings(root, demo::DemoOptions{}, error)) << error;
-        return root + "/2016-03-05/";
-    }();
-    return day;
-}
 
 // The file-panel side the main window reports the built lanes to.
 class ChannelPageViews : public PlayerFilePanelViews {
@@ -58,7 +44,7 @@ protected:
 };
 
 TEST_F(ChannelPageMainWindowTest, TheDemoDayFillsFourLanesAndADoubleClickPlaysItsSlot) {
-    CSetting::GetInstance()->SetLastFolder(QString::fromStdString(ChannelDemoDay()));
+    CSetting::GetInstance()->SetLastFolder(QString::fromStdString(workspacetest::DefaultDemoDay()));
     window_ = std::make_unique<CLumbraDlg>(filePanel_, telemetry_);
     CDlgVideo& wall = window_->Wall();
     page_ = std::make_unique<CDlgFileChannel>(wall.Target());

@@ -14,7 +14,6 @@
 #include "app/program/batch_conversion_connection.h"
 #include "app/record_color_mgr.h"
 #include "app/setting.h"
-#include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/test_home.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/workspace/workspace_test_support.h"
@@ -41,18 +40,6 @@ namespace {
 
 using workspacetest::PumpUntil;
 
-// The demo day of four channels and three slots (10:00, 10:01 the alarm,
-// 10:02), written once per process.
-std::string FilePageDemoDay() {
-    static const std::string day = [] {
-        const std::string root = testsupport::HomeRoot() + "/file_page_demo";
-        std::string error;
-        EXPECT_TRUE(demo::WriteDemoRecordings(root, demo::DemoOptions{}, error)) << error;
-        return root + "/2016-03-05/";
-    }();
-    return day;
-}
-
 class FilePageMainWindowTest : public toolstest::ToolsTest {
 protected:
     static void SetUpTestSuite() { InitPlayEngine(); }
@@ -65,7 +52,7 @@ protected:
 
     // The main window on the demo day, every slot listed on the file page.
     void OpenDemoDay() {
-        CSetting::GetInstance()->SetLastFolder(QString::fromStdString(FilePageDemoDay()));
+        CSetting::GetInstance()->SetLastFolder(QString::fromStdString(workspacetest::DefaultDemoDay()));
         window_ = std::make_unique<CLumbraDlg>(filePanel_, telemetry_);
         ConnectFileListConversion(filePanel_.Tools(), *window_);
         window_->resize(1280, 800);

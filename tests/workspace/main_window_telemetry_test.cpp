@@ -19,7 +19,6 @@
 #include "app/setting.h"
 #include "platform/core/clock.h"
 #include "plugins/common/ext_info.h"
-#include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
@@ -202,18 +201,6 @@ public:
     int disabled = 0;
 };
 
-// Three one-minute slots from 10:00:00, the second an alarm, written once
-// per process.
-const std::string& MinuteSlotsFolder() {
-    static const std::string folder = [] {
-        const std::string root = testsupport::HomeRoot() + "/minute_slots";
-        std::string error;
-        EXPECT_TRUE(demo::WriteDemoRecordings(root, demo::DemoOptions{}, error)) << error;
-        return root + "/2016-03-05/";
-    }();
-    return folder;
-}
-
 class MainWindowTelemetryTest : public workspacetest::PlayerTest {
 protected:
     void TearDown() override {
@@ -350,7 +337,7 @@ TEST_F(MainWindowTelemetryTest, AFixUpdatesTheVehicleMakesTheTrackOnceAndCentres
 TEST_F(MainWindowTelemetryTest, APlayedDemoSlotFeedsTheViewsAndMarksItsEntry) {
     CLumbraDlg& window = Make();
     window.show();
-    const QString first = QString::fromStdString(MinuteSlotsFolder()) + "H20160305-100000P1N110.264";
+    const QString first = QString::fromStdString(workspacetest::DefaultDemoDay()) + "H20160305-100000P1N110.264";
     window.SetStartPaths(first, {});
     window.OnInitDialog();
     ASSERT_TRUE(PumpUntil([&] {
@@ -393,7 +380,7 @@ TEST_F(MainWindowTelemetryTest, APlayedDemoSlotFeedsTheViewsAndMarksItsEntry) {
 TEST_F(MainWindowTelemetryTest, TheCalendarOpensAKnownDayAndTheLogPagePlaysItsMoment) {
     CLumbraDlg& window = Make();
     window.show();
-    const QString root = QString::fromStdString(MinuteSlotsFolder()).chopped(int(strlen("2016-03-05/")));
+    const QString root = QString::fromStdString(workspacetest::DefaultDemoDay()).chopped(int(strlen("2016-03-05/")));
     window.StartOpenFolder(root, 1);
     ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3 && !window.IsLoadingVisible(); }));
     const int opens = filePanel_.disabled;
@@ -442,14 +429,14 @@ TEST_F(MainWindowTelemetryTest, FindFileOffersTodayAndTheInputFilters) {
 TEST_F(MainWindowTelemetryTest, ADriveOpenHandsItsSlotsToTheWallAndThePicker) {
     CLumbraDlg& window = Make();
     window.show();
-    const QString drive = QString::fromStdString(MinuteSlotsFolder()).chopped(int(strlen("2016-03-05/")));
+    const QString drive = QString::fromStdString(workspacetest::DefaultDemoDay()).chopped(int(strlen("2016-03-05/")));
     EXPECT_EQ(SendAppMessage(window, WM_PLAYER_USB_OPEN, WPARAM(&drive), 0), 1);
     ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3 && !window.IsLoadingVisible(); }));
     EXPECT_EQ(window.Wall().GetFileList()->size(), 3u);
     SendAppMessage(window, WM_PLAYER_FILELIST, kFileListPlay, 2);
     ASSERT_TRUE(window.Wall().IsOpen());
     EXPECT_EQ(QString::fromStdWString(window.Wall().GetCurrentFileName()),
-              QString::fromStdString(MinuteSlotsFolder()) + "H20160305-100200P1N110.264");
+              QString::fromStdString(workspacetest::DefaultDemoDay()) + "H20160305-100200P1N110.264");
     EXPECT_EQ(SendAppMessage(window, WM_PLAYER_USB_OPEN, 0, 0), 1);
 }
 
@@ -457,14 +444,14 @@ TEST_F(MainWindowTelemetryTest, InputNamesComeFromTheFirstRecordingThatOpens) {
     // The open parameters are the last open's; the wall plays meanwhile.
     CLumbraDlg& window = Make();
     window.show();
-    window.StartOpenFolder(QString::fromStdString(MinuteSlotsFolder()), 1);
+    window.StartOpenFolder(QString::fromStdString(workspacetest::DefaultDemoDay()), 1);
     ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3 && !window.IsLoadingVisible(); }));
     SendAppMessage(window, WM_PLAYER_FILELIST, kFileListPlay, 1);
     ASSERT_TRUE(window.Wall().IsOpen());
     {
         ScopedMessageBoxAnswers noBoxes;
         ZIDERO_IO_NAME names{};
-        EXPECT_EQ(window.ReadIONamesFromFolder(QString::fromStdString(MinuteSlotsFolder()), names), 1);
+        EXPECT_EQ(window.ReadIONamesFromFolder(QString::fromStdString(workspacetest::DefaultDemoDay()), names), 1);
         EXPECT_STREQ(names.names[0], "DOOR");
         EXPECT_STREQ(names.names[7], "IN8");
         EXPECT_TRUE(noBoxes.Questions().empty());

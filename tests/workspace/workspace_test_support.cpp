@@ -18,6 +18,7 @@
 
 #include "app/language.h"
 #include "platform/core/folders.h"
+#include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/test_home.h"
 #include "tests/support/wait_until.h"
 #include "workspace/play_engine.h"
@@ -57,6 +58,16 @@ const playbacktest::PlaybackGroup& OpenGroup() {
     options.count = 2;
     options.frameCount = 100;
     return CachedGroup(options);
+}
+
+const std::string& DefaultDemoDay() {
+    static const std::string day = [] {
+        const std::string root = testsupport::HomeRoot() + "/default_demo";
+        std::string error;
+        EXPECT_TRUE(demo::WriteDemoRecordings(root, demo::DemoOptions{}, error)) << error;
+        return root + "/2016-03-05/";
+    }();
+    return day;
 }
 
 SavedPasswordEntry EntryOf(const std::string& text) {

@@ -34,6 +34,11 @@ const playbacktest::PlaybackGroup& CachedGroup(const playbacktest::GroupOptions&
 const playbacktest::PlaybackGroup& ProtectedGroup();
 const playbacktest::PlaybackGroup& OpenGroup();
 
+// The default demo day (three one-minute slots of four channels from
+// 10:00:00, the second an alarm), written under the test home the first time
+// it is asked for in this process; the day folder, ending in '/'.
+const std::string& DefaultDemoDay();
+
 // A password entry of ASCII text.
 SavedPasswordEntry EntryOf(const std::string& text);
 
