@@ -45,16 +45,10 @@ namespace {
 using workspacetest::PixelAt;
 using workspacetest::PumpUntil;
 
-// A demo day below the test home, written once per process: the full one,
-// or a one-channel day of two 10-second slots as the second volume.
-std::string PanelDemoDay(bool second) {
-    static const std::string full = [] {
-        const std::string root = testsupport::HomeRoot() + "/file_panel_demo";
-        std::string error;
-        EXPECT_TRUE(demo::WriteDemoRecordings(root, demo::DemoOptions{}, error)) << error;
-        return root + "/2016-03-05/";
-    }();
-    static const std::string small = [] {
+// The second volume: a one-channel demo day of two 10-second slots, written
+// once per process.
+std::string PanelVolumeDay() {
+    static const std::string day = [] {
         const std::string root = testsupport::HomeRoot() + "/file_panel_volume";
         std::string error;
         demo::DemoOptions options;
@@ -64,7 +58,7 @@ std::string PanelDemoDay(bool second) {
         EXPECT_TRUE(demo::WriteDemoRecordings(root, options, error)) << error;
         return root + "/2016-03-05/";
     }();
-    return second ? small : full;
+    return day;
 }
 
 class PanelMountTable : public MountTableSource {
@@ -117,7 +111,7 @@ protected:
     // The main window, 1280 x 700, on the demo day with the file page shown
     // and every thumbnail done.
     void OpenDemoDay() {
-        CSetting::GetInstance()->SetLastFolder(QString::fromStdString(PanelDemoDay(false)));
+        CSetting::GetInstance()->SetLastFolder(QString::fromStdString(workspacetest::DefaultDemoDay()));
         window_ = std::make_unique<CLumbraDlg>(filePanel_, telemetry_);
         telemetry_.SetCalendars(filePanel_.RecordDaysCalendar(), filePanel_.SelectionCalendar());
         searchChanges_ = std::make_unique<EnabledChanges>(*Criteria().Control(CDlgFileType::kSearch),
@@ -187,7 +181,7 @@ TEST_F(FilePanelMainWindowTest, TheDemoDaysTypesRebuildTheBoxesAndASearchLeavesT
 
 TEST_F(FilePanelMainWindowTest, AVolumeMountedAndAnsweredNoIsOpenedIntoTheFileList) {
     ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
-    const std::string volume = PanelDemoDay(true);
+    const std::string volume = PanelVolumeDay();
     std::string table = "/dev/sda1 / ext4 rw 0 0\n";
     DeviceNotices notices(window_->Target(), std::make_unique<PanelMountTable>(&table));
     testsupport::ScopedMessageBoxAnswers answers({IDNO});
