@@ -17,9 +17,13 @@ constexpr AlarmTypeCode kColumnTypes[] = {1001, 1002, 1003, 1004, 1005, 1006, 10
 
 void CAlarmTypeMgr::BuildColumns(gui::Dc& dc, int margin,
                                  std::vector<AlarmTypeColumn>& columns) const {
+    AddAllColumn(dc, columns);
+    for (AlarmTypeCode type : kColumnTypes) AddColumn(dc, margin, type, columns);
+}
+
+void CAlarmTypeMgr::AddAllColumn(gui::Dc& dc, std::vector<AlarmTypeColumn>& columns) const {
     const QString all = CLanguage::GetString(11160);
     columns.push_back({kAllAlarmTypes, all, MeasureCString(dc, all) + kAllEntryPadding});
-    for (AlarmTypeCode type : kColumnTypes) AddColumn(dc, margin, type, columns);
 }
 
 void CAlarmTypeMgr::AddColumn(gui::Dc& dc, int margin, AlarmTypeCode type,

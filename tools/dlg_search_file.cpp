@@ -16,6 +16,7 @@
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/message_box.h"
 #include "workspace/lumbra_dlg.h"
 
 namespace {

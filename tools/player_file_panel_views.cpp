@@ -1,8 +1,9 @@
 #include "tools/player_file_panel_views.h"
 
+#include "tools/dlg_file_type.h"
 #include "tools/dlg_panel_log.h"
 #include "tools/dlg_search_file.h"
-#include "tools/plain_file_page.h"
+#include "views/wnd_calendar.h"
 #include "workspace/lumbra_dlg.h"
 
 PlayerFilePanelViews::PlayerFilePanelViews() = default;
@@ -10,18 +11,14 @@ PlayerFilePanelViews::~PlayerFilePanelViews() = default;
 
 QWidget* PlayerFilePanelViews::CreateFilePage(QWidget* parent, const FilePageLink& link) {
     mainWindow_ = dynamic_cast<CLumbraDlg*>(parent);
-    fileList_ = new CDlgFileList(tools_, link.mainWindow, link.listLock);
-    channels_ = new CDlgFileChannel(link.wall);
-    channelsTarget_ = channels_->ChannelsTarget();
-    PreviewLinks previewLinks;
-    previewLinks.mainWindow = link.mainWindow;
-    previewLinks.mainReceiver = link.mainReceiver;
-    previewLinks.listLock = link.listLock;
-    previewLinks.openParam = link.openParam;
-    previews_ = new CDlgPreview(std::move(previewLinks));
+    panel_ = new CDlgPanelFile(tools_, link, parent);
+    fileList_ = &panel_->Criteria().FileList();
+    channels_ = &panel_->Channels();
+    previews_ = &panel_->Previews();
+    channelsTarget_ = panel_->Target();
     walkPage_ = previews_;
     QObject::connect(previews_, &QObject::destroyed, [this] { walkPage_ = nullptr; });
-    return new PlainFilePage(fileList_, channels_, previews_, parent);
+    return panel_;
 }
 
 QWidget* PlayerFilePanelViews::CreateLogPage(QWidget* parent) {
@@ -30,6 +27,44 @@ QWidget* PlayerFilePanelViews::CreateLogPage(QWidget* parent) {
     auto* page = new CDlgPanelLog(*mainWindow, parent);
     page->hide();
     return page;
+}
+
+QString PlayerFilePanelViews::GetFolderPath() {
+    return panel_ ? panel_->GetFolderPath() : FilePanelViews::GetFolderPath();
+}
+
+void PlayerFilePanelViews::EnableSearch(bool on) {
+    if (panel_) panel_->EnableSearch(on);
+}
+
+bool PlayerFilePanelViews::GetTimeRange(SYSTEMTIME& start, SYSTEMTIME& end) {
+    if (!panel_) return FilePanelViews::GetTimeRange(start, end);
+    panel_->Criteria().GetTimeRange(start, end);
+    return true;
+}
+
+std::vector<AlarmTypeCode> PlayerFilePanelViews::GetCheckedAlarmTypes() {
+    return panel_ ? panel_->Criteria().GetCheckedAlarmTypes() : FilePanelViews::GetCheckedAlarmTypes();
+}
+
+void PlayerFilePanelViews::SetAlarmTypeList(const EventRowMap& rows) {
+    if (panel_) panel_->Criteria().SetAlarmTypeList(rows);
+}
+
+void PlayerFilePanelViews::OnDeviceChange(WPARAM event, const DeviceNotice& notice) {
+    if (panel_) panel_->Criteria().OnDeviceChange(event, notice);
+}
+
+MessageTarget PlayerFilePanelViews::FilePageTarget() {
+    return panel_ ? panel_->Target() : MessageTarget{};
+}
+
+CWndCalendar* PlayerFilePanelViews::RecordDaysCalendar() const {
+    return panel_ ? &panel_->Criteria().Calendar() : nullptr;
+}
+
+CWndCalendar* PlayerFilePanelViews::SelectionCalendar() const {
+    return panel_ ? &panel_->Calendar() : nullptr;
 }
 
 void PlayerFilePanelViews::RunFindFileDialog(const SYSTEMTIME& start, const SYSTEMTIME& end,

@@ -1,5 +1,5 @@
 // The tools library's side of the main window's file-panel seam: the file
-// page with the file list, the channel page and the thumbnail page, and the
+// panel with its criteria, file list, channel and thumbnail pages, and the
 // log page. The pages belong to the main window; this object keeps guarded
 // pointers to them and the file list's hook, which the program connects.
 // User-interface thread, except GrabPreviewsWorker and ChannelsTarget on
@@ -12,6 +12,7 @@
 
 #include "tools/dlg_file_channel.h"
 #include "tools/dlg_file_list.h"
+#include "tools/dlg_panel_file.h"
 #include "tools/dlg_preview.h"
 #include "tools/file_list_tools.h"
 #include "workspace/workspace_views.h"
@@ -23,12 +24,20 @@ public:
     PlayerFilePanelViews();
     ~PlayerFilePanelViews() override;
 
-    // The plain file page with the three pages, linked to the main window
-    // and the wall.
+    // The file panel, linked to the main window and the wall.
     QWidget* CreateFilePage(QWidget* parent, const FilePageLink& link) override;
     // The log page, hidden, sending its play requests to `parent`, the main
     // window. A parent that receives no messages gets the default page.
     QWidget* CreateLogPage(QWidget* parent) override;
+
+    // The criteria, on the file panel; the defaults without one.
+    QString GetFolderPath() override;
+    void EnableSearch(bool on) override;
+    bool GetTimeRange(SYSTEMTIME& start, SYSTEMTIME& end) override;
+    std::vector<AlarmTypeCode> GetCheckedAlarmTypes() override;
+    void SetAlarmTypeList(const EventRowMap& rows) override;
+    void OnDeviceChange(WPARAM event, const DeviceNotice& notice) override;
+    MessageTarget FilePageTarget() override;
 
     void SetFileList(const std::vector<RecordFileEntry>& list) override;
     void ClearList() override;
@@ -47,18 +56,24 @@ public:
 
     FileListTools& Tools() { return tools_; }
     // Null before CreateFilePage and after the main window is gone.
+    CDlgPanelFile* Panel() const { return panel_; }
     CDlgFileList* FileList() const { return fileList_; }
     CDlgFileChannel* Channels() const { return channels_; }
     CDlgPreview* Previews() const { return previews_; }
+    // The criteria page's calendar, which takes the record days, and the
+    // panel's, which gives the chosen day.
+    CWndCalendar* RecordDaysCalendar() const;
+    CWndCalendar* SelectionCalendar() const;
 
 private:
     FileListTools tools_;
     QPointer<CLumbraDlg> mainWindow_;
+    QPointer<CDlgPanelFile> panel_;
     QPointer<CDlgFileList> fileList_;
     QPointer<CDlgFileChannel> channels_;
     QPointer<CDlgPreview> previews_;
     // What the thumbnail worker reads: the thumbnail page, cleared as the
-    // page goes, and the channel page's target, set before any worker runs.
+    // page goes, and the panel's target, set before any worker runs.
     std::atomic<CDlgPreview*> walkPage_{nullptr};
     MessageTarget channelsTarget_;
 };

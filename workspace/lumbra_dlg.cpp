@@ -21,6 +21,7 @@
 #include "platform/gui/dc.h"
 #include "platform/gui/termination_signals.h"
 #include "ui/app_message_box.h"
+#include "ui/cx_button.h"
 #include "ui/message_box.h"
 #include "ui/picture_ex.h"
 #include "ui/skin_drawing.h"
@@ -108,6 +109,15 @@ void CLumbraDlg::CreatePages() {
         return param;
     };
     link.wall = Wall().Target();
+    link.isLoadingVisible = [this] { return IsLoadingVisible(); };
+    // The bar is made after the pages; the panel asks when it paints.
+    link.pageTabs = [this] {
+        const auto globalRect = [this](int id) {
+            const CCxButton* tab = topBar_ ? topBar_->Button(id) : nullptr;
+            return tab ? QRect(tab->mapToGlobal(QPoint(0, 0)), tab->size()) : QRect();
+        };
+        return std::make_pair(globalRect(CDlgTop::kFilePage), globalRect(CDlgTop::kVideoPage));
+    };
     filePage_ = filePanel_.CreateFilePage(this, link);
     filePage_->hide();
     logPage_ = filePanel_.CreateLogPage(this);

@@ -7,10 +7,12 @@
 // comment names the thumbnail worker.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "app/alarm_type_code.h"
@@ -28,14 +30,20 @@ class QWidget;
 
 // What the file page's views reach of the main window and the wall: posts
 // and sends to the main window, the lock of the lists it hands them, the
-// engine's open parameter of the latest open (read under that lock), and
-// the wall's posts.
+// engine's open parameter of the latest open (read under that lock), the
+// wall's posts, the busy window's state and where the top bar's page tabs
+// are.
 struct FilePageLink {
     MessageTarget mainWindow;
     MessageReceiver* mainReceiver = nullptr;
     CMutexLock* listLock = nullptr;
     std::function<PlayOpenParam()> openParam;
     MessageTarget wall;
+    // Whether the main window's busy window is shown.
+    std::function<bool()> isLoadingVisible;
+    // The global rectangles of the top bar's file tab (1113) and video tab
+    // (1114); empty ones while the bar does not exist.
+    std::function<std::pair<QRect, QRect>()> pageTabs;
 };
 
 class FilePanelViews {
@@ -73,7 +81,8 @@ public:
     // early once the worker's stop event is set.
     virtual void GrabPreviewsWorker(CThreadBase& /*worker*/) {}
     // Where WM_PLAYER_CHANNELS_READY goes once the lanes are built: the
-    // channel page. Default: nowhere (the post fails and frees).
+    // file page, which passes it on to the channel page. Default: nowhere
+    // (the post fails and frees).
     virtual MessageTarget ChannelsTarget() { return {}; }
     // Where the main window posts WM_PLAYER_RECORD_CONFIG on: the file page.
     // Default: nowhere (the post fails and frees).

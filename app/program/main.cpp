@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
         PlayerTelemetryViews telemetry;
         const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
             auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
+            telemetry.SetCalendars(filePanel.RecordDaysCalendar(), filePanel.SelectionCalendar());
             ConnectSettingsWindow(*window);
             ConnectConversionDialog(*window);
             ConnectBatchConversionDialog(*window);

@@ -19,6 +19,7 @@
 #include "resources/theme_generator/theme_palette.h"
 #include "resources/theme_generator/login_images.h"
 #include "resources/theme_generator/main_window_images.h"
+#include "resources/theme_generator/panel_file_images.h"
 #include "resources/theme_generator/tree_images.h"
 #include "resources/theme_generator/curve_images.h"
 
@@ -95,6 +96,8 @@ void PaintFace(QPainter& painter, QSize size, const QColor& top, const QColor& b
     painter.drawRect(QRect(0, 0, size.width() - 1, size.height() - 1));
 }
 
+}  // namespace
+
 void NormalFace(QPainter& painter, QSize size) {
     PaintFace(painter, size, kFaceTop, kFaceBottom, kFaceBorder);
 }
@@ -102,6 +105,8 @@ void NormalFace(QPainter& painter, QSize size) {
 void HotFace(QPainter& painter, QSize size) {
     PaintFace(painter, size, kHotFaceTop, kHotFaceBottom, kAccent);
 }
+
+namespace {
 
 void DisabledFace(QPainter& painter, QSize size) {
     PaintFace(painter, size, kDisabledFace, kDisabledFace, kDisabledBorder);
@@ -382,6 +387,7 @@ const std::vector<ThemeImage>& ThemeImages() {
         std::vector<ThemeImage> all = rows;
         for (const ThemeImage& row : CtrlBarImages()) all.push_back(row);
         for (const ThemeImage& row : MainWindowImages()) all.push_back(row);
+        for (const ThemeImage& row : PanelFileImages()) all.push_back(row);
         return all;
     }();
     return withCtrlBar;

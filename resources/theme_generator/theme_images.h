@@ -29,6 +29,10 @@ struct ThemeImage {
 
 const std::vector<ThemeImage>& ThemeImages();
 
+// The captioned buttons' faces: normal, and hovered or pressed.
+void NormalFace(QPainter& painter, QSize size);
+void HotFace(QPainter& painter, QSize size);
+
 // Writes every row below `themeFolder`; false, with a line on standard error,
 // at the first file that cannot be written.
 bool WriteThemeImages(const QString& themeFolder);

@@ -20,7 +20,7 @@
 #include "tools/dlg_file_list.h"
 #include "tools/dlg_multi_convert.h"
 #include "tools/dlg_preview.h"
-#include "tools/plain_file_page.h"
+#include "tools/dlg_panel_file.h"
 #include "tools/player_file_panel_views.h"
 #include "tools/wnd_preview.h"
 #include "ui/draw_color_cell.h"
@@ -99,9 +99,9 @@ protected:
 
 TEST_F(FilePageMainWindowTest, DoubleClickedRowsPlayTheirOwnSlotsAlsoAfterADescendingSort) {
     ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
-    auto* page = dynamic_cast<PlainFilePage*>(window_->FilePage());
+    auto* page = dynamic_cast<CDlgPanelFile*>(window_->FilePage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->FileList()->geometry(), QRect(0, 0, 350, page->height()));
+    EXPECT_EQ(filePanel_.FileList()->geometry().bottom(), page->height() - 1);
     EXPECT_EQ(List().GetItemText(0, 1), "10:00:00");
     EXPECT_EQ(List().GetItemText(2, 1), "10:02:00");
     EXPECT_EQ(List().GetItemText(1, 4), T(10160) + " " + T(20118) + ":4");
