@@ -20,8 +20,8 @@ RECT At(int x, int y, int width, int height) { return RECT{x, y, x + width, y + 
 const CriteriaFixedPlaces& CriteriaFixedLayout() {
     static const CriteriaFixedPlaces places{
         RECT{4, 4, 342, 58},  POINT{10, 24},          POINT{171, 24},       RECT{4, 64, 342, 150},
-        At(12, 88, 50, 14),   At(64, 84, 120, 22),    At(190, 84, 140, 22), At(12, 118, 50, 14),
-        At(64, 114, 120, 22), At(190, 114, 140, 22), RECT{4, 156, 342, 440},
+        At(12, 88, 60, 14),   At(74, 84, 112, 22),    At(190, 84, 140, 22), At(12, 118, 60, 14),
+        At(74, 114, 112, 22), At(190, 114, 140, 22), RECT{4, 156, 342, 440},
     };
     return places;
 }
