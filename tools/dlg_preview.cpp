@@ -33,6 +33,15 @@ constexpr WPARAM kPreviewVideoPageButton = 1114;
 
 QRect PreviewControlRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// A caption wider than its place grows to the left, so its text stays whole
+// and still ends where the place ends.
+QRect PreviewCaptionRect(const QLabel& caption, const RECT& place) {
+    QRect rect = PreviewControlRect(place);
+    const int needed = caption.fontMetrics().horizontalAdvance(caption.text()) + 2;
+    if (needed > rect.width()) rect.setLeft(rect.right() + 1 - needed);
+    return rect;
+}
+
 QString PreviewEmptyPicture() { return CSetting::GetInstance()->GetThemeFolder() + QStringLiteral("video_bk_small.bmp"); }
 
 void PreviewTrace(const char* text) { CLog::Write(CLog::GetInstance(), 2, "%s", text); }
@@ -283,7 +292,11 @@ void CDlgPreview::Layout() {
         {kGroupCountValue, &strip.groupCountValue},
         {kGroupCountLabel, &strip.groupCountLabel},
     };
-    for (const auto& [id, place] : places) controls_[id]->setGeometry(PreviewControlRect(*place));
+    for (const auto& [id, place] : places) {
+        const bool caption = id == kGroupCountLabel || id == kPageCountLabel;
+        controls_[id]->setGeometry(caption ? PreviewCaptionRect(*static_cast<QLabel*>(controls_[id]), *place)
+                                           : PreviewControlRect(*place));
+    }
 }
 
 void CDlgPreview::keyPressEvent(QKeyEvent* event) {

@@ -153,6 +153,24 @@ TEST_F(DlgPreviewTest, CountsPagesAndCellsFollowTheList) {
     EXPECT_TRUE(page_->GetDlgItem(CDlgPreview::kGo)->isEnabled());
 }
 
+TEST_F(DlgPreviewTest, AStripCaptionWiderThanItsPlaceGrowsToTheLeftAndEndsWhereItsPlaceEnds) {
+    const PreviewStripLayout strip = LayoutPreviewStrip({0, 0, page_->width(), page_->height()});
+    auto* shortCaption = qobject_cast<QLabel*>(page_->GetDlgItem(CDlgPreview::kPageCountLabel));
+    auto* longCaption = qobject_cast<QLabel*>(page_->GetDlgItem(CDlgPreview::kGroupCountLabel));
+    ASSERT_NE(shortCaption, nullptr);
+    ASSERT_NE(longCaption, nullptr);
+    longCaption->setText(QStringLiteral("File groups found on the drive"));
+    page_->resize(page_->width() + 1, page_->height());
+    page_->resize(page_->width() - 1, page_->height());
+
+    const RECT& place = strip.groupCountLabel;
+    EXPECT_EQ(longCaption->geometry().right() + 1, place.right);
+    EXPECT_EQ(longCaption->geometry().top(), place.top);
+    EXPECT_GE(longCaption->width(), longCaption->fontMetrics().horizontalAdvance(longCaption->text()));
+    const RECT& fits = strip.pageCountLabel;
+    EXPECT_EQ(shortCaption->geometry(), QRect(fits.left, fits.top, fits.right - fits.left, fits.bottom - fits.top));
+}
+
 TEST_F(DlgPreviewTest, AClickMovesTheThickFrameAndLeavingTheCellDropsIt) {
     const std::vector<RecordFileEntry> found = PreviewSlots(8, 0, 8, emptyPicture_.toStdString());
     page_->SetFileList(&found);
