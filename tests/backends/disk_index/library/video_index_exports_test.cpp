@@ -26,6 +26,13 @@ std::vector<T> Items(CMyList<T>& list) {
     return items;
 }
 
+// The library reads the precise wall clock; time() may lag it by a tick.
+uint32_t WallSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint32_t>(now.tv_sec);
+}
+
 // Frees the lists a query filled.
 template <class T, int N>
 struct ChannelLists {
@@ -69,7 +76,7 @@ constexpr uint32_t kEnd = 0x80000000u;
 class QueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        now_ = static_cast<uint32_t>(time(nullptr));
+        now_ = WallSeconds();
         RecorderDiskBuilder disk0;
         disk0.eventsPerFile = 10;
         DiskEntry& first = disk0.File(0, 1000, 1600);
@@ -179,10 +186,10 @@ TEST_F(QueryTest, SectionsOfTheSelectedDisks) {
     };
     for (const auto& c : cases) {
         ChannelLists<_sectionInfo_st, 3> lists;
-        const uint32_t before = static_cast<uint32_t>(time(nullptr));
+        const uint32_t before = WallSeconds();
         const int added = VideoIndexManagerGetSectionInfo(handle_, c.mask, c.start, c.end,
                                                           lists.data(), 3, c.selector);
-        const uint32_t after = static_cast<uint32_t>(time(nullptr));
+        const uint32_t after = WallSeconds();
         Sections got[3];
         for (int k = 0; k < 3; ++k)
             for (const auto& s : Items(lists.lists[k])) got[k].emplace_back(s.startTime, s.endTime);
