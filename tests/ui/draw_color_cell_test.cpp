@@ -98,6 +98,30 @@ TEST(DrawColorCellTest, CellsAreScaledAndCutToTheDrawnPart) {
     }
 }
 
+TEST(DrawColorCellTest, ARecordingShorterThanAPixelShowsAsOnePixel) {
+    // A day on 200 pixels: 432 seconds a pixel.
+    const struct {
+        const char* name;
+        ColorCell cell;
+        std::pair<int, int> painted;
+    } cases[] = {
+        {"one minute at 10:00", {36000, 36060, kLaneRed}, {93, 94}},
+        {"one second at midnight", {0, 1, kLaneRed}, {10, 11}},
+        {"one minute before the day", {-100, -40, kLaneRed}, {-1, -1}},
+        {"one minute after the day", {86410, 86470, kLaneRed}, {-1, -1}},
+        {"no length", {50000, 50000, kLaneRed}, {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        CDrawColorCell lane;
+        lane.SetRange(0, 86400);
+        lane.AddCell(c.cell);
+        QImage image = LaneImage(240, 20);
+        gui::Dc dc(&image);
+        lane.Draw(dc, 10, 5, 210, 15, -1, -1);
+        EXPECT_EQ(LanePaintedSpan(image, 10), c.painted) << c.name;
+    }
+}
+
 TEST(DrawColorCellTest, EpochSecondsNeitherOverflowNorShowOnADayLane) {
     const int epoch = 1'700'000'000;
     CDrawColorCell day;
@@ -175,7 +199,7 @@ std::vector<ColorCell> RandomLaneCells(std::mt19937& random, int count, int maxS
 
 // Every cell filled in list order into its own rectangle, as the lane's
 // rules say: cut to from..to, scaled, x1 raised to left and x2 lowered to
-// right.
+// right, at least one pixel wide.
 void FillEveryCell(QImage& image, const std::vector<ColorCell>& cells, double rangeMin, double rangeMax,
                    const RECT& box, int from, int to) {
     QPainter painter(&image);
@@ -190,8 +214,12 @@ void FillEveryCell(QImage& image, const std::vector<ColorCell>& cells, double ra
             start = lower;
             if (end > upper) end = upper;
         }
-        const double x1 = std::max(std::trunc(box.left + (start - rangeMin) / scale), double(box.left));
-        const double x2 = std::min(std::trunc(box.left + (end - rangeMin) / scale), double(box.right));
+        const double from = box.left + (start - rangeMin) / scale;
+        const double to = box.left + (end - rangeMin) / scale;
+        const double x1 = std::max(std::trunc(from), double(box.left));
+        double x2 = std::min(std::trunc(to), double(box.right));
+        // A cell inside the lane shorter than a pixel takes one.
+        if (x2 == x1 && to > from && to > box.left && from < box.right) x2 = x1 + 1;
         if (x2 > x1)
             painter.fillRect(QRect(int(x1), box.top, int(x2 - x1), box.bottom - box.top),
                              QColor(GetRValue(cell.colour), GetGValue(cell.colour), GetBValue(cell.colour)));
