@@ -117,12 +117,12 @@ void CDrawColorCell::Draw(gui::Dc& dc, int left, int top, int right, int bottom,
             start = lower;
             if (end > upper) end = upper;
         }
-        const double from = left + (start - rangeMin_) / scale;
-        const double to = left + (end - rangeMin_) / scale;
-        const int x1 = ClampToPixel(from, left, right);
-        int x2 = ClampToPixel(to, left, right);
+        const double startX = left + (start - rangeMin_) / scale;
+        const double endX = left + (end - rangeMin_) / scale;
+        const int x1 = ClampToPixel(startX, left, right);
+        int x2 = ClampToPixel(endX, left, right);
         // A recording shorter than a pixel still shows, as one pixel.
-        if (x2 == x1 && to > from && to > left && from < right) x2 = x1 + 1;
+        if (x2 == x1 && endX > startX && endX > left && startX < right) x2 = x1 + 1;
         if (x2 > x1) std::fill(row.begin() + (x1 - left), row.begin() + (x2 - left), cell->colour & 0xFFFFFF);
     }
     for (int x = 0; x < width;) {

@@ -214,12 +214,12 @@ void FillEveryCell(QImage& image, const std::vector<ColorCell>& cells, double ra
             start = lower;
             if (end > upper) end = upper;
         }
-        const double from = box.left + (start - rangeMin) / scale;
-        const double to = box.left + (end - rangeMin) / scale;
-        const double x1 = std::max(std::trunc(from), double(box.left));
-        double x2 = std::min(std::trunc(to), double(box.right));
+        const double startX = box.left + (start - rangeMin) / scale;
+        const double endX = box.left + (end - rangeMin) / scale;
+        const double x1 = std::max(std::trunc(startX), double(box.left));
+        double x2 = std::min(std::trunc(endX), double(box.right));
         // A cell inside the lane shorter than a pixel takes one.
-        if (x2 == x1 && to > from && to > box.left && from < box.right) x2 = x1 + 1;
+        if (x2 == x1 && endX > startX && endX > box.left && startX < box.right) x2 = x1 + 1;
         if (x2 > x1)
             painter.fillRect(QRect(int(x1), box.top, int(x2 - x1), box.bottom - box.top),
                              QColor(GetRValue(cell.colour), GetGValue(cell.colour), GetBValue(cell.colour)));

@@ -81,13 +81,18 @@ TEST(ListSortKeyTest, SortKeysAreAStrictWeakOrdering) {
             for (size_t c = 0; c < n; ++c) {
                 const int ab = keys[a].Compare(keys[b]);
                 const int bc = keys[b].Compare(keys[c]);
-                if (ab < 0 && bc < 0) ASSERT_LT(keys[a].Compare(keys[c]), 0);
-                if (ab == 0 && bc == 0) ASSERT_EQ(keys[a].Compare(keys[c]), 0);
+                if (ab < 0 && bc < 0) {
+                    ASSERT_LT(keys[a].Compare(keys[c]), 0);
+                }
+                if (ab == 0 && bc == 0) {
+                    ASSERT_EQ(keys[a].Compare(keys[c]), 0);
+                }
             }
             // Pairs of one kind keep the pairwise rule.
-            if (keys[a].GetKind() == keys[b].GetKind())
+            if (keys[a].GetKind() == keys[b].GetKind()) {
                 EXPECT_EQ(keys[a].Compare(keys[b]), CompareCellTexts(texts[a], texts[b], true, Collator()))
                     << texts[a].toStdString() << " / " << texts[b].toStdString();
+            }
         }
     }
 }

@@ -60,7 +60,9 @@ TEST(TimeEditModelTest, Correction) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TimeEditModel::IsValid(c.in), c.valid) << c.in.hours << ":" << c.in.minutes << ":" << c.in.seconds;
-        if (!c.valid) EXPECT_EQ(TimeEditModel::Corrected(c.in), c.out);
+        if (!c.valid) {
+            EXPECT_EQ(TimeEditModel::Corrected(c.in), c.out);
+        }
     }
 }
 

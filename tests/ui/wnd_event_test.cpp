@@ -88,8 +88,11 @@ TEST_F(WndEventTest, CellsShowWhatWasSet) {
         c.set(panel);
         EXPECT_EQ(panel.CellText(c.cell), c.text) << c.what;
         EXPECT_EQ(Lamps(panel), c.lamps) << c.what;
-        if (std::string(c.what).starts_with("clear"))
-            for (int cell : {0, 1, 2, 3, 4, 5}) EXPECT_EQ(panel.CellText(cell), "") << c.what << cell;
+        if (std::string(c.what).starts_with("clear")) {
+            for (int cell : {0, 1, 2, 3, 4, 5}) {
+                EXPECT_EQ(panel.CellText(cell), "") << c.what << cell;
+            }
+        }
     }
 }
 
