@@ -46,8 +46,10 @@ void CountEnd(int, void* context) {
 class CloseStressTest : public PlaybackTest {
 protected:
     // 100 rounds of open, play and close on `group`; `extras` switches more
-    // on after each open.
-    void RunCloseRounds(const PlaybackGroup& group, const std::function<void(int handle)>& extras);
+    // on after each open. Rounds that close after the first pictures wait for
+    // those pictures and for whatever `started` waits for.
+    void RunCloseRounds(const PlaybackGroup& group, const std::function<void(int handle)>& extras,
+                        const std::function<bool()>& started = [] { return true; });
 };
 
 TEST_F(CloseStressTest, NoCallbackRunsAfterCloseReturns) { RunCloseRounds(Group(), [](int) {}); }
@@ -69,14 +71,15 @@ TEST_F(CloseStressTest, NoCallbackRunsAfterCloseReturnsWithSoundAndAdjustments) 
         EXPECT_EQ(AVPLAY_SetPlayRect(handle, 2, &rect), 0);
         EXPECT_EQ(AVPLAY_ShowOSDText(handle, -1, 0, "DOOR", 10, 40, 0, RGB(255, 255, 0)), 0);
         EXPECT_EQ(AVPLAY_PlaySound(handle, 0), 0);
-    });
+    }, [&output] { return !output->Samples().empty(); });
     AVPLAY_SetVideoParam(0);
     zentho::SetAudioOutputForNewSessions(nullptr);
     EXPECT_FALSE(output->IsOpen());
     EXPECT_FALSE(output->Samples().empty());
 }
 
-void CloseStressTest::RunCloseRounds(const PlaybackGroup& group, const std::function<void(int handle)>& extras) {
+void CloseStressTest::RunCloseRounds(const PlaybackGroup& group, const std::function<void(int handle)>& extras,
+                                     const std::function<bool()>& started) {
     constexpr int kRounds = 100;
     int displays = 0, data = 0, ends = 0, roundsPlayedToTheEnd = 0;
     g_callsAfterClose = 0;
@@ -93,16 +96,22 @@ void CloseStressTest::RunCloseRounds(const PlaybackGroup& group, const std::func
 
         // The clock runs past the group's end from a thread of its own while
         // the close comes at once, after the first pictures, or at the end.
+        // Before a close after the first pictures it creeps at about real
+        // speed, since sound more than a second behind the clock is dropped.
+        const int kind = round % 3;
+        if (kind == 1) {
+            EXPECT_TRUE(testsupport::WaitUntil([&] {
+                if (context->display.load() > 0 && started()) return true;
+                Clock().Advance(5'000);
+                return false;
+            }));
+        }
         std::thread advancer([this] {
             for (int step = 0; step < 24; ++step) {
                 Clock().Advance(1'000'000);
                 std::this_thread::yield();
             }
         });
-        const int kind = round % 3;
-        if (kind == 1) {
-            EXPECT_TRUE(testsupport::WaitUntil([&] { return context->display.load() > 0; }));
-        }
         if (kind == 2) {
             advancer.join();
             Settle();
