@@ -35,6 +35,28 @@ CSortHeaderCtrl::CSortHeaderCtrl(QWidget* parent) : QHeaderView(Qt::Horizontal, 
     setSortIndicatorShown(false);
 }
 
+void CSortHeaderCtrl::Serialize(QDataStream& archive, bool storing) {
+    if (storing) {
+        archive << qint32(count());
+        for (int item = 0; item < count(); ++item) archive << qint32(sectionSize(item));
+        return;
+    }
+    qint32 stored = 0;
+    archive >> stored;
+    const bool sameCount = stored == count();
+    QList<int> widths;
+    bool allValid = true;
+    // A corrupt count ends with the stream's data: every read past it fails.
+    for (qint32 item = 0; item < stored && archive.status() == QDataStream::Ok; ++item) {
+        qint32 width = 0;
+        archive >> width;
+        allValid = allValid && width >= 0;
+        if (sameCount) widths.push_back(width);
+    }
+    if (!sameCount || !allValid || archive.status() != QDataStream::Ok) return;
+    for (int item = 0; item < widths.size(); ++item) resizeSection(item, widths[item]);
+}
+
 void CSortHeaderCtrl::AddColumn(const QString& caption, int format) {
     captions_.push_back(caption);
     alignments_ += format == LVCFMT_LEFT ? '0' : (format == LVCFMT_RIGHT ? '2' : '1');
