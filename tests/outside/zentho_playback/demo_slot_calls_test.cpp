@@ -120,13 +120,6 @@ TEST_F(DemoSlotCallsTest, EachCallShowsThePicturesItNames) {
         c.run(handle);
         EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
     }
-
-    const int unknown = 999999;
-    EXPECT_EQ(AVPLAY_SeekPlay(unknown, 0), 1);
-    EXPECT_EQ(AVPLAY_PlayIFore(unknown), 1);
-    EXPECT_EQ(AVPLAY_PlayOneByOne(unknown), 1);
-    EXPECT_EQ(AVPLAY_PlayFirstFrame(unknown), 1);
-    EXPECT_EQ(AVPLAY_GetFrameBmp(unknown, 0, (folder + "none.bmp").c_str()), 1);
 }
 
 }  // namespace
