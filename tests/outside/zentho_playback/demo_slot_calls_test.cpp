@@ -57,28 +57,27 @@ TEST_F(DemoSlotCallsTest, EachCallShowsThePicturesItNames) {
          }},
         {"PlayOneByOne advances exactly one picture and stays paused",
          [&](int handle) {
-             ASSERT_EQ(AVPLAY_PlayOneByOne(handle), 0);  // nothing shown yet: the picture at 0
-             Settle();
-             ExpectShown({0});
-             ASSERT_EQ(AVPLAY_PlayOneByOne(handle), 0);
-             Settle();
-             ExpectShown({0, 1});
+             // From a picture shown after `before`, one step shows `shown` alone.
+             const auto stepFrom = [&](const std::function<void()>& before, int shown) {
+                 before();
+                 Settle();
+                 ResetSinks();
+                 ASSERT_EQ(AVPLAY_PlayOneByOne(handle), 0);
+                 Settle();
+                 ExpectShown({shown});
+             };
+             stepFrom([] {}, 0);  // nothing shown yet: the picture at 0
+             stepFrom([] {}, 1);
              // A seek between two pictures shows the later; the step goes on from it.
-             ASSERT_EQ(AVPLAY_SetPlayTime(handle, 1013), 0);
-             Settle();
-             ResetSinks();
-             ASSERT_EQ(AVPLAY_PlayOneByOne(handle), 0);
-             Settle();
-             ExpectShown({27});
-             // Paused while playing between two pictures: the next one.
-             ASSERT_EQ(AVPLAY_Play(handle), 0);
-             Advance(60);
-             ASSERT_EQ(AVPLAY_Pause(handle, 1), 0);
-             Settle();
-             ResetSinks();
-             ASSERT_EQ(AVPLAY_PlayOneByOne(handle), 0);
-             Settle();
-             ExpectShown({28});
+             stepFrom([&] { ASSERT_EQ(AVPLAY_SetPlayTime(handle, 1013), 0); }, 27);
+             // Paused while playing, between two pictures: the next one.
+             stepFrom(
+                 [&] {
+                     ASSERT_EQ(AVPLAY_Play(handle), 0);
+                     Advance(60);
+                     ASSERT_EQ(AVPLAY_Pause(handle, 1), 0);
+                 },
+                 28);
              Advance(1000);
              ExpectShown({28});
          }},
