@@ -124,7 +124,8 @@ CORVANE_EXPORT int AVPLAY_SeekPlay(int handle, int ms);
 CORVANE_EXPORT int AVPLAY_PlayIFore(int handle);
 // Pauses and shows the next picture: the first after both the position and
 // the latest picture shown (the picture at the position while nothing has
-// been shown yet). The position moves to just after that picture's time.
+// been shown yet). The position moves to just after that picture's time. In
+// reverse play the step lands as a seek does there, on a key frame.
 CORVANE_EXPORT int AVPLAY_PlayOneByOne(int handle);
 // Pauses and shows the first picture of each channel, at position 0.
 CORVANE_EXPORT int AVPLAY_PlayFirstFrame(int handle);
