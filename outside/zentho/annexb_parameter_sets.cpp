@@ -37,4 +37,15 @@ std::vector<uint8_t> AnnexBParameterSets(const uint8_t* data, size_t size) {
     return sets;
 }
 
+bool AnnexBMayHoldPicture(const uint8_t* data, size_t size) {
+    if (!data) return true;
+    size_t begin = PastStartCode(data, size, 0);
+    if (begin == size) return true;
+    for (; begin < size; begin = PastStartCode(data, size, begin)) {
+        const int type = data[begin] & 0x1F;
+        if (type >= 1 && type <= 5) return true;
+    }
+    return false;
+}
+
 }  // namespace zentho
