@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sets.size() > 2 * frame.size() + 8) std::abort();
     if (!sets.empty() && (sets.size() < 5 || sets[0] != 0 || sets[1] != 0 || sets[2] != 0 || sets[3] != 1))
         std::abort();
-    zentho::AnnexBMayHoldPicture(frame.data(), frame.size());
+    zentho::AnnexBPictureOf(frame.data(), frame.size());
     return 0;
 }

@@ -14,10 +14,12 @@ namespace zentho {
 // Any bytes are safe: a unit is never read past `size`.
 std::vector<uint8_t> AnnexBParameterSets(const uint8_t* data, size_t size);
 
-// False only for Annex B data none of whose NAL units is a slice (types 1
-// to 5): parameter sets, delimiters or messages alone, which decode to no
-// picture. Data without a start code may hold anything: true. Reads from the
-// start up to the first slice, never past `size`.
-bool AnnexBMayHoldPicture(const uint8_t* data, size_t size);
+// The picture an Annex B frame holds, told by its first slice (NAL unit
+// types 1 to 5): an IDR picture (type 5), another one, or none when the
+// frame is parameter sets, delimiters or messages alone. Data without a
+// start code may hold anything: Unknown. Reads from the start up to the
+// first slice, never past `size`.
+enum class FramePicture { Unknown, None, Idr, Other };
+FramePicture AnnexBPictureOf(const uint8_t* data, size_t size);
 
 }  // namespace zentho

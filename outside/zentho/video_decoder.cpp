@@ -75,7 +75,9 @@ void VideoDecoder::SendEnd() {
 }
 
 void VideoDecoder::NoteSentTime(const AVPacket& packet) {
-    if (packet.pts == AV_NOPTS_VALUE || !AnnexBMayHoldPicture(packet.data, static_cast<size_t>(packet.size))) return;
+    if (packet.pts == AV_NOPTS_VALUE ||
+        AnnexBPictureOf(packet.data, static_cast<size_t>(packet.size)) == FramePicture::None)
+        return;
     // Far beyond what a decoder holds back: only packets that failed to
     // decode, in a stream without key pictures, could fill it.
     if (unclaimedTimes_.size() >= kMostUnclaimedTimes)
@@ -106,7 +108,7 @@ bool VideoDecoder::Receive(AVFramePtr& picture) {
 // the earliest is this picture's. That holds whether the recorder stored
 // decoding-order times or presentation times. A stream without reordering
 // keeps libavcodec's time, its own packet's. A packet that holds no picture
-// leaves no time (AnnexBMayHoldPicture); one that fails to decode leaves
+// leaves no time (AnnexBPictureOf); one that fails to decode leaves
 // one behind until the next key picture, before which everything shown has
 // come out, so no earlier time is still owed.
 void VideoDecoder::StampPresentationTime(AVFrame& picture) {

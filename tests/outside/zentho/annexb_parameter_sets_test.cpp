@@ -49,8 +49,8 @@ TEST(AnnexBParameterSetsTest, TakesEverySpsAndPpsWithFourByteStartCodes) {
     }
 }
 
-// Only Annex B data without any slice holds no picture.
-TEST(AnnexBParameterSetsTest, AFrameWithoutASliceHoldsNoPicture) {
+// The first slice tells the picture; Annex B data without any holds none.
+TEST(AnnexBParameterSetsTest, TheFirstSliceTellsThePictureAFrameHolds) {
     const Bytes four = {0, 0, 0, 1};
     const Bytes three = {0, 0, 1};
     const Bytes sps = {0x67, 0x42, 0x00, 0x1E};
@@ -61,20 +61,20 @@ TEST(AnnexBParameterSetsTest, AFrameWithoutASliceHoldsNoPicture) {
     const struct {
         const char* what;
         Bytes frame;
-        bool mayHold;
+        zentho::FramePicture picture;
     } cases[] = {
-        {"a key frame", JoinUnits({four, sps, four, pps, four, idrSlice}), true},
-        {"a slice nothing refers to", JoinUnits({three, bSlice}), true},
-        {"a delimiter before a slice", JoinUnits({four, delimiter, three, bSlice}), true},
-        {"a delimiter alone", JoinUnits({four, delimiter}), false},
-        {"parameter sets alone", JoinUnits({four, sps, four, pps}), false},
-        {"no start code", idrSlice, true},
-        {"a start code with nothing after it", four, true},
-        {"empty", {}, true},
+        {"a key frame", JoinUnits({four, sps, four, pps, four, idrSlice}), zentho::FramePicture::Idr},
+        {"a slice nothing refers to", JoinUnits({three, bSlice}), zentho::FramePicture::Other},
+        {"a delimiter before a slice", JoinUnits({four, delimiter, three, bSlice}), zentho::FramePicture::Other},
+        {"a delimiter alone", JoinUnits({four, delimiter}), zentho::FramePicture::None},
+        {"parameter sets alone", JoinUnits({four, sps, four, pps}), zentho::FramePicture::None},
+        {"no start code", idrSlice, zentho::FramePicture::Unknown},
+        {"a start code with nothing after it", four, zentho::FramePicture::Unknown},
+        {"empty", {}, zentho::FramePicture::Unknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(zentho::AnnexBMayHoldPicture(c.frame.data(), c.frame.size()), c.mayHold);
+        EXPECT_EQ(zentho::AnnexBPictureOf(c.frame.data(), c.frame.size()), c.picture);
     }
 }
 

@@ -7,12 +7,15 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <numeric>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"
+#include "tests/support/tool_run.h"
 
 namespace playbacktest {
 namespace {
@@ -74,6 +77,35 @@ TEST_F(BPictureTest, EveryPictureIsEncodedOnceInDisplayOrder) {
         });
         for (const std::vector<int>& numbers : cells) EXPECT_EQ(numbers, EveryPictureInDisplayOrder());
     }
+}
+
+// The presentation time ffprobe gives each picture of the file's video, in
+// ms, in the order the pictures come out of decoding.
+std::vector<int> PresentationTimesMs(const std::string& path) {
+    const testsupport::ToolOutput frames = testsupport::RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                                                 "-show_entries", "frame=pts_time", "-of", "csv=p=0",
+                                                                 path});
+    std::vector<int> times;
+    std::istringstream lines(frames.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) times.push_back(static_cast<int>(std::lround(std::stod(line) * 1000)));
+    return times;
+}
+
+// Copied packets stay in decoding order; an MP4 file stores each picture's
+// presentation time beside its decoding time.
+TEST_F(BPictureTest, ACopiedStreamPresentsEveryPictureAtItsTime) {
+    int handle = kUnset;
+    ASSERT_EQ(OpenConvert(OnePosition(BPictureGroup(), 0), &handle), 0);
+    const std::string output = OutputFolder() + "b_copied.mp4";
+    const auto seen = ConvertAndWait(handle, 0, kLastPictureMs, output);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), std::make_pair(1, 0));
+    EXPECT_EQ(testsupport::RunTool({"ffprobe", "-v", "error", output}).err, "");
+    EXPECT_EQ(DecodedNumbers(output), EveryPictureInDisplayOrder());
+    std::vector<int> expectedMs;
+    for (const int number : EveryPictureInDisplayOrder()) expectedMs.push_back(number * kFrameIntervalMs);
+    EXPECT_EQ(PresentationTimesMs(output), expectedMs);
 }
 
 TEST_F(BPictureTest, ASeekShowsTheFirstPictureAtOrAfterTheTarget) {
