@@ -85,7 +85,9 @@ bool PresentationOrder::Next(Timed& out) {
     if (held_.empty() || !held_.front().shown) return false;
     if (leadUs_ < 0) {
         // The lead is read off the first pictures shown, a window more than
-        // the decoder may hold back, so every pattern of a stream is in it.
+        // a decoder may hold back, which a stream's pattern of B-pictures
+        // repeats within. A later picture needing more is presented no
+        // earlier than it is decoded (MuxerOutput).
         if (!ended_ && shown_ <= kMostHeldBack) return false;
         leadUs_ = 0;
         for (const Held& held : held_)
