@@ -182,6 +182,7 @@ bool CombineJob::Prepare(Output& output) const {
     source.timeline = &first.timeline;
     if (soundShared) source.sound = sound;
     source.h264 = output.copy || Libx264Available();
+    source.stopped = [this] { return job_.Cancelled(); };
     output.file = std::make_unique<OutputFile>(output.path);
     output.out = MakeConvertOutput(output.path, output.file->TemporaryPath(), source);
     return output.out != nullptr;

@@ -18,6 +18,7 @@ namespace zentho {
 
 struct RecorderWriterSetup {
     std::optional<AudioFormat> sound;  // none: a silent copy
+    int g726BitRateOnly = 0;           // bit/s: the only G.726 rate the file's reader takes; 0 any
     std::vector<uint8_t> head;         // the master channel's recorder header block
     RecorderUnits units = RecorderUnits::Inverted;
     // µs since 1970 (local clock) of the group start: the AVI writer stores
@@ -52,7 +53,7 @@ private:
     void* writer_;
     RecorderWriterSetup setup_;
     bool sounding_ = false;
-    int audioRate_ = 0;        // kbit/s of G.726, else 0
+    int audioRate_ = 0;        // kbit/s of G.726 in the recorders' blocks, else 0
     int64_t startClockUs_ = 0;  // of the output start
 };
 

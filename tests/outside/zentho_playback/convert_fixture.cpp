@@ -35,6 +35,14 @@ PlaybackGroup OnePosition(const PlaybackGroup& group, int position) {
     return one;
 }
 
+PlaybackGroup RecorderGroup(const std::vector<std::string>& paths) {
+    PlaybackGroup group;
+    group.count = static_cast<int>(paths.size());
+    std::strcpy(group.param.moduleName, "avsrc_multi.so");
+    for (size_t i = 0; i < paths.size(); ++i) std::strcpy(group.paths[i], paths[i].c_str());
+    return group;
+}
+
 std::string OutputFolder() {
     const std::string folder = testsupport::HomeRoot() + "/converted/";
     mkdir(folder.c_str(), 0755);

@@ -25,6 +25,9 @@ PlaybackGroup FirstPositions(const PlaybackGroup& group, int count);
 // The channel at `position` alone.
 PlaybackGroup OnePosition(const PlaybackGroup& group, int position);
 
+// The recorder files at `paths`, one a position, read through avsrc_multi.
+PlaybackGroup RecorderGroup(const std::vector<std::string>& paths);
+
 // The folder converted files go to, made when missing, ending in '/'.
 std::string OutputFolder();
 bool Exists(const std::string& path);

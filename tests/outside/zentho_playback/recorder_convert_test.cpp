@@ -85,14 +85,6 @@ std::string WriteRecorder264(const std::string& folder, const std::optional<std:
     return folder + kRecorderName;
 }
 
-PlaybackGroup RecorderGroup(const std::vector<std::string>& paths) {
-    PlaybackGroup group;
-    group.count = static_cast<int>(paths.size());
-    std::strcpy(group.param.moduleName, "avsrc_multi.so");
-    for (size_t i = 0; i < paths.size(); ++i) std::strcpy(group.paths[i], paths[i].c_str());
-    return group;
-}
-
 struct DeliveredRecords {
     std::mutex lock;
     std::vector<std::pair<uint64_t, ExtInfoBlocks>> records;
