@@ -242,6 +242,7 @@ bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onV
             if ((frame.kind == MediaFrame::Kind::Info && !partInforms) || frame.pts < keyPts) continue;
             const int64_t atUs = partStartUs + static_cast<int64_t>(frame.pts - keyPts);
             if (frame.kind != MediaFrame::Kind::Video) {
+                if (atUs > lastVideoUs + kMaxLeadOverPicturesUs) continue;  // a late time stamp
                 if (!onExtra(std::move(frame), atUs)) return false;
                 continue;
             }

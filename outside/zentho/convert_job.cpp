@@ -27,10 +27,6 @@ namespace zentho {
 namespace {
 
 constexpr int kMinProgressStepMs = 200;
-// How far a sound or information frame may run ahead of the pictures
-// written: one further ahead carries a wrong (late) time stamp, and
-// following it would fill the time between with silence.
-constexpr int64_t kMaxLeadOverPicturesUs = 1000000;
 // How much longer than its range an output may come out.
 constexpr int64_t kMaxOverrunUs = 1000000;
 constexpr double kDefaultFrameRate = 25;

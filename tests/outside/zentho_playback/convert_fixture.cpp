@@ -178,6 +178,24 @@ std::vector<std::pair<int, int>> ConvertTest::ConvertAndWait(int handle, int sta
     return calls.Seen();
 }
 
+std::pair<int, int> ConvertTest::CombineRecorderFiles(const std::vector<std::string>& sources,
+                                                      const std::string& output) {
+    Calls calls;
+    const int handle = AVPLAY_NewMultiCombine();
+    EXPECT_EQ(AVPLAY_SetCombineMultiCallBack(handle, &calls, &Calls::Callback), 0);
+    calls.stop = AVPLAY_StopMultiCombine;
+    for (const std::string& source : sources) {
+        const PlaybackGroup group = RecorderGroup({source});
+        EXPECT_EQ(AVPLAY_OpenMultiCombine(handle, &group.param, group.paths, group.channels, 1, nullptr, 0), 0);
+    }
+    char outputs[16][260]{};
+    std::strcpy(outputs[0], output.c_str());
+    std::pair<int, int> end{kUnset, kUnset};
+    if (AVPLAY_StartMultiCombine(handle, outputs) == 0 && calls.WaitFor()) end = calls.Seen().back();
+    EXPECT_EQ(AVPLAY_CloseMultiCombine(handle), 0);
+    return end;
+}
+
 void ConvertTest::TearDown() {
     for (const int handle : opened_) AVPLAY_CloseConvert(handle);
     PlaybackTest::TearDown();

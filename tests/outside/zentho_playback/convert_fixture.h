@@ -72,6 +72,9 @@ protected:
     // Converts [startMs, endMs] of an opened handle into `output` and waits
     // for the end; the calls seen.
     std::vector<std::pair<int, int>> ConvertAndWait(int handle, int startMs, int endMs, const std::string& output);
+    // Combines channel 0 of each recorder file into `output`; the end call
+    // seen.
+    static std::pair<int, int> CombineRecorderFiles(const std::vector<std::string>& sources, const std::string& output);
     void TearDown() override;
 
 private:

@@ -149,24 +149,6 @@ void ExpectSameRecords(const std::vector<std::pair<uint64_t, ExtInfoBlocks>>& jo
 
 class RecorderConvertTest : public ConvertTest {
 protected:
-    // Combines channel 0 of each source into `output`; the end call seen.
-    static std::pair<int, int> Combine(const std::vector<std::string>& sources, const std::string& output) {
-        Calls calls;
-        const int handle = AVPLAY_NewMultiCombine();
-        EXPECT_EQ(AVPLAY_SetCombineMultiCallBack(handle, &calls, &Calls::Callback), 0);
-        calls.stop = AVPLAY_StopMultiCombine;
-        for (const std::string& source : sources) {
-            const PlaybackGroup group = RecorderGroup({source});
-            EXPECT_EQ(AVPLAY_OpenMultiCombine(handle, &group.param, group.paths, group.channels, 1, nullptr, 0), 0);
-        }
-        char outputs[16][260]{};
-        std::strcpy(outputs[0], output.c_str());
-        std::pair<int, int> end{kUnset, kUnset};
-        if (AVPLAY_StartMultiCombine(handle, outputs) == 0 && calls.WaitFor()) end = calls.Seen().back();
-        EXPECT_EQ(AVPLAY_CloseMultiCombine(handle), 0);
-        return end;
-    }
-
     void SetUp() override {
         if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_multi.so"))
             GTEST_SKIP() << "avsrc_multi.so is not built";
@@ -334,7 +316,7 @@ TEST_F(RecorderConvertTest, CombinedSlotsGoIntoTheRecordersFilesWithTheirPicture
     for (const std::string name : {"H20160305-101500P1N110.264", "H20160305-101500P1N110.avi"}) {
         SCOPED_TRACE(name);
         const std::string output = folder + "out/" + name;
-        ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
+        ASSERT_EQ(CombineRecorderFiles(sources, output), std::make_pair(1, 0));
         const ChannelReadBack joined = ReadThroughEngine(output);
         ASSERT_EQ(joined.pictures.size(), expected.pictures.size());
         for (size_t i = 0; i < joined.pictures.size(); ++i) {
@@ -363,11 +345,11 @@ TEST_F(RecorderConvertTest, CombinedSlotsEncodedAgainKeepTheirRecordsInTheRecord
     core::MakeFolders(folder + "out/", 0700);
     const std::string output = folder + "out/H20160305-101500P1N110.264";
     zentho::SetLibx264MissingForTests(true);
-    EXPECT_EQ(Combine(sources, output).first, kUnset) << "MPEG-4 has no place in it";
+    EXPECT_EQ(CombineRecorderFiles(sources, output).first, kUnset) << "MPEG-4 has no place in it";
     zentho::SetLibx264MissingForTests(false);
     EXPECT_FALSE(Exists(output));
     EXPECT_FALSE(Exists(folder + "out/H20160305-101500P1N110.part.264"));
-    ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
+    ASSERT_EQ(CombineRecorderFiles(sources, output), std::make_pair(1, 0));
 
     const ChannelReadBack joined = ReadThroughEngine(output);
     ASSERT_EQ(joined.pictures.size(), 2u * kRecorderPictures);

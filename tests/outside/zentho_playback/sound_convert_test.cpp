@@ -301,7 +301,8 @@ TEST_F(SoundConvertTest, TheDemoDaysAviIsAsLongInSoundAsInPicture) {
 }
 
 // One sound frame stamped an hour late in a 2 s recording: the MP4 of its
-// range is 2 s long, sound included, and the frame is left out.
+// range is 2 s long, sound included, and the frame is left out; so is the
+// MP4 of two such recordings combined 4 s long.
 TEST_F(SoundConvertTest, ALateSoundTimeLeavesTheMp4AsLongAsItsRange) {
     const std::string folder = Folder("late_sound");
     core::MakeFolders(folder, 0700);
@@ -330,6 +331,11 @@ TEST_F(SoundConvertTest, ALateSoundTimeLeavesTheMp4AsLongAsItsRange) {
     std::cout << "late sound MP4: video " << video << " s, audio " << audio << " s\n";
     EXPECT_NEAR(video, 2.0, 0.1);
     EXPECT_NEAR(audio, 2.0, 0.1);
+
+    const std::string combined = OutputFolder() + "late_sound_combined.mp4";
+    ASSERT_EQ(CombineRecorderFiles({source, source}, combined), std::make_pair(1, 0));
+    EXPECT_NEAR(TrackSeconds(combined, "v:0"), 4.0, 0.1);
+    EXPECT_NEAR(TrackSeconds(combined, "a:0"), 4.0, 0.1);
 }
 
 // A demo recording with 0.5 % of its bytes changed (a fixed seed) converts
