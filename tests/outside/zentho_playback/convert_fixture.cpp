@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 extern "C" {
@@ -15,6 +16,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "outside/zentho/job_calls.h"
 #include "outside/zentho/snapshot_writer.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/support/test_home.h"
@@ -41,6 +43,23 @@ PlaybackGroup RecorderGroup(const std::vector<std::string>& paths) {
     std::strcpy(group.param.moduleName, "avsrc_multi.so");
     for (size_t i = 0; i < paths.size(); ++i) std::strcpy(group.paths[i], paths[i].c_str());
     return group;
+}
+
+void ReadRecorderFile(const std::string& path,
+                      const std::function<void(const zentho::ChannelReader&, const zentho::MediaFrame&)>& visit) {
+    const PlaybackGroup group = RecorderGroup({path});
+    const int status = zentho::WithNamedModule(group.param, [&](zentho::LoadedModule& module) {
+        std::unique_ptr<zentho::ChannelReader> reader;
+        if (zentho::ChannelReader::Open(module, path, 0, nullptr, 0, reader) != 0) return 1;
+        for (;;) {
+            zentho::MediaFrame frame;
+            const zentho::ChannelReader::ReadStatus got = reader->Read(frame);
+            if (got == zentho::ChannelReader::ReadStatus::End) return 0;
+            if (got == zentho::ChannelReader::ReadStatus::Error) return 1;
+            visit(*reader, frame);
+        }
+    });
+    EXPECT_EQ(status, 0) << path;
 }
 
 std::string OutputFolder() {

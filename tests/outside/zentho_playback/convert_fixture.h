@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "outside/zentho/channel_reader.h"
 #include "outside/zentho/include/avplay.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
@@ -27,6 +28,11 @@ PlaybackGroup OnePosition(const PlaybackGroup& group, int position);
 
 // The recorder files at `paths`, one a position, read through avsrc_multi.
 PlaybackGroup RecorderGroup(const std::vector<std::string>& paths);
+
+// Every frame of a recorder file as the engine reads it through avsrc_multi;
+// fails the test when the file does not read to its end.
+void ReadRecorderFile(const std::string& path,
+                      const std::function<void(const zentho::ChannelReader&, const zentho::MediaFrame&)>& visit);
 
 // The folder converted files go to, made when missing, ending in '/'.
 std::string OutputFolder();

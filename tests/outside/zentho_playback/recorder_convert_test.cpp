@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "outside/zentho/channel_reader.h"
-#include "outside/zentho/job_calls.h"
 #include "outside/zentho/video_encoder.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
@@ -107,26 +105,16 @@ struct ChannelReadBack {
 
 ChannelReadBack ReadThroughEngine(const std::string& path) {
     ChannelReadBack read;
-    const PlaybackGroup group = RecorderGroup({path});
-    const int status = zentho::WithNamedModule(group.param, [&](zentho::LoadedModule& module) {
-        std::unique_ptr<zentho::ChannelReader> reader;
-        if (zentho::ChannelReader::Open(module, path, 0, nullptr, 0, reader) != 0) return 1;
-        for (;;) {
-            zentho::MediaFrame frame;
-            const zentho::ChannelReader::ReadStatus got = reader->Read(frame);
-            if (got == zentho::ChannelReader::ReadStatus::End) return 0;
-            if (got == zentho::ChannelReader::ReadStatus::Error) return 1;
-            if (frame.kind == zentho::MediaFrame::Kind::Video) {
-                read.pictures.emplace_back(frame.pts, std::string(frame.packet->data,
-                                                                  frame.packet->data + frame.packet->size));
-            } else if (frame.kind == zentho::MediaFrame::Kind::Info) {
-                ExtInfoBlocks blocks;
-                EXPECT_TRUE(FindExtInfoBlocks(frame.info.data(), frame.info.size(), blocks));
-                read.records.emplace_back(frame.pts, blocks);
-            }
+    ReadRecorderFile(path, [&](const zentho::ChannelReader&, const zentho::MediaFrame& frame) {
+        if (frame.kind == zentho::MediaFrame::Kind::Video) {
+            read.pictures.emplace_back(frame.pts,
+                                       std::string(frame.packet->data, frame.packet->data + frame.packet->size));
+        } else if (frame.kind == zentho::MediaFrame::Kind::Info) {
+            ExtInfoBlocks blocks;
+            EXPECT_TRUE(FindExtInfoBlocks(frame.info.data(), frame.info.size(), blocks));
+            read.records.emplace_back(frame.pts, blocks);
         }
     });
-    EXPECT_EQ(status, 0) << path;
     return read;
 }
 

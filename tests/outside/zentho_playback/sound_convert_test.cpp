@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "outside/zentho/channel_reader.h"
-#include "outside/zentho/job_calls.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
@@ -126,21 +125,11 @@ struct ReadSound {
 
 ReadSound ReadSoundThroughEngine(const std::string& path) {
     ReadSound read;
-    const PlaybackGroup group = RecorderGroup({path});
-    const int status = zentho::WithNamedModule(group.param, [&](zentho::LoadedModule& module) {
-        std::unique_ptr<zentho::ChannelReader> reader;
-        if (zentho::ChannelReader::Open(module, path, 0, nullptr, 0, reader) != 0) return 1;
-        read.format = reader->Audio();
-        for (;;) {
-            zentho::MediaFrame frame;
-            const zentho::ChannelReader::ReadStatus got = reader->Read(frame);
-            if (got == zentho::ChannelReader::ReadStatus::End) return 0;
-            if (got == zentho::ChannelReader::ReadStatus::Error) return 1;
-            if (frame.kind == zentho::MediaFrame::Kind::Audio)
-                read.bytes.append(frame.packet->data, frame.packet->data + frame.packet->size);
-        }
+    ReadRecorderFile(path, [&](const zentho::ChannelReader& reader, const zentho::MediaFrame& frame) {
+        read.format = reader.Audio();
+        if (frame.kind == zentho::MediaFrame::Kind::Audio)
+            read.bytes.append(frame.packet->data, frame.packet->data + frame.packet->size);
     });
-    EXPECT_EQ(status, 0) << path;
     return read;
 }
 
