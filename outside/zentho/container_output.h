@@ -1,7 +1,8 @@
 // A converted MP4 or AVI written by libavformat: the video as given, the
 // sound as its sound track makes it (AAC for MP4, copied for AVI), and the
-// container's "comment" and "artist" texts. Information frames have no place
-// in it.
+// container's "comment" and "artist" texts. A sound that cannot go in fails
+// Open (logged) rather than leaving a silent file. Information frames have
+// no place in it.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,10 @@
 // A converted recorder file (".264", or ".avi" where the module writes it)
 // through the writing exports of the module that read the source: video as
-// Annex B packets, the sound as read, and the master channel's information
-// records in the recorder's own block layout, so the copy reopens in the
-// player with its track, curves and lamps.
+// Annex B packets, the sound as read (G.726 in the recorders' blocks split
+// by the writer, bare G.726 and G.711 frame by frame; a G.726 rate the
+// file's reader would not take fails Open, logged), and the master channel's
+// information records in the recorder's own block layout, so the copy
+// reopens in the player with its track, curves and lamps.
 #pragma once
 
 #include <optional>
