@@ -254,7 +254,10 @@ TEST_F(SoundConvertTest, G726AtEveryRateIsCopiedWholeIntoAviAndDecodesInMp4) {
             EXPECT_EQ(ProbeSound(mp4, "stream=codec_name,sample_rate"), "codec_name=aac\nsample_rate=8000\n");
             const std::vector<int16_t> samples = DecodedSamples(mp4);
             EXPECT_NEAR(static_cast<double>(samples.size()) / 8000, kSourceMs / 1000.0, 0.1);
-            EXPECT_NEAR(TrackSeconds(mp4, "a:0"), TrackSeconds(mp4, "v:0"), 0.040);
+            const double video = TrackSeconds(mp4, "v:0");
+            const double audio = TrackSeconds(mp4, "a:0");
+            std::cout << "G.726 " << what << " to MP4: video " << video << " s, audio " << audio << " s\n";
+            EXPECT_NEAR(audio, video, 0.040);
             ASSERT_GT(samples.size(), 24000u);
             EXPECT_NEAR(mediastreams::ReadTone(samples.data() + 8000, 16000).frequencyHz, kToneHz, kToneHz * 0.02);
         }
