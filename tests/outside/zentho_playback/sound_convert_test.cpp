@@ -275,6 +275,24 @@ TEST_F(SoundConvertTest, G726OfNoKnownRateFailsAnMp4RatherThanDroppingTheSound) 
     EXPECT_FALSE(Exists(output));
 }
 
+// The recorders' .264 reader takes every sound for G.726 at 40 kbit/s: G.711
+// is refused at the start and G.726 at another rate ends the conversion with
+// failure, each leaving no file, rather than a file that plays noise.
+TEST_F(SoundConvertTest, SoundTheStreamFileCannotCarryFailsItsConversion) {
+    const std::string g711 = WriteAviSource(Folder("stream_g711"), G711Sound("pcm_alaw", 6));
+    const std::string output = OutputFolder() + "H20160305-101500P1N110.264";
+    int handle = kUnset;
+    ASSERT_EQ(OpenConvert(RecorderGroup({g711}), &handle), 0);
+    EXPECT_EQ(AVPLAY_StartConvert(handle, 0, kSourceMs, output.c_str(), 0, 0), 1);
+    EXPECT_FALSE(Exists(output));
+
+    const std::string g726 = WriteAviSource(Folder("stream_g726"), G726Sound(16000, Packing::Blocks));
+    EXPECT_EQ(ConvertWhole(g726, output), std::make_pair(1, 1));
+    EXPECT_FALSE(Exists(output));
+    EXPECT_EQ(ConvertWhole(WriteAviSource(Folder("stream_g726_40"), G726Sound(40000, Packing::Blocks)), output),
+              std::make_pair(1, 0));
+}
+
 // The demo day's first slot, one channel, into the recorders' AVI: the sound
 // track is as long as the picture track within one picture.
 TEST_F(SoundConvertTest, TheDemoDaysAviIsAsLongInSoundAsInPicture) {
