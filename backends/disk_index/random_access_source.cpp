@@ -44,7 +44,8 @@ public:
     uint64_t Size() const override { return bytes_.size(); }
 
     size_t ReadAt(uint64_t offset, void* out, size_t size) override {
-        if (offset >= bytes_.size()) return 0;
+        // An empty request may come with no buffer at all (an empty table's data()).
+        if (size == 0 || offset >= bytes_.size()) return 0;
         const size_t count = static_cast<size_t>(std::min<uint64_t>(size, bytes_.size() - offset));
         std::memcpy(out, bytes_.data() + offset, count);
         return count;

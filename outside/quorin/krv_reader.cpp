@@ -57,8 +57,16 @@ bool KrvReader::TakeIndex() {
     if (!PreadAll(fd_, header.indexOffset, bytes.data(), bytes.size())) return false;
     std::vector<quorin::IndexEntry> entries;
     if (quorin::Crc32(bytes) != header.indexCrc || !quorin::DecodeIndex(bytes, entries)) return false;
+    // The index's own check word does not vouch for the records it names: an
+    // entry that does not lead to its key frame makes the index damaged, so
+    // the records are scanned instead and a seek never lands on nothing.
+    dataEnd_ = header.indexOffset;
     for (const quorin::IndexEntry& entry : entries) {
-        if (entry.offset < quorin::kHeaderSize || entry.offset >= header.indexOffset) return false;
+        if (!IsKeyFrameAt(entry)) {
+            for (ChannelState& channel : channels_) channel.keyFrames.clear();
+            dataEnd_ = fileSize_;
+            return false;
+        }
         channels_[entry.channel].keyFrames.push_back({entry.offset, entry.pts});
     }
     for (int c = 0; c < quorin::kChannels; ++c) {
@@ -67,9 +75,19 @@ bool KrvReader::TakeIndex() {
         channel.firstVideoPts = header.channels[c].firstVideoPts;
         channel.lastVideoPts = header.channels[c].lastVideoPts;
     }
-    dataEnd_ = header.indexOffset;
     usedIndex_ = true;
     return true;
+}
+
+bool KrvReader::IsKeyFrameAt(const quorin::IndexEntry& entry) {
+    uint8_t bytes[quorin::kRecordHeadSize];
+    quorin::RecordHead head;
+    if (entry.offset < quorin::kHeaderSize || entry.offset >= dataEnd_ ||
+        dataEnd_ - entry.offset < quorin::kRecordHeadSize || !ReadAt(entry.offset, bytes, sizeof bytes) ||
+        !quorin::DecodeRecordHead(bytes, head))
+        return false;
+    return head.payloadLength <= dataEnd_ - entry.offset - quorin::kRecordHeadSize &&
+           head.channel == entry.channel && head.type == KRV_TYPE_KEY_VIDEO && head.pts == entry.pts;
 }
 
 void KrvReader::ScanRecords() {
