@@ -26,6 +26,7 @@
 #include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
+#include "ui/global_font.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/report_list_model.h"
 #include "ui/super_list.h"
@@ -171,9 +172,16 @@ void CDlgMultiConvert::CreateControls() {
         return dialog != nullptr ? dialog->GetCellKind(row, column) : int(kNoEditor);
     };
     list_->SetMessageTarget(Target());
-    for (size_t c = 0; c < kMultiConvertColumns.size(); ++c)
-        list_->InsertColumn(int(c), CLanguage::GetString(kMultiConvertColumns[c].header), 0,
-                            kMultiConvertColumns[c].width);
+    // A column is at least as wide as its heading with the header's margins
+    // and sort mark.
+    constexpr int kHeadingMargins = 18;
+    const QFontMetrics headingFont(CGlobalFont::GetNormalFont());
+    for (size_t c = 0; c < kMultiConvertColumns.size(); ++c) {
+        const QString heading = CLanguage::GetString(kMultiConvertColumns[c].header);
+        list_->InsertColumn(int(c), heading, 0,
+                            std::max(kMultiConvertColumns[c].width,
+                                     headingFont.horizontalAdvance(heading) + kHeadingMargins));
+    }
 
     auto* label = new QLabel(CLanguage::GetString(11054), this);
     SetDlgCtrlID(label, kOutputLabel);
