@@ -28,6 +28,7 @@
 #include "ui/cx_text_button.h"
 #include "ui/global_font.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/grow_columns.h"
 #include "ui/report_list_model.h"
 #include "ui/super_list.h"
 #include "ui/toolkit_messages.h"
@@ -253,6 +254,17 @@ void CDlgMultiConvert::FillRows() {
             list_->SetCheck(row, true);
         }
     }
+    FitColumnsToRows();
+}
+
+void CDlgMultiConvert::FitColumnsToRows() {
+    // Columns grow (never shrink) to show their rows' texts whole; the
+    // progress column also "100.00%", the longest progress text.
+    constexpr int kProgressColumn = 8;
+    constexpr int kCellMargins = 12;
+    GrowColumnsToContents(*list_);
+    const int progress = list_->fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) + kCellMargins;
+    list_->setColumnWidth(kProgressColumn, std::max(list_->columnWidth(kProgressColumn), progress));
 }
 
 void CDlgMultiConvert::BuildTaskContexts() {

@@ -1,13 +1,18 @@
 #include "tests/views/window/drawn_text_recorder.h"
 
+#include <QAbstractScrollArea>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QTextItem>
 #include <QWidget>
+
+#include "ui/global_font.h"
+#include "ui/sort_header_ctrl.h"
 
 namespace textfit {
 namespace {
@@ -40,8 +45,14 @@ public:
         if (painter()->hasClipping()) drawn.visible &= toDevice.map(painter()->clipRegion());
         if (!systemClip().isEmpty()) drawn.visible &= systemClip();
         drawn.visible &= window_.rect();
-        if (QWidget* under = window_.childAt(drawn.ink.center()))
+        if (QWidget* under = window_.childAt(QPoint(drawn.ink.left() + 1, drawn.ink.center().y()))) {
             drawn.widget = QString::fromLatin1(under->metaObject()->className()) + '#' + under->objectName();
+            const auto* list = qobject_cast<QAbstractScrollArea*>(under->parentWidget());
+            if (list != nullptr && list->viewport() == under) {
+                const QRect viewport(under->mapTo(&window_, QPoint(0, 0)), under->size());
+                drawn.scrolledOut = !viewport.contains(drawn.ink);
+            }
+        }
         texts_.push_back(std::move(drawn));
     }
 
@@ -124,7 +135,7 @@ std::vector<QString> TextFaults(const std::vector<DrawnText>& texts, const ByDes
         // A pixel of antialiased edge may fall outside.
         const bool cut = seen.width() < text.ink.width() - 1 || seen.height() < text.ink.height() - 1 ||
                          Area(text.visible) < Area(QRegion(text.ink)) * 9 / 10;
-        if (cut && !listed(byDesign.cut, text.text))
+        if (cut && !text.scrolledOut && !listed(byDesign.cut, text.text))
             faults.push_back(QStringLiteral("cut: %1, seen %2x%3").arg(Where(text)).arg(seen.width()).arg(seen.height()));
         if (text.text.contains(QChar(0x2026)) && !listed(byDesign.elided, text.text))
             faults.push_back(QStringLiteral("elided: %1").arg(Where(text)));
@@ -136,6 +147,31 @@ std::vector<QString> TextFaults(const std::vector<DrawnText>& texts, const ByDes
             if (both.width() >= 2 && both.height() >= 2)
                 faults.push_back(QStringLiteral("overlap: %1 and %2").arg(Where(*shown[i]), Where(*shown[j])));
         }
+    return faults;
+}
+
+std::vector<QString> HeadingFaults(QWidget& window) {
+    // The skinned header writes 3 pixels in and its sort mark takes the last
+    // 11; Qt's own header keeps about as much for its margins.
+    constexpr int kHeadingMargins = 14;
+    std::vector<QString> faults;
+    for (const QHeaderView* header : window.findChildren<QHeaderView*>()) {
+        if (!header->isVisibleTo(&window) || header->model() == nullptr) continue;
+        const auto* skinned = dynamic_cast<const CSortHeaderCtrl*>(header);
+        const QFontMetrics metrics(skinned != nullptr ? CGlobalFont::GetNormalFont() : header->font());
+        for (int section = 0; section < header->count(); ++section) {
+            if (header->isSectionHidden(section) || header->sectionSize(section) == 0) continue;
+            const QString heading = skinned != nullptr
+                                        ? skinned->Caption(section)
+                                        : header->model()->headerData(section, header->orientation()).toString();
+            const int needed = metrics.horizontalAdvance(heading) + kHeadingMargins;
+            if (needed > header->sectionSize(section))
+                faults.push_back(QStringLiteral("heading cut: \"%1\" needs %2, has %3")
+                                     .arg(heading)
+                                     .arg(needed)
+                                     .arg(header->sectionSize(section)));
+        }
+    }
     return faults;
 }
 

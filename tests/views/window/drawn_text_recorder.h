@@ -21,6 +21,9 @@ struct DrawnText {
     QString widget;  // the class and object name of the widget under it
     QRect ink;
     QRegion visible;
+    // It starts in a scrolling list and reaches past the list's edge: the
+    // rest is seen by scrolling.
+    bool scrolledOut = false;
 };
 
 // What `window` and its visible children paint, at the window's size.
@@ -32,8 +35,14 @@ struct ByDesign {
     std::vector<QString> elided;
 };
 
-// One line per fault: a text cut by its clip or elided ("…") and not so by
-// design, and two texts drawn over each other.
+// One line per fault: a text cut by its clip (but not by a scrolling list's
+// edge) or elided ("…") and not so by design, and two texts drawn over each
+// other.
 std::vector<QString> TextFaults(const std::vector<DrawnText>& texts, const ByDesign& byDesign = {});
+
+// Headings of list headers, which the skinned header paints through a
+// buffer of its own: one line per visible section whose heading, with the
+// header's margins and sort mark, is wider than the section.
+std::vector<QString> HeadingFaults(QWidget& window);
 
 }  // namespace textfit

@@ -6,12 +6,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/program/batch_conversion_connection.h"
+#include "app/program/conversion_dialog_connection.h"
+#include "app/program/settings_window_wiring.h"
 #include "app/setting.h"
 #include "platform/gui/app_message.h"
 #include "outside/marrowin/include/marrowin.h"
@@ -24,6 +28,7 @@
 #include "app/dialogs/dlg_modify_pwd.h"
 #include "app/dialogs/dlg_record_config.h"
 #include "app/dialogs/dlg_relation.h"
+#include "app/dialogs/dlg_settings.h"
 #include "app/dialogs/dlg_user_info.h"
 #include "app/dialogs/dlg_user_mgr.h"
 #include "app/dialogs/dlg_video_param.h"
@@ -35,13 +40,20 @@
 #include "tools/dlg_print_notes.h"
 #include "tools/dlg_search_file.h"
 #include "tools/player_file_panel_views.h"
+#include "tools/run_report_page.h"
 #include "ui/about_dlg.h"
 #include "ui/dlg_msg_tip.h"
+#include "views/curves/curve_panel.h"
 #include "views/player_telemetry_views.h"
+#include "workspace/dlg_capture.h"
+#include "workspace/dlg_ctrl_bar.h"
+#include "workspace/dlg_loading.h"
+#include "workspace/dlg_password.h"
 #include "workspace/dlg_top.h"
 #include "workspace/dlg_video.h"
 #include "workspace/lumbra_dlg.h"
 #include "workspace/player_messages.h"
+#include "workspace/video_hover_wnd.h"
 
 namespace {
 
@@ -65,7 +77,55 @@ std::string FaultsOf(QWidget& window, const textfit::ByDesign& byDesign = {}) {
     std::string lines;
     for (const QString& fault : textfit::TextFaults(textfit::RecordDrawnTexts(window), byDesign))
         lines += fault.toStdString() + "\n";
+    for (const QString& fault : textfit::HeadingFaults(window)) lines += fault.toStdString() + "\n";
     return lines;
+}
+
+std::set<QWidget*> ShownWindows() {
+    std::set<QWidget*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) shown.insert(window);
+    return shown;
+}
+
+// Runs `open` and checks every window it brings up, modal ones while their
+// loop runs, and again after `nextView` turned it to its next view; each is
+// closed after. The faults, each line led by the window's
+// class, and how many windows came up.
+std::pair<std::string, int> FaultsOfWindowsOpenedBy(const std::function<void()>& open,
+                                                    const std::function<void(QWidget&)>& nextView = {}) {
+    const std::set<QWidget*> before = ShownWindows();
+    std::string faults;
+    int windows = 0;
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(300);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        std::vector<QWidget*> opened;
+        for (QWidget* window : ShownWindows())
+            if (!before.count(window)) opened.push_back(window);
+        if (opened.empty()) return;
+        poll.stop();
+        for (QWidget* window : opened) {
+            ++windows;
+            const std::string name = window->metaObject()->className();
+            std::string lines = FaultsOf(*window);
+            if (nextView) {
+                nextView(*window);
+                lines += FaultsOf(*window);
+            }
+            for (size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) lines.insert(at, name + ": ");
+            faults += lines;
+        }
+        for (QWidget* window : opened) window->close();
+        done = true;
+    });
+    poll.start();
+    open();
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return {faults, windows};
 }
 
 class WindowTextsFitTest : public workspacetest::PlayerTest {
@@ -82,8 +142,14 @@ protected:
     }
     CLumbraDlg& StartPlaying() {
         CSetting::GetInstance()->SetLastFolder(TextFitDemoFolder());
+        // Wired as the program wires it.
         window_ = std::make_unique<CLumbraDlg>(filePanel_, telemetry_);
+        telemetry_.SetCalendars(filePanel_.RecordDaysCalendar(), filePanel_.SelectionCalendar());
+        ConnectSettingsWindow(*window_);
+        ConnectConversionDialog(*window_);
+        ConnectBatchConversionDialog(*window_);
         ConnectFileListConversion(filePanel_.Tools(), *window_);
+        ConnectReportPage(window_->VideoPage().Wall().Tools(), window_.get());
         window_->show();
         window_->OnInitDialog();
         // The screen the issue was seen on; the window fills the screen.
@@ -105,15 +171,50 @@ protected:
 
 TEST_F(WindowTextsFitTest, TheMainWindowsPagesOnADemoSlot) {
     CLumbraDlg& window = StartPlaying();
-    // The file list's columns (555 pixels) are wider than the criteria column
-    // that holds it (350 pixels), both sized so; the list scrolls sideways to
-    // its description column.
-    textfit::ByDesign byDesign;
-    byDesign.cut = {QStringLiteral("Normal Channels:4"), QStringLiteral("Alarm Channels:4")};
     for (int page : {CDlgTop::kVideoPage, CDlgTop::kFilePage, CDlgTop::kLogPage}) {
         SCOPED_TRACE(page);
         SendAppMessage(window, WM_PLAYER_TOPBAR, page, 0);
-        EXPECT_EQ(FaultsOf(window, byDesign), "");
+        EXPECT_EQ(FaultsOf(window), "");
+    }
+    // The video page's curve panel, page by page (speed, sensor, inputs,
+    // status, template).
+    SendAppMessage(window, WM_PLAYER_TOPBAR, CDlgTop::kVideoPage, 0);
+    for (int curvePage = 0; curvePage < CDlgCurve::kPageCount; ++curvePage) {
+        SCOPED_TRACE(curvePage);
+        telemetry_.CurvePanel()->ShowPage(curvePage);
+        EXPECT_EQ(FaultsOf(window), "");
+    }
+}
+
+// The windows the wall's commands and the top bar open, as the user opens
+// them on a playing slot.
+TEST_F(WindowTextsFitTest, TheWindowsTheCommandsOpen) {
+    CLumbraDlg& window = StartPlaying();
+    CDlgVideo& wall = window.Wall();
+    struct Command {
+        const char* name;
+        std::function<void()> open;
+        std::function<void(QWidget&)> nextView;
+    };
+    // The settings window's second tab, the users' own.
+    const auto userTab = [](QWidget& opened) {
+        if (auto* settings = dynamic_cast<CDlgSettings*>(&opened)) settings->OnTabUser();
+    };
+    const Command commands[] = {
+        {"report", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kReport); }},
+        {"single conversion", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kConvert); }},
+        {"batch conversion", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kConvertMany); }},
+        {"picture adjustment", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kVideoAdjust); }},
+        {"settings", [&] { window.TopBar().Button(CDlgTop::kSettings)->click(); }, userTab},
+        {"about", [&] { window.TopBar().Button(CDlgTop::kAbout)->click(); }},
+        {"users", [&] { SendAppMessage(window.TopBar(), WM_COMMAND, CDlgTop::kUserManagerCommand, 0); }},
+        {"password change", [&] { SendAppMessage(window.TopBar(), WM_COMMAND, CDlgTop::kChangePasswordCommand, 0); }},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.name);
+        const auto [faults, windows] = FaultsOfWindowsOpenedBy(command.open, command.nextView);
+        EXPECT_GE(windows, 1);
+        EXPECT_EQ(faults, "");
     }
 }
 
@@ -151,6 +252,10 @@ TEST_F(WindowTextsFitTest, EveryDialogAndToolWindow) {
         {"single conversion", [&] { return popup(new CDlgConvert(&owner)); }},
         {"batch conversion", [&] { return popup(new CDlgMultiConvert(&owner)); }},
         {"report notes", [&] { return std::unique_ptr<QWidget>(new CDlgPrintNotes(&owner)); }},
+        {"busy", [&] { return std::unique_ptr<QWidget>(new CDlgLoading(&owner)); }},
+        {"password prompt", [&] { return std::unique_ptr<QWidget>(new CDlgPassword(&owner)); }},
+        {"floating bar frame", [&] { return std::unique_ptr<QWidget>(new CDlgCapture(&owner)); }},
+        {"preview pop-up", [&] { return std::unique_ptr<QWidget>(new CVideoHoverWnd(&owner)); }},
     };
     for (const auto& [name, open] : windows) {
         SCOPED_TRACE(name);
