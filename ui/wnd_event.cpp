@@ -50,9 +50,10 @@ EventCellRects EventCellGeometry(const RECT& client, int cell) {
     EventCellRects rects{};
     rects.label = RECT{5 + w * c, 10 + h * r, 5 + w * (c + 1), 10 + h * r + h / 2};
     rects.value = RECT{rects.label.left, rects.label.bottom, rects.label.right, 10 + h * (r + 1)};
+    // The lamp stands centred under its label.
     const int side = rects.value.bottom - rects.value.top;
-    rects.lamp = RECT{rects.value.left + 2, rects.value.top + 2, rects.value.left + side - 2,
-                      rects.value.top + side - 2};
+    const int lampLeft = (rects.value.left + rects.value.right - side) / 2;
+    rects.lamp = RECT{lampLeft + 2, rects.value.top + 2, lampLeft + side - 2, rects.value.top + side - 2};
     return rects;
 }
 
