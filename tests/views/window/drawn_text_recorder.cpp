@@ -121,10 +121,7 @@ std::vector<DrawnText> RecordDrawnTexts(QWidget& window) {
     return texts;
 }
 
-std::vector<QString> TextFaults(const std::vector<DrawnText>& texts, const ByDesign& byDesign) {
-    const auto listed = [](const std::vector<QString>& list, const QString& text) {
-        return std::find(list.begin(), list.end(), text) != list.end();
-    };
+std::vector<QString> TextFaults(const std::vector<DrawnText>& texts) {
     std::vector<QString> faults;
     std::vector<const DrawnText*> shown;
     for (const DrawnText& text : texts) {
@@ -135,9 +132,9 @@ std::vector<QString> TextFaults(const std::vector<DrawnText>& texts, const ByDes
         // A pixel of antialiased edge may fall outside.
         const bool cut = seen.width() < text.ink.width() - 1 || seen.height() < text.ink.height() - 1 ||
                          Area(text.visible) < Area(QRegion(text.ink)) * 9 / 10;
-        if (cut && !text.scrolledOut && !listed(byDesign.cut, text.text))
+        if (cut && !text.scrolledOut)
             faults.push_back(QStringLiteral("cut: %1, seen %2x%3").arg(Where(text)).arg(seen.width()).arg(seen.height()));
-        if (text.text.contains(QChar(0x2026)) && !listed(byDesign.elided, text.text))
+        if (text.text.contains(QChar(0x2026)))
             faults.push_back(QStringLiteral("elided: %1").arg(Where(text)));
     }
     for (size_t i = 0; i < shown.size(); ++i)

@@ -29,20 +29,13 @@ struct DrawnText {
 // What `window` and its visible children paint, at the window's size.
 std::vector<DrawnText> RecordDrawnTexts(QWidget& window);
 
-// Texts the window's own sizes leave cut or elided on purpose.
-struct ByDesign {
-    std::vector<QString> cut;
-    std::vector<QString> elided;
-};
-
 // One line per fault: a text cut by its clip (but not by a scrolling list's
-// edge) or elided ("…") and not so by design, and two texts drawn over each
-// other.
-std::vector<QString> TextFaults(const std::vector<DrawnText>& texts, const ByDesign& byDesign = {});
+// edge), one elided ("…"), and two texts drawn over each other.
+std::vector<QString> TextFaults(const std::vector<DrawnText>& texts);
 
-// Headings of list headers, which the skinned header paints through a
-// buffer of its own: one line per visible section whose heading, with the
-// header's margins and sort mark, is wider than the section.
+// Headings of list headers: one line per visible section whose heading, with
+// the header's margins and the room of the sort mark that shows on a sorted
+// column, is wider than the section.
 std::vector<QString> HeadingFaults(QWidget& window);
 
 }  // namespace textfit

@@ -13,16 +13,6 @@
 #include <set>
 #include <string>
 
-#include "app/program/batch_conversion_connection.h"
-#include "app/program/conversion_dialog_connection.h"
-#include "app/program/settings_window_wiring.h"
-#include "app/setting.h"
-#include "platform/gui/app_message.h"
-#include "outside/marrowin/include/marrowin.h"
-#include "tests/fixtures/demo_recordings/demo_recordings.h"
-#include "tests/support/test_home.h"
-#include "tests/views/window/drawn_text_recorder.h"
-#include "tests/workspace/workspace_test_support.h"
 #include "app/dialogs/dlg_io_config.h"
 #include "app/dialogs/dlg_login.h"
 #include "app/dialogs/dlg_modify_pwd.h"
@@ -33,6 +23,16 @@
 #include "app/dialogs/dlg_user_mgr.h"
 #include "app/dialogs/dlg_video_param.h"
 #include "app/dialogs/map_add_param.h"
+#include "app/program/batch_conversion_connection.h"
+#include "app/program/conversion_dialog_connection.h"
+#include "app/program/settings_window_wiring.h"
+#include "app/setting.h"
+#include "outside/marrowin/include/marrowin.h"
+#include "platform/gui/app_message.h"
+#include "tests/fixtures/demo_recordings/demo_recordings.h"
+#include "tests/support/test_home.h"
+#include "tests/views/window/drawn_text_recorder.h"
+#include "tests/workspace/workspace_test_support.h"
 #include "tools/dlg_convert.h"
 #include "tools/dlg_file_relation.h"
 #include "tools/dlg_get_picture.h"
@@ -71,13 +71,14 @@ QString TextFitDemoFolder() {
     return QString::fromStdString(folder);
 }
 
-// The faults of one window, one per line, for the failure message.
-std::string FaultsOf(QWidget& window, const textfit::ByDesign& byDesign = {}) {
+// The faults of one window, one per line led by `lead`, for the failure
+// message.
+std::string FaultsOf(QWidget& window, const std::string& lead = {}) {
     QCoreApplication::processEvents();
+    std::vector<QString> faults = textfit::TextFaults(textfit::RecordDrawnTexts(window));
+    for (QString& fault : textfit::HeadingFaults(window)) faults.push_back(std::move(fault));
     std::string lines;
-    for (const QString& fault : textfit::TextFaults(textfit::RecordDrawnTexts(window), byDesign))
-        lines += fault.toStdString() + "\n";
-    for (const QString& fault : textfit::HeadingFaults(window)) lines += fault.toStdString() + "\n";
+    for (const QString& fault : faults) lines += lead + fault.toStdString() + "\n";
     return lines;
 }
 
@@ -90,8 +91,8 @@ std::set<QWidget*> ShownWindows() {
 
 // Runs `open` and checks every window it brings up, modal ones while their
 // loop runs, and again after `nextView` turned it to its next view; each is
-// closed after. The faults, each line led by the window's
-// class, and how many windows came up.
+// closed after. The faults, each line led by the window's class, and how
+// many windows came up.
 std::pair<std::string, int> FaultsOfWindowsOpenedBy(const std::function<void()>& open,
                                                     const std::function<void(QWidget&)>& nextView = {}) {
     const std::set<QWidget*> before = ShownWindows();
@@ -108,14 +109,12 @@ std::pair<std::string, int> FaultsOfWindowsOpenedBy(const std::function<void()>&
         poll.stop();
         for (QWidget* window : opened) {
             ++windows;
-            const std::string name = window->metaObject()->className();
-            std::string lines = FaultsOf(*window);
+            const std::string lead = std::string(window->metaObject()->className()) + ": ";
+            faults += FaultsOf(*window, lead);
             if (nextView) {
                 nextView(*window);
-                lines += FaultsOf(*window);
+                faults += FaultsOf(*window, lead);
             }
-            for (size_t at = 0; at < lines.size(); at = lines.find('\n', at) + 1) lines.insert(at, name + ": ");
-            faults += lines;
         }
         for (QWidget* window : opened) window->close();
         done = true;
@@ -201,14 +200,14 @@ TEST_F(WindowTextsFitTest, TheWindowsTheCommandsOpen) {
         if (auto* settings = dynamic_cast<CDlgSettings*>(&opened)) settings->OnTabUser();
     };
     const Command commands[] = {
-        {"report", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kReport); }},
-        {"single conversion", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kConvert); }},
-        {"batch conversion", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kConvertMany); }},
-        {"picture adjustment", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kVideoAdjust); }},
+        {"report", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kReport); }, {}},
+        {"single conversion", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kConvert); }, {}},
+        {"batch conversion", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kConvertMany); }, {}},
+        {"picture adjustment", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kVideoAdjust); }, {}},
         {"settings", [&] { window.TopBar().Button(CDlgTop::kSettings)->click(); }, userTab},
-        {"about", [&] { window.TopBar().Button(CDlgTop::kAbout)->click(); }},
-        {"users", [&] { SendAppMessage(window.TopBar(), WM_COMMAND, CDlgTop::kUserManagerCommand, 0); }},
-        {"password change", [&] { SendAppMessage(window.TopBar(), WM_COMMAND, CDlgTop::kChangePasswordCommand, 0); }},
+        {"about", [&] { window.TopBar().Button(CDlgTop::kAbout)->click(); }, {}},
+        {"users", [&] { SendAppMessage(window.TopBar(), WM_COMMAND, CDlgTop::kUserManagerCommand, 0); }, {}},
+        {"password change", [&] { SendAppMessage(window.TopBar(), WM_COMMAND, CDlgTop::kChangePasswordCommand, 0); }, {}},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.name);
