@@ -42,6 +42,8 @@
 #include "tools/player_file_panel_views.h"
 #include "tools/run_report_page.h"
 #include "ui/about_dlg.h"
+#include "ui/color_palette.h"
+#include "ui/color_picker.h"
 #include "ui/dlg_msg_tip.h"
 #include "views/curves/curve_panel.h"
 #include "views/player_telemetry_views.h"
@@ -255,6 +257,7 @@ TEST_F(WindowTextsFitTest, EveryDialogAndToolWindow) {
         {"password prompt", [&] { return std::unique_ptr<QWidget>(new CDlgPassword(&owner)); }},
         {"floating bar frame", [&] { return std::unique_ptr<QWidget>(new CDlgCapture(&owner)); }},
         {"preview pop-up", [&] { return std::unique_ptr<QWidget>(new CVideoHoverWnd(&owner)); }},
+        {"colour palette", [&] { return std::unique_ptr<QWidget>(new CColorPalette(new CColorPicker(&owner))); }},
     };
     for (const auto& [name, open] : windows) {
         SCOPED_TRACE(name);
