@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "outside/aviro/avi_file_io.h"
 #include "outside/aviro/avi_plain_index.h"
 #include "platform/core/byte_reader.h"
+#include "platform/core/regular_file.h"
 
 using namespace aviro;  // this file only
 
@@ -238,7 +238,7 @@ AviContext* AviOpenRead(const char* name, const AviOpenOptions& options) {
         AVIRO_FAIL(kAviErrOpen);
         return nullptr;
     }
-    const int fd = open(name, O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(name);
     if (fd < 0) {
         AVIRO_FAIL(kAviErrOpen);
         return nullptr;
