@@ -170,7 +170,7 @@ struct OpenTopLevel {
 bool WalkOpenTopLevel(AviContext& context, OpenTopLevel& top) {
     uint64_t at = 12;
     ChunkHeader header;
-    while (at + 8 <= context.fileSize && ReadChunkHeader(context.fd, at, header)) {
+    while (at + 8 <= context.fileSize && ReadChunkHeader(context.fd, at, header) && !IsZeroChunk(header)) {
         const uint64_t end = std::min(at + 8 + EvenSize(header.size), context.fileSize);
         if (header.id == kList || header.id == kRiff) {
             uint8_t type[4];
