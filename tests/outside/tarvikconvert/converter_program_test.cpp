@@ -188,6 +188,37 @@ TEST(ConverterProgram, ABadTaskEndsWithAFailureAndAFreedPlaceAbortsUntouched) {
     EXPECT_TRUE(fs::is_empty(OutputFolder()) || !fs::exists(output));
 }
 
+// The converter reaches the files through the engine and the modules: a
+// FIFO under a recording's name fails the task at once instead of holding
+// the converter in its open. ExitCode's wait is the watchdog.
+TEST(ConverterProgram, AFifoUnderEachFamilysNameFailsTheTaskAtOnce) {
+    const std::vector<std::pair<const char*, const char*>> families = {
+        {"avsrc_multi.so", "H20160305-101500P1N110.264"}, {"avsrc_multi.so", "H20160305-101500P1N110.avi"},
+        {"avsrc_multi.so", "H20160305-101500P1N110.wav"}, {"avsrc_rec.so", "F10150000010_rec.asf"},
+        {"avsrc_krv.so", "H20240115-101500N0000F.krv"},
+        {"avsrc_h264.so", "ch0-01-101500-000000-000000.h264"},
+    };
+    const std::string folder = testsupport::HomeRoot() + "/fifo_tasks/";
+    fs::create_directories(folder);
+    for (const auto& [module, name] : families) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + name;
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        Player player(1);
+        std::strcpy(reinterpret_cast<char*>(player.Slots().header->openParam), module);
+        ConvertTask task = DemoTask(OutputFolder() + "fifo.mp4", 0, 1000, false);
+        task.paths = {path};
+        auto child = player.Start(0, task);
+        ASSERT_TRUE(child);
+        const auto reports = player.Collect(0, *child);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].done, 1);
+        EXPECT_EQ(reports[0].value, 1);
+        EXPECT_EQ(ExitCode(*child), 1);
+        EXPECT_FALSE(fs::exists(OutputFolder() + "fifo.mp4"));
+    }
+}
+
 TEST(ConverterProgram, TwoConvertersWriteMp4AndAviFilesOfTheirRanges) {
     Player player(2);
     struct Job {
