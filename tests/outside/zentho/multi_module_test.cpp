@@ -86,4 +86,35 @@ TEST_F(MultiModuleTest, ItsRecordingsAreClaimedByIt) {
     EXPECT_STREQ(terminal.texts[0], "DEVICE-1");
 }
 
+// avsrc_rec, ranked after avsrc_multi, claims the same names and reads the
+// file without its key; its 0 must not hide avsrc_multi's 2, or no prompt
+// ever asks for the key and no slot is found.
+TEST_F(MultiModuleTest, AProtectedRecordingStaysWithTheModuleThatReadsItsKey) {
+    if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_rec.so")) GTEST_SKIP() << "avsrc_rec.so is not built";
+    multifixture::RecorderHeaderSpec header;
+    header.key = "secret";
+    multifixture::RecorderAsfBuilder builder;
+    builder.Header(header);
+    const std::vector<uint8_t> keyFrame = {0, 0, 0, 1, 0x65, 0x88, 0x84, 0x21, 0xA0};
+    builder.Video(0, keyFrame, true).Video(1000, keyFrame, true);
+    const std::string path = folder_ + "H20160305-101500P1N110.264";
+    std::string error;
+    ASSERT_TRUE(builder.Write(path, &error)) << error;
+
+    PlayOpenParam param{};
+    ZIDERO_TERMINAL_INFO terminal{};
+    ZIDERO_IO_NAME ioNames{};
+    EXPECT_EQ(AVPLAY_CheckFile(path.c_str(), nullptr, 0, 1, &param, &terminal, &ioNames), 2);
+    EXPECT_STREQ(param.moduleName, "avsrc_multi.so");
+
+    ZIDERO_KEY key{};
+    std::strcpy(key, "secret");
+    param = PlayOpenParam{};
+    ASSERT_EQ(AVPLAY_CheckFile(path.c_str(), &key, 1, 1, &param, &terminal, &ioNames), 0);
+    EXPECT_STREQ(param.moduleName, "avsrc_multi.so");
+    Collected found;
+    EXPECT_EQ(AVPLAY_SearchMatchFile(path.c_str(), &param, &found, enginetest::CollectGroup), 0);
+    EXPECT_EQ(found.groups.size(), 1u);
+}
+
 }  // namespace
