@@ -2,7 +2,10 @@
 // segment: refused command lines and segments, a bad task, an abort, and
 // conversions of demo recordings read back with ffprobe.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@
 #include "tests/outside/tarvikconvert/test_segment.h"
 #include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -217,6 +221,59 @@ TEST(ConverterProgram, AFifoUnderEachFamilysNameFailsTheTaskAtOnce) {
         EXPECT_EQ(ExitCode(*child), 1);
         EXPECT_FALSE(fs::exists(OutputFolder() + "fifo.mp4"));
     }
+}
+
+// True while `pid` sits in a read of its standard input.
+bool ReadsItsInput(pid_t pid) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    return static_cast<bool>(syscall >> number >> firstArgument) && number == SYS_read && firstArgument == "0x0";
+}
+
+// The player dies while its converter waits for its keys, before the engine
+// opens anything; nobody will ever write them, since this test holds the
+// other end. The converter must leave on its own. A shell stands in for the
+// player, and this test is the reaper the converter is handed to, so it can
+// collect it; the wait is the watchdog.
+TEST(ConverterProgram, AConverterLeavesWhenItsPlayerDiesBeforeItsConversionRuns) {
+    Player player(1);
+    ASSERT_TRUE(WriteTask(player.Slots().tasks[0], DemoTask(OutputFolder() + "orphan.mp4", 0, 1000)));
+    SetSlotInUse(player.Slots().tasks[0], 1);
+    ResetStatus(player.Slots().statuses[0], 1);
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int keys[2];
+    ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+    const std::string pidFile = testsupport::HomeRoot() + "/orphan.pid";
+    std::vector<std::string> argv = {"sh", "-c",
+                                     "exec 3<&0; \"$0\" \"$@\" <&3 3<&- & echo $! > " + pidFile + "; exec sleep 600",
+                                     kConverter};
+    // "$0" is the converter's path; its own first argument, the program name, is left out.
+    const std::vector<std::string> arguments = FormatConverterArguments(player.Segment().Name(), 1, 0);
+    argv.insert(argv.end(), arguments.begin() + 1, arguments.end());
+    auto stand = core::ChildProcess::Start("/bin/sh", argv, keys[0]);
+    close(keys[0]);
+    ASSERT_TRUE(stand);
+    pid_t converter = 0;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        std::ifstream file(pidFile);
+        return static_cast<bool>(file >> converter) && converter > 0;
+    }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ReadsItsInput(converter); }));
+
+    stand->Signal(SIGKILL);
+    EXPECT_TRUE(stand->WaitExit(60000));
+    int status = 0;
+    const bool left = testsupport::WaitUntil([&] { return waitpid(converter, &status, WNOHANG) == converter; });
+    if (!left) {
+        kill(converter, SIGKILL);
+        waitpid(converter, &status, 0);
+    }
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    close(keys[1]);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_FALSE(fs::exists(OutputFolder() + "orphan.mp4"));
 }
 
 TEST(ConverterProgram, TwoConvertersWriteMp4AndAviFilesOfTheirRanges) {
