@@ -1,6 +1,7 @@
-// The name the engine writes an output under until it is complete, beside
-// its final name: "<stem>.part<extension>". Callers that clean up after a
-// converter that died use the same rule.
+// The names of what a conversion writes beside its output: the name the
+// engine writes a file under until it is complete, "<stem>.part<extension>",
+// and the description file. Callers that clean up after a converter that
+// died use the same rules.
 #pragma once
 
 #include <string>
@@ -10,4 +11,12 @@ inline std::string TemporaryOutputPath(const std::string& finalPath) {
     const size_t dot = finalPath.find_last_of('.');
     const size_t extension = dot == std::string::npos || dot < nameStart ? finalPath.size() : dot;
     return finalPath.substr(0, extension) + ".part" + finalPath.substr(extension);
+}
+
+// "<output base>.txt" of an output path, written when the description flag is set.
+inline std::string DescriptionPathOf(const std::string& outputPath) {
+    const size_t slash = outputPath.find_last_of('/');
+    const size_t dot = outputPath.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
+    return (hasExtension ? outputPath.substr(0, dot) : outputPath) + ".txt";
 }
