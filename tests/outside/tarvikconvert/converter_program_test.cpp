@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,18 +168,27 @@ TEST(ConverterProgram, BadArgumentsOffsetsAndSegmentsExitTwoAndWriteNothing) {
     EXPECT_FALSE(fs::exists(OutputFolder() + "never.mp4"));
 }
 
+// The one report of a converter whose task failed, its end {1, 1}, and its
+// exit with 1; nullopt (a test failure) otherwise.
+std::optional<ConvertReport> FailedEnd(Player& player, int place, core::ChildProcess& child) {
+    const auto reports = player.Collect(place, child);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(ExitCode(child), 1);
+    if (reports.size() != 1) return std::nullopt;
+    EXPECT_EQ(reports[0].done, 1);
+    EXPECT_EQ(reports[0].state, 1);
+    EXPECT_EQ(reports[0].value, 1);
+    return reports[0];
+}
+
 TEST(ConverterProgram, ABadTaskEndsWithAFailureAndAFreedPlaceAbortsUntouched) {
     Player player(2);
     auto relative = DemoTask("converted/relative.mp4", 0, 1000);
     auto child = player.Start(0, relative);
     ASSERT_TRUE(child);
-    const auto reports = player.Collect(0, *child);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].done, 1);
-    EXPECT_EQ(reports[0].state, 1);
-    EXPECT_EQ(reports[0].value, 1);
-    EXPECT_EQ(reports[0].context, 1) << "the player's token is left as it was";
-    EXPECT_EQ(ExitCode(*child), 1);
+    const auto end = FailedEnd(player, 0, *child);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->context, 1) << "the player's token is left as it was";
     EXPECT_EQ(SlotInUse(player.Slots().tasks[0]), 1) << "the player frees the place";
 
     const std::string output = OutputFolder() + "freed.mp4";
@@ -214,11 +224,7 @@ TEST(ConverterProgram, AFifoUnderEachFamilysNameFailsTheTaskAtOnce) {
         task.paths = {path};
         auto child = player.Start(0, task);
         ASSERT_TRUE(child);
-        const auto reports = player.Collect(0, *child);
-        ASSERT_EQ(reports.size(), 1u);
-        EXPECT_EQ(reports[0].done, 1);
-        EXPECT_EQ(reports[0].value, 1);
-        EXPECT_EQ(ExitCode(*child), 1);
+        EXPECT_TRUE(FailedEnd(player, 0, *child));
         EXPECT_FALSE(fs::exists(OutputFolder() + "fifo.mp4"));
     }
 }
