@@ -1,12 +1,12 @@
 #include "outside/quorin/krv_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -32,12 +32,11 @@ bool PreadAll(int fd, uint64_t offset, uint8_t* out, size_t count) {
 KrvReader::~KrvReader() { close(fd_); }
 
 int KrvReader::Open(const char* path, std::unique_ptr<KrvReader>& out) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = core::OpenRegularFile(path, &size);
     if (fd < 0) return KRV_E_OPEN;
     std::unique_ptr<KrvReader> reader(new KrvReader(fd));
-    struct stat status{};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return KRV_E_OPEN;
-    reader->fileSize_ = static_cast<uint64_t>(status.st_size);
+    reader->fileSize_ = size;
     if (reader->fileSize_ < quorin::kHeaderSize) return KRV_E_FORMAT;
     if (!PreadAll(fd, 0, reader->headerBytes_.data(), quorin::kHeaderSize)) return KRV_E_OPEN;
     if (!quorin::DecodeHeader(reader->headerBytes_, reader->header_)) return KRV_E_FORMAT;

@@ -1,7 +1,8 @@
-// The name the engine writes an output under until it is complete, beside
-// its final name: "<stem>.part<extension>". Callers that clean up after a
-// converter that died use the same rule, and the modules' writers, which
-// choose their kind of file by the name it will carry, the reverse.
+// The names of what a conversion writes beside its output: the name the
+// engine writes a file under until it is complete, "<stem>.part<extension>",
+// and the description file. Callers that clean up after a converter that
+// died use the same rules, and the modules' writers, which choose their kind
+// of file by the name it will carry, the reverse.
 #pragma once
 
 #include <string>
@@ -32,4 +33,9 @@ inline std::string FinalOutputPath(const std::string& path) {
     if (extension < OutputNameStart(path) + marker.size() || path.compare(extension - marker.size(), marker.size(), marker) != 0)
         return path;
     return path.substr(0, extension - marker.size()) + path.substr(extension);
+}
+
+// "<output base>.txt" of an output path, written when the description flag is set.
+inline std::string DescriptionPathOf(const std::string& outputPath) {
+    return outputPath.substr(0, OutputExtensionStart(outputPath)) + ".txt";
 }
