@@ -147,6 +147,11 @@ void CentreOnOwner(QWidget* window) {
     window->move(window->pos() + placed.topLeft() - frame.topLeft());
 }
 
+QWidget* CurrentOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
 void WhenFramed(QWidget* window, std::function<void()> then) {
     if (window != nullptr && then) new FramedStep(window, std::move(then));
 }

@@ -37,6 +37,10 @@ void CentreOnOwner(QWidget* window);
 // (no window manager: the first move or resize after showing finds none).
 void WhenFramed(QWidget* window, std::function<void()> then);
 
+// The window a new dialog without a natural parent belongs to: the modal
+// window in front, else the active window; null when there is none.
+QWidget* CurrentOwner();
+
 // Watches the whole application: every top-level window it shows is kept
 // on the screen and raised above its owner. Call once, after the
 // application object exists.

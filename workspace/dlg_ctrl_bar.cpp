@@ -128,9 +128,7 @@ CDlgCtrlBar::CDlgCtrlBar(QWidget* parent) : QWidget(parent), MessageReceiver(thi
         }
         return 0;
     });
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    rangeText_ = FormatSystemTime(now) + QStringLiteral("-23:59:59");
+    // No range until a recording is opened: today's date would read as one.
     InitControls();
     InitToolTips();
     LayoutControls();
@@ -347,6 +345,15 @@ void CDlgCtrlBar::SetFileTime(const SYSTEMTIME& start, int totalSeconds) {
                                                .arg(end.wMinute, 2, 10, QLatin1Char('0'))
                                                .arg(end.wSecond, 2, 10, QLatin1Char('0'));
     clockText_ = FormatSystemTime(start);
+}
+
+void CDlgCtrlBar::ClearFileTime() {
+    totalSeconds_ = 0;
+    startTime_ = 0;
+    rangeText_.clear();
+    clockText_.clear();
+    positionText_ = QStringLiteral("00:00/00:00");
+    update(BarRectToQRect(timeTextRect_));
 }
 
 void CDlgCtrlBar::SetPlayTime(int seconds) {

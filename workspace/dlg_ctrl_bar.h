@@ -59,6 +59,8 @@ public:
     void SetSoundButtonState(bool on);
 
     void SetFileTime(const SYSTEMTIME& start, int totalSeconds);
+    // No recording: no range, no clock, the position at zero.
+    void ClearFileTime();
     void SetPlayTime(int seconds);
     void UpdateRateText();
     // Skipping is not offered: always 0.

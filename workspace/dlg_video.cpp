@@ -209,6 +209,8 @@ void CDlgVideo::keyPressEvent(QKeyEvent* event) {
 void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) {
     fileList_ = list;
     currentIndex_ = 0;
+    // The bar shows no range of a recording that is no longer listed.
+    if (fileList_.empty()) ctrlBar_->ClearFileTime();
 }
 
 void CDlgVideo::SetOpenParam(const PlayOpenParam& param) { player_.SetOpenParam(param); }

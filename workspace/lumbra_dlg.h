@@ -33,6 +33,7 @@
 #include "workspace/drive_copy_job.h"
 #include "workspace/engine_data.h"
 #include "workspace/main_window_port.h"
+#include "workspace/open_failure.h"
 #include "workspace/open_result.h"
 #include "workspace/video_wall_host.h"
 
@@ -152,6 +153,8 @@ private:
     // What both opens do before their worker starts: the seed lists, or none
     // when there is nothing to open (a missing path enables the search again).
     std::optional<OpenResult> PrepareOpen(const QString& path, const QString& folder, int flag);
+    // Tells the operator which path showed no recording and why.
+    void ReportOpenFailure(OpenFailure failure) const;
     void CreatePages();
     // The five curve windows of the video page.
     void ClearCurves();
@@ -201,6 +204,10 @@ private:
     int currentPage_ = -1;
     QString folder_;
     int openFlag_ = 1;
+    // The path of the latest open and whether it is a folder, for the
+    // message when it finds no recording.
+    QString openPath_;
+    bool openIsFolder_ = false;
     QString startFile_;
     QString currentFile_;
     int mapTimer_ = 0;
