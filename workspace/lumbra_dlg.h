@@ -71,6 +71,7 @@ public:
 
     // ----- VideoWallHost -----
     void ShowFirstPosition(CAVPlayer& player) override;
+    void ShowPositionAt(CAVPlayer& player, int positionMs) override;
     void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) override;
     void ClearMapVehicle() override;
     void TrimTelemetryAfter(int secondOfDay) override;
