@@ -97,7 +97,9 @@ protected:
         WhenFramed(window, [window] {
             if (!window->isVisible()) return;
             KeepOnScreen(window);
-            if (OwnerWindow(window) == nullptr) return;
+            // A tool window without an owner (a hover preview) never takes
+            // the focus from the window under it.
+            if (OwnerWindow(window) == nullptr && window->windowType() == Qt::Tool) return;
             window->raise();
             window->activateWindow();
         });
@@ -149,7 +151,11 @@ void CentreOnOwner(QWidget* window) {
 
 QWidget* CurrentOwner() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // Before a window manager has activated anything: the main window.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowType() == Qt::Window) return widget;
+    return nullptr;
 }
 
 void WhenFramed(QWidget* window, std::function<void()> then) {

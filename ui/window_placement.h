@@ -38,7 +38,8 @@ void CentreOnOwner(QWidget* window);
 void WhenFramed(QWidget* window, std::function<void()> then);
 
 // The window a new dialog without a natural parent belongs to: the modal
-// window in front, else the active window; null when there is none.
+// window in front, else the active window, else a shown main window; null
+// when there is none.
 QWidget* CurrentOwner();
 
 // Watches the whole application: every top-level window it shows is kept

@@ -155,7 +155,7 @@ private:
     // when there is nothing to open (a missing path enables the search again).
     std::optional<OpenResult> PrepareOpen(const QString& path, const QString& folder, int flag);
     // Tells the operator which path showed no recording and why.
-    void ReportOpenFailure(OpenFailure failure) const;
+    void ReportOpenFailure(OpenFailure failure);
     void CreatePages();
     // The five curve windows of the video page.
     void ClearCurves();
@@ -209,6 +209,7 @@ private:
     // message when it finds no recording.
     QString openPath_;
     bool openIsFolder_ = false;
+    bool openFailureShown_ = false;
     QString startFile_;
     QString currentFile_;
     int mapTimer_ = 0;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 #include "app/operation_code.h"
 #include "app/operation_log.h"
@@ -135,9 +136,17 @@ std::optional<OpenResult> CLumbraDlg::PrepareOpen(const QString& path, const QSt
     return lists_;
 }
 
-void CLumbraDlg::ReportOpenFailure(OpenFailure failure) const {
-    if (failure != OpenFailure::None)
-        AppMessageBox(OpenFailureMessage(failure, openPath_), MB_OK | MB_ICONWARNING);
+void CLumbraDlg::ReportOpenFailure(OpenFailure failure) {
+    // One box at a time, from the event loop: the start request runs before
+    // the window shows, and the map's reopen of the start file may come
+    // while the box is open.
+    if (failure == OpenFailure::None || openFailureShown_)
+        return;
+    openFailureShown_ = true;
+    QTimer::singleShot(0, this, [this, message = OpenFailureMessage(failure, openPath_)] {
+        AppMessageBox(message, MB_OK | MB_ICONWARNING);
+        openFailureShown_ = false;
+    });
 }
 
 int CLumbraDlg::StartOpenFolder(const QString& path, int flag) {
