@@ -12,7 +12,8 @@
 // window), one on the first demo recording (the report
 // with its notes page and the print dialog, the snapshot's file dialog, the
 // picture adjustment, the single and batch conversion dialogs, the settings
-// window with its map add-on and file-association dialogs, the about box).
+// window with its map add-on, file-association and new-user dialogs, the
+// about box, the file page's file and folder dialogs).
 //
 // Usage: player_windows_driver <program> <recording> <output folder> none|openbox
 #include <QDir>
@@ -274,11 +275,13 @@ public:
         return window_.topLeft() + barOrigin_ + QPoint((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
     }
     QPoint About() const { return Centre(top_.about); }
-    // The settings button, the fourth of the page row.
-    QPoint Settings() const {
-        const POINT at = top_.pageButtons[3];
+    // The page row: file, video, log, then the settings button.
+    QPoint PageButton(int index) const {
+        const POINT at = top_.pageButtons[size_t(index)];
         return window_.topLeft() + topOrigin_ + QPoint(at.x + pageButtonWidth_ / 2, at.y + 20);
     }
+    // A point of the main window's client.
+    QPoint At(int x, int y) const { return window_.topLeft() + QPoint(x, y); }
 
 private:
     QPoint Centre(const RECT& r) const {
@@ -380,14 +383,22 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     OpenCheckAndClose(run, "batch conversion", [&] { Click(points.BarButton(CDlgCtrlBar::kConvertMany)); }, PopupExit);
 
     Step("settings");
-    const XWindow settings = run.OpenedOne("settings", [&] { Click(points.Settings()); });
+    const XWindow settings = run.OpenedOne("settings", [&] { Click(points.PageButton(3)); });
     run.CheckPlaced("settings", settings);
     OpenCheckAndClose(run, "settings: map add-on", [&] { Click(settings.At(413, 142)); }, PopupExit);
     OpenCheckAndClose(run, "settings: file association", [&] { Click(settings.At(84, 545)); }, PopupExit);
+    Click(settings.At(114, 40));  // the user page
+    OpenCheckAndClose(run, "settings: new user", [&] { Click(settings.At(460, 633)); }, PopupExit);
     Click(PopupExit(settings));
     run.WaitClosed("settings", {settings});
 
     OpenCheckAndClose(run, "about box", [&] { Click(points.About()); }, PopupExit);
+
+    // The file page's criteria: its two folder buttons at the top left.
+    Click(points.PageButton(0));
+    const auto fileDialogCancel = [](const XWindow& w) { return w.At(w.client.width() - 51, w.client.height() - 24); };
+    OpenCheckAndClose(run, "file page: select files", [&] { Click(points.At(84, 85)); }, fileDialogCancel);
+    OpenCheckAndClose(run, "file page: select folder", [&] { Click(points.At(245, 85)); }, fileDialogCancel);
     run.Terminate("SIGTERM");
 }
 
