@@ -13,8 +13,10 @@ namespace placement {
 
 namespace {
 
-// How long a shown window waits for a window manager's frame at most.
-constexpr int kFrameWaitMs = 400;
+// How a shown window waits for a window manager's frame: checked every
+// kFrameCheckMs, at most kFrameChecks times.
+constexpr int kFrameCheckMs = 100;
+constexpr int kFrameChecks = 20;
 
 // Windows the keeper leaves alone: menus, tips and the like come and go
 // where the toolkit puts them.
@@ -48,15 +50,19 @@ QRect FrameOf(const QWidget* window) {
     return frame;
 }
 
-// Waits for the first move or resize of a shown window that finds its frame
-// (the window manager placing it), or for kFrameWaitMs, then runs its step
-// once and goes.
+// Waits until the window manager has framed a shown window (the first move
+// or resize that finds its frame, or a check every kFrameCheckMs), then runs
+// its step once and goes. Without a window manager nothing frames it: the
+// step runs after kFrameChecks checks.
 class FramedStep : public QObject {
 public:
     FramedStep(QWidget* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
         window->installEventFilter(this);
-        // Without a window manager nothing frames or moves the window.
-        QTimer::singleShot(kFrameWaitMs, this, [this] { Run(); });
+        checks_.setInterval(kFrameCheckMs);
+        QObject::connect(&checks_, &QTimer::timeout, this, [this] {
+            if (Framed() || ++checked_ >= kFrameChecks) Run();
+        });
+        checks_.start();
     }
 
 protected:
@@ -73,6 +79,7 @@ private:
     }
     void Run() {
         if (!then_) return;
+        checks_.stop();
         const std::function<void()> then = std::move(then_);
         then_ = nullptr;
         deleteLater();
@@ -80,6 +87,8 @@ private:
     }
 
     std::function<void()> then_;
+    QTimer checks_;
+    int checked_ = 0;
 };
 
 class WindowKeeper : public QObject {
@@ -97,9 +106,11 @@ protected:
         WhenFramed(window, [window] {
             if (!window->isVisible()) return;
             KeepOnScreen(window);
-            // A tool window without an owner (a hover preview) never takes
-            // the focus from the window under it.
-            if (OwnerWindow(window) == nullptr && window->windowType() == Qt::Tool) return;
+            // Only a window manager stacks a new window under the focused
+            // one; without one the window came up on top when mapped, and a
+            // late raise would put it over dialogs opened since.
+            const QWindow* handle = window->windowHandle();
+            if (OwnerWindow(window) == nullptr || handle == nullptr || handle->frameMargins().isNull()) return;
             window->raise();
             window->activateWindow();
         });

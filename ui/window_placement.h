@@ -32,9 +32,9 @@ void KeepOnScreen(QWidget* window);
 // it has none), kept on the screen.
 void CentreOnOwner(QWidget* window);
 
-// Runs `then` once, when the window system has put its frame around the
-// shown window (its frame margins are known); at once when it never will
-// (no window manager: the first move or resize after showing finds none).
+// Runs `then` once, when the window manager has put its frame around the
+// shown window (its frame margins are known); without a window manager,
+// after two seconds.
 void WhenFramed(QWidget* window, std::function<void()> then);
 
 // The window a new dialog without a natural parent belongs to: the modal

@@ -49,6 +49,7 @@ constexpr int kToolBoundMs = 10000;
 constexpr int kWindowBoundMs = 20000;
 constexpr int kPlayStartBoundMs = 60000;
 constexpr int kPollMs = 100;
+constexpr int kSettleBoundMs = 5000;
 
 using WindowId = qulonglong;
 
@@ -172,7 +173,15 @@ public:
 
     // The frame inside the available area and the window above all others
     // of the program but `above` (windows it opened itself).
-    void CheckPlaced(const char* step, const XWindow& window, const std::set<WindowId>& above = {}) {
+    void CheckPlaced(const char* step, XWindow& window, const std::set<WindowId>& above = {}) {
+        // A window manager frames a window after mapping it; the program
+        // then places it again.
+        QElapsedTimer timer;
+        timer.start();
+        while (!area_.contains(window.Frame()) && timer.elapsed() < kSettleBoundMs) {
+            Pause(kPollMs);
+            window = Describe(window.id);
+        }
         if (!area_.contains(window.Frame()))
             Fail(step, QString("frame %1,%2 %3x%4 leaves the available area %5x%6")
                            .arg(window.Frame().x()).arg(window.Frame().y()).arg(window.Frame().width())
@@ -243,7 +252,7 @@ QPoint PopupExit(const XWindow& w) { return w.At(w.client.width() - 16, 16); }
 void OpenCheckAndClose(PlayerRun& run, const char* step, const std::function<void()>& open,
                        const std::function<QPoint(const XWindow&)>& button) {
     Step(step);
-    const XWindow window = run.OpenedOne(step, open);
+    XWindow window = run.OpenedOne(step, open);
     run.CheckPlaced(step, window);
     Click(button(window));
     run.WaitClosed(step, {window});
@@ -307,7 +316,7 @@ void MissingRecordingRun(const QString& program, const QString& output, const QR
     const QString missing = output + "/no_such_folder/H20160305-100000P1N110.264";
     PlayerRun run(program, missing, output + "/windows_home_missing", area);
     // The main window and the box that names the path.
-    const std::vector<XWindow> shown = run.Opened("message box", 2, [] {});
+    std::vector<XWindow> shown = run.Opened("message box", 2, [] {});
     const auto box = std::min_element(shown.begin(), shown.end(), [](const XWindow& a, const XWindow& b) {
         return a.client.width() * a.client.height() < b.client.width() * b.client.height();
     });
@@ -325,7 +334,7 @@ void LoginRun(const QString& program, const QString& recording, const QString& o
         qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
         if (!CUserMgr::Instance().SetLoginRequired(true)) Fail("login window", "cannot require the login");
     });
-    const XWindow login = run.OpenedOne("login window", [] {});
+    XWindow login = run.OpenedOne("login window", [] {});
     run.CheckPlaced("login window", login);
     // Cancel, beside OK under the password; cancelling ends the program.
     Click(login.At(login.client.width() / 2 + 76, login.client.height() / 2 + 47));
@@ -337,12 +346,12 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     PlayerRun run(program, recording, output + "/windows_home_demo", area);
     run.WaitForLog("main window", "CDlgVideo::PlayFileByIndex leave");
     Pause(kPollMs * 5);  // the busy window goes once the slot plays
-    const XWindow main = run.Largest("main window");
+    XWindow main = run.Largest("main window");
     run.CheckPlaced("main window", main);
     const MainWindowPoints points(main.client, QFileInfo(program).absolutePath());
 
     Step("snapshot: the file dialog saves the picture");
-    const XWindow save = run.OpenedOne("snapshot", [&] { Click(points.BarButton(CDlgCtrlBar::kCapture)); });
+    XWindow save = run.OpenedOne("snapshot", [&] { Click(points.BarButton(CDlgCtrlBar::kCapture)); });
     run.CheckPlaced("snapshot", save);
     Click(save.At(save.client.width() - 51, save.client.height() - 54));  // Save
     run.WaitClosed("snapshot", {save});
@@ -350,16 +359,16 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
         Fail("snapshot", "no picture in " + run.Home() + "/Player_Output");
 
     Step("report: the page and its notes page");
-    const std::vector<XWindow> report =
+    std::vector<XWindow> report =
         run.Opened("report", 2, [&] { Click(points.BarButton(CDlgCtrlBar::kReport)); });
     const bool notesFirst = report[0].client.left() > report[1].client.left();
-    const XWindow& notes = report[notesFirst ? 0 : 1];
-    const XWindow& page = report[notesFirst ? 1 : 0];
+    XWindow& notes = report[notesFirst ? 0 : 1];
+    XWindow& page = report[notesFirst ? 1 : 0];
     run.CheckPlaced("report: notes page", notes);
     run.CheckPlaced("report: page", page, {notes.id});
 
     Step("report: Print reaches the print dialog");
-    const XWindow print = run.OpenedOne("print dialog", [&] {
+    XWindow print = run.OpenedOne("print dialog", [&] {
         Click(notes.At(notes.client.width() - 49, notes.client.height() - 13));
     });
     run.CheckPlaced("print dialog", print);
@@ -383,7 +392,7 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     OpenCheckAndClose(run, "batch conversion", [&] { Click(points.BarButton(CDlgCtrlBar::kConvertMany)); }, PopupExit);
 
     Step("settings");
-    const XWindow settings = run.OpenedOne("settings", [&] { Click(points.PageButton(3)); });
+    XWindow settings = run.OpenedOne("settings", [&] { Click(points.PageButton(3)); });
     run.CheckPlaced("settings", settings);
     OpenCheckAndClose(run, "settings: map add-on", [&] { Click(settings.At(413, 142)); }, PopupExit);
     OpenCheckAndClose(run, "settings: file association", [&] { Click(settings.At(84, 545)); }, PopupExit);
