@@ -7,9 +7,10 @@
 // two-page PDF (pdfinfo); the snapshot's Save writes a picture. Every
 // failure names its step.
 //
-// Three runs of the program: one on a recording that does not exist (the
+// Four runs of the program: one on a recording that does not exist (the
 // message box that says so), one with the login required (the login
-// window), one on the first demo recording (the report
+// window), one without a recording (the file-association prompt), one on
+// the first demo recording (the report
 // with its notes page and the print dialog, the snapshot's file dialog, the
 // picture adjustment, the single and batch conversion dialogs, the settings
 // window with its map add-on, file-association and new-user dialogs, the
@@ -131,7 +132,7 @@ public:
         player_.setProcessEnvironment(playerrun::PrivateHome(home));
         if (prepare) prepare();
         player_.setProcessChannelMode(QProcess::ForwardedChannels);
-        player_.start(program, {recording});
+        player_.start(program, recording.isEmpty() ? QStringList() : QStringList{recording});
         if (!player_.waitForStarted(kToolBoundMs)) Fail("start", "the program did not start: " + player_.errorString());
     }
 
@@ -326,6 +327,15 @@ void MissingRecordingRun(const QString& program, const QString& output, const QR
     run.Terminate("message box: SIGTERM");
 }
 
+void AssociationPromptRun(const QString& program, const QString& output, const QRect& area) {
+    Step("association prompt: start without a recording, nothing associated");
+    PlayerRun run(program, QString(), output + "/windows_home_prompt", area);
+    OpenCheckAndClose(run, "association prompt", [] {}, PopupExit);
+    // Then the main window comes.
+    run.WaitForLog("association prompt: main window", "CLumbraApp: main window");
+    run.Terminate("association prompt: SIGTERM");
+}
+
 void LoginRun(const QString& program, const QString& recording, const QString& output, const QRect& area) {
     Step("login window: start with the login required");
     const QString home = output + "/windows_home_login";
@@ -447,6 +457,7 @@ int main(int argc, char** argv) {
 
     MissingRecordingRun(program, output, area);
     LoginRun(program, recording, output, area);
+    AssociationPromptRun(program, output, area);
     DemoRun(program, recording, output, area);
 
     if (manager.state() != QProcess::NotRunning) {
