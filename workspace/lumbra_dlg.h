@@ -1,5 +1,5 @@
 // The player's main window: a borderless dialog that the application runs
-// modally. It holds the top bar and three pages of which one shows at a time
+// in a loop of its own. It holds the top bar and three pages of which one shows at a time
 // (file page, video page with the wall, log page), the busy window, the open
 // and thumbnail workers and the lists of what was found; the wall reaches it
 // through VideoWallHost, the application through IMainWindow. Closing asks
@@ -61,7 +61,8 @@ public:
     // ----- IMainWindow -----
     QWidget* Window() override { return this; }
     void SetStartPaths(const QString& file, const QString& folder) override;
-    // The initialisation steps, the modal loop, then OnDestroy.
+    // The initialisation steps, the window's own loop (the window shown, not
+    // modal, so that the windows it owns take input), then OnDestroy.
     int RunModal() override;
     void OnEscape() override;
     void OnKeyLeft() override;
