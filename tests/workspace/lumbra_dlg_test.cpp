@@ -305,6 +305,27 @@ TEST_F(LumbraDlgTest, AnUnknownFileIsRefusedAndOfTwoOpensOnlyTheSecondsListsArri
     EXPECT_EQ(filePanel_.disabled, 2);
 }
 
+TEST_F(LumbraDlgTest, ADroppedFolderOpensAsAFolderAndADroppedFileAsItsSlot) {
+    CLumbraDlg& window = Make();
+    window.show();
+    const auto drop = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        // A drop reaches only the window its drag entered.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    const QString folder = QString::fromStdString(DemoFolder());
+    drop(folder);
+    EXPECT_EQ(CSetting::GetInstance()->GetLastFolder(), folder);
+    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3; }));
+    drop(DemoFile());
+    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 1 && window.Wall().IsOpen(); }));
+    EXPECT_EQ(window.Wall().GetCurrentFileName(), DemoFile().toStdWString());
+}
+
 TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndTheBarShowsNoRange) {
     CLumbraDlg& window = Make();
     window.show();
@@ -350,27 +371,6 @@ TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndTheBarShow
     // Every reason has a text of its own in the language file.
     for (OpenFailure failure : {OpenFailure::NotFound, OpenFailure::NoRecording, OpenFailure::Damaged})
         EXPECT_FALSE(CLanguage::GetString(OpenFailureText(failure)).isEmpty());
-}
-
-TEST_F(LumbraDlgTest, ADroppedFolderOpensAsAFolderAndADroppedFileAsItsSlot) {
-    CLumbraDlg& window = Make();
-    window.show();
-    const auto drop = [&](const QString& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        // A drop reaches only the window its drag entered.
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &enter);
-        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &event);
-    };
-    const QString folder = QString::fromStdString(DemoFolder());
-    drop(folder);
-    EXPECT_EQ(CSetting::GetInstance()->GetLastFolder(), folder);
-    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3; }));
-    drop(DemoFile());
-    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 1 && window.Wall().IsOpen(); }));
-    EXPECT_EQ(window.Wall().GetCurrentFileName(), DemoFile().toStdWString());
 }
 
 TEST_F(LumbraDlgTest, AMapLoadingOnTheThirdTickReopensTheCommandLineFileAndStopsTimerOne) {
