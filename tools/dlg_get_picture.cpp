@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -24,6 +25,7 @@
 #include "ui/wait_cursor.h"
 #include "ui/wnd_event.h"
 #include "ui/wnd_img.h"
+#include "ui/window_placement.h"
 #include "views/texts/telemetry_texts.h"
 #include "workspace/terminal_texts.h"
 
@@ -133,13 +135,23 @@ void CDlgGetPicture::OnInitDialog() {
 
     CreateNotesPage();
     PlaceWindows();
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_pNotes)})
+        placement::WhenFramed(window, [this] { PlaceWindows(); });
     Layout();
     update();
 }
 
 void CDlgGetPicture::CreateNotesPage() {
-    m_pNotes = new CDlgPrintNotes();
-    m_pNotes->show();
+    // Owned by the page as a window of its own, so that it stays above the
+    // page and is not shut out while the page runs modally. It is shown once
+    // the page itself has gone to the window system: a window manager that
+    // meets it first does not know it belongs to the page.
+    m_pNotes = new CDlgPrintNotes(this);
+    QTimer::singleShot(0, m_pNotes, [this, notes = m_pNotes] {
+        if (m_pNotes != notes) return;  // the report closed first
+        notes->show();
+        PlaceWindows();
+    });
     m_pNotes->m_pOwner = this;
     m_pNotes->SetPicture(m_pictures.empty() ? QString() : m_pictures.front());
 
@@ -172,6 +184,12 @@ void CDlgGetPicture::PlaceWindows() {
     const auto offset = [&](RECT r) {
         return RECT{r.left + area.left(), r.top + area.top(), r.right + area.left(), r.bottom + area.top()};
     };
+    // Free for this placement: it runs again once the window manager has
+    // framed each window, so that the frames, not the clients, fill the area.
+    m_bPlaced = 0;
+    m_pNotes->m_bPlaced = 0;
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     PlaceFrame(this, offset(places.page));
     PlaceFrame(m_pNotes, offset(places.notes));
     setFixedSize(size());

@@ -1,9 +1,9 @@
 // The report's notes page: the right-hand window beside the report page with
 // one enlarged snapshot, the status panel and the operator's editable notes.
-// It draws the second printed page. It is a top-level window of its own, so
-// that it stays usable while the report page runs modally; its close, Esc
-// and exit button close the whole report through its owner. User-interface
-// thread only.
+// It draws the second printed page. It is a top-level window of its own,
+// owned by the report page, so that it stays above the page and usable while
+// the page runs modally; its close, Esc and exit button close the whole
+// report through its owner. User-interface thread only.
 #pragma once
 
 #include <QDialog>

@@ -147,7 +147,7 @@ void CDlgSearchFile::OnOK() {
 
 void RunFindFileDialog(CLumbraDlg* mainWindow, const SYSTEMTIME& start, const SYSTEMTIME& end,
                        const QString* ioNames, int* ioChecks, int count) {
-    CDlgSearchFile dialog(nullptr);
+    CDlgSearchFile dialog(mainWindow);
     if (mainWindow)
         dialog.SetMainWnd([mainWindow](const QString& folder, ZIDERO_IO_NAME& names) {
             return mainWindow->ReadIONamesFromFolder(folder, names);

@@ -43,7 +43,9 @@ std::unique_ptr<PrintTarget> RunSystemPrintDialog(QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    // The dialog's PDF printer: on a machine without a printer queue it is
+    // the only way to a paper copy.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     if (dialog.exec() != QDialog::Accepted) return nullptr;
     return std::make_unique<QPrinterTarget>(std::move(printer));

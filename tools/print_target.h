@@ -59,6 +59,6 @@ private:
 // Asks where to print; null when the operator does not accept.
 using PrintDialogStep = std::function<std::unique_ptr<PrintTarget>(QWidget* parent)>;
 
-// The system print dialog without selection, page range, current page and
-// print-to-file choices; copies and collation go to the printer.
+// The system print dialog without selection, page range and current page
+// choices, with its PDF printer; copies and collation go to the printer.
 std::unique_ptr<PrintTarget> RunSystemPrintDialog(QWidget* parent);

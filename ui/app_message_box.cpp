@@ -8,6 +8,7 @@
 
 #include "foundation/helpers/log.h"
 #include "ui/dlg_msg_tip.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ int ShowOnThisThread(const QString& text, UINT type) {
 
 int StandardYesNoCancel(const QString& text) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, placement::CurrentOwner());
     switch (box.exec()) {
         case QMessageBox::Yes:
             return IDYES;
@@ -41,7 +42,8 @@ int StandardYesNoCancel(const QString& text) {
 
 int ShowMessageBoxDefault(const QString& text, UINT type) {
     if (type == MB_YESNOCANCEL) return StandardYesNoCancel(text);
-    CDlgMsgTip box{static_cast<int>(type)};
+    // Owned by the window in front, so that it opens over it and stays there.
+    CDlgMsgTip box{static_cast<int>(type), placement::CurrentOwner()};
     box.SetTexts(text, QString());
     return box.DoModal();
 }

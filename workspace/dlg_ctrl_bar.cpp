@@ -133,9 +133,7 @@ CDlgCtrlBar::CDlgCtrlBar(QWidget* parent) : QWidget(parent), MessageReceiver(thi
         }
         return 0;
     });
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    rangeText_ = FormatSystemTime(now) + QStringLiteral("-23:59:59");
+    // No range until a recording is opened: today's date would read as one.
     InitControls();
     InitToolTips();
     LayoutControls();
@@ -289,18 +287,34 @@ void CDlgCtrlBar::LayoutControls() {
 
     // Button row, the groups parted by separators.
     clientRect_ = c;
-    int next = 6;
-    int separator = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        gui::MoveWindow(SlotWindow(slot), next, c.bottom - 32, 30, 30);
-        next += 32;
-        if (separator < 3 && slot == kSeparatorAfter[separator]) {
-            const int left = next - 2 + 2;  // the slot's right edge + 2
-            separatorRects_[separator] = RECT{left, c.bottom - 42, left + 3, c.bottom - 2};
-            next = left + 3 + 2;
+        const RECT place = SlotRect(slot, c);
+        gui::MoveWindow(SlotWindow(slot), place.left, place.top, place.right - place.left, place.bottom - place.top);
+    }
+    for (int separator = 0; separator < 3; ++separator) {
+        const int left = SlotRect(kSeparatorAfter[separator], c).right + 2;
+        separatorRects_[separator] = RECT{left, c.bottom - 42, left + 3, c.bottom - 2};
+    }
+}
+
+RECT CDlgCtrlBar::SlotRect(int slot, const RECT& client) {
+    // 30-pixel slots 2 apart; each separator takes 3 pixels and 2 on either side.
+    int left = 6;
+    int separator = 0;
+    for (int before = 0; before < slot; ++before) {
+        left += 32;
+        if (separator < 3 && before == kSeparatorAfter[separator]) {
+            left += 5;
             ++separator;
         }
     }
+    return RECT{left, client.bottom - 32, left + 30, client.bottom - 2};
+}
+
+int CDlgCtrlBar::SlotOf(int id) {
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (kRowSlots[slot] == id) return slot;
+    return -1;
 }
 
 void CDlgCtrlBar::resizeEvent(QResizeEvent* event) {
@@ -359,6 +373,15 @@ void CDlgCtrlBar::SetFileTime(const SYSTEMTIME& start, int totalSeconds) {
                                                .arg(end.wMinute, 2, 10, QLatin1Char('0'))
                                                .arg(end.wSecond, 2, 10, QLatin1Char('0'));
     clockText_ = FormatSystemTime(start);
+}
+
+void CDlgCtrlBar::ClearFileTime() {
+    totalSeconds_ = 0;
+    startTime_ = 0;
+    rangeText_.clear();
+    clockText_.clear();
+    positionText_ = QStringLiteral("00:00/00:00");
+    update(BarRectToQRect(timeTextRect_));
 }
 
 void CDlgCtrlBar::SetPlayTime(int seconds) {

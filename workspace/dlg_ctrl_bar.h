@@ -59,6 +59,8 @@ public:
     void SetSoundButtonState(bool on);
 
     void SetFileTime(const SYSTEMTIME& start, int totalSeconds);
+    // No recording: no range, no clock, the position at zero.
+    void ClearFileTime();
     void SetPlayTime(int seconds);
     void UpdateRateText();
     // Skipping is not offered: always 0.
@@ -86,6 +88,10 @@ public:
     CStaticProgress* VolumeBar() const { return volumeBar_; }
     // The window of a row slot 0..23: the buttons, then the lamps.
     QWidget* SlotWindow(int slot) const;
+    // Where row slot 0..23 lies in a bar of client rectangle `client`, and
+    // the slot of a button or lamp id (-1 for none).
+    static RECT SlotRect(int slot, const RECT& client);
+    static int SlotOf(int id);
 
     const RECT& TimeTextRect() const { return timeTextRect_; }
     const RECT& RateTextRect() const { return rateTextRect_; }

@@ -209,6 +209,8 @@ void CDlgVideo::keyPressEvent(QKeyEvent* event) {
 void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) {
     fileList_ = list;
     currentIndex_ = 0;
+    // The bar shows no range of a recording that is no longer listed.
+    if (fileList_.empty()) ctrlBar_->ClearFileTime();
 }
 
 void CDlgVideo::SetOpenParam(const PlayOpenParam& param) { player_.SetOpenParam(param); }
@@ -358,16 +360,15 @@ bool CDlgVideo::IsConverting() const { return tools_.isConverting && tools_.isCo
 void CDlgVideo::ShowPosition(int positionMs) {
     ctrlBar_->SeekBar()->SetPos(positionMs);
     ctrlBar_->SetPlayTime(positionMs / 1000);
+    if (CWndEvent* panel = host_ != nullptr ? host_->StatusPanel() : nullptr) {
+        SYSTEMTIME at{};
+        panel->SetDateTime(*SystemTimeAddSecondsFt(&at, fileInfo_.start, positionMs / 1000));
+    }
 }
 
 void CDlgVideo::OnTick() {
     if (!player_.IsOpen() || player_.IsPaused()) return;
-    const int t = player_.GetPlayTime();
-    ShowPosition(t);
-    if (CWndEvent* panel = host_ != nullptr ? host_->StatusPanel() : nullptr) {
-        SYSTEMTIME at{};
-        panel->SetDateTime(*SystemTimeAddSecondsFt(&at, fileInfo_.start, t / 1000));
-    }
+    ShowPosition(player_.GetPlayTime());
 }
 
 void CDlgVideo::OnFileEnd() {

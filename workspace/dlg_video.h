@@ -242,6 +242,9 @@ private:
     void UpdateRateAfterChange(int operationCode);
     void SeekTo(int positionMs, bool writeRow);
     void ShowPosition(int positionMs);
+    // The channel's picture on screen as the engine writes it (JPEG bytes);
+    // empty when it cannot be taken.
+    std::string CapturePicture(int channel);
     void StartSkipWorker(wall::SkipDirection direction);
     std::vector<std::wstring> CaptureReportPictures();
     // A new temporary bitmap path and whether the picture was written there.

@@ -4,12 +4,15 @@
 #include "workspace/dlg_video.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 
 #include "app/operation_code.h"
 #include "app/operation_log.h"
 #include "app/setting.h"
 #include "foundation/helpers/log.h"
+#include "foundation/helpers/temp_files.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/clock.h"
 #include "platform/gui/window_helpers.h"
 #include "ui/static_progress.h"
@@ -236,8 +239,12 @@ void CDlgVideo::OnVolume() {
 
 void CDlgVideo::SeekTo(int positionMs, bool writeRow) {
     player_.SetPlayTime(positionMs);
+    // The texts follow at once: while paused no tick or played frame would
+    // move them.
+    ShowPosition(positionMs);
     // The curves key their points by the second of the day.
     if (host_ != nullptr) host_->TrimTelemetryAfter((SecondOfDay(fileInfo_.start) + positionMs / 1000) % kSecondsPerDay);
+    if (host_ != nullptr && player_.IsPaused()) host_->ShowPositionAt(player_, positionMs);
     if (writeRow) WriteRow(kOpSeek, false);
 }
 
@@ -270,6 +277,7 @@ void CDlgVideo::JumpToTimeOfDay() {
             player_.SetPlayTime((target - start) * 1000);
             ShowPosition(player_.GetPlayTime());
             if (host_ != nullptr) host_->TrimTelemetryAfter(target);
+            if (host_ != nullptr && player_.IsPaused()) host_->ShowPositionAt(player_, player_.GetPlayTime());
             WriteRow(kOpSeek, false);
             return;
         }
@@ -294,16 +302,29 @@ void CDlgVideo::Snapshot() {
     if (!player_.IsOpen()) return;
     const int channel = GetSoundChannel();
     if (channel >= EntryChannelCount()) return;
+    // The picture on screen at the click: playback runs on under the dialog.
+    const std::string picture = CapturePicture(channel);
     SYSTEMTIME now{};
     GetLocalTime(&now);
     const QString proposed = QDir(CSetting::GetInstance()->GetOutputPath()).filePath(wall::SnapshotFileName(now, channel));
     const QString path = QFileDialog::getSaveFileName(this, QString(), proposed, QStringLiteral("JPG File(*.jpg)"),
                                                       nullptr, QFileDialog::DontUseNativeDialog);
     if (path.isEmpty()) return;
-    if (!player_.CaptureBMP(channel, path)) {
+    if (picture.empty() || !core::ReplaceFileAtomically(path.toStdString(), picture)) {
         CLog::Write(CLog::GetInstance(), 2, "CDlgVideo::Snapshot: channel %d not written to %s", channel,
                     path.toUtf8().constData());
     }
+}
+
+std::string CDlgVideo::CapturePicture(int channel) {
+    const QString scratch = QString::fromStdWString(MakeTempFilePath(L"snapshot", L".jpg"));
+    std::string bytes;
+    if (!scratch.isEmpty() && player_.CaptureBMP(channel, scratch)) {
+        QFile file(scratch);
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll().toStdString();
+    }
+    if (!scratch.isEmpty()) QFile::remove(scratch);
+    return bytes;
 }
 
 void CDlgVideo::ShowConvert() {

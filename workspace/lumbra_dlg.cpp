@@ -1,6 +1,7 @@
 #include "workspace/lumbra_dlg.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -174,7 +175,19 @@ void CLumbraDlg::SetStartPaths(const QString& file, const QString&) { startFile_
 
 int CLumbraDlg::RunModal() {
     OnInitDialog();
-    const int result = exec();
+    // The main window runs its own loop without being modal: a modal window
+    // without an owner would shut out every window the program shows
+    // without a parent chain to it and, under a window manager, stay above
+    // the report's notes page.
+    QEventLoop loop;
+    int result = 0;
+    const QMetaObject::Connection ended = connect(this, &QDialog::finished, &loop, [&](int code) {
+        result = code;
+        loop.quit();
+    });
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    disconnect(ended);
     OnDestroy();
     return result;
 }

@@ -1,5 +1,5 @@
 // The player's main window: a borderless dialog that the application runs
-// modally. It holds the top bar and three pages of which one shows at a time
+// in a loop of its own. It holds the top bar and three pages of which one shows at a time
 // (file page, video page with the wall, log page), the busy window, the open
 // and thumbnail workers and the lists of what was found; the wall reaches it
 // through VideoWallHost, the application through IMainWindow. Closing asks
@@ -33,6 +33,7 @@
 #include "workspace/drive_copy_job.h"
 #include "workspace/engine_data.h"
 #include "workspace/main_window_port.h"
+#include "workspace/open_failure.h"
 #include "workspace/open_result.h"
 #include "workspace/video_wall_host.h"
 
@@ -60,7 +61,8 @@ public:
     // ----- IMainWindow -----
     QWidget* Window() override { return this; }
     void SetStartPaths(const QString& file, const QString& folder) override;
-    // The initialisation steps, the modal loop, then OnDestroy.
+    // The initialisation steps, the window's own loop (the window shown, not
+    // modal, so that the windows it owns take input), then OnDestroy.
     int RunModal() override;
     void OnEscape() override;
     void OnKeyLeft() override;
@@ -70,6 +72,7 @@ public:
 
     // ----- VideoWallHost -----
     void ShowFirstPosition(CAVPlayer& player) override;
+    void ShowPositionAt(CAVPlayer& player, int positionMs) override;
     void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) override;
     void ClearMapVehicle() override;
     void TrimTelemetryAfter(int secondOfDay) override;
@@ -152,6 +155,8 @@ private:
     // What both opens do before their worker starts: the seed lists, or none
     // when there is nothing to open (a missing path enables the search again).
     std::optional<OpenResult> PrepareOpen(const QString& path, const QString& folder, int flag);
+    // Tells the operator which path showed no recording and why.
+    void ReportOpenFailure(OpenFailure failure);
     void CreatePages();
     // The five curve windows of the video page.
     void ClearCurves();
@@ -201,6 +206,11 @@ private:
     int currentPage_ = -1;
     QString folder_;
     int openFlag_ = 1;
+    // The path of the latest open and whether it is a folder, for the
+    // message when it finds no recording.
+    QString openPath_;
+    bool openIsFolder_ = false;
+    bool openFailureShown_ = false;
     QString startFile_;
     QString currentFile_;
     int mapTimer_ = 0;

@@ -29,7 +29,7 @@ void CLumbraDlg::OnDriveCopy(const QString& drive) {
     OpenRecordFolder(drive, 1, found, nullptr);
     usbList_ = AlarmSlotsOf(found.allFiles);
     if (usbList_.empty()) return;
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, QString::fromUtf8("选择目标文件路径"));
+    const QString chosen = QFileDialog::getExistingDirectory(this, QString::fromUtf8("选择目标文件路径"));
     if (chosen.isEmpty()) return;
     const QString target = chosen.endsWith('/') ? chosen : chosen + '/';
     const DriveCopyPlan plan = MakeDriveCopyPlan(usbList_, target.toStdString());
@@ -45,7 +45,7 @@ void CLumbraDlg::OnDriveCopy(const QString& drive) {
 DriveCopyJob::Outcome CLumbraDlg::RunDriveCopy(const std::vector<DriveCopyPair>& pairs) {
     driveCopy_ = std::make_unique<DriveCopyJob>();
     DriveCopyJob& job = *driveCopy_;
-    QProgressDialog progress;
+    QProgressDialog progress(this);
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);

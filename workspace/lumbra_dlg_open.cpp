@@ -8,10 +8,12 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 #include "app/operation_code.h"
 #include "app/operation_log.h"
 #include "app/setting.h"
+#include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
 #include "ui/wnd_event.h"
 #include "workspace/dlg_loading.h"
@@ -67,8 +69,15 @@ void CLumbraDlg::RegisterOpenMessages() {
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_OPEN_DONE, [this, takeResult](AppMessage& m) {
-        if (takeResult(m))
-            ShowFileGroups(true);
+        if (!takeResult(m))
+            return LRESULT(0);
+        ShowFileGroups(true);
+        OpenFailure failure = OpenFailure::None;
+        {
+            CAutoLock lock(&listLock_);
+            failure = OpenFailureOf(lists_, openIsFolder_);
+        }
+        ReportOpenFailure(failure);
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_OPEN_FOLDER, [this](AppMessage& m) {
@@ -110,8 +119,11 @@ std::optional<OpenResult> CLumbraDlg::PrepareOpen(const QString& path, const QSt
     StopOpenWorker();
     if (path.isEmpty())
         return std::nullopt;
+    openPath_ = path;
+    openIsFolder_ = path == folder;
     if (!QFileInfo::exists(path)) {
         filePanel_.EnableSearch(true);
+        ReportOpenFailure(OpenFailure::NotFound);
         return std::nullopt;
     }
     filePanel_.EnableSearch(false);
@@ -122,6 +134,19 @@ std::optional<OpenResult> CLumbraDlg::PrepareOpen(const QString& path, const QSt
     CAutoLock lock(&listLock_);
     lists_ = OpenSeed(flag, lists_);
     return lists_;
+}
+
+void CLumbraDlg::ReportOpenFailure(OpenFailure failure) {
+    // One box at a time, from the event loop: the start request runs before
+    // the window shows, and the map's reopen of the start file may come
+    // while the box is open.
+    if (failure == OpenFailure::None || openFailureShown_)
+        return;
+    openFailureShown_ = true;
+    QTimer::singleShot(0, this, [this, message = OpenFailureMessage(failure, openPath_)] {
+        AppMessageBox(message, MB_OK | MB_ICONWARNING);
+        openFailureShown_ = false;
+    });
 }
 
 int CLumbraDlg::StartOpenFolder(const QString& path, int flag) {
@@ -229,7 +254,7 @@ void CLumbraDlg::OnOpenFolderCommand() {
 
 void CLumbraDlg::OnSelectFile() {
     const QString path = QFileDialog::getOpenFileName(
-        nullptr, QString(), QString(),
+        this, QString(), QString(),
         QStringLiteral("record file(*.avi);;record file(*.264);;record file(*.h264);;record file(*.grec);;"
                        "record file(*.*)"));
     if (!path.isEmpty())

@@ -140,6 +140,11 @@ void CLumbraDlg::ShowFirstPosition(CAVPlayer& player) {
     if (CWndEvent* panel = StatusPanel()) panel->SetNameTexts(longitude, latitude, QString::number(heading));
 }
 
+void CLumbraDlg::ShowPositionAt(CAVPlayer& player, int positionMs) {
+    ZIDERO_GPS_INFO gps{};
+    if (player.ReadFirstGPSInfo(positionMs, &gps)) HandleGps(gps);
+}
+
 void CLumbraDlg::OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) {
     if (!videoPage_->isVisible()) topBar_->OnVideoPage();
     Wall().GetTerminalInfo(&terminalInfo_);

@@ -18,6 +18,10 @@ public:
 
     // After a successful open: reads the first position and centres the map.
     virtual void ShowFirstPosition(CAVPlayer& player) = 0;
+    // After a seek: the fix found from `positionMs` on reaches the map, its
+    // tip and the status panel at once, since a paused player plays no frame
+    // that would bring it.
+    virtual void ShowPositionAt(CAVPlayer& player, int positionMs) = 0;
     // After a successful open, once the slot plays: shows the video page and
     // hands the file time to the curves and the status panel.
     virtual void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) = 0;

@@ -1,6 +1,7 @@
 #include "app/program/conversion_dialog_connection.h"
 
 #include "tools/dlg_convert.h"
+#include "ui/window_placement.h"
 #include "workspace/dlg_video.h"
 #include "workspace/lumbra_dlg.h"
 
@@ -9,7 +10,6 @@ CDlgConvert* ConnectConversionDialog(CLumbraDlg& mainWindow) {
     auto* dialog = new CDlgConvert(&wall);
     dialog->Create();
     dialog->hide();
-    dialog->move(wall.mapToGlobal(wall.rect().center()) - dialog->rect().center());
     dialog->SetMainWnd(&mainWindow, [&mainWindow] {
         PlayOpenParam param{};
         mainWindow.GetOpenParam(param);
@@ -17,6 +17,9 @@ CDlgConvert* ConnectConversionDialog(CLumbraDlg& mainWindow) {
     });
     VideoWallTools& tools = wall.Tools();
     tools.showConvert = [dialog](const RecordFileEntry& entry) {
+        // Centred where the wall stands now, not where it stood before the
+        // main window was shown; a place the operator dragged it to is kept.
+        if (!dialog->testAttribute(Qt::WA_Moved)) placement::CentreOnOwner(dialog);
         dialog->show();
         dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
         dialog->raise();

@@ -18,6 +18,7 @@
 #include "tools/run_report_page.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
+#include "ui/window_placement.h"
 #include "views/map_adapter.h"
 #include "views/player_telemetry_views.h"
 #include "workspace/dlg_panel_video.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     // Numbers in files never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    // Every window shown from here on opens on the screen, above its owner.
+    placement::InstallWindowKeeper();
 
     // Every manager exists before the start-up; they go at process exit,
     // after the application object.

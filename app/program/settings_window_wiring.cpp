@@ -9,6 +9,7 @@
 #include "app/dialogs/dlg_settings.h"
 #include "app/dialogs/dlg_video_param.h"
 #include "tools/dlg_file_relation.h"
+#include "ui/window_placement.h"
 #include "ui/message_box.h"
 #include "workspace/dlg_top.h"
 #include "workspace/dlg_video.h"
@@ -36,7 +37,7 @@ SettingsCalls MainWindowSettingsCalls(CLumbraDlg& mainWindow) {
     // The dialog lists the extensions of what the main window has found,
     // from copies of each group's first path.
     calls.runFileAssociation = [&mainWindow] {
-        CDlgFileRelation dialog(nullptr);
+        CDlgFileRelation dialog(placement::CurrentOwner());
         dialog.SetRecordingPaths([&mainWindow] {
             std::vector<std::string> paths;
             for (const RecordFileEntry& entry : mainWindow.AllFileEntries()) {

@@ -21,12 +21,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/player_run/player_process.h"
 #include "workspace/arrange_layout.h"
 #include "workspace/dlg_video.h"
 #include "workspace/main_window_layout.h"
 #include "workspace/video_page_layout.h"
 
 namespace {
+
+using playerrun::Fail;
+using playerrun::Pause;
+using playerrun::PrivateHome;
+using playerrun::ReadLogs;
+using playerrun::Step;
 
 // Bounds for a broken run only; nothing waits for a fixed time.
 constexpr int kPlayStartBoundMs = 60000;
@@ -39,23 +46,6 @@ constexpr int kPixelChangeLevel = 40;
 constexpr double kChangedShare = 0.002;
 // The wall's layout for four channels.
 constexpr int kFourChannelMode = 20;
-
-[[noreturn]] void Fail(const char* step, const QString& reason) {
-    std::fprintf(stderr, "player_demo_run: %s: %s\n", step, qPrintable(reason));
-    std::exit(1);
-}
-
-void Step(const char* step) { std::fprintf(stderr, "player_demo_run: %s\n", step); }
-
-// Waits while running the driver's own events, so that nothing sleeps blind.
-void Pause(int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
-        QThread::msleep(10);
-    }
-}
 
 QRect FromRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
@@ -93,16 +83,6 @@ bool CellChanged(const QImage& first, const QImage& now, const QRect& cell) {
     return changed >= kChangedShare * cell.width() * cell.height();
 }
 
-QString ReadLogs(const QString& folder) {
-    QString text;
-    for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
-        QFile log(file.filePath());
-        if (log.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(log.readAll());
-    }
-    return text;
-}
-
 // The operation codes of the log's rows, with their descriptions.
 std::vector<std::pair<int, QString>> OperationRows(const QString& database) {
     std::vector<std::pair<int, QString>> rows;
@@ -134,27 +114,14 @@ int main(int argc, char** argv) {
     // The driver grabs a real X screen, whatever the tests' platform is.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication application(argc, argv);
+    playerrun::SetDriverName("player_demo_run");
     const QString program = QString::fromLocal8Bit(argv[1]);
     const QString recording = QString::fromLocal8Bit(argv[2]);
     const QString output = QString::fromLocal8Bit(argv[3]);
 
     Step("private home");
     const QString home = output + "/player_demo_home";
-    QDir(home).removeRecursively();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* folder : {"config", "state", "cache", "data", "runtime"}) {
-        if (!QDir().mkpath(home + "/" + folder))
-            Fail("private home", "cannot make " + home + "/" + folder);
-        QFile::setPermissions(home + "/" + folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    environment.insert("HOME", home);
-    environment.insert("XDG_CONFIG_HOME", home + "/config");
-    environment.insert("XDG_STATE_HOME", home + "/state");
-    environment.insert("XDG_CACHE_HOME", home + "/cache");
-    environment.insert("XDG_DATA_HOME", home + "/data");
-    environment.insert("XDG_RUNTIME_DIR", home + "/runtime");
-    environment.insert("SDL_AUDIODRIVER", "dummy");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
+    const QProcessEnvironment environment = PrivateHome(home);
 
     Step("start");
     QProcess player;

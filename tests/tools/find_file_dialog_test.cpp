@@ -104,7 +104,8 @@ TEST_F(FindFileDialogTest, OkStoresTheTicksAndADemoDayRelabelsTheInputs) {
     const QString day = FindFileDemoDay();
     std::vector<QString> opened, relabelled;
     const bool shown = RunFindFile([&](CDlgSearchFile& dialog) {
-        EXPECT_EQ(dialog.parentWidget(), nullptr);
+        // Owned by the main window, so that it opens over it.
+        EXPECT_EQ(dialog.parentWidget(), window_.get());
         EXPECT_EQ(dialog.StartEdit()->dateTime().toString(CDlgSearchFile::kTimeFormat), "2024-02-10 00:00:01");
         EXPECT_EQ(dialog.EndEdit()->dateTime().toString(CDlgSearchFile::kTimeFormat), "2024-02-10 23:59:59");
         EXPECT_EQ(dialog.StartEdit()->displayFormat(), CDlgSearchFile::kTimeFormat);

@@ -57,7 +57,9 @@ TEST_F(ReportPageTest, ThePageShowsTheRequestItsPicturesAndTheNotes) {
 
     CDlgPrintNotes& notes = *page.NotesPage();
     EXPECT_TRUE(notes.isVisible());
-    EXPECT_EQ(notes.parentWidget(), nullptr);
+    // A window of its own, owned by the page.
+    EXPECT_EQ(notes.parentWidget(), &page);
+    EXPECT_TRUE(notes.isWindow());
     EXPECT_EQ(notes.m_strPicture, Picture(0));
     const QStringList lines = notes.m_editNotes->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 19);

@@ -218,7 +218,7 @@ TEST_F(ReportPageTest, TheReportPrintsAsTwoPdfPages) {
     EXPECT_TRUE(near(sheet.pixel(printedCentre), mapCentre));
 }
 
-TEST_F(ReportPageTest, TheSystemDialogOffersNoSelectionRangeCurrentPageOrFileAndRejectingPrintsNothing) {
+TEST_F(ReportPageTest, TheSystemDialogOffersItsPdfPrinterButNoSelectionRangeOrCurrentPageAndRejectingPrintsNothing) {
     CDlgGetPicture& page = OpenPage(MakeRequest());
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -228,7 +228,7 @@ TEST_F(ReportPageTest, TheSystemDialogOffersNoSelectionRangeCurrentPageOrFileAnd
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
         EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
-        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
         dialog->reject();
     });
     page.NotesPage()->m_btnPrint->click();

@@ -113,8 +113,7 @@ TEST_F(DlgCtrlBarTest, LaidOutToThePixelAtTwoWidths) {
 
 TEST_F(DlgCtrlBarTest, RateTimeAndRangeTexts) {
     EXPECT_EQ(bar_->PositionText(), "00:00/00:00");
-    EXPECT_TRUE(bar_->RangeText().endsWith("-23:59:59"));
-    EXPECT_EQ(bar_->RangeText().size(), 19 + 9);
+    EXPECT_EQ(bar_->RangeText(), "");
     EXPECT_EQ(bar_->ClockText(), "");
     EXPECT_EQ(bar_->RateText(), "1X");
 
@@ -152,6 +151,12 @@ TEST_F(DlgCtrlBarTest, RateTimeAndRangeTexts) {
     bar_->SetFileTime(start, 7200);
     bar_->SetPlayTime(3725);
     EXPECT_EQ(bar_->ClockText(), "2040-03-06 00:32:05");
+
+    // A list that empties takes the recording's texts away.
+    bar_->ClearFileTime();
+    EXPECT_EQ(bar_->RangeText(), "");
+    EXPECT_EQ(bar_->ClockText(), "");
+    EXPECT_EQ(bar_->PositionText(), "00:00/00:00");
 }
 
 TEST_F(DlgCtrlBarTest, PlayTimeRepaintsOnlyTheTimeText) {

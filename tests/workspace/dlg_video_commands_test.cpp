@@ -17,6 +17,7 @@
 #include "app/operation_code.h"
 #include "app/setting.h"
 #include "platform/core/folders.h"
+#include "foundation/helpers/temp_files.h"
 #include "tests/fixtures/media_streams/frame_number_pattern.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/support/test_home.h"
@@ -165,14 +166,24 @@ TEST_F(WallCommandTest, TheSeekBarFollowsTheClockWhilePlayingAndSeeksOnRelease) 
     }
     EXPECT_EQ(Host().trims, std::vector<int>{12 * 3600 + position / 1000});
 
-    // Paused, each step of a drag seeks.
+    // Paused, each step of a drag seeks, and the time texts, the status
+    // panel's time and the map's fix follow it though no tick comes.
     Wall().PlayPause();
     Settle();
+    EXPECT_TRUE(Host().positionsShown.empty());  // playing, the frames bring the fix
     QTest::mousePress(bar, Qt::LeftButton, {}, BarPoint(bar, 0.1));
     for (double at : {0.3, 0.6}) {
         EXPECT_EQ(RowsOf([&] { QTest::mouseMove(bar, BarPoint(bar, at)); }), std::vector<int>{kOpSeek});
+        const int seconds = bar->GetPos() / 1000;
         EXPECT_EQ(Wall().GetPlayTime(), bar->GetPos());
         EXPECT_EQ(CellFrame(0), FirstAtOrAfter(First(), 0, bar->GetPos()));
+        EXPECT_TRUE(Wall().CtrlBar()->PositionText().startsWith(QStringLiteral("00:00:%1/").arg(seconds, 2, 10, QChar('0'))))
+            << Wall().CtrlBar()->PositionText().toStdString();
+        const QString clock = QStringLiteral("12:00:%1").arg(seconds, 2, 10, QChar('0'));
+        EXPECT_EQ(Wall().CtrlBar()->ClockText(), "2016-03-07 " + clock);
+        EXPECT_EQ(Host().panel.CellText(1), clock);
+        ASSERT_FALSE(Host().positionsShown.empty());
+        EXPECT_EQ(Host().positionsShown.back(), bar->GetPos());
     }
     QTest::mouseRelease(bar, Qt::LeftButton, {}, BarPoint(bar, 0.6));
     Settle();
@@ -307,6 +318,37 @@ TEST_F(WallCommandTest, ASnapshotSavesThePausedPictureWhereTheUserSays) {
     EXPECT_EQ(RowsOf([&] { Wall().OnCtrlBarCommand(CDlgCtrlBar::kCapture); }), std::vector<int>{kOpSnapshot});
     EXPECT_EQ(saved, blocked + "/shot.jpg");
     EXPECT_FALSE(QFileInfo::exists(blocked + "/shot.jpg"));
+}
+
+TEST_F(WallCommandTest, ASnapshotTakesThePictureShownAtTheClickWhilePlaybackRunsUnderTheDialog) {
+    const QString folder = QString::fromStdString(testsupport::HomeRoot()) + "/running_snapshots";
+    QDir().mkpath(folder);
+    CSetting::GetInstance()->SetOutputPath(folder);
+    const int atClick = CellFrame(0);
+    int later = -1;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(folder + "/running.jpg");
+        // Playback runs on while the operator picks the name (the slot
+        // has a second left).
+        Advance(500);
+        later = CellFrame(0);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Wall().OnCtrlBarCommand(CDlgCtrlBar::kCapture);
+    EXPECT_GT(later, atClick);
+    EXPECT_EQ(ReadJpegPicture(workspacetest::ReadWholeFile((folder + "/running.jpg").toStdString())).number, atClick);
+    // Nothing of the picture stays behind in the scratch folder.
+    EXPECT_TRUE(QDir(QString::fromStdString(TempFolderPath())).entryList({"*.jpg"}, QDir::Files).isEmpty());
+
+    // Cancelled: no file anywhere.
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    Wall().OnCtrlBarCommand(CDlgCtrlBar::kCapture);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"running.jpg"});
+    EXPECT_TRUE(QDir(QString::fromStdString(TempFolderPath())).entryList({"*.jpg"}, QDir::Files).isEmpty());
 }
 
 TEST_F(WallCommandTest, TheReportGetsThePausedPicturesAndLines) {

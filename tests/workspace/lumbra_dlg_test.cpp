@@ -39,7 +39,9 @@
 #include "workspace/dlg_panel_video.h"
 #include "workspace/dlg_top.h"
 #include "workspace/dlg_video.h"
+#include "workspace/dlg_ctrl_bar.h"
 #include "workspace/lumbra_dlg.h"
+#include "workspace/open_failure.h"
 #include "workspace/player_messages.h"
 #include "workspace/workspace_views.h"
 
@@ -363,6 +365,53 @@ TEST_F(LumbraDlgTest, ADroppedFolderOpensAsAFolderAndADroppedFileAsItsSlot) {
     drop(DemoFile());
     ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 1 && window.Wall().IsOpen(); }));
     EXPECT_EQ(window.Wall().GetCurrentFileName(), DemoFile().toStdWString());
+}
+
+TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndTheBarShowsNoRange) {
+    CLumbraDlg& window = Make();
+    window.show();
+    const QString root = QString::fromStdString(testsupport::HomeRoot()) + "/bad_opens/";
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    QByteArray noise(64 * 1024, 0);
+    for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 2654435761u) >> 13);
+    ASSERT_TRUE(QDir().mkpath(root + "empty") && QDir().mkpath(root + "garbage") && QDir().mkpath(root + "noise"));
+    write(root + "noise/H20160305-100000P1N110.264", noise);
+    write(root + "garbage/H20160305-100000P1N110.264", noise);
+    write(root + "garbage/readme.txt", "no recording here");
+
+    struct Case {
+        QString path;
+        bool folder;
+        OpenFailure failure;
+    };
+    const Case cases[] = {
+        {root + "missing/H20160305-100000P1N110.264", false, OpenFailure::NotFound},
+        {root + "missing/", true, OpenFailure::NotFound},
+        {root + "noise/H20160305-100000P1N110.264", false, OpenFailure::Damaged},
+        {root + "empty/", true, OpenFailure::NoRecording},
+        {root + "garbage/", true, OpenFailure::NoRecording},
+    };
+    for (const Case& c : cases) {
+        ScopedMessageBoxAnswers answers({IDOK});
+        if (c.folder)
+            window.StartOpenFolder(c.path, 1);
+        else
+            window.OpenByFileName(c.path);
+        ASSERT_TRUE(PumpUntil([&] { return !answers.Questions().empty(); })) << c.path.toStdString();
+        const QString text = answers.Questions()[0].text;
+        EXPECT_TRUE(text.startsWith(CLanguage::GetString(OpenFailureText(c.failure)))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("\n" + c.path)) << text.toStdString();
+        EXPECT_EQ(answers.Questions()[0].type, MB_OK | MB_ICONWARNING);
+        EXPECT_TRUE(window.AllFileEntries().empty());
+        EXPECT_EQ(window.Wall().CtrlBar()->RangeText(), "") << c.path.toStdString();
+    }
+    // Every reason has a text of its own in the language file.
+    for (OpenFailure failure : {OpenFailure::NotFound, OpenFailure::NoRecording, OpenFailure::Damaged})
+        EXPECT_FALSE(CLanguage::GetString(OpenFailureText(failure)).isEmpty());
 }
 
 TEST_F(LumbraDlgTest, AMapLoadingOnTheThirdTickReopensTheCommandLineFileAndStopsTimerOne) {

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <algorithm>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
+#include "ui/static_progress.h"
 #include "ui/wnd_event.h"
 #include "ui/wnd_static_io.h"
 #include "workspace/dlg_ctrl_bar.h"
@@ -375,6 +377,33 @@ TEST_F(MainWindowTelemetryTest, APlayedDemoSlotFeedsTheViewsAndMarksItsEntry) {
     window.Wall().StopPlay();
     EXPECT_EQ(telemetry_.Count("DeleteVehicle"), 1);
     EXPECT_EQ(telemetry_.Count("DeleteTrack"), 1);
+}
+
+TEST_F(MainWindowTelemetryTest, APausedSeekBringsTheMapItsFixAndTheTimeTextsOfTheNewPlaceAtOnce) {
+    CLumbraDlg& window = Make();
+    window.show();
+    window.SetStartPaths(QString::fromStdString(workspacetest::DefaultDemoDay()) + "H20160305-100000P1N110.264", {});
+    window.OnInitDialog();
+    ASSERT_TRUE(PumpUntil([&] { return window.Wall().IsOpen() && !telemetry_.vehicles.empty(); }));
+    window.Wall().PlayPause();
+    ASSERT_TRUE(window.Wall().Player().IsPaused());
+    telemetry_.vehicles.clear();
+
+    CStaticProgress* bar = window.Wall().CtrlBar()->SeekBar();
+    const QPoint twoThirds(bar->width() * 2 / 3, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, twoThirds);
+    QTest::mouseMove(bar, twoThirds + QPoint(1, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, twoThirds + QPoint(1, 0));
+    ASSERT_TRUE(PumpUntil([&] { return window.Wall().GetPlayTime() > 30000 && !telemetry_.vehicles.empty(); }));
+    const int seconds = window.Wall().GetPlayTime() / 1000;
+    const QString clock = QStringLiteral("10:00:%1").arg(seconds, 2, 10, QChar('0'));
+    // No frame plays, yet the map's vehicle, its tip's time, the status
+    // panel and the bar all stand at the new place.
+    const SYSTEMTIME& at = telemetry_.vehicles.back().time;
+    EXPECT_EQ(QString::asprintf("%02d:%02d:%02d", at.wHour, at.wMinute, at.wSecond), clock);
+    EXPECT_EQ(telemetry_.panel.CellText(1), clock);
+    EXPECT_EQ(window.Wall().CtrlBar()->ClockText(), "2016-03-05 " + clock);
+    EXPECT_TRUE(window.Wall().Player().IsPaused());
 }
 
 TEST_F(MainWindowTelemetryTest, TheCalendarOpensAKnownDayAndTheLogPagePlaysItsMoment) {

@@ -30,6 +30,7 @@ public:
     RecordingHost() = default;
 
     void ShowFirstPosition(CAVPlayer& player) override;
+    void ShowPositionAt(CAVPlayer&, int positionMs) override { positionsShown.push_back(positionMs); }
     void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) override;
     void ClearMapVehicle() override { calls.push_back("ClearMapVehicle"); }
     void TrimTelemetryAfter(int secondOfDay) override { trims.push_back(secondOfDay); }
@@ -42,6 +43,7 @@ public:
 
     std::vector<std::string> calls;
     std::vector<int> trims;
+    std::vector<int> positionsShown;
     std::vector<int> pickerItems;
     std::vector<RecordFileEntry> allEntries;
     CWndEvent panel;

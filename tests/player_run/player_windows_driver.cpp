@@ -1,0 +1,469 @@
+// Opens every top-level window the program shows, on a real X server with no
+// window manager or under openbox, and checks each as a user meets it: its
+// frame lies inside the screen's available area, it is the topmost of the
+// program's windows, and a real X click (xdotool) on one of its buttons
+// reaches it: the window closes, or the window that button opens appears.
+// The report's Print reaches the print dialog, whose PDF printer writes a
+// two-page PDF (pdfinfo); the snapshot's Save writes a picture. Every
+// failure names its step.
+//
+// Four runs of the program: one on a recording that does not exist (the
+// message box that says so), one with the login required (the login
+// window), one without a recording (the file-association prompt), one on
+// the first demo recording (the report
+// with its notes page and the print dialog, the snapshot's file dialog, the
+// picture adjustment, the single and batch conversion dialogs, the settings
+// window with its map add-on, file-association and new-user dialogs, the
+// about box, the file page's file and folder dialogs).
+//
+// Usage: player_windows_driver <program> <recording> <output folder> none|openbox
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "app/user_mgr.h"
+#include "tests/player_run/player_process.h"
+#include "workspace/dlg_ctrl_bar.h"
+#include "workspace/dlg_video.h"
+#include "workspace/main_window_layout.h"
+#include "workspace/top_bar_layout.h"
+#include "workspace/video_page_layout.h"
+
+namespace {
+
+using playerrun::Fail;
+using playerrun::Pause;
+using playerrun::Step;
+
+// Bounds for a broken run only; nothing waits for a fixed time.
+constexpr int kToolBoundMs = 10000;
+constexpr int kWindowBoundMs = 20000;
+constexpr int kPlayStartBoundMs = 60000;
+constexpr int kPollMs = 100;
+constexpr int kSettleBoundMs = 5000;
+
+using WindowId = qulonglong;
+
+QString Run(const QString& program, const QStringList& arguments) {
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(kToolBoundMs)) Fail("x tools", program + " did not finish");
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+WindowId ParseId(const QString& text) { return text.trimmed().toULongLong(nullptr, 0); }
+
+// A window of the program as the X server has it.
+struct XWindow {
+    WindowId id = 0;
+    QRect client;
+    QMargins frame;  // what a window manager added around it
+    QRect Frame() const { return client.marginsAdded(frame); }
+    QPoint At(int x, int y) const { return client.topLeft() + QPoint(x, y); }
+};
+
+XWindow Describe(WindowId id) {
+    XWindow window;
+    window.id = id;
+    const QString info = Run("xwininfo", {"-id", QString::number(id)});
+    const auto field = [&](const char* name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QString("%1:\\s+(-?\\d+)").arg(QRegularExpression::escape(name))).match(info);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    };
+    window.client = QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"),
+                          field("Height"));
+    const QRegularExpressionMatch extents = QRegularExpression("= (\\d+), (\\d+), (\\d+), (\\d+)")
+                                                .match(Run("xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"}));
+    if (extents.hasMatch())
+        window.frame = QMargins(extents.captured(1).toInt(), extents.captured(3).toInt(), extents.captured(2).toInt(),
+                                extents.captured(4).toInt());
+    return window;
+}
+
+std::set<WindowId> VisibleWindows(qint64 pid) {
+    std::set<WindowId> ids;
+    for (const QString& line :
+         Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n'))
+        if (!line.trimmed().isEmpty()) ids.insert(ParseId(line));
+    return ids;
+}
+
+// The clients from the top down: the window manager's stacking list when
+// one runs, else the root's children.
+std::vector<WindowId> StackingTopDown() {
+    std::vector<WindowId> ids;
+    const QString managed = Run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+    const int hash = managed.indexOf('#');
+    if (hash >= 0) {
+        for (const QString& id : managed.mid(hash + 1).split(',')) ids.push_back(ParseId(id));
+        std::reverse(ids.begin(), ids.end());
+        return ids;
+    }
+    static const QRegularExpression child("^\\s+(0x[0-9a-f]+) ");
+    for (const QString& line : Run("xwininfo", {"-root", "-children"}).split('\n')) {
+        const QRegularExpressionMatch match = child.match(line);
+        if (match.hasMatch()) ids.push_back(ParseId(match.captured(1)));
+    }
+    return ids;
+}
+
+void Click(const QPoint& at) {
+    Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+// One run of the program with its windows.
+class PlayerRun {
+public:
+    // `prepare` runs once the private home exists, before the program starts.
+    PlayerRun(const QString& program, const QString& recording, const QString& home, const QRect& area,
+              const std::function<void()>& prepare = {})
+        : home_(home), area_(area) {
+        player_.setProcessEnvironment(playerrun::PrivateHome(home));
+        if (prepare) prepare();
+        player_.setProcessChannelMode(QProcess::ForwardedChannels);
+        player_.start(program, recording.isEmpty() ? QStringList() : QStringList{recording});
+        if (!player_.waitForStarted(kToolBoundMs)) Fail("start", "the program did not start: " + player_.errorString());
+    }
+
+    const QString& Home() const { return home_; }
+    const QRect& Area() const { return area_; }
+
+    // Waits until `count` windows that were not there before `action` show.
+    std::vector<XWindow> Opened(const char* step, int count, const std::function<void()>& action) {
+        const std::set<WindowId> before = VisibleWindows(player_.processId());
+        action();
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            std::vector<WindowId> fresh;
+            for (WindowId id : VisibleWindows(player_.processId()))
+                if (!before.count(id)) fresh.push_back(id);
+            if (int(fresh.size()) >= count) {
+                Pause(kPollMs * 5);  // let a window manager frame and stack it
+                std::vector<XWindow> windows;
+                for (WindowId id : fresh) windows.push_back(Describe(id));
+                return windows;
+            }
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs) Fail(step, QString("%1 of %2 windows opened").arg(fresh.size()).arg(count));
+            Pause(kPollMs);
+        }
+    }
+    XWindow OpenedOne(const char* step, const std::function<void()>& action) { return Opened(step, 1, action).front(); }
+
+    // The program's largest shown window.
+    XWindow Largest(const char* step) {
+        std::vector<XWindow> windows;
+        for (WindowId id : VisibleWindows(player_.processId())) windows.push_back(Describe(id));
+        if (windows.empty()) Fail(step, "no window shown");
+        return *std::max_element(windows.begin(), windows.end(), [](const XWindow& a, const XWindow& b) {
+            return a.client.width() * a.client.height() < b.client.width() * b.client.height();
+        });
+    }
+
+    // The frame inside the available area and the window above all others
+    // of the program but `above` (windows it opened itself).
+    void CheckPlaced(const char* step, XWindow& window, const std::set<WindowId>& above = {}) {
+        // A window manager frames a window after mapping it; the program
+        // then places it again.
+        QElapsedTimer timer;
+        timer.start();
+        while (!area_.contains(window.Frame()) && timer.elapsed() < kSettleBoundMs) {
+            Pause(kPollMs);
+            window = Describe(window.id);
+        }
+        if (!area_.contains(window.Frame()))
+            Fail(step, QString("frame %1,%2 %3x%4 leaves the available area %5x%6")
+                           .arg(window.Frame().x()).arg(window.Frame().y()).arg(window.Frame().width())
+                           .arg(window.Frame().height()).arg(area_.width()).arg(area_.height()));
+        const std::set<WindowId> mine = VisibleWindows(player_.processId());
+        for (WindowId id : StackingTopDown()) {
+            if (!mine.count(id) || above.count(id)) continue;
+            if (id != window.id) Fail(step, QString("window 0x%1 is above it").arg(id, 0, 16));
+            return;
+        }
+        Fail(step, "not in the stacking order");
+    }
+
+    void WaitClosed(const char* step, const std::vector<XWindow>& windows) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            const std::set<WindowId> shown = VisibleWindows(player_.processId());
+            if (std::none_of(windows.begin(), windows.end(), [&](const XWindow& w) { return shown.count(w.id); })) return;
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs) Fail(step, "the click did not close it");
+            Pause(kPollMs);
+        }
+    }
+
+    void WaitForLog(const char* step, const QString& line) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!playerrun::ReadLogs(home_ + "/state/CorvanePlayer/Log").contains(line)) {
+            Alive(step);
+            if (timer.elapsed() > kPlayStartBoundMs) Fail(step, "no \"" + line + "\" in the log");
+            Pause(kPollMs);
+        }
+    }
+
+    void Terminate(const char* step) {
+        player_.terminate();
+        if (!player_.waitForFinished(kWindowBoundMs)) {
+            player_.kill();
+            Fail(step, "the program did not end on SIGTERM");
+        }
+        if (player_.exitStatus() != QProcess::NormalExit || player_.exitCode() != 0)
+            Fail(step, QString("exit code %1").arg(player_.exitCode()));
+    }
+
+    void WaitEnded(const char* step) {
+        if (!player_.waitForFinished(kWindowBoundMs)) Fail(step, "the program did not end");
+        if (player_.exitStatus() != QProcess::NormalExit || player_.exitCode() != 0)
+            Fail(step, QString("exit code %1").arg(player_.exitCode()));
+    }
+
+private:
+    void Alive(const char* step) {
+        if (player_.state() == QProcess::NotRunning)
+            Fail(step, QString("the program ended with code %1").arg(player_.exitCode()));
+    }
+
+    QString home_;
+    QRect area_;
+    QProcess player_;
+};
+
+// The skinned popups close from the exit button of their title strip.
+QPoint PopupExit(const XWindow& w) { return w.At(w.client.width() - 16, 16); }
+
+// Opens a window with `open`, checks it and closes it with a click on
+// `button` (a point of the window).
+void OpenCheckAndClose(PlayerRun& run, const char* step, const std::function<void()>& open,
+                       const std::function<QPoint(const XWindow&)>& button) {
+    Step(step);
+    XWindow window = run.OpenedOne(step, open);
+    run.CheckPlaced(step, window);
+    Click(button(window));
+    run.WaitClosed(step, {window});
+}
+
+// Where the main window (filling the available area) shows its controls.
+class MainWindowPoints {
+public:
+    MainWindowPoints(const QRect& window, const QString& programFolder) : window_(window) {
+        const RECT client{0, 0, window.width(), window.height()};
+        const MainWindowPlacement main = MainWindowLayout(client, false);
+        const int pageButtonWidth = QImage(programFolder + "/Theme/Default/top_tag_btn_video.jpg").width();
+        top_ = TopBarLayout(RECT{0, 0, main.topBar.right - main.topBar.left, main.topBar.bottom - main.topBar.top},
+                            pageButtonWidth);
+        topOrigin_ = QPoint(main.topBar.left, main.topBar.top);
+        pageButtonWidth_ = pageButtonWidth;
+        const RECT& page = main.pages;
+        const VideoPagePlacement video =
+            VideoPageLayout(RECT{0, 0, page.right - page.left, page.bottom - page.top}, VideoPageOptions{});
+        const RECT& wall = video.wall;
+        const int wallHeight = wall.bottom - wall.top;
+        barOrigin_ = QPoint(page.left + wall.left + CDlgVideo::kBarInset,
+                            page.top + wall.top + wallHeight - CDlgVideo::kBarHeight - CDlgVideo::kBarBottomGap);
+        barClient_ = RECT{0, 0, wall.right - wall.left - 2 * CDlgVideo::kBarInset, CDlgVideo::kBarHeight};
+    }
+
+    QPoint BarButton(int id) const {
+        const RECT slot = CDlgCtrlBar::SlotRect(CDlgCtrlBar::SlotOf(id), barClient_);
+        return window_.topLeft() + barOrigin_ + QPoint((slot.left + slot.right) / 2, (slot.top + slot.bottom) / 2);
+    }
+    QPoint About() const { return Centre(top_.about); }
+    // The page row: file, video, log, then the settings button.
+    QPoint PageButton(int index) const {
+        const POINT at = top_.pageButtons[size_t(index)];
+        return window_.topLeft() + topOrigin_ + QPoint(at.x + pageButtonWidth_ / 2, at.y + 20);
+    }
+    // A point of the main window's client.
+    QPoint At(int x, int y) const { return window_.topLeft() + QPoint(x, y); }
+
+private:
+    QPoint Centre(const RECT& r) const {
+        return window_.topLeft() + topOrigin_ + QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    QRect window_;
+    TopBarPlacement top_;
+    QPoint topOrigin_;
+    int pageButtonWidth_ = 0;
+    QPoint barOrigin_;
+    RECT barClient_{};
+};
+
+int PdfPages(const QString& path) {
+    if (!QFileInfo::exists(path)) return 0;
+    const QRegularExpressionMatch pages = QRegularExpression("Pages:\\s+(\\d+)").match(Run("pdfinfo", {path}));
+    return pages.hasMatch() ? pages.captured(1).toInt() : 0;
+}
+
+void MissingRecordingRun(const QString& program, const QString& output, const QRect& area) {
+    Step("message box: start on a recording that does not exist");
+    const QString missing = output + "/no_such_folder/H20160305-100000P1N110.264";
+    PlayerRun run(program, missing, output + "/windows_home_missing", area);
+    // The main window and the box that names the path.
+    std::vector<XWindow> shown = run.Opened("message box", 2, [] {});
+    const auto box = std::min_element(shown.begin(), shown.end(), [](const XWindow& a, const XWindow& b) {
+        return a.client.width() * a.client.height() < b.client.width() * b.client.height();
+    });
+    run.CheckPlaced("message box", *box);
+    Click(PopupExit(*box));
+    run.WaitClosed("message box", {*box});
+    run.Terminate("message box: SIGTERM");
+}
+
+void AssociationPromptRun(const QString& program, const QString& output, const QRect& area) {
+    Step("association prompt: start without a recording, nothing associated");
+    PlayerRun run(program, QString(), output + "/windows_home_prompt", area);
+    OpenCheckAndClose(run, "association prompt", [] {}, PopupExit);
+    // Then the main window comes.
+    run.WaitForLog("association prompt: main window", "CLumbraApp: main window");
+    run.Terminate("association prompt: SIGTERM");
+}
+
+void LoginRun(const QString& program, const QString& recording, const QString& output, const QRect& area) {
+    Step("login window: start with the login required");
+    const QString home = output + "/windows_home_login";
+    PlayerRun run(program, recording, home, area, [&] {
+        // The program's own key store in the private home says so.
+        qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+        if (!CUserMgr::Instance().SetLoginRequired(true)) Fail("login window", "cannot require the login");
+    });
+    XWindow login = run.OpenedOne("login window", [] {});
+    run.CheckPlaced("login window", login);
+    // Cancel, beside OK under the password; cancelling ends the program.
+    Click(login.At(login.client.width() / 2 + 76, login.client.height() / 2 + 47));
+    run.WaitEnded("login window: cancel");
+}
+
+void DemoRun(const QString& program, const QString& recording, const QString& output, const QRect& area) {
+    Step("main window: start on the demo recording");
+    PlayerRun run(program, recording, output + "/windows_home_demo", area);
+    run.WaitForLog("main window", "CDlgVideo::PlayFileByIndex leave");
+    Pause(kPollMs * 5);  // the busy window goes once the slot plays
+    XWindow main = run.Largest("main window");
+    run.CheckPlaced("main window", main);
+    const MainWindowPoints points(main.client, QFileInfo(program).absolutePath());
+
+    Step("snapshot: the file dialog saves the picture");
+    XWindow save = run.OpenedOne("snapshot", [&] { Click(points.BarButton(CDlgCtrlBar::kCapture)); });
+    run.CheckPlaced("snapshot", save);
+    Click(save.At(save.client.width() - 51, save.client.height() - 54));  // Save
+    run.WaitClosed("snapshot", {save});
+    if (QDir(run.Home() + "/Player_Output").entryList({"*.jpg"}, QDir::Files).isEmpty())
+        Fail("snapshot", "no picture in " + run.Home() + "/Player_Output");
+
+    Step("report: the page and its notes page");
+    std::vector<XWindow> report =
+        run.Opened("report", 2, [&] { Click(points.BarButton(CDlgCtrlBar::kReport)); });
+    const bool notesFirst = report[0].client.left() > report[1].client.left();
+    XWindow& notes = report[notesFirst ? 0 : 1];
+    XWindow& page = report[notesFirst ? 1 : 0];
+    run.CheckPlaced("report: notes page", notes);
+    run.CheckPlaced("report: page", page, {notes.id});
+
+    Step("report: Print reaches the print dialog");
+    XWindow print = run.OpenedOne("print dialog", [&] {
+        Click(notes.At(notes.client.width() - 49, notes.client.height() - 13));
+    });
+    run.CheckPlaced("print dialog", print);
+    Step("report: the dialog's PDF printer writes both pages");
+    Click(print.At(print.client.width() - 138, print.client.height() - 24));  // Print
+    run.WaitClosed("print dialog", {print});
+    const QString pdf = run.Home() + "/print.pdf";
+    QElapsedTimer printing;
+    printing.start();
+    while (PdfPages(pdf) != 2) {
+        if (printing.elapsed() > kWindowBoundMs) Fail("print to PDF", QString("%1 has %2 pages").arg(pdf).arg(PdfPages(pdf)));
+        Pause(kPollMs);
+    }
+    Step("report: the notes page's exit closes the report");
+    Click(notes.At(notes.client.width() - 30, 10));
+    run.WaitClosed("report: exit", report);
+
+    OpenCheckAndClose(run, "picture adjustment", [&] { Click(points.BarButton(CDlgCtrlBar::kVideoAdjust)); },
+                      [](const XWindow& w) { return w.At(w.client.width() - 63, w.client.height() - 23); });
+    OpenCheckAndClose(run, "single conversion", [&] { Click(points.BarButton(CDlgCtrlBar::kConvert)); }, PopupExit);
+    OpenCheckAndClose(run, "batch conversion", [&] { Click(points.BarButton(CDlgCtrlBar::kConvertMany)); }, PopupExit);
+
+    Step("settings");
+    XWindow settings = run.OpenedOne("settings", [&] { Click(points.PageButton(3)); });
+    run.CheckPlaced("settings", settings);
+    OpenCheckAndClose(run, "settings: map add-on", [&] { Click(settings.At(413, 142)); }, PopupExit);
+    OpenCheckAndClose(run, "settings: file association", [&] { Click(settings.At(84, 545)); }, PopupExit);
+    Click(settings.At(114, 40));  // the user page
+    OpenCheckAndClose(run, "settings: new user", [&] { Click(settings.At(460, 633)); }, PopupExit);
+    Click(PopupExit(settings));
+    run.WaitClosed("settings", {settings});
+
+    OpenCheckAndClose(run, "about box", [&] { Click(points.About()); }, PopupExit);
+
+    // The file page's criteria: its two folder buttons at the top left.
+    Click(points.PageButton(0));
+    const auto fileDialogCancel = [](const XWindow& w) { return w.At(w.client.width() - 51, w.client.height() - 24); };
+    OpenCheckAndClose(run, "file page: select files", [&] { Click(points.At(84, 85)); }, fileDialogCancel);
+    OpenCheckAndClose(run, "file page: select folder", [&] { Click(points.At(245, 85)); }, fileDialogCancel);
+    run.Terminate("SIGTERM");
+}
+
+// Starts openbox and waits until it manages the screen.
+void StartWindowManager(QProcess& manager) {
+    Step("openbox");
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.start("openbox", {});
+    if (!manager.waitForStarted(kToolBoundMs)) Fail("openbox", "did not start: " + manager.errorString());
+    QElapsedTimer timer;
+    timer.start();
+    while (!Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) {
+        if (timer.elapsed() > kWindowBoundMs) Fail("openbox", "it never managed the screen");
+        Pause(kPollMs);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5 || (QString(argv[4]) != "none" && QString(argv[4]) != "openbox")) {
+        std::fprintf(stderr, "usage: player_windows_driver <program> <recording> <output folder> none|openbox\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication application(argc, argv);
+    playerrun::SetDriverName(argv[4] == QString("openbox") ? "player_windows_openbox" : "player_windows_bare");
+    const QString program = QString::fromLocal8Bit(argv[1]);
+    const QString recording = QString::fromLocal8Bit(argv[2]);
+    const QString output = QString::fromLocal8Bit(argv[3]) + "/" + argv[4];
+    QDir().mkpath(output);
+
+    QProcess manager;
+    if (QString(argv[4]) == "openbox") StartWindowManager(manager);
+    // Without panels the available area is the whole screen.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+
+    MissingRecordingRun(program, output, area);
+    LoginRun(program, recording, output, area);
+    AssociationPromptRun(program, output, area);
+    DemoRun(program, recording, output, area);
+
+    if (manager.state() != QProcess::NotRunning) {
+        manager.terminate();
+        manager.waitForFinished(kToolBoundMs);
+    }
+    Step("passed");
+    return 0;
+}
