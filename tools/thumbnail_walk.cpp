@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/setting.h"
+#include "foundation/drawing_helpers.h"
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/temp_files.h"
@@ -37,20 +39,17 @@ std::string WalkGrabFirstFrame(CAVPlayer& player, const RecordFileEntry& entry, 
     return path;
 }
 
-}  // namespace
 
-bool IsSoundOnlyPath(const char* path) {
-    const size_t length = strnlen(path, 260);
-    return length >= 4 && strncasecmp(path + length - 4, ".wav", 4) == 0;
-}
-
-bool RunThumbnailWalk(const ThumbnailWalkInput& input, CThreadBase& worker, const std::atomic<int>& shownPage,
-                      const std::function<void(PreviewEntryDone)>& finished) {
-    if (input.list == nullptr || input.list->empty()) return false;
+// Every slot's picture, made or found; true when some slot did not open.
+bool WalkSlots(const ThumbnailWalkInput& input, CThreadBase& worker, const std::atomic<int>& shownPage,
+               const std::function<void(PreviewEntryDone)>& finished) {
     std::vector<RecordFileEntry>& list = *input.list;
     CAVPlayer player;
     player.SetOpenParam(input.openParam);
     player.SetPromptStopEvent(worker.GetStopEvent());
+    // Each slot's open and close would write LAST_FILE through: the walk
+    // keeps it in memory and its caller saves it once.
+    player.DeferLastFile(true);
     bool failed = false;
     PreviewWalkOrder order(static_cast<int>(list.size()));
     for (int i = order.Next(shownPage.load()); i >= 0; i = order.Next(shownPage.load())) {
@@ -61,6 +60,7 @@ bool RunThumbnailWalk(const ThumbnailWalkInput& input, CThreadBase& worker, cons
             entry = list[static_cast<size_t>(i)];
         }
         entry.name[sizeof entry.name - 1] = '\0';
+        PreviewEntryDone done{i, {}, {}, {}};
         if (!WalkThumbnailExists(entry.name)) {
             bool opened = false;
             const std::string path = WalkGrabFirstFrame(player, entry, i, opened);
@@ -68,11 +68,36 @@ bool RunThumbnailWalk(const ThumbnailWalkInput& input, CThreadBase& worker, cons
             failed = failed || (!opened && !worker.GetStopEvent()->IsSet());
             if (opened && !path.empty()) {
                 std::memcpy(entry.name, path.c_str(), path.size() + 1);
-                CAutoLock lock(input.listLock);
-                std::memcpy(list[static_cast<size_t>(i)].name, entry.name, sizeof entry.name);
+                {
+                    CAutoLock lock(input.listLock);
+                    std::memcpy(list[static_cast<size_t>(i)].name, entry.name, sizeof entry.name);
+                }
+                // Read here, off the page's thread, while the file is fresh
+                // in the cache; other readers take the file.
+                const int page = shownPage.load();
+                if (i >= PreviewPaging::FirstEntry(page) && i < PreviewPaging::EndEntry(page, int(list.size())))
+                    done.picture = LoadBitmapFile(QString::fromStdString(path));
             }
         }
-        finished({i, QString::fromUtf8(entry.name), MakePreviewCaption(entry, 0)});
+        done.picturePath = QString::fromUtf8(entry.name);
+        done.caption = MakePreviewCaption(entry, 0);
+        finished(std::move(done));
     }
+    return failed;
+}
+
+}  // namespace
+
+bool IsSoundOnlyPath(const char* path) {
+    const size_t length = strnlen(path, 260);
+    return length >= 4 && strncasecmp(path + length - 4, ".wav", 4) == 0;
+}
+
+bool RunThumbnailWalk(const ThumbnailWalkInput& input, CThreadBase& worker, const std::atomic<int>& shownPage,
+                      const std::function<void(PreviewEntryDone)>& finished) {
+    if (input.list == nullptr || input.list->empty()) return false;
+    const bool failed = WalkSlots(input, worker, shownPage, finished);
+    // The player is gone: LAST_FILE as its last close left it, written once.
+    CSetting::GetInstance()->SaveLastFile();
     return failed;
 }

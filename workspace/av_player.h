@@ -50,6 +50,9 @@ public:
     // The stop event of the worker that uses this player (CThreadBase's);
     // null on the GUI thread.
     void SetPromptStopEvent(core::Event* stop) { promptStop_ = stop; }
+    // Open and Close keep LAST_FILE in memory only, for the owner to save
+    // once with CSetting::SaveLastFile after a run of opens.
+    void DeferLastFile(bool on) { deferLastFile_ = on; }
 
     // Opens one time slot: up to 16 channel files with their channel numbers
     // and the surfaces drawn into; mode 1 only reads for a first-frame
@@ -134,6 +137,7 @@ public:
 
 private:
     void ResetState();
+    void NoteLastFile(const QString& file);
 
     PlayOpenParam openParam_{};
     int handle_ = 0;
@@ -146,4 +150,5 @@ private:
     int soundChannel_ = -1;
     int reverse_ = 0;
     core::Event* promptStop_ = nullptr;
+    bool deferLastFile_ = false;
 };
