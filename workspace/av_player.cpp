@@ -194,6 +194,12 @@ BOOL CAVPlayer::GetFirstFrameBmp(const QString& path) {
     return field && AVPLAY_GetFirstFrameBmp(handle_, field->data()) == 0;
 }
 
+BOOL CAVPlayer::GetFirstFrameBmp(const QString& path, QImage& picture) {
+    if (!IsOpen()) return FALSE;
+    const std::optional<PathField> field = ToPathField(path);
+    return field && AVPLAY_GetFirstFrameBmpAndPicture(handle_, field->data(), &picture) == 0;
+}
+
 void CAVPlayer::AdjustedWnd() {
     if (IsOpen()) AVPLAY_AdjustedWnd(handle_);
 }

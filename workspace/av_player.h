@@ -101,6 +101,8 @@ public:
     // fit the engine's 260-byte field.
     BOOL CaptureBMP(int channel, const QString& path);
     BOOL GetFirstFrameBmp(const QString& path);
+    // The same, with the picture written handed back in `picture` too.
+    BOOL GetFirstFrameBmp(const QString& path, QImage& picture);
     void AdjustedWnd();
     void SetMirrorMode(int channel, int on);
     // In picture pixels; null for the whole picture.
