@@ -1,5 +1,6 @@
-// The file list filled with 100,000 groups, against the same list calls with
-// the same texts made beforehand (the baseline): what formatting the rows
+// The file list filled with 100,000 groups, against the list's row and cell
+// calls with the same texts made beforehand (the baseline), and against the
+// page's own one-insertion fill with those texts: what formatting the rows
 // adds to filling the list.
 #include <benchmark/benchmark.h>
 
@@ -71,5 +72,28 @@ void BM_ListFillTexts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ListFillTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ListAppendTexts(benchmark::State& state) {
+    const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
+    FileListRowFormatter formatter(FileListTexts::Current());
+    std::vector<std::array<QString, 7>> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileListCells cells = formatter.Format(entries[i], int(i));
+        for (size_t column = 0; column < cells.size(); ++column) rows[i][column] = *cells[column];
+    }
+    FileListTools tools;
+    CDlgFileList page(tools, {}, nullptr);
+    CXListCtrl& list = *page.List();
+    const auto fill = [&] {
+        list.DeleteAllItems();
+        list.AppendItems(int(rows.size()), [&](int i, std::vector<QString>& cells) {
+            cells.assign(rows[size_t(i)].begin(), rows[size_t(i)].end());
+        });
+    };
+    fill();
+    for (auto _ : state) fill();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ListAppendTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
