@@ -46,14 +46,20 @@ void BM_FileListFill(benchmark::State& state) {
 }
 BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_ListFillTexts(benchmark::State& state) {
-    const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
+// The rows' texts, made beforehand.
+std::vector<std::array<QString, 7>> PreformattedRows(int count) {
+    const std::vector<RecordFileEntry> entries = BenchEntries(count);
     FileListRowFormatter formatter(FileListTexts::Current());
     std::vector<std::array<QString, 7>> rows(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const FileListCells cells = formatter.Format(entries[i], int(i));
         for (size_t column = 0; column < cells.size(); ++column) rows[i][column] = *cells[column];
     }
+    return rows;
+}
+
+void BM_ListFillTexts(benchmark::State& state) {
+    const std::vector<std::array<QString, 7>> rows = PreformattedRows(int(state.range(0)));
     // The page's list with its columns, filled by the page's own calls.
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);
@@ -74,13 +80,7 @@ void BM_ListFillTexts(benchmark::State& state) {
 BENCHMARK(BM_ListFillTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ListAppendTexts(benchmark::State& state) {
-    const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
-    FileListRowFormatter formatter(FileListTexts::Current());
-    std::vector<std::array<QString, 7>> rows(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const FileListCells cells = formatter.Format(entries[i], int(i));
-        for (size_t column = 0; column < cells.size(); ++column) rows[i][column] = *cells[column];
-    }
+    const std::vector<std::array<QString, 7>> rows = PreformattedRows(int(state.range(0)));
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);
     CXListCtrl& list = *page.List();
