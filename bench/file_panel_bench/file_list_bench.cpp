@@ -58,41 +58,44 @@ std::vector<std::array<QString, 7>> PreformattedRows(int count) {
     return rows;
 }
 
-void BM_ListFillTexts(benchmark::State& state) {
-    const std::vector<std::array<QString, 7>> rows = PreformattedRows(int(state.range(0)));
-    // The page's list with its columns, filled by the page's own calls.
+// The page's list with its columns emptied and filled by `fill`, once before
+// the timing.
+template <typename Fill>
+void TimeListFill(benchmark::State& state, Fill fill) {
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);
     CXListCtrl& list = *page.List();
-    const auto fill = [&] {
+    const auto run = [&] {
         list.DeleteAllItems();
+        fill(list);
+    };
+    run();
+    for (auto _ : state) run();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Row by row and cell by cell.
+void BM_ListFillTexts(benchmark::State& state) {
+    const std::vector<std::array<QString, 7>> rows = PreformattedRows(int(state.range(0)));
+    TimeListFill(state, [&](CXListCtrl& list) {
         for (int i = 0, count = int(rows.size()); i < count; ++i) {
             const std::array<QString, 7>& cells = rows[size_t(i)];
             list.InsertItem(i, cells[0]);
             for (int column = 1; column < int(cells.size()); ++column)
                 list.SetItemText(i, column, cells[size_t(column)]);
         }
-    };
-    fill();
-    for (auto _ : state) fill();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    });
 }
 BENCHMARK(BM_ListFillTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// In one insertion, as the page fills.
 void BM_ListAppendTexts(benchmark::State& state) {
     const std::vector<std::array<QString, 7>> rows = PreformattedRows(int(state.range(0)));
-    FileListTools tools;
-    CDlgFileList page(tools, {}, nullptr);
-    CXListCtrl& list = *page.List();
-    const auto fill = [&] {
-        list.DeleteAllItems();
+    TimeListFill(state, [&](CXListCtrl& list) {
         list.AppendItems(int(rows.size()), [&](int i, std::vector<QString>& cells) {
             cells.assign(rows[size_t(i)].begin(), rows[size_t(i)].end());
         });
-    };
-    fill();
-    for (auto _ : state) fill();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    });
 }
 BENCHMARK(BM_ListAppendTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
 
