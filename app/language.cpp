@@ -1,15 +1,12 @@
 #include "app/language.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QFileInfo>
 
 #include "app/setting_keys.h"
 #include "foundation/xlib/number_parsing.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
+#include "platform/core/regular_file.h"
 
 CLanguage* CLanguage::s_instance = nullptr;
 
@@ -22,12 +19,7 @@ std::wstring WideText(const QString& text) { return text.toStdWString(); }
 
 // A folder opens on Linux, but holds no texts.
 bool CanOpenForReading(const QString& path) {
-    const int fd = open(path.toUtf8().constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool isFile = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    close(fd);
-    return isFile;
+    return core::OpensAsRegularFile(path.toUtf8().constData());
 }
 
 bool ReadText(const QString& file, LanguageTextId id, QString& out) {

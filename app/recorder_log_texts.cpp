@@ -1,6 +1,7 @@
 #include "app/recorder_log_texts.h"
 
 #include <array>
+#include <span>
 
 #include "app/language.h"
 #include "app/language_text_id.h"
@@ -20,19 +21,32 @@ constexpr std::array<KindText, 3> kKindTexts{{
 
 // Consecutive codes of one kind map onto consecutive texts from texts.first.
 struct CodeBand {
-    int kind;
     int firstCode;
     LanguageTextRange texts;
 };
 
-constexpr std::array<CodeBand, 6> kCodeBands{{
-    {1, 2001, LanguageTextRange{292001, 292024}},
-    {1, 2101, LanguageTextRange{293101, 293140}},
-    {2, 1001, LanguageTextRange{293001, 293008}},
-    {2, 1017, LanguageTextRange{293009, 293012}},
-    {2, 1101, LanguageTextRange{293013, 293026}},
-    {3, 3001, LanguageTextRange{291001, 291003}},
-}};
+constexpr CodeBand kOperationBands[] = {
+    {2001, LanguageTextRange{292001, 292024}},
+    {2101, LanguageTextRange{293101, 293140}},
+};
+constexpr CodeBand kAlarmBands[] = {
+    {1001, LanguageTextRange{293001, 293008}},
+    {1017, LanguageTextRange{293009, 293012}},
+    {1101, LanguageTextRange{293013, 293026}},
+};
+constexpr CodeBand kSystemBands[] = {
+    {3001, LanguageTextRange{291001, 291003}},
+};
+
+QString TextInBands(std::span<const CodeBand> bands, int code) {
+    for (const CodeBand& band : bands) {
+        if (code < band.firstCode) continue;
+        const int offset = code - band.firstCode;
+        if (offset <= band.texts.last - band.texts.first)
+            return CLanguage::GetString(band.texts.first + offset);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -43,11 +57,14 @@ QString GetLogKindText(int kind) {
 }
 
 QString GetLogCodeText(int kind, int code) {
-    for (const CodeBand& band : kCodeBands) {
-        if (band.kind != kind || code < band.firstCode) continue;
-        const int offset = code - band.firstCode;
-        if (offset <= band.texts.last - band.texts.first)
-            return CLanguage::GetString(band.texts.first + offset);
+    switch (kind) {
+        case 1: return GetLogCodeText1(code);
+        case 2: return GetLogCodeText2(code);
+        case 3: return GetLogCodeText3(code);
+        default: return {};
     }
-    return {};
 }
+
+QString GetLogCodeText1(int code) { return TextInBands(kOperationBands, code); }
+QString GetLogCodeText2(int code) { return TextInBands(kAlarmBands, code); }
+QString GetLogCodeText3(int code) { return TextInBands(kSystemBands, code); }

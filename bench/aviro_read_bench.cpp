@@ -4,10 +4,14 @@
 // against av_read_frame (goal: at least its frames per second), and opening
 // plus the first frame against avformat_open_input plus the first packet
 // (goal: at most twice its time), with the same recording unfinished
-// ("qel1") beside it. Everything is written below a temporary folder.
+// ("qel1") beside it, and the finished one followed by a 64 MiB zero tail as
+// a preallocating recorder leaves it (goal: under a second, and near the
+// "finished" baseline: the tail is not walked). Everything is written below
+// a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +42,7 @@ struct Module {
 Module g_module;
 std::string g_finished;
 std::string g_unfinished;
+std::string g_zeroTail;
 
 bool LoadModule() {
     g_module.library = core::DynamicLibrary::Open(core::ProgramFolder() + "avsrc_multi.so");
@@ -60,6 +65,16 @@ std::vector<uint8_t> Payload(size_t size, bool key, int number) {
     return bytes;
 }
 
+// A copy of `from` followed by 64 MiB of zeros.
+bool AppendZeroTail(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    out << in.rdbuf();
+    const std::vector<char> zeros(1 << 20, 0);
+    for (int i = 0; i < 64; ++i) out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    return static_cast<bool>(out.flush());
+}
+
 bool WriteRecordings(const std::string& folder) {
     avifixture::RecorderAviBuilder builder;
     builder.Head({}).FinishCode(1);
@@ -73,6 +88,8 @@ bool WriteRecordings(const std::string& folder) {
     g_finished = folder + "/I20160305-101500P1N110.avi";
     g_unfinished = folder + "/I20160305-101500P2N110.avi";
     if (!builder.Write(g_finished)) return false;
+    g_zeroTail = folder + "/I20160305-101500P3N110.avi";
+    if (!AppendZeroTail(g_finished, g_zeroTail)) return false;
     return builder.Unfinished().Write(g_unfinished);
 }
 
@@ -101,6 +118,7 @@ void ModuleOpenAndFirstFrame(benchmark::State& state, const std::string* path) {
 }
 BENCHMARK_CAPTURE(ModuleOpenAndFirstFrame, finished, &g_finished)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(ModuleOpenAndFirstFrame, unfinished, &g_unfinished)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(ModuleOpenAndFirstFrame, zero_tail_64MiB, &g_zeroTail)->Unit(benchmark::kMicrosecond);
 
 void LibavformatOpenAndFirstPacket(benchmark::State& state) {
     const AVInputFormat* avi = av_find_input_format("avi");

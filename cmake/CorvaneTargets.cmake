@@ -25,7 +25,7 @@ function(corvane_module target)
   add_library(${target} MODULE ${ARG_SOURCES})
   set_target_properties(${target} PROPERTIES PREFIX "")
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
-  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL ${CORVANE_LINK_NO_UNDEFINED})
 endfunction()
 
 # Where the test run's fixture "demo_day" writes the default demo day once.
@@ -82,7 +82,7 @@ endfunction()
 # corvane_add_fuzz(<name> LIBS ...)
 # fuzz/<name>.cpp defines LLVMFuzzerTestOneInput. A replay program runs it over
 # every file of fuzz/corpus/<name>/ as one CTest test; with CORVANE_LIBFUZZER
-# the same source is also linked with libFuzzer.
+# the same source is also linked with libFuzzer as <name>_fuzzer.
 function(corvane_add_fuzz name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   set(source ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
@@ -97,5 +97,6 @@ function(corvane_add_fuzz name)
     target_compile_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_options(${name}_fuzzer PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name}_fuzzer PRIVATE ${ARG_LIBS})
+    add_dependencies(fuzzers ${name}_fuzzer)
   endif()
 endfunction()

@@ -1,10 +1,13 @@
 #include "foundation/code_page.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/core/codec.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -115,10 +118,10 @@ int AnsiToUtf8Buf(const char* source, char* destination, int capacity) {
 
 bool HasUtf8Bom(const char* path) {
     if (!path) return false;
-    FILE* file = std::fopen(path, "rbe");
-    if (!file) return false;
+    const int fd = core::OpenRegularFile(path);
+    if (fd < 0) return false;
     unsigned char start[sizeof kUtf8Bom];
-    const size_t read = std::fread(start, 1, sizeof start, file);
-    std::fclose(file);
-    return read == sizeof start && std::memcmp(start, kUtf8Bom, sizeof start) == 0;
+    const ssize_t got = pread(fd, start, sizeof start, 0);
+    close(fd);
+    return got == static_cast<ssize_t>(sizeof start) && std::memcmp(start, kUtf8Bom, sizeof start) == 0;
 }

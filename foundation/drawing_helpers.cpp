@@ -313,6 +313,17 @@ QImage LoadBitmapFile(const QString& path) {
     return LoadBitmapInto(image, path) ? image.Image() : QImage();
 }
 
+BITMAP GetBitmapInfo(const QImage& bitmap) {
+    if (bitmap.isNull()) return BITMAP{};
+    return BITMAP{0,
+                  bitmap.width(),
+                  bitmap.height(),
+                  static_cast<LONG>(bitmap.bytesPerLine()),
+                  1,
+                  static_cast<WORD>(bitmap.depth()),
+                  bitmap.constBits()};
+}
+
 void DrawBitmapFile(gui::Dc& dc, const QString& path, const RECT& rect) {
     Bitmaps().Draw(dc, path, rect);
 }

@@ -89,4 +89,17 @@ void SetWindowLayeredAlpha(QWidget* window);
 // a null image and draws nothing. DrawBitmapFile keeps decoded files by path
 // and file time, so repainting with the same theme files decodes them once.
 QImage LoadBitmapFile(const QString& path);
+// The GDI record of a bitmap as it is held in memory (LoadBitmapFile holds
+// every file at 32 bits per pixel, whatever the file's depth). bmBits points
+// into `bitmap` and lives as long as it does. All zero for a null image.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    const void* bmBits;
+};
+BITMAP GetBitmapInfo(const QImage& bitmap);
 void DrawBitmapFile(gui::Dc& dc, const QString& path, const RECT& rect);

@@ -1,6 +1,7 @@
-// The parameter sets taken from a key frame as read, on arbitrary input:
-// nothing is read past the frame, and what comes out is whole units, each
-// after a start code, no more bytes than went in plus their start codes.
+// The parameter sets taken from a key frame as read, and whether a frame
+// holds a picture, on arbitrary input: nothing is read past the frame, and
+// what comes out is whole units, each after a start code, no more bytes than
+// went in plus their start codes.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -13,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (sets.size() > 2 * frame.size() + 8) std::abort();
     if (!sets.empty() && (sets.size() < 5 || sets[0] != 0 || sets[1] != 0 || sets[2] != 0 || sets[3] != 1))
         std::abort();
+    zentho::AnnexBPictureOf(frame.data(), frame.size());
     return 0;
 }

@@ -1,5 +1,5 @@
-// Sound frames as read, on arbitrary input: the recorders' G.726 blocks
-// split and decoded (rate told and rate taken from the blocks) and G.711
+// Sound frames as read, on arbitrary input: the packing of G.726 told, the
+// recorders' G.726 blocks split and decoded (rate told and rate taken from the blocks) and G.711
 // decoded. Nothing may be read past the frame, and no frame may give more
 // samples than its bytes can code.
 #include <cstdint>
@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(firstBlock <= payload.size());
 
     using zentho::AudioCoding;
+    // A frame's packing names no rate but one of G.726's.
+    const int packedRate = zentho::G726PackingOf({AudioCoding::G726, 8000, 1, 0}, frame.data(), frame.size()).bitRate;
+    Require(packedRate == 0 || zentho::G726BitRateOf(packedRate) == packedRate);
     const zentho::AudioFormat formats[] = {
         {AudioCoding::G726, 8000, 1, 0},
         {AudioCoding::G726, 8000, 1, 16000},

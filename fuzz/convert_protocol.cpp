@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int place = body[1];
         // Mapped memory is page-aligned; keep the image's words aligned too.
         std::vector<uint32_t> image((length - 2 + 3) / 4);
-        std::memcpy(image.data(), body + 2, length - 2);
+        if (!image.empty()) std::memcpy(image.data(), body + 2, length - 2);
         const auto arguments = ParseConverterArguments(FormatConverterArguments("/fuzz", places, place));
         if (!arguments) std::abort();
         auto* bytes = reinterpret_cast<uint8_t*>(image.data());

@@ -45,7 +45,8 @@ void Decipher(const uint8_t* data, size_t size) {
     std::vector<uint8_t> frame(data + 1 + taken, data + size);
     const std::vector<uint8_t> before = frame;
     const int result = AviDecryptKeyFrame(frame.data(), frame.size(), key.c_str());
-    Check(result == 0 || result == kAviDecryptBadKey);
+    // An empty frame has no bytes to hand over at all.
+    Check(result == 0 || result == kAviDecryptBadKey || (frame.data() == nullptr && result == kAviDecryptNoData));
     for (size_t i = 32; i < frame.size(); ++i) Check(frame[i] == before[i]);
     if (result != 0) Check(frame == before);
 }

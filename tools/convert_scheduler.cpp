@@ -14,6 +14,7 @@
 #include "outside/tarvikconvert/convert_reports.h"
 #include "outside/tarvikconvert/converter_arguments.h"
 #include "outside/zentho/include/output_names.h"
+#include "platform/core/atomic_file.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ void FillHeader(ConvertShmHeader& header, const BatchHeaderValues& values) {
     header.hue = values.hue;
     header.brightness = values.brightness;
     header.contrast = values.contrast;
+}
+
+// What a converter that died leaves beside its group's output: the engine's
+// partial file and its description's, and the hidden partial a module's
+// writer makes of the former. The output itself is never touched.
+void RemoveConverterLeftovers(const std::string& output) {
+    const std::string partial = TemporaryOutputPath(output);
+    unlink(partial.c_str());
+    core::RemoveTemporariesBeside(partial);
+    unlink(TemporaryOutputPath(DescriptionPathOf(output)).c_str());
 }
 
 }  // namespace
@@ -239,7 +250,7 @@ void ConvertScheduler::PollStatus(int n) {
             continue;
         }
         if (entry.child && entry.child->Reaped()) {
-            unlink(TemporaryOutputPath(snapshot_.groups[entry.group].task.output).c_str());
+            RemoveConverterLeftovers(snapshot_.groups[entry.group].task.output);
             EndPlace(place, 1, 1, true);
         }
     }
@@ -268,7 +279,7 @@ void ConvertScheduler::EndConverters() {
         // A killed converter may have written its partial file until the end.
         if (entry.child && entry.child->Reaped() && entry.group >= 0) {
             const int status = *entry.child->Status();
-            if (WIFSIGNALED(status)) unlink(TemporaryOutputPath(snapshot_.groups[entry.group].task.output).c_str());
+            if (WIFSIGNALED(status)) RemoveConverterLeftovers(snapshot_.groups[entry.group].task.output);
         }
         entry.child.reset();
         entry.group = -1;

@@ -27,6 +27,7 @@
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/grow_columns.h"
 #include "ui/wait_cursor.h"
 
 namespace {
@@ -224,6 +225,7 @@ void CDlgConvert::SetFile(const RecordFileEntry& entry) {
         soundChoice_->addItem(CLanguage::GetString(10004) + QStringLiteral(" %1").arg(entry_.channel[r] + 1),
                                entry_.channel[r]);
     }
+    GrowColumnsToContents(*list_);
     if (soundChoice_->count() > 0) soundChoice_->setCurrentIndex(0);
     recordingStart_ = entry_.start;
     const QDateTime start = PickerTimeOf(recordingStart_);

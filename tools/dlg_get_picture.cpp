@@ -19,6 +19,7 @@
 #include "tools/print_wnd.h"
 #include "tools/report_layout.h"
 #include "ui/cx_text_button.h"
+#include "ui/global_font.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/wait_cursor.h"
 #include "ui/wnd_event.h"
@@ -124,6 +125,10 @@ void CDlgGetPicture::OnInitDialog() {
         label->show();
     }
     m_btnCenter->SetImages();
+    // As wide as its caption needs, with the faces' margins.
+    constexpr int kCaptionMargin = 8;
+    const int captionWidth = QFontMetrics(CGlobalFont::GetNormalFont()).horizontalAdvance(CLanguage::GetString(11109));
+    m_btnCenter->resize(std::max(m_btnCenter->width(), captionWidth + 2 * kCaptionMargin), m_btnCenter->height());
     m_btnCenter->show();
 
     CreateNotesPage();

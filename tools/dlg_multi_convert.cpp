@@ -26,7 +26,9 @@
 #include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
+#include "ui/global_font.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/grow_columns.h"
 #include "ui/report_list_model.h"
 #include "ui/super_list.h"
 #include "ui/toolkit_messages.h"
@@ -171,9 +173,16 @@ void CDlgMultiConvert::CreateControls() {
         return dialog != nullptr ? dialog->GetCellKind(row, column) : int(kNoEditor);
     };
     list_->SetMessageTarget(Target());
-    for (size_t c = 0; c < kMultiConvertColumns.size(); ++c)
-        list_->InsertColumn(int(c), CLanguage::GetString(kMultiConvertColumns[c].header), 0,
-                            kMultiConvertColumns[c].width);
+    // A column is at least as wide as its heading with the header's margins
+    // and sort mark.
+    constexpr int kHeadingMargins = 18;
+    const QFontMetrics headingFont(CGlobalFont::GetNormalFont());
+    for (size_t c = 0; c < kMultiConvertColumns.size(); ++c) {
+        const QString heading = CLanguage::GetString(kMultiConvertColumns[c].header);
+        list_->InsertColumn(int(c), heading, 0,
+                            std::max(kMultiConvertColumns[c].width,
+                                     headingFont.horizontalAdvance(heading) + kHeadingMargins));
+    }
 
     auto* label = new QLabel(CLanguage::GetString(11054), this);
     SetDlgCtrlID(label, kOutputLabel);
@@ -245,6 +254,17 @@ void CDlgMultiConvert::FillRows() {
             list_->SetCheck(row, true);
         }
     }
+    FitColumnsToRows();
+}
+
+void CDlgMultiConvert::FitColumnsToRows() {
+    // Columns grow (never shrink) to show their rows' texts whole; the
+    // progress column also "100.00%", the longest progress text.
+    constexpr int kProgressColumn = 8;
+    constexpr int kCellMargins = 12;
+    GrowColumnsToContents(*list_);
+    const int progress = list_->fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) + kCellMargins;
+    list_->setColumnWidth(kProgressColumn, std::max(list_->columnWidth(kProgressColumn), progress));
 }
 
 void CDlgMultiConvert::BuildTaskContexts() {

@@ -139,6 +139,7 @@ private:
 
     void CreateControls();
     void FillRows();
+    void FitColumnsToRows();
     void BuildTaskContexts();
     void StartConvert();
     void StopConvert();

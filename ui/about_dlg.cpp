@@ -1,5 +1,7 @@
 #include "ui/about_dlg.h"
 
+#include <algorithm>
+
 #include <QPixmap>
 
 #include "app/custom_def.h"
@@ -56,6 +58,8 @@ int CAboutDlg::OnCreateEx() {
     notice_->setWordWrap(true);
     for (QLabel* label : {product_.get(), notice_.get()}) {
         label->setFont(CGlobalFont::GetNormalFont());
+        // Eight dialog units are less than the font's line: the line is kept whole.
+        label->resize(label->width(), std::max(label->height(), label->fontMetrics().height()));
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // Static texts stand on white, as the white area around them.
         QPalette white = label->palette();

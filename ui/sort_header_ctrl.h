@@ -3,6 +3,7 @@
 // (ascending) or down. Painted off-screen and copied in one go.
 #pragma once
 
+#include <QDataStream>
 #include <QHeaderView>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,13 @@ public:
     void SetSortArrow(int column, int ascending);
     int GetSortColumn() const { return sortColumn_; }
     int GetSortAscending() const { return sortAscending_; }
+
+    // Stores the number of header items and each item's width, or loads such
+    // a record: the widths are set only when the stored number equals the
+    // current one. The widths of another header are read past, so the archive
+    // stays in step; a record cut short or holding a negative width changes
+    // nothing.
+    void Serialize(QDataStream& archive, bool storing);
 
     // The style's height times the height factor (1.0).
     QSize sizeHint() const override;

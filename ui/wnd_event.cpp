@@ -1,5 +1,7 @@
 #include "ui/wnd_event.h"
 
+#include <QFontMetrics>
+
 #include <cstring>
 
 #include "app/language.h"
@@ -46,14 +48,12 @@ EventCellRects EventCellGeometry(const RECT& client, int cell) {
     const int c = cell % 4;
     const int r = cell / 4;
     EventCellRects rects{};
-    rects.label = RECT{5 + w * c, 10 + h * r, 5 + w * c + w / 3, 10 + h * (r + 1)};
-    rects.value.left = 5 + w * c + w / 3;
-    rects.value.top = rects.label.top;
-    rects.value.right = rects.value.left + w * 2 / 3;
-    rects.value.bottom = rects.label.bottom;
+    rects.label = RECT{5 + w * c, 10 + h * r, 5 + w * (c + 1), 10 + h * r + h / 2};
+    rects.value = RECT{rects.label.left, rects.label.bottom, rects.label.right, 10 + h * (r + 1)};
+    // The lamp stands centred under its label.
     const int side = rects.value.bottom - rects.value.top;
-    rects.lamp = RECT{rects.value.left + 2, rects.value.top + 2, rects.value.left + side - 2,
-                      rects.value.top + side - 2};
+    const int lampLeft = (rects.value.left + rects.value.right - side) / 2;
+    rects.lamp = RECT{lampLeft + 2, rects.value.top + 2, lampLeft + side - 2, rects.value.top + side - 2};
     return rects;
 }
 
@@ -167,7 +167,10 @@ void CWndEvent::paintEvent(QPaintEvent*) {
         const EventCellRects rects = EventCellGeometry(client, cell);
         dc.DrawText(CLanguage::GetString(kEventCellLabels[cell]), rects.label, gui::DT_CENTER | gui::DT_SINGLELINE);
         if (cell < 8) {
-            dc.DrawText(CellText(cell), rects.value, gui::DT_CENTER | gui::DT_SINGLELINE);
+            // Recordings' texts may be longer than a cell: they end in "…".
+            const QString value = QFontMetrics(dc.GetFont())
+                                      .elidedText(CellText(cell), Qt::ElideRight, rects.value.right - rects.value.left);
+            dc.DrawText(value, rects.value, gui::DT_CENTER | gui::DT_SINGLELINE);
             continue;
         }
         CCxImg& lamp = !IsLampLit(cell) ? black_ : cell < 12 ? red_ : green_;

@@ -19,7 +19,9 @@ struct EventCellRects {
     RECT lamp;
 };
 
-// Where cell n (0..15) lies in the client rectangle.
+// Where cell n (0..15) lies in the client rectangle: a grid of four by four,
+// each cell's label on its upper half and its value (or lamp) below, both the
+// cell's full width, so that a label is never cut to a third of the cell.
 EventCellRects EventCellGeometry(const RECT& client, int cell);
 
 class CWndEvent : public QWidget {

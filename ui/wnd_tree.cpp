@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 
 #include "app/language.h"
 #include "app/setting.h"
@@ -184,13 +183,10 @@ void CWndTree::DrawItem(gui::Dc& dc, int group, int index, const RECT& rect, con
     dc.DrawText(item.text, text, gui::DT_LEFT | gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_NOPREFIX);
 }
 
+// The widget's backing store already buffers the painting.
 void CWndTree::paintEvent(QPaintEvent*) {
-    QPixmap buffer(size());
-    {
-        gui::Dc dc(&buffer);
-        DrawItems(dc, {0, 0, width(), height()});
-    }
-    QPainter(this).drawPixmap(0, 0, buffer);
+    gui::Dc dc(this);
+    DrawItems(dc, {0, 0, width(), height()});
 }
 
 void CWndTree::mouseMoveEvent(QMouseEvent* event) {

@@ -85,11 +85,15 @@ BOOL CAVPlayer::Close() {
 BOOL CAVPlayer::Play() {
     if (!IsOpen()) return FALSE;
     const int status = AVPLAY_Play(handle_);
+    MarkPlayingForward();
+    return status == 0;
+}
+
+void CAVPlayer::MarkPlayingForward() {
     playing_ = 1;
     paused_ = 0;
     seekPending_ = 0;
     reverse_ = 0;
-    return status == 0;
 }
 
 BOOL CAVPlayer::Stop() {
@@ -141,12 +145,30 @@ BOOL CAVPlayer::SetPlayTime(int ms) { return IsOpen() && AVPLAY_SetPlayTime(hand
 
 BOOL CAVPlayer::SeekPlay(int ms) {
     if (!IsOpen()) return FALSE;
-    const bool moved = AVPLAY_SetPlayTime(handle_, ms) == 0;
-    // A seek that plays on leaves a pause behind.
-    if (paused_) AVPLAY_Pause(handle_, 0);
+    const int status = AVPLAY_SeekPlay(handle_, ms);
     paused_ = 0;
     seekPending_ = 1;
-    return moved;
+    return status == 0;
+}
+
+BOOL CAVPlayer::PlayIFore() {
+    if (!IsOpen()) return FALSE;
+    const int status = AVPLAY_PlayIFore(handle_);
+    MarkPlayingForward();
+    rate_ = AVPLAY_IFORE_RATE;
+    return status == 0;
+}
+
+BOOL CAVPlayer::PlayOneByOne() {
+    if (!IsOpen()) return FALSE;
+    paused_ = 1;
+    return AVPLAY_PlayOneByOne(handle_) == 0;
+}
+
+BOOL CAVPlayer::PlayFirstFrame() {
+    if (!IsOpen()) return FALSE;
+    paused_ = 1;
+    return AVPLAY_PlayFirstFrame(handle_) == 0;
 }
 
 int CAVPlayer::GetPlayTime() const { return IsOpen() ? AVPLAY_GetPlayTime(handle_) : 0; }
@@ -186,6 +208,12 @@ BOOL CAVPlayer::CaptureBMP(int channel, const QString& path) {
     if (!IsOpen()) return FALSE;
     const std::optional<PathField> field = ToPathField(path);
     return field && AVPLAY_CaptureBMP(handle_, channel, field->data()) == 0;
+}
+
+BOOL CAVPlayer::GetFrameBmp(int channel, const QString& path) {
+    if (!IsOpen()) return FALSE;
+    const std::optional<PathField> field = ToPathField(path);
+    return field && AVPLAY_GetFrameBmp(handle_, channel, field->data()) == 0;
 }
 
 BOOL CAVPlayer::GetFirstFrameBmp(const QString& path) {

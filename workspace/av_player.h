@@ -15,6 +15,9 @@
 //   open    PlayBack(0)                    open    reverse; not paused, no seek
 //   open    Pause(on)                      open    paused = on
 //   open    Stop                           open    ResetState
+//   open    PlayIFore                      open    as Play, at the key-frame rate
+//   open    PlayOneByOne / PlayFirstFrame  open    paused
+//   open    SeekPlay                       open    not paused; seek pending
 //   any     Faster / Slower                same    not paused; rate steps and wraps past ±8 to 0
 #pragma once
 
@@ -79,6 +82,11 @@ public:
     // Moves to `ms` and plays on from there: the seek stays pending until
     // the caller has seen it (ClearSeekFlag).
     BOOL SeekPlay(int ms);
+    // Forward play of key frames only, at the engine's rate for it.
+    BOOL PlayIFore();
+    // Paused on the next picture, or on the first one.
+    BOOL PlayOneByOne();
+    BOOL PlayFirstFrame();
     int GetPlayTime() const;
     int GetTotalTime() const;
 
@@ -103,6 +111,8 @@ public:
     BOOL GetFirstFrameBmp(const QString& path);
     // The same, with the picture written handed back in `picture` too.
     BOOL GetFirstFrameBmp(const QString& path, QImage& picture);
+    // The channel's current picture, as CaptureBMP writes it.
+    BOOL GetFrameBmp(int channel, const QString& path);
     void AdjustedWnd();
     void SetMirrorMode(int channel, int on);
     // In picture pixels; null for the whole picture.
@@ -140,6 +150,8 @@ public:
 private:
     void ResetState();
     void NoteLastFile(const QString& file);
+    // Playing forward, not paused, no seek pending.
+    void MarkPlayingForward();
 
     PlayOpenParam openParam_{};
     int handle_ = 0;

@@ -115,6 +115,11 @@ RECT ChildRectInBar(const QWidget* window) {
 
 RECT OnePixelLower(const RECT& r) { return RECT{r.left, r.top + 1, r.right, r.bottom + 1}; }
 
+// The bar's edge pieces are this wide; texts keep this gap to them and to
+// each other.
+constexpr int kEdgeWidth = 5;
+constexpr int kTimeTextMargin = 3;
+
 // wtol of digits only; an empty text is 0.
 int TimeEditValue(const QLineEdit* edit) { return edit->text().left(32).toInt(); }
 
@@ -312,9 +317,9 @@ void CDlgCtrlBar::paintEvent(QPaintEvent*) {
 void CDlgCtrlBar::DrawBar(gui::Dc& dc) {
     const RECT& r = clientRect_;
     FillRectColor(dc, gui::ClientRect(this), RGB(255, 255, 255));
-    DrawBitmapFile(dc, BarFile("ctrl_bk_left.bmp"), RECT{r.left, r.top, r.left + 5, r.bottom});
-    DrawBitmapFile(dc, BarFile("ctrl_bk_right.bmp"), RECT{r.right - 5, r.top, r.right, r.bottom});
-    DrawBitmapFile(dc, BarFile("ctrl_bk_mid.bmp"), RECT{r.left + 5, r.top, r.right - 5, r.bottom});
+    DrawBitmapFile(dc, BarFile("ctrl_bk_left.bmp"), RECT{r.left, r.top, r.left + kEdgeWidth, r.bottom});
+    DrawBitmapFile(dc, BarFile("ctrl_bk_right.bmp"), RECT{r.right - kEdgeWidth, r.top, r.right, r.bottom});
+    DrawBitmapFile(dc, BarFile("ctrl_bk_mid.bmp"), RECT{r.left + kEdgeWidth, r.top, r.right - kEdgeWidth, r.bottom});
 
     const gui::DcState saved = dc.State();
     dc.SelectFont(CreateIconTitleFont(12, 400));
@@ -324,15 +329,22 @@ void CDlgCtrlBar::DrawBar(gui::Dc& dc) {
     for (const auto& [id, text] : kLabelTexts) {
         dc.DrawText(CLanguage::GetString(text), ChildRectInBar(labels_.at(id)), kLine);
     }
-    const RECT time = OnePixelLower(timeTextRect_);
+    RECT time = OnePixelLower(timeTextRect_);
+    // The position text ends clear of the bar's right edge piece, whose
+    // border line would cut its last digit.
+    time.right -= kEdgeWidth + kTimeTextMargin;
     if (!positionText_.isEmpty()) dc.DrawText(positionText_, time, kLine | gui::DT_RIGHT);
     if (!rangeText_.isEmpty()) dc.DrawText(rangeText_, time, kLine | gui::DT_LEFT);
     if (!clockText_.isEmpty()) {
         const int rangeWidth = rangeText_.isEmpty() ? 0 : dc.GetTextExtent(rangeText_).cx;
+        const int positionWidth = positionText_.isEmpty() ? 0 : dc.GetTextExtent(positionText_).cx;
         const int clockWidth = dc.GetTextExtent(clockText_).cx;
         const int left = std::max<int>(time.left + (time.right - time.left - clockWidth) / 2,
                                        time.left + rangeWidth + 5);
-        dc.DrawText(clockText_, RECT{left, time.top, time.right, time.bottom}, kLine | gui::DT_LEFT);
+        // On a narrow bar the clock would run into the position text: it is
+        // left out rather than drawn over it.
+        if (left + clockWidth + kTimeTextMargin <= time.right - positionWidth)
+            dc.DrawText(clockText_, RECT{left, time.top, time.right, time.bottom}, kLine | gui::DT_LEFT);
     }
     if (!rateText_.isEmpty()) dc.DrawText(rateText_, OnePixelLower(rateTextRect_), kLine);
     dc.RestoreState(saved);

@@ -10,6 +10,7 @@
 
 #include "foundation/helpers/log.h"
 #include "platform/core/file_operations.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ int DriveCopyJob::CopyOne(const DriveCopyPair& pair, const std::atomic<bool>& ca
         return 0;
     }
     DriveCopyFd source;
-    source.fd = open(pair.source.c_str(), O_RDONLY | O_CLOEXEC);
+    source.fd = core::OpenRegularFile(pair.source.c_str());
     if (source.fd < 0) {
         CLog::Write(CLog::GetInstance(), 1, "DriveCopyJob: cannot read %s: %s", pair.source.c_str(), strerror(errno));
         return -1;

@@ -3,10 +3,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 #include "foundation/helpers/debug_output.h"
 #include "platform/core/codec.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -72,6 +75,11 @@ bool CSqliteDB::OpenUtf8(const std::string& path) {
 bool CSqliteDB::OpenReadOnly(const std::string& path) {
     CAutoLock hold(&lock_);
     if (db_) return false;
+    // SQLite's own open would wait forever on a FIFO under the picked name.
+    if (!core::OpensAsRegularFile(path.c_str())) {
+        DebugPrintf("sqlite3: %s is not a readable regular file: %s", path.c_str(), strerror(errno));
+        return false;
+    }
     const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
     if (!db_) return false;
     if (result != SQLITE_OK) {

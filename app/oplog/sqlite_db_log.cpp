@@ -1,15 +1,30 @@
 // The operation-log table of CSqliteDB.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "app/oplog/sqlite_db.h"
 #include "foundation/helpers/debug_output.h"
 #include "foundation/helpers/file_helpers.h"
 #include "platform/core/codec.h"
 #include "platform/core/folders.h"
+#include "platform/core/owner_only.h"
 
 namespace {
 
 constexpr wchar_t kSelectAll[] = L"select * from userlog";
+
+// The log is the owner's alone. SQLite makes its journal, WAL and shared
+// memory files with the database's mode, so the database is made 0600
+// before SQLite sees it; files an older run left wider are narrowed.
+void KeepDatabaseOwnerOnly(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        core::NarrowToOwnerOnly(fd);
+        close(fd);
+    }
+    for (const char* companion : {"-wal", "-shm", "-journal"}) core::NarrowToOwnerOnly(path + companion);
+}
 
 }  // namespace
 
@@ -28,7 +43,8 @@ bool CSqliteDB::OpenDefault() {
     // An existing database is kept whatever its dates or content: the log
     // is an audit trail, and a file SQLite cannot read only makes the
     // statements below fail.
-    core::MakeFolders(folder, 0700);
+    core::MakePrivateFolders(folder);
+    KeepDatabaseOwnerOnly(path);
     if (!Open(core::DecodeText(CP_UTF8, path))) {
         DebugPrintf("sqlite3: OpenDB() failed: %s", path.c_str());
         return false;

@@ -15,6 +15,7 @@
 #include "app/start_arguments.h"
 #include "app/user_mgr.h"
 #include "foundation/helpers/log.h"
+#include "foundation/helpers/temp_files.h"
 #include "foundation/shell_helpers.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/single_instance_lock.h"
@@ -59,6 +60,9 @@ bool CLumbraApp::InitInstance(const QStringList& arguments) {
     // Only reported: a second start runs like the first.
     const core::SingleInstanceLock instanceLock("gPlayer_C60D1D93-DC72-4C6D-9B2C-AB50A5CF9886");
     CLog::Write(CLog::GetInstance(), 2, "CLumbraApp: instance lock %s", LockStateText(instanceLock.state()));
+    // Pictures a killed run left in the scratch folder; while another
+    // instance runs they may be its own.
+    if (instanceLock.held()) DeleteTempBitmaps();
 
     CCustomDef::GetInstance()->Load();
     InitPlayEngine();

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -30,23 +31,19 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(path.c_str());
     if (fd < 0) return std::nullopt;
-    struct stat st {};
-    std::optional<std::string> bytes;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.emplace();
-        char chunk[4096];
-        while (bytes && bytes->size() < limit) {
-            const size_t want = std::min(sizeof chunk, limit - bytes->size());
-            const ssize_t got = read(fd, chunk, want);
-            if (got == 0) break;
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0)
-                bytes.reset();
-            else
-                bytes->append(chunk, static_cast<size_t>(got));
-        }
+    std::optional<std::string> bytes(std::in_place);
+    char chunk[4096];
+    while (bytes && bytes->size() < limit) {
+        const size_t want = std::min(sizeof chunk, limit - bytes->size());
+        const ssize_t got = read(fd, chunk, want);
+        if (got == 0) break;
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            bytes.reset();
+        else
+            bytes->append(chunk, static_cast<size_t>(got));
     }
     close(fd);
     return bytes;

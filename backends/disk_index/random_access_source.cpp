@@ -1,13 +1,13 @@
 #include "backends/disk_index/random_access_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ public:
     uint64_t Size() const override { return bytes_.size(); }
 
     size_t ReadAt(uint64_t offset, void* out, size_t size) override {
-        if (offset >= bytes_.size()) return 0;
+        // An empty request may come with no buffer at all (an empty table's data()).
+        if (size == 0 || offset >= bytes_.size()) return 0;
         const size_t count = static_cast<size_t>(std::min<uint64_t>(size, bytes_.size() - offset));
         std::memcpy(out, bytes_.data() + offset, count);
         return count;
@@ -57,14 +58,10 @@ private:
 }  // namespace
 
 std::unique_ptr<RandomAccessSource> RandomAccessSource::OpenFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = core::OpenRegularFile(path.c_str(), &size);
     if (fd < 0) return nullptr;
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return nullptr;
-    }
-    return std::make_unique<FileSource>(fd, static_cast<uint64_t>(status.st_size));
+    return std::make_unique<FileSource>(fd, size);
 }
 
 std::unique_ptr<RandomAccessSource> RandomAccessSource::FromBytes(std::vector<uint8_t> bytes) {

@@ -169,6 +169,7 @@ uint32_t CRecVideoIndex::ReadRows(uint32_t tableOffset, uint32_t rowSize, uint32
     const uint64_t size = source_->Size();
     if (offset >= size) return 0;
     const uint32_t rowsThere = static_cast<uint32_t>(std::min<uint64_t>(rowCount, (size - offset) / rowSize));
+    if (rowsThere == 0) return 0;  // the table ends short of a whole row
     std::vector<uint8_t> bytes(size_t{rowsThere} * rowSize);
     const size_t got = source_->ReadAt(offset, bytes.data(), bytes.size());
     const uint32_t rows = static_cast<uint32_t>(got / rowSize);

@@ -15,6 +15,7 @@
 #include "foundation/helpers/time_helpers.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
+#include "platform/core/owner_only.h"
 #include "platform/core/profile.h"
 
 namespace {
@@ -112,9 +113,11 @@ int CLog::Open() {
     TrimFolderToSize(m_folder.c_str(), m_sizeLimitMegabytes);
     GetLocalTime(&m_startTime);
     MakeFileName();
-    MakeDirsA(m_folder.c_str());
-    const int fd = open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    // Logs may name files, folders and users: the owner's alone.
+    core::MakePrivateFolders(m_folder);
+    const int fd = open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) return 0;
+    core::NarrowToOwnerOnly(fd);
     // Linux lets anyone unlink an open file: the shared lock is what tells
     // the folder trim of every logger that this file is in use.
     struct stat info {};

@@ -5,6 +5,7 @@
 
 #include "platform/core/byte_reader.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ bool ParseParameterFile(std::span<const uint8_t> bytes, RecorderParameters& para
 }
 
 bool ReadParameterFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(path.c_str());
     if (fd < 0) return false;
     std::string bytes;
     const bool read = core::ReadToEnd(fd, bytes);

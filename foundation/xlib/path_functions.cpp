@@ -13,6 +13,7 @@
 #include "platform/core/fd_io.h"
 #include "platform/core/file_operations.h"
 #include "platform/core/folders.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ bool StoreUtc(xDateTime* out, const struct timespec& time, bool dropMilliseconds
 }
 
 bool ReadAll(const std::string& path, std::string& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = core::OpenRegularFile(path.c_str());
     if (fd < 0) return false;
     const bool ok = core::ReadToEnd(fd, bytes);
     close(fd);

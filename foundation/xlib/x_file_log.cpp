@@ -88,8 +88,9 @@ void xFileLog::Init(const std::wstring& folder, const std::wstring& name) {
         name_ = name;
         if (!FolderExists(folder_)) CreateFolderPath(folder_);
         // Every file of this logger is "<name>_<time>.txt", in any program's
-        // subfolder.
-        DeleteOldLogs(folder_, ChangeExtensionW(name_, L"") + L"_", kKeepDays);
+        // subfolder. Folders stay: this logger is about to write into one.
+        DeleteOldFiles(folder_, kKeepDays, L".txt", ChangeExtensionW(name_, L"") + L"_", true,
+                       false);
 
         const std::wstring path = MakeFileName();
         file_ = OpenFile(path, "a+e");
@@ -116,7 +117,7 @@ std::wstring xFileLog::MakeFileName() {
 
 void xFileLog::DeleteOldLogs(const std::wstring& folder, const std::wstring& namePart,
                              int32_t days) {
-    DeleteOldFiles(folder, days, L".txt", namePart, true, false);
+    DeleteOldFiles(folder, days, L".txt", namePart, true, true);
 }
 
 void xFileLog::SetContext(const char* function, const char* sourcePath, int line) {

@@ -37,7 +37,7 @@ public:
     // subfolder is created when missing.
     std::wstring MakeFileName();
     // DeleteOldFiles on `folder` for ".txt" files whose names hold
-    // `namePart`, subfolders included, keeping empty folders.
+    // `namePart`, subfolders included; folders that become empty are removed.
     static void DeleteOldLogs(const std::wstring& folder, const std::wstring& namePart,
                               int32_t days);
 

@@ -11,6 +11,7 @@
 #include "foundation/xlib/path_functions.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/clock.h"
+#include "platform/core/regular_file.h"
 #include "platform/core/virtual_memory.h"
 
 xMemoryStream::xMemoryStream(uint64_t initialSize, uint32_t unit)
@@ -201,7 +202,7 @@ uint8_t xMemoryStream::GetByte(bool advance) {
 
 bool xMemoryStream::LoadFromFile(const std::wstring& path) {
     if (!FileExists(path)) return false;
-    const int fd = open(LocalPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(LocalPath(path).c_str());
     if (fd < 0) return false;
     const off_t length = lseek(fd, 0, SEEK_END);
     bool loaded = false;

@@ -19,6 +19,7 @@
 #include "imaging/bitmap/tiff_reader.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/folders.h"
+#include "platform/core/regular_file.h"
 
 namespace pixmora {
 namespace {
@@ -78,14 +79,14 @@ void ToLuma(FileImage& image) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = core::OpenRegularFile(path.c_str(), &size);
     if (fd < 0)
         return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxImageFileBytes;
+    bool ok = size <= static_cast<uint64_t>(kMaxImageFileBytes);
     if (ok) {
         try {
-            bytes.resize(static_cast<size_t>(st.st_size));
+            bytes.resize(static_cast<size_t>(size));
         } catch (const std::bad_alloc&) {
             ok = false;
         }

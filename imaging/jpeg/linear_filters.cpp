@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "imaging/jpeg/avx2_clones.h"
+
 namespace imvex {
 namespace {
 
@@ -15,9 +17,9 @@ KernelStatus CheckFilter(const ConstPlane& src, const Plane& dst, const FilterKe
 
 // One tap over a row of sums: the loop the filters spend their time in, built
 // for AVX2 as well where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void AccumulateTap(int32_t* __restrict sums,
-                                                                      const uint8_t* __restrict in, int32_t weight,
-                                                                      int32_t count) {
+IMVEX_AVX2_CLONES void AccumulateTap(int32_t* __restrict sums,
+                                     const uint8_t* __restrict in, int32_t weight,
+                                     int32_t count) {
     for (int32_t x = 0; x < count; ++x) sums[x] += weight * in[x];
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "imaging/jpeg/avx2_clones.h"
 #include "imaging/jpeg/grey_shuffle_blend.h"
 
 namespace imvex {
@@ -59,9 +60,9 @@ void BlendAcrossFour(const uint8_t* row, const AcrossTaps& taps, uint32_t* out) 
 
 // Two rows blended across, combined down: the resize's widest loop, built for
 // AVX2 as well where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void BlendDown(const uint32_t* __restrict top,
-                                                                  const uint32_t* __restrict bottom, uint32_t wy,
-                                                                  uint8_t* __restrict out, size_t count) {
+IMVEX_AVX2_CLONES void BlendDown(const uint32_t* __restrict top,
+                                 const uint32_t* __restrict bottom, uint32_t wy,
+                                 uint8_t* __restrict out, size_t count) {
     for (size_t i = 0; i < count; ++i) out[i] = BlendRows(top[i], bottom[i], wy);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "imaging/jpeg/avx2_clones.h"
+
 namespace imvex {
 namespace {
 
@@ -25,8 +27,8 @@ uint32_t LoadWord(const uint8_t* at) {
 
 void StoreWord(uint8_t* at, uint32_t word) { std::memcpy(at, &word, 4); }
 
-__attribute__((target_clones("avx2", "default"))) void InverseToWords(const uint8_t* __restrict yccx,
-                                                                       uint8_t* __restrict out, int32_t width) {
+IMVEX_AVX2_CLONES void InverseToWords(const uint8_t* __restrict yccx,
+                                      uint8_t* __restrict out, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
         const uint32_t word = LoadWord(yccx + 4 * x);
         const int32_t y = static_cast<int32_t>(word & 0xFF);
@@ -52,8 +54,8 @@ void InverseToTriples(const uint8_t* yccx, uint8_t* out, int32_t width) {
 
 }  // namespace
 
-__attribute__((target_clones("avx2", "default"))) void BgrxToYccx(const uint8_t* __restrict bgrx,
-                                                                   uint8_t* __restrict yccx, int32_t width) {
+IMVEX_AVX2_CLONES void BgrxToYccx(const uint8_t* __restrict bgrx,
+                                  uint8_t* __restrict yccx, int32_t width) {
     for (int32_t x = 0; x < width; ++x) {
         const uint32_t word = LoadWord(bgrx + 4 * x);
         const int32_t b = static_cast<int32_t>(word & 0xFF);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include FT_OUTLINE_H
@@ -113,6 +114,8 @@ bool RasterEngine::DoOutput(const int32_t box[4], std::span<const uint8_t> comma
     const int64_t width = int64_t{box[2]} - box[0];
     const int64_t height = int64_t{box[3]} - box[1];
     if (width > kMaxSide || height > kMaxSide || width < 0 || height < 0) return false;
+    // The mask's y is the box's top edge negated, which the least int32 has not.
+    if (box[1] == std::numeric_limits<int32_t>::min()) return false;
     EngineOutline shape(box[0], box[3]);
     if (!shape.Decode(commands)) return false;
     EngineBitmap bitmap{box[0], -box[1], static_cast<int32_t>(width), static_cast<int32_t>(height), nullptr, 0};

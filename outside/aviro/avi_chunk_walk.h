@@ -1,6 +1,8 @@
 // The walk over a run of chunks: 8-byte headers, data padded to even
 // lengths, "LIST" chunks stepped into. Every step advances, and a chunk that
-// would pass the end of the run ends the walk (a file cut inside a chunk).
+// would pass the end of the run ends the walk (a file cut inside a chunk),
+// as does a zero header: recorders preallocate their files, and stepping
+// over a zero-filled tail 8 bytes at a time would take minutes.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,9 @@ inline bool ReadChunkHeader(int fd, uint64_t offset, ChunkHeader& header) {
     return true;
 }
 
+// No chunk has id 0 and size 0: it is the start of a zero-filled tail.
+inline bool IsZeroChunk(const ChunkHeader& header) { return header.id == 0 && header.size == 0; }
+
 // Calls visit(header, offset of the header) for every chunk of [begin, end)
 // that lies whole inside it; visit returns false to stop. Returns the offset
 // where the walk ended.
@@ -31,7 +36,7 @@ template <class Visit>
 uint64_t WalkChunks(int fd, uint64_t begin, uint64_t end, Visit&& visit) {
     uint64_t at = begin;
     ChunkHeader header;
-    while (at + 8 <= end && ReadChunkHeader(fd, at, header)) {
+    while (at + 8 <= end && ReadChunkHeader(fd, at, header) && !IsZeroChunk(header)) {
         if (header.id == kList) {
             if (at + 12 > end) break;
             at += 12;

@@ -47,7 +47,8 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
     aviro::ChunkHeader header;
     while (range < movies.size()) {
         const uint64_t end = std::min(movies[range].end, context_.fileSize);
-        if (at + 8 > end || !aviro::ReadChunkHeader(context_.fd, at, header)) {
+        // A zero header starts a preallocated tail: the movie list ends there.
+        if (at + 8 > end || !aviro::ReadChunkHeader(context_.fd, at, header) || aviro::IsZeroChunk(header)) {
             if (++range < movies.size()) at = movies[range].begin;
             continue;
         }

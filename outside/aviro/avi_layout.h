@@ -32,6 +32,8 @@ constexpr size_t kEntrySize = 16;
 constexpr size_t kPieceEntries = 4096;
 constexpr size_t kTimeChunkSize = 16;
 constexpr size_t kMaxAudioTracks = 8;
+// The audio format tag of the recorders' G.726.
+constexpr uint32_t kG726FormatTag = 69;
 
 // The largest file either side accepts, and the sizes written while a file
 // is being recorded.

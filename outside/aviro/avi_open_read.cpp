@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "outside/aviro/avi_file_io.h"
 #include "outside/aviro/avi_plain_index.h"
 #include "platform/core/byte_reader.h"
+#include "platform/core/regular_file.h"
 
 using namespace aviro;  // this file only
 
@@ -170,7 +170,7 @@ struct OpenTopLevel {
 bool WalkOpenTopLevel(AviContext& context, OpenTopLevel& top) {
     uint64_t at = 12;
     ChunkHeader header;
-    while (at + 8 <= context.fileSize && ReadChunkHeader(context.fd, at, header)) {
+    while (at + 8 <= context.fileSize && ReadChunkHeader(context.fd, at, header) && !IsZeroChunk(header)) {
         const uint64_t end = std::min(at + 8 + EvenSize(header.size), context.fileSize);
         if (header.id == kList || header.id == kRiff) {
             uint8_t type[4];
@@ -238,7 +238,7 @@ AviContext* AviOpenRead(const char* name, const AviOpenOptions& options) {
         AVIRO_FAIL(kAviErrOpen);
         return nullptr;
     }
-    const int fd = open(name, O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(name);
     if (fd < 0) {
         AVIRO_FAIL(kAviErrOpen);
         return nullptr;

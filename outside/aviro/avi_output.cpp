@@ -35,6 +35,20 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 void Put64(std::vector<uint8_t>& out, uint64_t value) {
     for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
+// The bytes of the 4-byte heads (00 01 n 00, n 16-bit words follow) when an
+// audio chunk is the recorders' G.726 blocks and nothing else; else 0.
+uint64_t RecorderBlockHeadBytes(const uint8_t* data, uint32_t size) {
+    constexpr uint32_t kHead = 4;
+    uint64_t heads = 0;
+    uint32_t at = 0;
+    while (size - at >= kHead && data[at] == 0x00 && data[at + 1] == 0x01 && data[at + 3] == 0x00 &&
+           size - at - kHead >= 2u * data[at + 2]) {
+        at += kHead + 2u * data[at + 2];
+        heads += kHead;
+    }
+    return at == size ? heads : 0;
+}
+
 void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 void Patch32(std::vector<uint8_t>& out, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(value >> (8 * i));
@@ -193,6 +207,7 @@ int AviOutput::WriteFrame(const uint8_t* data, uint32_t size, int kind, bool key
         ++videoFrames_;
     } else if (kind == kAviFrameAudio) {
         audioBytes_ += size;
+        if (audio_.formatTag == kG726FormatTag) audioHeadBytes_ += RecorderBlockHeadBytes(data, size);
     }
     if (!indexOn_ || kind == kAviFrameInfo) return 0;
     if (kind == kAviFrameVideo && key) {
@@ -276,6 +291,13 @@ std::vector<uint8_t> AviOutput::BuildHeaderRegion(bool finished) const {
 
     if (hasAudio_) {
         const uint32_t bytesPerSecond = audio_.bitRate * 125;
+        // The recorders' G.726 blocks carry heads besides the sound: the
+        // stream's byte rate counts them, so its length is the sound's.
+        const uint64_t soundBytes = audioBytes_ - audioHeadBytes_;
+        const uint32_t streamRate =
+            audioHeadBytes_ == 0 || soundBytes == 0
+                ? bytesPerSecond
+                : static_cast<uint32_t>((uint64_t{bytesPerSecond} * audioBytes_ + soundBytes / 2) / soundBytes);
         PutTag(out, "LIST");
         Put32(out, kAudioListSize - 8);
         PutTag(out, "strl");
@@ -287,7 +309,7 @@ std::vector<uint8_t> AviOutput::BuildHeaderRegion(bool finished) const {
         Put32(out, 0);
         Put32(out, 0);
         Put32(out, 1);
-        Put32(out, bytesPerSecond);
+        Put32(out, streamRate);
         Put32(out, 0);
         Put32(out, static_cast<uint32_t>(audioBytes_));
         Put32(out, 0);

@@ -80,6 +80,7 @@ private:
     bool hasAudio_ = false;
     AviAudioTrack audio_;
     uint64_t audioBytes_ = 0;
+    uint64_t audioHeadBytes_ = 0;  // of the recorders' G.726 blocks among them
 
     uint8_t block_[aviro::kBlockSize]{};
     uint32_t blockLength_ = 0;

@@ -21,6 +21,11 @@ const QColor kBackground(0xe9, 0xe6, 0xdf);
 constexpr int kVehicleHitRadius = 14;
 constexpr int kClickSlop = 4;
 constexpr int kTipWidth = 240;
+// The vehicle's name and speed lines start this far below its position; its
+// arrow reaches this far around it; the tip keeps this gap to them.
+constexpr int kLabelDrop = 14;
+constexpr double kArrowReach = 12;
+constexpr double kTipGap = 4;
 
 // A length of 1, 2 or 5 times a power of ten, in metres, that takes at most
 // `pixels` at `metresPerPixel`.
@@ -168,13 +173,26 @@ void MapView::PaintVehicle(QPainter& painter, const Vehicle& vehicle) const {
     painter.restore();
     painter.setPen(Qt::black);
     const QFontMetrics metrics = painter.fontMetrics();
-    int line = static_cast<int>(at.y()) + 14;
+    int line = static_cast<int>(at.y()) + kLabelDrop;
     for (const QString& text : {vehicle.name, vehicle.speed}) {
         if (text.isEmpty()) continue;
         const int width = metrics.horizontalAdvance(text);
         painter.drawText(QPointF(at.x() - width / 2.0, line + metrics.ascent()), text);
         line += metrics.height();
     }
+}
+
+QRectF MapView::VehicleMarkBounds(const QFontMetrics& metrics, const Vehicle& vehicle) const {
+    const QPointF at = ToView(vehicle.world);
+    QRectF bounds(at.x() - kArrowReach, at.y() - kArrowReach, 2 * kArrowReach, 2 * kArrowReach);
+    double line = at.y() + kLabelDrop;
+    for (const QString& text : {vehicle.name, vehicle.speed}) {
+        if (text.isEmpty()) continue;
+        const double width = metrics.horizontalAdvance(text);
+        bounds |= QRectF(at.x() - width / 2.0, line, width, metrics.height());
+        line += metrics.height();
+    }
+    return bounds;
 }
 
 void MapView::PaintTip(QPainter& painter, const Vehicle& vehicle) const {
@@ -186,9 +204,23 @@ void MapView::PaintTip(QPainter& painter, const Vehicle& vehicle) const {
     document.setTextWidth(kTipWidth);
     document.setTextWidth(std::min<qreal>(document.idealWidth() + 2 * document.documentMargin(), kTipWidth));
     const QSizeF size = document.size();
-    QPointF topLeft(at.x() + 16, at.y() - size.height() / 2);
-    topLeft.setX(std::clamp(topLeft.x(), 0.0, std::max(0.0, width() - size.width())));
-    topLeft.setY(std::clamp(topLeft.y(), 0.0, std::max(0.0, height() - size.height())));
+    // Beside the vehicle's arrow and its name and speed lines, never over
+    // them: to the right, else to the left, else above or below; only where
+    // none of those fits the view does the tip go where it is clamped to.
+    const QRectF mark = VehicleMarkBounds(painter.fontMetrics(), vehicle);
+    const QRectF view(rect());
+    const double besideY = std::clamp(at.y() - size.height() / 2, 0.0, std::max(0.0, height() - size.height()));
+    const double aboveBelowX = std::clamp(at.x() - size.width() / 2, 0.0, std::max(0.0, width() - size.width()));
+    const QPointF places[] = {{std::max(at.x() + 16, mark.right() + kTipGap), besideY},
+                              {mark.left() - kTipGap - size.width(), besideY},
+                              {aboveBelowX, mark.top() - kTipGap - size.height()},
+                              {aboveBelowX, mark.bottom() + kTipGap}};
+    QPointF topLeft(std::clamp(at.x() + 16, 0.0, std::max(0.0, width() - size.width())), besideY);
+    for (const QPointF& place : places)
+        if (view.contains(QRectF(place, size))) {
+            topLeft = place;
+            break;
+        }
     painter.save();
     painter.translate(topLeft);
     painter.setPen(QColor(0x80, 0x80, 0x80));

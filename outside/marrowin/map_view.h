@@ -78,6 +78,8 @@ private:
     void PaintTiles(QPainter& painter);
     void PaintVehicle(QPainter& painter, const Vehicle& vehicle) const;
     void PaintTip(QPainter& painter, const Vehicle& vehicle) const;
+    // Where the vehicle's arrow and its name and speed lines are drawn.
+    QRectF VehicleMarkBounds(const QFontMetrics& metrics, const Vehicle& vehicle) const;
     void PaintScaleBar(QPainter& painter) const;
     void Click(QPoint point);
     // Calls the callback once control is back in the event loop.

@@ -1,12 +1,12 @@
 #include "outside/quorin/krv_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -32,12 +32,11 @@ bool PreadAll(int fd, uint64_t offset, uint8_t* out, size_t count) {
 KrvReader::~KrvReader() { close(fd_); }
 
 int KrvReader::Open(const char* path, std::unique_ptr<KrvReader>& out) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    uint64_t size = 0;
+    const int fd = core::OpenRegularFile(path, &size);
     if (fd < 0) return KRV_E_OPEN;
     std::unique_ptr<KrvReader> reader(new KrvReader(fd));
-    struct stat status{};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return KRV_E_OPEN;
-    reader->fileSize_ = static_cast<uint64_t>(status.st_size);
+    reader->fileSize_ = size;
     if (reader->fileSize_ < quorin::kHeaderSize) return KRV_E_FORMAT;
     if (!PreadAll(fd, 0, reader->headerBytes_.data(), quorin::kHeaderSize)) return KRV_E_OPEN;
     if (!quorin::DecodeHeader(reader->headerBytes_, reader->header_)) return KRV_E_FORMAT;
@@ -57,8 +56,16 @@ bool KrvReader::TakeIndex() {
     if (!PreadAll(fd_, header.indexOffset, bytes.data(), bytes.size())) return false;
     std::vector<quorin::IndexEntry> entries;
     if (quorin::Crc32(bytes) != header.indexCrc || !quorin::DecodeIndex(bytes, entries)) return false;
+    // The index's own check word does not vouch for the records it names: an
+    // entry that does not lead to its key frame makes the index damaged, so
+    // the records are scanned instead and a seek never lands on nothing.
+    dataEnd_ = header.indexOffset;
     for (const quorin::IndexEntry& entry : entries) {
-        if (entry.offset < quorin::kHeaderSize || entry.offset >= header.indexOffset) return false;
+        if (!IsKeyFrameAt(entry)) {
+            for (ChannelState& channel : channels_) channel.keyFrames.clear();
+            dataEnd_ = fileSize_;
+            return false;
+        }
         channels_[entry.channel].keyFrames.push_back({entry.offset, entry.pts});
     }
     for (int c = 0; c < quorin::kChannels; ++c) {
@@ -67,9 +74,19 @@ bool KrvReader::TakeIndex() {
         channel.firstVideoPts = header.channels[c].firstVideoPts;
         channel.lastVideoPts = header.channels[c].lastVideoPts;
     }
-    dataEnd_ = header.indexOffset;
     usedIndex_ = true;
     return true;
+}
+
+bool KrvReader::IsKeyFrameAt(const quorin::IndexEntry& entry) {
+    uint8_t bytes[quorin::kRecordHeadSize];
+    quorin::RecordHead head;
+    if (entry.offset < quorin::kHeaderSize || entry.offset >= dataEnd_ ||
+        dataEnd_ - entry.offset < quorin::kRecordHeadSize || !ReadAt(entry.offset, bytes, sizeof bytes) ||
+        !quorin::DecodeRecordHead(bytes, head))
+        return false;
+    return head.payloadLength <= dataEnd_ - entry.offset - quorin::kRecordHeadSize &&
+           head.channel == entry.channel && head.type == KRV_TYPE_KEY_VIDEO && head.pts == entry.pts;
 }
 
 void KrvReader::ScanRecords() {

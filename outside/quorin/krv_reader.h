@@ -1,9 +1,10 @@
 // One open .krv file: its header, where each channel's key frames lie, and a
 // read position that walks the records of every channel in file order. The
-// key frames come from the file's index when it is whole, else from one scan
-// of the record heads at open. Damaged heads are skipped up to the next good
-// head; a record cut by the end of the file ends the data. One thread at a
-// time per reader; readers share nothing.
+// key frames come from the file's index when it is whole and each entry
+// leads to its key frame, else from one scan of the record heads at open.
+// Damaged heads are skipped up to the next good head; a record cut by the end
+// of the file ends the data. One thread at a time per reader; readers share
+// nothing.
 #pragma once
 
 #include <array>
@@ -47,6 +48,9 @@ private:
 
     explicit KrvReader(int fd) : fd_(fd) {}
     bool TakeIndex();
+    // Whether a whole key-frame record of the entry's channel and time starts
+    // where the entry says, inside the data.
+    bool IsKeyFrameAt(const quorin::IndexEntry& entry);
     void ScanRecords();
     // The first good head at or after `offset` whose record ends inside the
     // data; false at the end of the data.

@@ -37,12 +37,16 @@ AacEncoder::~AacEncoder() { avcodec_free_context(&context_); }
 bool AacEncoder::Add(int64_t at, const std::vector<int16_t>& samples, const PacketSink& sink) {
     if (samples.empty()) return true;
     if (pendingStart_ < 0) pendingStart_ = std::max<int64_t>(0, at);
-    const int64_t end = pendingStart_ + static_cast<int64_t>(pending_.size());
-    size_t skip = 0;
-    if (at > end) pending_.insert(pending_.end(), static_cast<size_t>(at - end), 0);
-    else skip = static_cast<size_t>(std::min<int64_t>(end - at, static_cast<int64_t>(samples.size())));
-    pending_.insert(pending_.end(), samples.begin() + static_cast<std::ptrdiff_t>(skip), samples.end());
     const size_t frameSize = static_cast<size_t>(context_->frame_size);
+    auto end = [&] { return pendingStart_ + static_cast<int64_t>(pending_.size()); };
+    // Silence up to `at` a frame at a time: a long gap is never held whole,
+    // and a sink that refuses (a stop) ends it.
+    while (at > end()) {
+        const int64_t room = static_cast<int64_t>(frameSize - pending_.size());
+        pending_.insert(pending_.end(), static_cast<size_t>(std::min(room, at - end())), 0);
+        if (pending_.size() >= frameSize && !EncodeFrame(context_->frame_size, sink)) return false;
+    }
+    pending_.insert(pending_.end(), samples.begin(), samples.end());
     while (pending_.size() >= frameSize)
         if (!EncodeFrame(context_->frame_size, sink)) return false;
     return true;

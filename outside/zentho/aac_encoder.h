@@ -22,8 +22,10 @@ public:
 
     // What the output's track is made from (global header set).
     const AVCodecContext& Context() const { return *context_; }
-    // Samples from sample `at` on (a later start leaves silence before it;
-    // an earlier one overlaps and is cut). False when writing fails.
+    // Samples from sample `at` on: a later start leaves silence before it,
+    // encoded as it is made; an earlier one follows what came before, since
+    // some readers stamp every sound frame with the last picture's time.
+    // False when writing fails or the sink refuses a packet.
     bool Add(int64_t at, const std::vector<int16_t>& samples, const PacketSink& sink);
     // Encodes what is left and drains the encoder.
     bool Finish(const PacketSink& sink);

@@ -37,4 +37,16 @@ std::vector<uint8_t> AnnexBParameterSets(const uint8_t* data, size_t size) {
     return sets;
 }
 
+FramePicture AnnexBPictureOf(const uint8_t* data, size_t size) {
+    if (!data) return FramePicture::Unknown;
+    size_t begin = PastStartCode(data, size, 0);
+    if (begin == size) return FramePicture::Unknown;
+    for (; begin < size; begin = PastStartCode(data, size, begin)) {
+        const int type = data[begin] & 0x1F;
+        if (type == 5) return FramePicture::Idr;
+        if (type >= 1 && type <= 4) return FramePicture::Other;
+    }
+    return FramePicture::None;
+}
+
 }  // namespace zentho

@@ -20,6 +20,8 @@ namespace {
 // Our own G.726 streams and the recorders' decode with the big-endian packing
 // (the fixtures' tones pin it).
 constexpr char kG726Decoder[] = "g726";
+// Frames of G.726 whose rate nothing tells, before the sound counts as lost.
+constexpr int kFramesOfNoRateLimit = 25;
 
 const char* DecoderName(AudioCoding coding) {
     switch (coding) {
@@ -40,7 +42,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::Create(const AudioFormat& format) {
     decoder->frame_ = av_frame_alloc();
     decoder->packet_ = av_packet_alloc();
     if (!decoder->frame_ || !decoder->packet_) return nullptr;
-    // G.726 without a named rate opens once the first block tells it.
+    // G.726 without a named rate opens once the first frame tells it.
     if (format.coding != AudioCoding::G726 || format.g726BitRate != 0)
         if (!decoder->OpenCodec(format.g726BitRate)) return nullptr;
     return decoder;
@@ -80,20 +82,31 @@ void AudioDecoder::Decode(const uint8_t* data, size_t size, std::vector<int16_t>
         DecodePayload(data, size, out);
         return;
     }
+    if (!packing_) {
+        const G726Packing packing = G726PackingOf(format_, data, size);
+        if (packing.bitRate == 0) {
+            // A block cut short waits for a whole one; bare sound of no known
+            // rate cannot be decoded, and after a while that is said.
+            if (packing.blocks || ++framesOfNoRate_ < kFramesOfNoRateLimit) return;
+            failed_ = true;
+            CLog::Write(CLog::GetInstance(), 1, "G.726 sound without a known bit rate: muted");
+            return;
+        }
+        if (!context_ && !OpenCodec(packing.bitRate)) {
+            failed_ = true;
+            CLog::Write(CLog::GetInstance(), 1, "G.726 sound at %d bit/s does not decode: muted", packing.bitRate);
+            return;
+        }
+        packing_ = packing;
+    }
+    if (!packing_->blocks) {
+        DecodePayload(data, size, out);
+        return;
+    }
     payload_.clear();
     size_t firstBlock = 0;
     SplitAudioBlocks(data, size, payload_, firstBlock);
-    if (payload_.empty()) return;
-    if (!context_) {
-        const int rate = G726BitRateOfBlock(firstBlock);
-        if (rate == 0 || !OpenCodec(rate)) {
-            failed_ = true;
-            CLog::Write(CLog::GetInstance(), 1, "G.726 sound without a known bit rate (blocks of %zu bytes): muted",
-                        firstBlock);
-            return;
-        }
-    }
-    DecodePayload(payload_.data(), payload_.size(), out);
+    if (!payload_.empty()) DecodePayload(payload_.data(), payload_.size(), out);
 }
 
 void AudioDecoder::DecodePayload(const uint8_t* data, size_t size, std::vector<int16_t>& out) {

@@ -12,6 +12,17 @@ constexpr int kTagG726 = 0x45;
 
 }  // namespace
 
+const char* AudioCodingName(AudioCoding coding) {
+    switch (coding) {
+        case AudioCoding::None: return "none";
+        case AudioCoding::Pcm: return "16-bit PCM";
+        case AudioCoding::ALaw: return "G.711 A-law";
+        case AudioCoding::MuLaw: return "G.711 mu-law";
+        case AudioCoding::G726: return "G.726";
+    }
+    return "unknown";
+}
+
 int G726BitRateOf(int value) {
     for (const int kbit : {16, 24, 32, 40})
         if (value == kbit || value == kbit * 1000) return kbit * 1000;

@@ -29,6 +29,9 @@ struct AudioFormat {
     int g726BitRate = 0;  // bit/s; 0: from the size of the recorders' blocks
 };
 
+// The coding's name for log lines ("G.711 A-law").
+const char* AudioCodingName(AudioCoding coding);
+
 AudioFormat AudioFormatOf(const ZIDERO_WAVE_FORMAT& wave, int audioType, int audioExtra,
                           const std::optional<AudioParameters>& parameters);
 

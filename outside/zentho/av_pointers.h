@@ -1,6 +1,7 @@
 // Owning pointers for the FFmpeg objects the engine passes between its parts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 extern "C" {
@@ -29,6 +30,11 @@ inline AVFramePtr ReferenceFrame(const AVFrame& frame) {
     AVFramePtr copy = NewFrame();
     if (copy && av_frame_ref(copy.get(), &frame) < 0) copy.reset();
     return copy;
+}
+
+// The reader's time stamp a decoded picture carries.
+inline uint64_t PictureSourcePts(const AVFrame& picture) {
+    return static_cast<uint64_t>(picture.pts != AV_NOPTS_VALUE ? picture.pts : picture.best_effort_timestamp);
 }
 
 }  // namespace zentho

@@ -1,5 +1,6 @@
 // The playback-handle calls of the C interface: arguments checked, then the
 // session of the handle, with the modules held loaded for the call.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -121,6 +122,40 @@ int AVPLAY_SetPlayTime(int handle, int ms) {
     return Command("AVPLAY_SetPlayTime", handle, [ms](PlaybackSession& session) { session.SetPlayTime(ms); });
 }
 
+int AVPLAY_SeekPlay(int handle, int ms) {
+    return Command("AVPLAY_SeekPlay", handle, [ms](PlaybackSession& session) {
+        session.SetPlayTime(ms);
+        session.Pause(false);
+    });
+}
+
+int AVPLAY_PlayIFore(int handle) {
+    return Command("AVPLAY_PlayIFore", handle, [](PlaybackSession& session) {
+        session.SetPlayRate(AVPLAY_IFORE_RATE);
+        session.Play();
+    });
+}
+
+// A step of one millisecond past the picture shown lands on the next one,
+// since a seek shows the first picture at or after its target. The seek
+// comes before the pause: a pause on a session not yet shown would show
+// its pictures first.
+int AVPLAY_PlayOneByOne(int handle) {
+    return Command("AVPLAY_PlayOneByOne", handle, [](PlaybackSession& session) {
+        const int positionMs = session.PlayTimeMs();
+        const int shownMs = session.LatestPictureMs();
+        session.SetPlayTime(shownMs < 0 ? positionMs : std::max(positionMs, shownMs) + 1);
+        session.Pause(true);
+    });
+}
+
+int AVPLAY_PlayFirstFrame(int handle) {
+    return Command("AVPLAY_PlayFirstFrame", handle, [](PlaybackSession& session) {
+        session.SetPlayTime(0);
+        session.Pause(true);
+    });
+}
+
 int AVPLAY_GetPlayTime(int handle) {
     return OnSession("AVPLAY_GetPlayTime", handle, 0, [](PlaybackSession& session) { return session.PlayTimeMs(); });
 }
@@ -162,6 +197,12 @@ int AVPLAY_ReadFirstGPSInfo(int handle, int startMs, int maxFrames, ZIDERO_GPS_I
 int AVPLAY_CaptureBMP(int handle, int channel, const char* path) {
     if (!zentho::PathFits(path)) return 1;
     return OnSession("AVPLAY_CaptureBMP", handle, 1,
+                     [&](PlaybackSession& session) { return session.CaptureBmp(channel, path); });
+}
+
+int AVPLAY_GetFrameBmp(int handle, int channel, const char* path) {
+    if (!zentho::PathFits(path)) return 1;
+    return OnSession("AVPLAY_GetFrameBmp", handle, 1,
                      [&](PlaybackSession& session) { return session.CaptureBmp(channel, path); });
 }
 

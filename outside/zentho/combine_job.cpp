@@ -182,6 +182,7 @@ bool CombineJob::Prepare(Output& output) const {
     source.timeline = &first.timeline;
     if (soundShared) source.sound = sound;
     source.h264 = output.copy || Libx264Available();
+    source.stopped = [this] { return job_.Cancelled(); };
     output.file = std::make_unique<OutputFile>(output.path);
     output.out = MakeConvertOutput(output.path, output.file->TemporaryPath(), source);
     return output.out != nullptr;
@@ -241,6 +242,7 @@ bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onV
             if ((frame.kind == MediaFrame::Kind::Info && !partInforms) || frame.pts < keyPts) continue;
             const int64_t atUs = partStartUs + static_cast<int64_t>(frame.pts - keyPts);
             if (frame.kind != MediaFrame::Kind::Video) {
+                if (atUs > lastVideoUs + kMaxLeadOverPicturesUs) continue;  // a late time stamp
                 if (!onExtra(std::move(frame), atUs)) return false;
                 continue;
             }

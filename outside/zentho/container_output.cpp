@@ -5,15 +5,26 @@
 namespace zentho {
 
 ContainerOutput::ContainerOutput(std::string path, const char* format, std::optional<AudioFormat> sound,
-                                 ContainerTexts texts)
-    : path_(std::move(path)), format_(format), soundFormat_(sound), texts_(std::move(texts)) {}
+                                 ContainerTexts texts, SoundTrack::StopCheck stopped)
+    : path_(std::move(path)),
+      format_(format),
+      soundFormat_(sound),
+      texts_(std::move(texts)),
+      stopped_(std::move(stopped)) {}
 
 bool ContainerOutput::Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound, int64_t) {
-    if (soundFormat_ && std::strcmp(format_, "mp4") == 0) sound_ = SoundTrack::ForMp4(*soundFormat_);
+    // A sound that cannot go in ends the conversion (logged) rather than
+    // leaving a file without it.
+    if (soundFormat_ && std::strcmp(format_, "mp4") == 0) {
+        sound_ = SoundTrack::ForMp4(*soundFormat_, stopped_);
+        if (!sound_) return false;
+    }
     // An AVI's sound track is described as coded: the first frame may tell
-    // its rate.
-    if (soundFormat_ && std::strcmp(format_, "avi") == 0 && !firstSound.empty())
+    // its rate. No frame in reach: the range has no sound.
+    if (soundFormat_ && std::strcmp(format_, "avi") == 0 && !firstSound.empty()) {
         sound_ = SoundTrack::ForAvi(*soundFormat_, firstSound);
+        if (!sound_) return false;
+    }
     return muxer_.Open(path_, format_, video, sound_ ? &sound_->Parameters() : nullptr, texts_.comment,
                        texts_.artist);
 }

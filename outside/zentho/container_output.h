@@ -1,7 +1,8 @@
 // A converted MP4 or AVI written by libavformat: the video as given, the
 // sound as its sound track makes it (AAC for MP4, copied for AVI), and the
-// container's "comment" and "artist" texts. Information frames have no place
-// in it.
+// container's "comment" and "artist" texts. A sound that cannot go in fails
+// Open (logged) rather than leaving a silent file. Information frames have
+// no place in it.
 #pragma once
 
 #include <memory>
@@ -22,8 +23,9 @@ struct ContainerTexts {
 class ContainerOutput final : public ConvertOutput {
 public:
     // `format` "mp4" or "avi"; `sound` the coding of the sound to take,
-    // none for a silent output.
-    ContainerOutput(std::string path, const char* format, std::optional<AudioFormat> sound, ContainerTexts texts);
+    // none for a silent output; `stopped` tells a long silence to stop.
+    ContainerOutput(std::string path, const char* format, std::optional<AudioFormat> sound, ContainerTexts texts,
+                    SoundTrack::StopCheck stopped = {});
 
     bool Open(const VideoTrack& video, const std::vector<uint8_t>& firstSound, int64_t startGroupUs) override;
     bool WriteVideo(const AVPacket& packet, bool key, int64_t timeUs) override;
@@ -37,6 +39,7 @@ private:
     const char* format_;
     std::optional<AudioFormat> soundFormat_;
     ContainerTexts texts_;
+    SoundTrack::StopCheck stopped_;
     MuxerOutput muxer_;
     std::unique_ptr<SoundTrack> sound_;
 };

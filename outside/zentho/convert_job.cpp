@@ -27,6 +27,8 @@ namespace zentho {
 namespace {
 
 constexpr int kMinProgressStepMs = 200;
+// How much longer than its range an output may come out.
+constexpr int64_t kMaxOverrunUs = 1000000;
 constexpr double kDefaultFrameRate = 25;
 double FrameRateOf(const ChannelReader& reader) {
     VideoParameters param;
@@ -112,8 +114,10 @@ bool ConvertJob::NeedsEncoding() const {
     return colour_[0] != nullptr;
 }
 
-std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, const std::string& temporaryPath) {
+std::unique_ptr<ConvertOutput> ConvertJob::MakeOutput(const std::string& path, const std::string& temporaryPath,
+                                                      JobThread& control) {
     OutputSource source;
+    source.stopped = [&control] { return control.Cancelled(); };
     source.module = &module_;
     source.master = readers_[static_cast<size_t>(timeline_.Master())].get();
     source.timeline = &timeline_;
@@ -133,7 +137,7 @@ int ConvertJob::Start(const ConvertRange& range) {
     // Made before the start, since whether a module's writer takes the file
     // decides whether it can be written at all.
     auto file = std::make_shared<OutputFile>(range.path);
-    std::shared_ptr<ConvertOutput> output = MakeOutput(range.path, file->TemporaryPath());
+    std::shared_ptr<ConvertOutput> output = MakeOutput(range.path, file->TemporaryPath(), job_);
     if (!output) return 1;
     const bool started = job_.Start([this, range, endUs, file, output]() mutable {
         const bool done = Write(range, endUs, *file, *output, job_);
@@ -159,7 +163,7 @@ void ConvertJob::Stop() { job_.Stop(); }
 
 bool ConvertJob::Convert(const ConvertRange& range, int64_t endUs, JobThread& control) {
     OutputFile file(range.path);
-    std::unique_ptr<ConvertOutput> output = MakeOutput(range.path, file.TemporaryPath());
+    std::unique_ptr<ConvertOutput> output = MakeOutput(range.path, file.TemporaryPath(), control);
     return output && Write(range, endUs, file, *output, control);  // the output is closed before its file goes
 }
 
@@ -202,21 +206,36 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
     };
     bool opened = false;
     uint64_t previousPts = 0;
-    int64_t shiftUs = 0;  // the time taken out of longer gaps so far
+    int64_t shiftUs = 0;        // the time taken out of longer gaps so far
+    int64_t pictureUs = 0;      // output time of the last picture written
+    int64_t lengthUs = 0;       // the output's length so far
+    int64_t rangeUs = 0;        // what the output may cover: from its first picture to the range's end
+    bool leadLogged = false;
     while (!control.Cancelled()) {
         MediaFrame frame;
         const ChannelReader::ReadStatus status = next(frame);
         if (status == ChannelReader::ReadStatus::End) break;
         if (status == ChannelReader::ReadStatus::Error) continue;
         const int64_t atUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
-        if (frame.kind == MediaFrame::Kind::Audio && sounding && opened && frame.pts >= keyPts &&
-            !output.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs))
-            return false;
-        if (frame.kind == MediaFrame::Kind::Info && informing && opened && frame.pts >= keyPts &&
-            !output.WriteInfo(frame.info, atUs))
-            return false;
-        if (frame.kind != MediaFrame::Kind::Video || frame.pts < keyPts) continue;
         const int64_t groupUs = timeline_.GroupTimeOf(0, frame.pts);
+        if (frame.kind != MediaFrame::Kind::Video) {
+            const bool wanted = frame.kind == MediaFrame::Kind::Audio ? sounding : informing;
+            if (!wanted || !opened || frame.pts < keyPts || groupUs > endUs) continue;
+            if (atUs > pictureUs + kMaxLeadOverPicturesUs) {
+                if (!leadLogged)
+                    CLog::Write(CLog::GetInstance(), 1, "conversion: a frame %lld ms ahead of the pictures left out",
+                                static_cast<long long>((atUs - pictureUs) / 1000));
+                leadLogged = true;
+                continue;
+            }
+            const bool written = frame.kind == MediaFrame::Kind::Audio
+                                     ? output.WriteSound(frame.packet->data, static_cast<size_t>(frame.packet->size), atUs)
+                                     : output.WriteInfo(frame.info, atUs);
+            if (!written) return false;
+            lengthUs = std::max(lengthUs, atUs);
+            continue;
+        }
+        if (frame.pts < keyPts) continue;
         if (groupUs > endUs && opened) break;
         if (!opened) {
             if (!frame.key) continue;
@@ -230,13 +249,20 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
             opened = true;
             keyPts = frame.pts;
             previousPts = keyPts;
+            rangeUs = endUs - groupUs;
         }
         const int64_t gapUs = static_cast<int64_t>(frame.pts - previousPts);
         if (range.frameGapLimitUs > 0 && gapUs > range.frameGapLimitUs) shiftUs += gapUs - range.frameGapLimitUs;
         previousPts = frame.pts;
-        if (!output.WriteVideo(*frame.packet, frame.key, static_cast<int64_t>(frame.pts - keyPts) - shiftUs))
-            return false;
+        pictureUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
+        if (!output.WriteVideo(*frame.packet, frame.key, pictureUs)) return false;
+        lengthUs = std::max(lengthUs, pictureUs);
         ReportPosition(control, std::max<int64_t>(groupUs / 1000, range.startMs), stepMs, reportedMs);
+    }
+    if (lengthUs > rangeUs + kMaxOverrunUs) {
+        CLog::Write(CLog::GetInstance(), 1, "conversion: the output runs %lld ms past its range",
+                    static_cast<long long>((lengthUs - rangeUs) / 1000));
+        return false;
     }
     return opened && !control.Cancelled();
 }

@@ -97,9 +97,10 @@ private:
                int width, int height);
     // Pictures composed and encoded again rather than copied.
     bool NeedsEncoding() const;
-    // The output of `path`'s kind under the temporary name; null when no
-    // module or muxer writes it.
-    std::unique_ptr<ConvertOutput> MakeOutput(const std::string& path, const std::string& temporaryPath);
+    // The output of `path`'s kind under the temporary name, stopped with
+    // `control`; null when no module or muxer writes it.
+    std::unique_ptr<ConvertOutput> MakeOutput(const std::string& path, const std::string& temporaryPath,
+                                              JobThread& control);
     // Writes the description of a finished output under its temporary name.
     bool WriteDescription(const ConvertRange& range, int64_t endUs, OutputFile& file);
     // Writes and completes the output; false also when something throws.

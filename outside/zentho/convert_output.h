@@ -10,6 +10,11 @@
 
 namespace zentho {
 
+// How far a sound or information frame may run ahead of the pictures
+// written: one further ahead carries a wrong (late) time stamp, and
+// following it would fill the time between with silence.
+inline constexpr int64_t kMaxLeadOverPicturesUs = 1000000;
+
 class ConvertOutput {
 public:
     virtual ~ConvertOutput() = default;

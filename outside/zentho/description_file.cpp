@@ -34,13 +34,6 @@ SYSTEMTIME ClockTimeAfter(const SYSTEMTIME& start, int64_t ms) {
     return result;
 }
 
-std::string DescriptionPathOf(const std::string& outputPath) {
-    const size_t slash = outputPath.find_last_of('/');
-    const size_t dot = outputPath.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? outputPath.substr(0, dot) : outputPath) + ".txt";
-}
-
 std::string DescriptionText(const Description& description) {
     std::string text;
     for (const DescriptionSource& source : description.sources)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/zentho/include/output_names.h"
 #include "platform/core/win_types.h"
 #include "plugins/common/zidero.h"
 
@@ -30,8 +31,5 @@ std::string DescriptionText(const Description& description);
 
 // `start` plus `ms` as a local clock time.
 SYSTEMTIME ClockTimeAfter(const SYSTEMTIME& start, int64_t ms);
-
-// "<output base>.txt" of an output path.
-std::string DescriptionPathOf(const std::string& outputPath);
 
 }  // namespace zentho

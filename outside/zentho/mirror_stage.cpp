@@ -9,7 +9,9 @@ namespace zentho {
 namespace {
 
 // 16 bytes of pixels reversed with one shuffle, from both ends of the row
-// at once; the middle that is left goes pixel by pixel.
+// at once; the middle that is left goes pixel by pixel. The shuffle with
+// constant lanes is built by GCC and clang alike; GCC makes the same code of
+// it as of its own __builtin_shuffle.
 using MirrorVector32 = uint32_t __attribute__((vector_size(16)));
 using MirrorVector16 = uint16_t __attribute__((vector_size(16)));
 
@@ -41,12 +43,12 @@ void MirrorRowsInPlace(QImage& image) {
         if (image.depth() == 32) {
             ReverseRowByVectors<uint32_t, MirrorVector32>(
                 reinterpret_cast<uint32_t*>(image.scanLine(y)), width, [](MirrorVector32 v) {
-                    return __builtin_shuffle(v, MirrorVector32{3, 2, 1, 0});
+                    return __builtin_shufflevector(v, v, 3, 2, 1, 0);
                 });
         } else if (image.depth() == 16) {
             ReverseRowByVectors<uint16_t, MirrorVector16>(
                 reinterpret_cast<uint16_t*>(image.scanLine(y)), width, [](MirrorVector16 v) {
-                    return __builtin_shuffle(v, MirrorVector16{7, 6, 5, 4, 3, 2, 1, 0});
+                    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
                 });
         }
     }

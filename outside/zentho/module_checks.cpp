@@ -18,23 +18,20 @@ bool AcceptsName(const LoadedModule& module, const char* path) {
 }
 
 // Asks the modules in priority order with `check` (0, 1 or 2 for one module).
-// The first 0 wins; otherwise the first module that answered 2 is named.
+// The first module that answers 0 or 2 is named and its answer returned. A
+// 2 ends the walk too: the module that found the file protected is the one
+// that reads its key block, and a lower-ranked module claiming the same
+// names without reading keys would answer 0 for a file it cannot decipher,
+// so the password prompt would never come.
 template <typename Check>
 int WalkModules(const ModuleHost& host, const char* call, const char* path, PlayOpenParam& param, Check check) {
-    LoadedModule* protectedBy = nullptr;
     for (LoadedModule* module : host.InPriorityOrder()) {
         const int result = module->Visit([&] { return check(*module); });
-        if (result == 0) {
+        if (result == 0 || result == 2) {
             WriteModuleName(param, module->fileName);
-            LogResult(call, path, module, 0);
-            return 0;
+            LogResult(call, path, module, result);
+            return result;
         }
-        if (result == 2 && protectedBy == nullptr) protectedBy = module;
-    }
-    if (protectedBy) {
-        WriteModuleName(param, protectedBy->fileName);
-        LogResult(call, path, protectedBy, 2);
-        return 2;
     }
     LogResult(call, path, nullptr, 1);
     return 1;

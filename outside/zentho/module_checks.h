@@ -13,8 +13,9 @@ namespace zentho {
 int CheckFileName(const ModuleHost& host, const char* path, PlayOpenParam& param);
 
 // Each module accepting the path's name checks the file: ZIDERO_CheckFile, or
-// the emulated check when the module lacks it. First 0 wins; otherwise 2 with
-// the first module that answered 2, else 1 with `param` untouched.
+// the emulated check when the module lacks it. The first module answering 0
+// or 2 (protected, no given key fits) is named in `param` and its answer
+// returned; else 1 with `param` untouched.
 int CheckFile(const ModuleHost& host, const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey,
               PlayOpenParam& param, ZIDERO_TERMINAL_INFO* terminal, ZIDERO_IO_NAME* ioNames);
 

@@ -64,18 +64,37 @@ bool MuxerOutput::Open(const std::string& path, const char* format, const VideoT
     if (!comment.empty()) av_dict_set(&context_->metadata, "comment", comment.c_str(), 0);
     if (!artist.empty()) av_dict_set(&context_->metadata, "artist", artist.c_str(), 0);
     if (avio_open(&context_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+    // AVI keeps no presentation times: a player reorders as it decodes.
+    if (std::strcmp(format, "mp4") == 0 && video.codec == AV_CODEC_ID_H264)
+        order_ = std::make_unique<PresentationOrder>();
     return avformat_write_header(context_, nullptr) >= 0;
 }
 
 bool MuxerOutput::WriteVideo(const AVPacket& packet, int64_t timeUs) {
     if (!context_) return false;
+    if (!order_) return WriteTimed(packet, timeUs, timeUs);
+    AVPacketPtr copy = NewPacket();
+    if (!copy || av_packet_ref(copy.get(), &packet) < 0) return false;
+    order_->Add(std::move(copy), timeUs);
+    return WriteOrdered();
+}
+
+bool MuxerOutput::WriteOrdered() {
+    PresentationOrder::Timed timed;
+    while (order_->Next(timed))
+        if (!WriteTimed(*timed.packet, timed.decodeUs, timed.presentUs)) return false;
+    return true;
+}
+
+bool MuxerOutput::WriteTimed(const AVPacket& packet, int64_t decodeUs, int64_t presentUs) {
     AVPacketPtr copy = NewPacket();
     if (!copy || av_packet_ref(copy.get(), &packet) < 0) return false;
     copy->stream_index = video_->index;
-    int64_t dts = av_rescale_q(timeUs, kMicroseconds, video_->time_base);
+    int64_t dts = av_rescale_q(decodeUs, kMicroseconds, video_->time_base);
     if (dts <= lastDts_) dts = lastDts_ + 1;  // two frames closer than a tick
     lastDts_ = dts;
-    copy->pts = copy->dts = dts;
+    copy->dts = dts;
+    copy->pts = std::max(dts, av_rescale_q(presentUs, kMicroseconds, video_->time_base));
     copy->duration = std::max<int64_t>(1, av_rescale_q(frameUs_, kMicroseconds, video_->time_base));
     return av_interleaved_write_frame(context_, copy.get()) >= 0;
 }
@@ -91,6 +110,10 @@ bool MuxerOutput::WriteAudio(const AVPacket& packet, AVRational timeBase) {
 
 bool MuxerOutput::Finish() {
     if (!context_) return false;
+    if (order_) {
+        order_->End();
+        if (!WriteOrdered()) return false;
+    }
     const bool written = av_write_trailer(context_) >= 0;
     const bool closed = avio_closep(&context_->pb) >= 0;
     CloseFile();

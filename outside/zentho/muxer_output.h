@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "outside/zentho/av_pointers.h"
+#include "outside/zentho/presentation_order.h"
 
 struct AVFormatContext;
 struct AVStream;
@@ -39,7 +41,9 @@ public:
     // False on failure.
     bool Open(const std::string& path, const char* format, const VideoTrack& video, const AVCodecParameters* audio,
               const std::string& comment, const std::string& artist);
-    // One video packet at `timeUs` from the output start.
+    // One video packet at `timeUs` from the output start, in decoding order.
+    // An MP4 file presents H.264 pictures in display order
+    // (presentation_order.h), so its packets go out some pictures later.
     bool WriteVideo(const AVPacket& packet, int64_t timeUs);
     // One sound packet, its times in `timeBase`.
     bool WriteAudio(const AVPacket& packet, AVRational timeBase);
@@ -48,12 +52,16 @@ public:
 
 private:
     void CloseFile();
+    bool WriteTimed(const AVPacket& packet, int64_t decodeUs, int64_t presentUs);
+    // The packets the presentation order lets go.
+    bool WriteOrdered();
 
     AVFormatContext* context_ = nullptr;
     AVStream* video_ = nullptr;
     AVStream* audio_ = nullptr;
     int64_t frameUs_ = 40000;
     int64_t lastDts_ = INT64_MIN;
+    std::unique_ptr<PresentationOrder> order_;  // MP4 with H.264 only
 };
 
 }  // namespace zentho

@@ -1,5 +1,6 @@
 #include "outside/zentho/output_choice.h"
 
+#include "foundation/helpers/log.h"
 #include "outside/zentho/output_file.h"
 #include "outside/zentho/recorder_writer_output.h"
 
@@ -10,9 +11,26 @@ namespace {
 // From 1601-01-01 to 1970-01-01.
 constexpr int64_t kUs1601To1970 = 11644473600LL * 1000000;
 
+// The .264 reader takes every sound for G.726 at 40 kbit/s.
+constexpr int kStream264G726BitRate = 40000;
+
+// Whether a recorder file of `extension` carries `sound` so that its reader
+// gives it back: AVI takes G.711 at 8 kHz mono, by its own format tags, and
+// G.726; .264 takes G.726 alone (its rate is checked on the first frame).
+bool RecorderFileTakes(const std::string& extension, const std::optional<AudioFormat>& sound) {
+    if (!sound) return true;
+    switch (sound->coding) {
+        case AudioCoding::G726: return true;
+        case AudioCoding::ALaw:
+        case AudioCoding::MuLaw: return extension == ".avi" && sound->sampleRate == 8000 && sound->channels == 1;
+        default: return false;
+    }
+}
+
 RecorderWriterSetup RecorderSetupFor(const std::string& path, const OutputSource& source) {
     RecorderWriterSetup setup;
     setup.sound = source.sound;
+    if (LowerExtension(path) == ".264") setup.g726BitRateOnly = kStream264G726BitRate;
     setup.head = source.master->VideoHead();
     // The AVI reader takes the units as stored, except in the files of the
     // recorders whose names begin with 'H' or 'I'.
@@ -30,13 +48,18 @@ RecorderWriterSetup RecorderSetupFor(const std::string& path, const OutputSource
 std::unique_ptr<ConvertOutput> MakeConvertOutput(const std::string& path, const std::string& temporaryPath,
                                                  const OutputSource& source) {
     const std::string extension = LowerExtension(path);
-    if ((extension == ".264" || extension == ".avi") && source.h264) {
+    if ((extension == ".264" || extension == ".avi") && source.h264 && RecorderFileTakes(extension, source.sound)) {
         if (auto writer = RecorderWriterOutput::Create(*source.module, temporaryPath, RecorderSetupFor(path, source)))
             return writer;
     }
     const char* format = MuxerFormatOf(extension);
-    if (!format) return nullptr;
-    return std::make_unique<ContainerOutput>(temporaryPath, format, source.sound, source.texts);
+    if (!format) {
+        if (extension == ".264" && source.sound)
+            CLog::Write(CLog::GetInstance(), 1, "%s: the source's sound (%s) has no place in a .264 file",
+                        path.c_str(), AudioCodingName(source.sound->coding));
+        return nullptr;
+    }
+    return std::make_unique<ContainerOutput>(temporaryPath, format, source.sound, source.texts, source.stopped);
 }
 
 }  // namespace zentho

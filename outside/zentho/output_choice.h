@@ -1,7 +1,8 @@
 // The output a conversion or a combining job writes for a path, chosen by
-// its extension: a recorder file (".264", or ".avi" where the module's writer
-// takes the path) through the writer of the module that read the source,
-// else MP4 or AVI through libavformat.
+// its real name's extension and the sound it will carry: a recorder file
+// (".264", or ".avi" where the module's writer takes the path) through the
+// writer of the module that read the source when its reader gives that
+// sound back, else MP4 or AVI through libavformat.
 #pragma once
 
 #include <memory>
@@ -26,11 +27,12 @@ struct OutputSource {
     std::optional<AudioFormat> sound;  // none: a silent output
     bool h264 = true;                  // the pictures written are H.264 (recorder files carry nothing else)
     ContainerTexts texts;
+    SoundTrack::StopCheck stopped;  // the job's stop, seen while a long silence is filled
 };
 
-// The output under `temporaryPath` (which keeps the extension and first
-// letter the module's writer chooses by); null when neither a module's
-// writer nor a muxer writes `path`'s kind.
+// The output under `temporaryPath` (whose writer the module chooses by the
+// final name it stands for); null (logged when the sound is why) when
+// neither a module's writer nor a muxer writes `path`'s kind.
 std::unique_ptr<ConvertOutput> MakeConvertOutput(const std::string& path, const std::string& temporaryPath,
                                                  const OutputSource& source);
 

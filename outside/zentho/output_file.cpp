@@ -11,24 +11,8 @@
 
 namespace zentho {
 
-namespace {
-
-// Where the file name starts.
-size_t NameStart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
-// Where the extension starts; path.size() when the name has none.
-size_t ExtensionStart(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    return dot == std::string::npos || dot < NameStart(path) ? path.size() : dot;
-}
-
-}  // namespace
-
 std::string LowerExtension(const std::string& path) {
-    std::string extension = path.substr(ExtensionStart(path));
+    std::string extension = path.substr(OutputExtensionStart(path));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return extension;
@@ -46,7 +30,7 @@ bool IsAnyOf(const std::string& path, const std::vector<std::string>& inputs) {
 }
 
 bool FolderOfExists(const std::string& path) {
-    const size_t start = NameStart(path);
+    const size_t start = OutputNameStart(path);
     const std::string folder = start == 0 ? "." : path.substr(0, start);
     struct stat status {};
     return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);

@@ -188,6 +188,14 @@ int PlaybackSession::PlayTimeMs() const {
     return static_cast<int>(control_->clock.PositionUs(control_->NowUs()) / 1000);
 }
 
+int PlaybackSession::LatestPictureMs() const {
+    int64_t latestUs = -1;
+    for (const auto& pipeline : pipelines_)
+        if (const AVFramePtr picture = pipeline->LastPicture())
+            latestUs = std::max(latestUs, timeline_.GroupTimeOf(pipeline->Position(), PictureSourcePts(*picture)));
+    return latestUs < 0 ? -1 : static_cast<int>(latestUs / 1000);
+}
+
 void PlaybackSession::AdjustedWnd() {
     Command([](SessionControl& control, int64_t) {
         control.presenting = true;

@@ -56,6 +56,9 @@ public:
     void SetPlayRate(int rate);
     void SetPlayTime(int ms);
     int PlayTimeMs() const;
+    // The group time in ms of the latest picture any channel shows; -1
+    // while none has been shown.
+    int LatestPictureMs() const;
     void AdjustedWnd();
 
     void FileInfo(ZIDERO_FILE_INFO& out) const;

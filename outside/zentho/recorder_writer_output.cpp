@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/helpers/log.h"
 #include "outside/zentho/audio_block_splitter.h"
 
 namespace zentho {
@@ -37,18 +38,6 @@ ZIDERO_AUDIO_PARAM AudioParamOf(const AudioFormat& format, int kbitPerSecond) {
         break;
     }
     return param;
-}
-
-// The G.726 rate in kbit/s: from the format, else from the first block.
-int G726KbitPerSecond(const AudioFormat& format, const std::vector<uint8_t>& firstFrame) {
-    int rate = format.g726BitRate;
-    if (rate == 0) {
-        std::vector<uint8_t> payload;
-        size_t firstBlock = 0;
-        SplitAudioBlocks(firstFrame.data(), firstFrame.size(), payload, firstBlock);
-        rate = G726BitRateOfBlock(firstBlock);
-    }
-    return rate / 1000;
 }
 
 }  // namespace
@@ -93,8 +82,20 @@ bool RecorderWriterOutput::Open(const VideoTrack& video, const std::vector<uint8
                      [&] { return api.ZIDERO_WriteFileVideoParam(writer_, &videoParam, 0); }) != 0)
         return false;
     if (setup_.sound && !firstSound.empty()) {
-        if (setup_.sound->coding == AudioCoding::G726) audioRate_ = G726KbitPerSecond(*setup_.sound, firstSound);
-        const ZIDERO_AUDIO_PARAM audioParam = AudioParamOf(*setup_.sound, audioRate_);
+        int kbitPerSecond = 0;
+        if (setup_.sound->coding == AudioCoding::G726) {
+            const G726Packing packing = G726PackingOf(*setup_.sound, firstSound.data(), firstSound.size());
+            if (packing.bitRate == 0 || (setup_.g726BitRateOnly != 0 && packing.bitRate != setup_.g726BitRateOnly)) {
+                CLog::Write(CLog::GetInstance(), 1, "recorder file: G.726 sound at %d bit/s has no place in it",
+                            packing.bitRate);
+                return false;
+            }
+            kbitPerSecond = packing.bitRate / 1000;
+            // Blocks are written one by one at the rates the writers split by;
+            // bare G.726 goes whole, frame by frame.
+            if (packing.blocks) audioRate_ = kbitPerSecond;
+        }
+        const ZIDERO_AUDIO_PARAM audioParam = AudioParamOf(*setup_.sound, kbitPerSecond);
         if (module_.Call("ZIDERO_WriteFileAudioParam", 1,
                          [&] { return api.ZIDERO_WriteFileAudioParam(writer_, &audioParam, 0); }) != 0)
             return false;

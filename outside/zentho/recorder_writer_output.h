@@ -1,8 +1,10 @@
 // A converted recorder file (".264", or ".avi" where the module writes it)
 // through the writing exports of the module that read the source: video as
-// Annex B packets, the sound as read, and the master channel's information
-// records in the recorder's own block layout, so the copy reopens in the
-// player with its track, curves and lamps.
+// Annex B packets, the sound as read (G.726 in the recorders' blocks split
+// by the writer, bare G.726 and G.711 frame by frame; a G.726 rate the
+// file's reader would not take fails Open, logged), and the master channel's
+// information records in the recorder's own block layout, so the copy
+// reopens in the player with its track, curves and lamps.
 #pragma once
 
 #include <optional>
@@ -18,6 +20,7 @@ namespace zentho {
 
 struct RecorderWriterSetup {
     std::optional<AudioFormat> sound;  // none: a silent copy
+    int g726BitRateOnly = 0;           // bit/s: the only G.726 rate the file's reader takes; 0 any
     std::vector<uint8_t> head;         // the master channel's recorder header block
     RecorderUnits units = RecorderUnits::Inverted;
     // µs since 1970 (local clock) of the group start: the AVI writer stores
@@ -52,7 +55,7 @@ private:
     void* writer_;
     RecorderWriterSetup setup_;
     bool sounding_ = false;
-    int audioRate_ = 0;        // kbit/s of G.726, else 0
+    int audioRate_ = 0;        // kbit/s of G.726 in the recorders' blocks, else 0
     int64_t startClockUs_ = 0;  // of the output start
 };
 

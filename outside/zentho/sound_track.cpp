@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/helpers/log.h"
 #include "outside/zentho/audio_block_splitter.h"
 #include "outside/zentho/muxer_output.h"
 
@@ -15,11 +16,16 @@ SoundTrack::SoundTrack() : parameters_(avcodec_parameters_alloc()) {}
 
 SoundTrack::~SoundTrack() { avcodec_parameters_free(&parameters_); }
 
-std::unique_ptr<SoundTrack> SoundTrack::ForMp4(const AudioFormat& format) {
+std::unique_ptr<SoundTrack> SoundTrack::ForMp4(const AudioFormat& format, StopCheck stopped) {
     std::unique_ptr<SoundTrack> track(new SoundTrack());
     track->decoder_ = AudioDecoder::Create(format);
-    if (!track->decoder_ || !track->parameters_) return nullptr;
+    if (!track->decoder_ || !track->parameters_) {
+        CLog::Write(CLog::GetInstance(), 1, "MP4 output: the source's sound (%s) has no decoder here",
+                    AudioCodingName(format.coding));
+        return nullptr;
+    }
     track->encoder_ = std::make_unique<AacEncoder>();
+    track->stopped_ = std::move(stopped);
     if (avcodec_parameters_from_context(track->parameters_, &track->encoder_->Context()) < 0) return nullptr;
     return track;
 }
@@ -30,7 +36,7 @@ std::unique_ptr<SoundTrack> SoundTrack::ForAvi(const AudioFormat& format, const 
     AVCodecParameters& par = *track->parameters_;
     par.codec_type = AVMEDIA_TYPE_AUDIO;
     par.sample_rate = format.sampleRate > 0 ? format.sampleRate : kOutputSampleRate;
-    av_channel_layout_default(&par.ch_layout, 1);
+    int channels = std::max(1, format.channels);
     switch (format.coding) {
     case AudioCoding::ALaw: par.codec_id = AV_CODEC_ID_PCM_ALAW; break;
     case AudioCoding::MuLaw: par.codec_id = AV_CODEC_ID_PCM_MULAW; break;
@@ -39,24 +45,27 @@ std::unique_ptr<SoundTrack> SoundTrack::ForAvi(const AudioFormat& format, const 
         track->bitsPerSample_ = 16;
         break;
     case AudioCoding::G726: {
-        int rate = format.g726BitRate;
-        if (rate == 0) {
-            std::vector<uint8_t> payload;
-            size_t firstBlock = 0;
-            SplitAudioBlocks(firstFrame.data(), firstFrame.size(), payload, firstBlock);
-            rate = G726BitRateOfBlock(firstBlock);
+        const G726Packing packing = G726PackingOf(format, firstFrame.data(), firstFrame.size());
+        if (packing.bitRate == 0) {
+            CLog::Write(CLog::GetInstance(), 1, "AVI output: G.726 sound without a known bit rate");
+            return nullptr;
         }
-        if (rate == 0) return nullptr;
         par.codec_id = AV_CODEC_ID_ADPCM_G726;
-        par.bit_rate = rate;
-        track->bitsPerSample_ = rate / par.sample_rate;
-        track->stripBlockHeads_ = true;
+        par.sample_rate = kOutputSampleRate;  // G.726 is 8 kHz mono whatever the wave format says
+        channels = 1;
+        par.bit_rate = packing.bitRate;
+        track->bitsPerSample_ = packing.bitRate / kOutputSampleRate;
+        track->stripBlockHeads_ = packing.blocks;
         break;
     }
-    default: return nullptr;
+    default:
+        CLog::Write(CLog::GetInstance(), 1, "AVI output: the source's sound (%s) has no place in it",
+                    AudioCodingName(format.coding));
+        return nullptr;
     }
+    av_channel_layout_default(&par.ch_layout, channels);
     par.bits_per_coded_sample = track->bitsPerSample_;
-    par.block_align = std::max(1, track->bitsPerSample_ / 8);
+    par.block_align = std::max(1, track->bitsPerSample_ * channels / 8);
     return track;
 }
 
@@ -67,7 +76,10 @@ bool SoundTrack::Write(MuxerOutput& muxer, const uint8_t* data, size_t size, int
     if (encoder_) {
         samples_.clear();
         decoder_->Decode(data, size, samples_);
-        return encoder_->Add(at, samples_, [&](AVPacket& packet) { return muxer.WriteAudio(packet, timeBase); });
+        if (decoder_->Failed()) return false;  // logged: no silent track passes for the sound
+        return encoder_->Add(at, samples_, [&](AVPacket& packet) {
+            return !(stopped_ && stopped_()) && muxer.WriteAudio(packet, timeBase);
+        });
     }
     payload_.clear();
     if (stripBlockHeads_) {
@@ -81,7 +93,8 @@ bool SoundTrack::Write(MuxerOutput& muxer, const uint8_t* data, size_t size, int
     if (!packet || av_new_packet(packet.get(), static_cast<int>(payload_.size())) < 0) return false;
     std::copy(payload_.begin(), payload_.end(), packet->data);
     packet->pts = packet->dts = std::max(at, nextSample_);
-    packet->duration = static_cast<int64_t>(payload_.size()) * 8 / bitsPerSample_;
+    packet->duration =
+        static_cast<int64_t>(payload_.size()) * 8 / (bitsPerSample_ * std::max(1, parameters_->ch_layout.nb_channels));
     nextSample_ = packet->pts + packet->duration;
     return muxer.WriteAudio(*packet, timeBase);
 }

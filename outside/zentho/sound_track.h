@@ -1,9 +1,12 @@
 // The sound track of a converted file: the recorder's sound copied into an
 // AVI as it is coded (G.726 without the recorders' block heads), or
-// re-encoded as AAC for MP4, which has no mapping for those codings.
+// re-encoded as AAC for MP4, which has no mapping for those codings. A
+// silent stretch is filled only up to the sound's next frame, one AAC frame
+// at a time, so a stop is seen while it is filled.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,10 +20,13 @@ class MuxerOutput;
 
 class SoundTrack {
 public:
-    // Null when `format` cannot go into a file of that kind. `firstFrame` is
-    // a sound frame as read, which tells the G.726 rate when the format does
-    // not.
-    static std::unique_ptr<SoundTrack> ForMp4(const AudioFormat& format);
+    // True when the job was stopped: packets are no longer written.
+    using StopCheck = std::function<bool()>;
+
+    // Null (and logged) when `format` cannot go into a file of that kind.
+    // `firstFrame` is a sound frame as read, which tells the G.726 packing
+    // and, when the format does not, its rate.
+    static std::unique_ptr<SoundTrack> ForMp4(const AudioFormat& format, StopCheck stopped);
     static std::unique_ptr<SoundTrack> ForAvi(const AudioFormat& format, const std::vector<uint8_t>& firstFrame);
     ~SoundTrack();
     SoundTrack(const SoundTrack&) = delete;
@@ -37,6 +43,7 @@ private:
     AVCodecParameters* parameters_ = nullptr;
     std::unique_ptr<AudioDecoder> decoder_;  // MP4
     std::unique_ptr<AacEncoder> encoder_;    // MP4
+    StopCheck stopped_;                      // MP4
     bool stripBlockHeads_ = false;           // AVI G.726
     int bitsPerSample_ = 8;                  // AVI
     int64_t nextSample_ = 0;                 // AVI: where the next copied frame goes at the earliest

@@ -1,5 +1,6 @@
 #include "outside/zentho/video_decoder.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 extern "C" {
@@ -7,8 +8,17 @@ extern "C" {
 }
 
 #include "foundation/helpers/log.h"
+#include "outside/zentho/annexb_parameter_sets.h"
 
 namespace zentho {
+
+namespace {
+
+// H.264 holds back at most 16 pictures for reordering; a few more wait in the
+// decoding threads.
+constexpr size_t kMostUnclaimedTimes = 64;
+
+}  // namespace
 
 int DecoderThreadsFor(int channelCount) { return channelCount > 4 ? 1 : 2; }
 
@@ -43,9 +53,13 @@ bool VideoDecoder::Send(const AVPacket& packet) {
     while (result == AVERROR(EAGAIN)) {
         AVFramePtr picture = NewFrame();
         if (!picture || avcodec_receive_frame(context_, picture.get()) < 0) break;
+        StampPresentationTime(*picture);
         ready_.push_back(std::move(picture));
         result = avcodec_send_packet(context_, &packet);
     }
+    // A decoding error comes back with the packet taken; with frame threads
+    // it may be an earlier packet's, and this one still gives its picture.
+    if (result >= 0 || result == AVERROR_INVALIDDATA) NoteSentTime(packet);
     if (result < 0) {
         LogErrorOnce("sending a packet", result);
         return false;
@@ -58,6 +72,17 @@ bool VideoDecoder::Send(const AVPacket& packet) {
 void VideoDecoder::SendEnd() {
     const int result = avcodec_send_packet(context_, nullptr);
     if (result < 0 && result != AVERROR_EOF) LogErrorOnce("ending the stream", result);
+}
+
+void VideoDecoder::NoteSentTime(const AVPacket& packet) {
+    if (packet.pts == AV_NOPTS_VALUE ||
+        AnnexBPictureOf(packet.data, static_cast<size_t>(packet.size)) == FramePicture::None)
+        return;
+    // Far beyond what a decoder holds back: only packets that failed to
+    // decode, in a stream without key pictures, could fill it.
+    if (unclaimedTimes_.size() >= kMostUnclaimedTimes)
+        unclaimedTimes_.erase(std::min_element(unclaimedTimes_.begin(), unclaimedTimes_.end()));
+    unclaimedTimes_.push_back(packet.pts);
 }
 
 bool VideoDecoder::Receive(AVFramePtr& picture) {
@@ -73,12 +98,37 @@ bool VideoDecoder::Receive(AVFramePtr& picture) {
         if (result != AVERROR(EAGAIN) && result != AVERROR_EOF) LogErrorOnce("decoding a picture", result);
         return false;
     }
+    StampPresentationTime(*received);
     picture = std::move(received);
     return true;
 }
 
+// Pictures come out in display order, so the n-th picture out shows at the
+// n-th earliest time sent: of the times sent that no picture has taken yet,
+// the earliest is this picture's. That holds whether the recorder stored
+// decoding-order times or presentation times. A stream without reordering
+// keeps libavcodec's time, its own packet's. A packet that holds no picture
+// leaves no time (AnnexBPictureOf); one that fails to decode leaves
+// one behind until the next key picture, before which everything shown has
+// come out, so no earlier time is still owed.
+void VideoDecoder::StampPresentationTime(AVFrame& picture) {
+    const bool reorders = context_->has_b_frames > 0;
+    const int64_t ownTime = picture.pts != AV_NOPTS_VALUE ? picture.pts : picture.best_effort_timestamp;
+    if (ownTime != AV_NOPTS_VALUE && (picture.key_frame || !reorders))
+        std::erase_if(unclaimedTimes_, [&](int64_t time) { return time < ownTime; });
+    if (!reorders || unclaimedTimes_.empty()) {
+        std::erase(unclaimedTimes_, ownTime);
+        return;
+    }
+    const auto earliest = std::min_element(unclaimedTimes_.begin(), unclaimedTimes_.end());
+    picture.pts = *earliest;
+    picture.best_effort_timestamp = *earliest;
+    unclaimedTimes_.erase(earliest);
+}
+
 void VideoDecoder::Flush() {
     ready_.clear();
+    unclaimedTimes_.clear();
     avcodec_flush_buffers(context_);
 }
 

@@ -1,10 +1,15 @@
 // libavcodec's H.264 decoder for one channel, with the counts the session
 // reports. A decoder error is logged once per decoder and the packet skipped.
+// Every picture it gives carries its presentation time in pts (and
+// best_effort_timestamp): recorders store the times of a stream with
+// B-pictures in decoding order, so the decoder's reordered packet time would
+// put a B-picture on a later picture's time.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "outside/zentho/av_pointers.h"
 
@@ -46,9 +51,15 @@ public:
 
 private:
     void LogErrorOnce(const char* what, int error);
+    // Keeps the time of a packet the decoder took, unless it holds no picture.
+    void NoteSentTime(const AVPacket& packet);
+    // Gives a picture just out of libavcodec the earliest time sent and not
+    // yet given (see the .cpp).
+    void StampPresentationTime(AVFrame& picture);
 
     AVCodecContext* context_ = nullptr;
     std::deque<AVFramePtr> ready_;  // taken out to make room for a packet
+    std::vector<int64_t> unclaimedTimes_;  // of the packets sent whose pictures have not come out
     bool keyFramesOnly_ = false;
     bool errorLogged_ = false;
     std::atomic<int64_t> packetsDecoded_{0};

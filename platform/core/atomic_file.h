@@ -19,4 +19,9 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 // returns -1.
 int CreateTemporaryBeside(const std::string& target, std::string& temporary);
 
+// Removes what writers killed mid-way left of CreateTemporaryBeside(target):
+// the hidden files of its naming in the target's folder. Nothing else is
+// touched; failures are ignored.
+void RemoveTemporariesBeside(const std::string& target);
+
 }  // namespace core

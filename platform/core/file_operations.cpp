@@ -9,6 +9,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 
 namespace core {
 namespace {
@@ -79,16 +80,11 @@ bool GetBirthTime(const std::string& path, struct timespec& out) {
 }
 
 bool CopyFileKeepTime(const std::string& source, const std::string& target, bool failIfExists) {
-    const int from = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int from = OpenRegularFile(source.c_str());
     if (from < 0) return false;
     struct stat st {};
     std::string temporary;
-    bool copied = fstat(from, &st) == 0;
-    if (copied && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-        copied = false;
-    }
-    copied = copied && CopyToTemporary(from, st, target, temporary);
+    const bool copied = fstat(from, &st) == 0 && CopyToTemporary(from, st, target, temporary);
     {
         SavedErrno saved;
         close(from);

@@ -14,6 +14,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/owner_only.h"
 
 namespace core {
 namespace {
@@ -97,7 +98,7 @@ std::string XdgBase(const char* variable, const char* fallback) {
 
 std::string AppFolderBelow(const std::string& base) {
     std::string folder = base + kAppFolder;
-    MakeFolders(folder, 0700);
+    MakePrivateFolders(folder);
     return folder;
 }
 
@@ -167,6 +168,12 @@ bool MakeFolders(const std::string& path, mode_t mode) {
     mkdir(path.c_str(), mode);
     struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakePrivateFolders(const std::string& path) {
+    if (!MakeFolders(path, 0700)) return false;
+    NarrowToOwnerOnly(path);
+    return true;
 }
 
 void RegisterDrive(char letter, std::string mountFolder) {

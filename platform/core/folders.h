@@ -42,6 +42,10 @@ std::string SeedConfigFile(const std::string& name);
 // a folder afterwards.
 bool MakeFolders(const std::string& path, mode_t mode);
 
+// MakeFolders with 0700 for a folder of the program's own (never one the user
+// picked): the folder itself is also narrowed to 0700 when it exists wider.
+bool MakePrivateFolders(const std::string& path);
+
 // Drive letters ("D:") name mount folders; the removable-drive layer and
 // tests register them. Letters compare case-insensitively.
 void RegisterDrive(char letter, std::string mountFolder);

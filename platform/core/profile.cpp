@@ -17,6 +17,7 @@
 #include "platform/core/fd_io.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile_document.h"
+#include "platform/core/regular_file.h"
 
 namespace core {
 namespace {
@@ -96,13 +97,13 @@ struct LoadResult {
 LoadResult LoadDocument(const std::string& path) {
     LoadResult result;
     if (path.empty()) return result;
-    PinnedFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    PinnedFile file(OpenRegularFile(path.c_str()));
     if (file.fd() < 0) {
         result.failed = errno != ENOENT && errno != ENOTDIR;
         return result;
     }
     struct stat st {};
-    if (fstat(file.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(file.fd(), &st) != 0) {
         result.failed = true;
         return result;
     }

@@ -31,6 +31,8 @@ constexpr size_t kStatusSpeedUnit = 6;
 // minute, with F / 3600 in units of 1e-7 degree.
 constexpr double kFractionUnitsPerDegree = 10'000'000.0;
 constexpr double kFractionScale = 3600.0;
+// The fraction of one whole minute, the most the encoder ever stores.
+constexpr double kFractionPerMinute = kFractionUnitsPerDegree * kFractionScale / 60.0;
 
 uint8_t InvertedUnit(uint8_t stored) { return stored == 0 ? 1 : 0; }
 
@@ -138,10 +140,18 @@ void PutCoordinate(std::vector<uint8_t>& out, size_t degreesAt, size_t minutesAt
     const double degrees = std::floor(magnitude);
     const double minutes = std::floor((magnitude - degrees) * 60.0);
     const double rest = magnitude - degrees - minutes / 60.0;
-    const double fraction = std::max(0.0, std::ceil(rest * kFractionUnitsPerDegree * kFractionScale));
+    const double fraction = std::clamp(std::ceil(rest * kFractionUnitsPerDegree * kFractionScale), 0.0,
+                                       kFractionPerMinute);
     out[degreesAt] = static_cast<uint8_t>(degrees);
     out[minutesAt] = static_cast<uint8_t>(minutes);
     PutU32(out, fractionAt, static_cast<uint32_t>(fraction));
+}
+
+// Whether the block's bytes can hold the position: a whole-degree byte
+// reaches 255, and the parser makes up to about 259 degrees of the bytes, so
+// a position off the globe (or not a number) is stored as none.
+bool OnTheGlobe(double latitude, double longitude) {
+    return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
 }
 
 }  // namespace
@@ -197,17 +207,20 @@ std::vector<uint8_t> EncodeRecorderInfoBlock(const ExtInfoBlocks& blocks, Record
     if (blocks.hasGps) {
         const size_t g = layout.gps;
         const ZIDERO_GPS_INFO& gps = blocks.gps;
-        out[g + kGpsFix] = gps.valid ? 'A' : 'V';
+        const bool placed = OnTheGlobe(gps.latitude, gps.longitude);
+        const double latitude = placed ? gps.latitude : 0.0;
+        const double longitude = placed ? gps.longitude : 0.0;
+        out[g + kGpsFix] = gps.valid && placed ? 'A' : 'V';
         out[g + kGpsSpeedUnit] = units == RecorderUnits::Inverted ? (gps.speedUnit == 1 ? 0 : 1)
                                                                   : static_cast<uint8_t>(gps.speedUnit);
         PutU16(out, g + kGpsSpeed, gps.speed);
         PutCoordinate(out, g + kGpsLatitudeDegrees, g + kGpsLatitudeMinutes, g + kGpsLatitudeFraction,
-                      gps.latitude);
+                      latitude);
         PutCoordinate(out, g + kGpsLongitudeDegrees, g + kGpsLongitudeMinutes, g + kGpsLongitudeFraction,
-                      gps.longitude);
+                      longitude);
         PutU16(out, g + kGpsHeading, gps.heading);
-        out[g + kGpsNorthSouth] = gps.latitude < 0 ? 'S' : 'N';
-        out[g + kGpsEastWest] = gps.longitude < 0 ? 'W' : 'E';
+        out[g + kGpsNorthSouth] = latitude < 0 ? 'S' : 'N';
+        out[g + kGpsEastWest] = longitude < 0 ? 'W' : 'E';
         PutU16(out, g + kGpsAux, gps.auxValue);
         if (withDistance) PutU32(out, g + kGpsDistance, gps.drivenDistance);
     }

@@ -48,7 +48,9 @@ uint32_t ParseRecorderInfoBlock(const uint8_t* data, size_t size, RecorderUnits 
 // The recorder's block that parses back to `blocks`: GPS within 1e-7 degree
 // (degrees, minutes and a fraction, with validity and hemisphere letters),
 // sensor and status blocks exactly. The driven distance is stored only when
-// it is not 0. Unread bytes are zero.
+// it is not 0. Unread bytes are zero. A position off the globe (latitude
+// beyond 90 degrees, longitude beyond 180, or not a number) is stored as no
+// fix at 0, 0.
 std::vector<uint8_t> EncodeRecorderInfoBlock(const ExtInfoBlocks& blocks, RecorderUnits units);
 // The same from the bytes of a ZIDERO_EXT_INFO record; false, leaving `out`
 // alone, when the bytes do not hold the blocks their flags announce.

@@ -16,12 +16,25 @@ AviAudioBlock ToAviAudioBlock(const ZIDERO_AUDIO_PARAM& param, bool normalAvi) {
     block.channels = param.channels;
     block.sampleRate = param.sampleRate;
     block.bitsPerSample = param.bitsPerSample;
-    if (normalAvi) {
-        block.formatTag = param.audioType == ZIDERO_AUDIO_TYPE_G711A ? kAviFormatALaw : kAviFormatMuLaw;
-        block.rateValue = param.bitRate;
-    } else {
-        block.formatTag = kAviFormatG726;
-        block.rateValue = param.value12;
+    switch (param.audioType) {
+        case ZIDERO_AUDIO_TYPE_G711A:
+        case ZIDERO_AUDIO_TYPE_G711U:
+            // Described as it is in either kind of file, so that readers
+            // decode it: its own tag, 8-bit samples, its data rate in kbit/s.
+            block.channels = param.channels != 0 ? param.channels : 1;
+            block.sampleRate = param.sampleRate != 0 ? param.sampleRate : kG711SampleRate;
+            block.bitsPerSample = 8;
+            block.formatTag = param.audioType == ZIDERO_AUDIO_TYPE_G711A ? kAviFormatALaw : kAviFormatMuLaw;
+            block.rateValue = block.sampleRate * 8 * block.channels / 1000;
+            break;
+        case ZIDERO_AUDIO_TYPE_G726:
+            block.formatTag = kAviFormatG726;
+            block.rateValue = param.value12;
+            break;
+        default:
+            block.formatTag = normalAvi ? kAviFormatMuLaw : kAviFormatG726;
+            block.rateValue = normalAvi ? param.bitRate : param.value12;
+            break;
     }
     return block;
 }

@@ -22,6 +22,7 @@ static_assert(offsetof(AviVideoBlock, codec) == 16);
 constexpr uint32_t kAviFormatALaw = 6;
 constexpr uint32_t kAviFormatMuLaw = 7;
 constexpr uint32_t kAviFormatG726 = 69;
+constexpr uint32_t kG711SampleRate = 8000;
 
 struct AviAudioBlock {
     uint32_t channels;
@@ -49,9 +50,10 @@ struct Stream264AudioBlock {
 static_assert(sizeof(Stream264AudioBlock) == 20);
 
 AviVideoBlock ToAviVideoBlock(const ZIDERO_VIDEO_PARAM& param);
-// The plain AVI flavour (`normalAvi`) takes A-law for audio type G711A and
-// mu-law otherwise, with the caller's bit rate; the other flavour is G.726
-// with the caller's u16 at 12.
+// G.711 takes its own tag (A-law 6, mu-law 7), 8-bit samples and its data
+// rate in kbit/s, and G.726 tag 69 with the caller's u16 at 12 (kbit/s), in
+// either flavour. Any other sound: mu-law with the caller's bit rate for the
+// plain AVI flavour (`normalAvi`), else G.726 with the caller's u16 at 12.
 AviAudioBlock ToAviAudioBlock(const ZIDERO_AUDIO_PARAM& param, bool normalAvi);
 Stream264VideoBlock To264VideoBlock(const ZIDERO_VIDEO_PARAM& param);
 Stream264AudioBlock To264AudioBlock(const ZIDERO_AUDIO_PARAM& param);

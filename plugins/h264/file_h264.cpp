@@ -1,12 +1,12 @@
 #include "plugins/h264/file_h264.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -48,16 +48,11 @@ bool CFileH264::PreadAll(uint64_t offset, uint8_t* out, size_t count) const {
 int CFileH264::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
     CAutoLock lock(&m_lock);
     if (path == nullptr || strlen(path) >= kMaxPath || m_fd >= 0) return 1;
-    m_fd = open(path, O_RDONLY | O_CLOEXEC);
+    m_fd = core::OpenRegularFile(path, &m_fileSize);
     if (m_fd < 0) return 1;
-    struct stat status{};
     uint8_t headBytes[h264rec::kHeadSize];
     h264rec::FileHead head;
-    bool opened = fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode);
-    if (opened) {
-        m_fileSize = static_cast<uint64_t>(status.st_size);
-        opened = PreadAll(0, headBytes, sizeof headBytes) && h264rec::ParseFileHead(headBytes, head);
-    }
+    bool opened = PreadAll(0, headBytes, sizeof headBytes) && h264rec::ParseFileHead(headBytes, head);
     if (opened) {
         // A data end of 0, inside the head area or past the file means the file's end.
         m_dataEnd = head.dataEnd < h264rec::kDataStart || head.dataEnd > m_fileSize ? m_fileSize : head.dataEnd;

@@ -45,12 +45,14 @@ CFileAvi::CFileAvi(const core::DynamicLibrary* crypto, int type)
     }
     if (m_crypto != nullptr && m_crypto->IsOpen())
         m_kroDecrypt = reinterpret_cast<KroDecrypt>(m_crypto->Symbol("kro_pk_aes_decrypt"));
+    m_cryptoLoaded = m_kroDecrypt != nullptr;
 }
 
 CFileAvi::~CFileAvi() {
     CloseFile();
     // Only the key of this file is kept; it leaves no copy behind.
     explicit_bzero(m_fileKey, sizeof m_fileKey);
+    explicit_bzero(m_waterMarkKey, sizeof m_waterMarkKey);
 }
 
 int CFileAvi::LoadAviModule(int type) {
@@ -60,11 +62,30 @@ int CFileAvi::LoadAviModule(int type) {
     return m_library == nullptr ? 1 : 0;
 }
 
-int CFileAvi::HasWaterMark() { return 0; }
+int CFileAvi::HasWaterMark() { return m_cryptoLoaded && m_cryptoContext != nullptr ? 1 : 0; }
 
-void CFileAvi::GetWaterMarkKeyUser(char*, char*) {}
+void CFileAvi::GetWaterMarkKeyUser(char* key, char* user) {
+    if (HasWaterMark() == 0) return;
+    memcpy(key, m_waterMarkKey, sizeof m_waterMarkKey);
+    memcpy(user, m_waterMarkUser, sizeof m_waterMarkUser);
+}
 
 void* CFileAvi::LoadCryptoContext(const char* first, const char* second) {
+    m_cryptoContext = LoadContextOf(first, second);
+    if (m_cryptoContext != nullptr) {
+        strcpy(m_waterMarkKey, first);
+        strcpy(m_waterMarkUser, second);
+    } else {
+        explicit_bzero(m_waterMarkKey, sizeof m_waterMarkKey);
+        explicit_bzero(m_waterMarkUser, sizeof m_waterMarkUser);
+    }
+    return m_cryptoContext;
+}
+
+void* CFileAvi::LoadContextOf(const char* first, const char* second) const {
+    if (first == nullptr || second == nullptr || strnlen(first, sizeof m_waterMarkKey) == sizeof m_waterMarkKey ||
+        strnlen(second, sizeof m_waterMarkUser) == sizeof m_waterMarkUser)
+        return nullptr;
     if (m_crypto == nullptr || !m_crypto->IsOpen()) return nullptr;
     using Load = void* (*)(const char*);
     using AesLoad = void* (*)(void*, const char*, const char*);
@@ -187,7 +208,7 @@ bool CFileAvi::FillFrame(ZIDERO_FRAME* frame, int length, int type, int key, uin
     const uint32_t size = static_cast<uint32_t>(length);
     if (type != kAviFrameVideo && type != kAviFrameAudio && type != kAviFrameInfo) return false;
     if (m_decipher && type == kAviFrameVideo && key != 0) AviDecryptKeyFrame(data, size, m_fileKey);
-    if (m_kroDecrypt != nullptr && m_cryptoContext != nullptr && type != kAviFrameInfo) {
+    if (m_cryptoLoaded && m_cryptoContext != nullptr && type != kAviFrameInfo) {
         const uint64_t at = m_library->lastPos(m_handle);
         m_kroDecrypt(m_cryptoContext, static_cast<uint32_t>(at), static_cast<uint32_t>(at >> 32), data, size);
     }

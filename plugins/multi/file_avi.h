@@ -27,7 +27,10 @@ public:
     CFileAvi(const core::DynamicLibrary* crypto, int type);
     ~CFileAvi() override;
 
+    // 1 only while the crypto library is loaded and a crypto context is held.
     int HasWaterMark() override;
+    // Under the same condition, the watermark key (16 bytes) and user (32
+    // bytes) with their NULs; otherwise both outputs are left as they are.
     void GetWaterMarkKeyUser(char* key, char* user) override;
     // 2 when the file's key frames are enciphered, `checkKey` is set and no
     // key of the list is the file's key. Key frames are deciphered only
@@ -51,10 +54,15 @@ public:
     int LibraryType() const { return m_type; }
     // The kro-crypto context of a key file "pr.dat" in the program folder
     // and the two texts, or null when the library, an entry point or the
-    // key file is missing.
+    // key file is missing, or a text does not fit the watermark key (15
+    // bytes) or user (31 bytes). The reader holds the result; with a context
+    // the two texts become its watermark key and user, without one both are
+    // cleared.
     void* LoadCryptoContext(const char* first, const char* second);
 
 private:
+    // LoadCryptoContext's context, without storing it.
+    void* LoadContextOf(const char* first, const char* second) const;
     using Step = decltype(&AR_ReadFrame);
     int LoadAviModule(int type);
     // The next frame of the step in the buffer, grown up to the largest
@@ -81,6 +89,10 @@ private:
     bool m_decipher = false;
     char m_fileKey[kAviFileKeySize]{};
     bool m_baseNameFlag = false;
+    char m_waterMarkKey[16]{};
+    char m_waterMarkUser[32]{};
+    // The crypto library is open and has its deciphering entry point.
+    bool m_cryptoLoaded = false;
     void* m_cryptoContext = nullptr;
     using KroDecrypt = int (*)(void*, uint32_t, uint32_t, uint8_t*, uint32_t);
     KroDecrypt m_kroDecrypt = nullptr;

@@ -1,12 +1,12 @@
 #include "plugins/multi/file_wav.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/core/byte_reader.h"
+#include "platform/core/regular_file.h"
 #include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"
 
@@ -47,7 +47,7 @@ void CFileWav::GetWaterMarkKeyUser(char*, char*) {}
 
 int CFileWav::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
     if (path == nullptr || m_fd >= 0) return 1;
-    m_fd = open(path, O_RDONLY | O_CLOEXEC);
+    m_fd = core::OpenRegularFile(path);
     if (m_fd < 0) return 1;
     if (ReadFully(m_fd, m_header, sizeof m_header) <= 0) {
         CloseFile();

@@ -1,6 +1,5 @@
 #include "plugins/multi/tarvik_logs.h"
 
-#include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 
 #include "platform/core/byte_reader.h"
 #include "platform/core/folder_listing.h"
+#include "platform/core/regular_file.h"
 #include "plugins/multi/recording_name.h"
 #include "plugins/multi/tarvik_event_codes.h"
 
@@ -104,7 +104,7 @@ std::string ParentFolder(std::string folder) {
 
 void CTarvikLogBase::ReadFile(const char* path) {
     if (path == nullptr) return;
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(path);
     if (fd < 0) return;
     const char* name = RecordingFileName(path);
     ReadDescriptor(fd, name != nullptr ? name : path);
@@ -118,7 +118,7 @@ void CTarvikLogBase::Report(const ZIDERO_EVENT_INFO& event) {
 void CTarvikFenwaLog::ReadDescriptor(int fd, const char*) { ReadRecords(fd, nullptr); }
 
 int CTarvikFenwaLog::ReadDay(const char* path, int year, int month, int day) {
-    const int fd = path == nullptr ? -1 : open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(path);
     if (fd < 0) return 0;
     SYSTEMTIME wanted{};
     wanted.wYear = static_cast<WORD>(year);
@@ -179,7 +179,7 @@ void CTarvikSkeltLog::ReadDescriptor(int fd, const char* name) {
 }
 
 int CTarvikSkeltLog::ReadDay(const char* path, int, int, int) {
-    const int fd = path == nullptr ? -1 : open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = core::OpenRegularFile(path);
     if (fd < 0) return 0;
     constexpr size_t kDayRecordBytes = 36;
     uint8_t record[kDayRecordBytes];

@@ -195,11 +195,18 @@ void GreenBarLamp(QPainter& p, QSize size) { BarLamp<Lit>(p, size, kLampGreen); 
 template <bool Lit>
 void AmberBarLamp(QPainter& p, QSize size) { BarLamp<Lit>(p, size, kWarning); }
 
+// The bar's time row (its top 16 rows at the bar's fixed height) is a light
+// strip: the bar writes its texts there in a fixed blue that a dark ground
+// would swallow. The rows below, under the seek bar and the buttons, stay dark.
+constexpr int kTimeRowHeight = 16;
+
 void BarGround(QPainter& p, QSize size) {
-    QLinearGradient ground(0, 0, 0, size.height());
+    QLinearGradient ground(0, kTimeRowHeight, 0, size.height());
     ground.setColorAt(0, kSurfaceRaised);
     ground.setColorAt(1, kSurface);
     p.fillRect(QRect(QPoint(0, 0), size), ground);
+    p.fillRect(QRect(0, 0, size.width(), kTimeRowHeight), kGlyph);
+    p.fillRect(QRect(0, kTimeRowHeight - 1, size.width(), 1), kFaceBorder);
 }
 void BarEdge(QPainter& p, QSize size) {
     BarGround(p, size);

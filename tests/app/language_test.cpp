@@ -209,6 +209,24 @@ TEST_F(LanguageTest, RecorderLogTextsMapKindsAndCodesOntoTheirBands) {
         EXPECT_EQ(GetLogCodeText(c.kind, c.code), QString::fromLatin1(c.text))
             << c.kind << "/" << c.code;
 
+    // Each kind's own lookup knows only its bands, and the dispatch agrees.
+    const struct {
+        QString (*lookup)(int);
+        int kind;
+        int code;
+        const char* text;
+    } perKind[] = {
+        {GetLogCodeText1, 1, 2001, "292001"}, {GetLogCodeText1, 1, 2140, "293140"},
+        {GetLogCodeText1, 1, 1001, ""},       {GetLogCodeText1, 1, 3001, ""},
+        {GetLogCodeText2, 2, 1017, "293009"}, {GetLogCodeText2, 2, 2001, ""},
+        {GetLogCodeText2, 2, 3001, ""},       {GetLogCodeText3, 3, 3002, "291002"},
+        {GetLogCodeText3, 3, 2001, ""},       {GetLogCodeText3, 3, 1001, ""},
+    };
+    for (const auto& c : perKind) {
+        EXPECT_EQ(c.lookup(c.code), QString::fromLatin1(c.text)) << c.kind << "/" << c.code;
+        EXPECT_EQ(GetLogCodeText(c.kind, c.code), c.lookup(c.code)) << c.kind << "/" << c.code;
+    }
+
     const QStringList kinds{QString(), QStringLiteral("292000"), QStringLiteral("293000"),
                             QStringLiteral("291000"), QString()};
     for (int kind = 0; kind < kinds.size(); ++kind)

@@ -437,6 +437,35 @@ TEST(DrawingBitmapTest, OnlyWindowsBitmapsLoad) {
     EXPECT_TRUE(InkBounds(canvas, kWhite).isEmpty());
 }
 
+TEST(DrawingBitmapTest, BitmapInfoDescribesTheImageAsHeld) {
+    const QString bmp = HomeFile("info.bmp");
+    ASSERT_TRUE(Solid(5, 3, Qt::red).save(bmp, "BMP"));
+    const QImage loaded = LoadBitmapFile(bmp);
+    const QImage indexed(7, 2, QImage::Format_Indexed8);
+    const QImage mono(9, 4, QImage::Format_Mono);
+    const struct {
+        const char* name;
+        const QImage& image;
+        LONG width, height, widthBytes;
+        WORD planes, bitsPixel;
+    } cases[] = {
+        {"24-bit file", loaded, 5, 3, 20, 1, 32},
+        {"indexed", indexed, 7, 2, 8, 1, 8},
+        {"mono", mono, 9, 4, 4, 1, 1},
+        {"null", QImage(), 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const BITMAP info = GetBitmapInfo(c.image);
+        EXPECT_EQ(info.bmType, 0) << c.name;
+        EXPECT_EQ(info.bmWidth, c.width) << c.name;
+        EXPECT_EQ(info.bmHeight, c.height) << c.name;
+        EXPECT_EQ(info.bmWidthBytes, c.widthBytes) << c.name;
+        EXPECT_EQ(info.bmPlanes, c.planes) << c.name;
+        EXPECT_EQ(info.bmBitsPixel, c.bitsPixel) << c.name;
+        EXPECT_EQ(info.bmBits, c.image.isNull() ? nullptr : c.image.constBits()) << c.name;
+    }
+}
+
 // Draws the file into a fresh 4 x 2 canvas with the pixel in the middle.
 QRgb DrawnCentre(const QString& path) {
     QImage canvas = Canvas(4, 2);

@@ -1,6 +1,8 @@
 #include "tests/support/wait_until.h"
 
 #include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace testsupport {
@@ -12,6 +14,14 @@ bool WaitUntil(const std::function<bool()>& condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+std::optional<int> ReturnsUnderWatchdog(std::function<int()> call) {
+    auto result = std::make_shared<std::promise<int>>();
+    std::future<int> answer = result->get_future();
+    std::thread([result, call = std::move(call)] { result->set_value(call()); }).detach();
+    if (answer.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return std::nullopt;
+    return answer.get();
 }
 
 }  // namespace testsupport

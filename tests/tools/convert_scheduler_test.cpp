@@ -117,11 +117,15 @@ std::string Script(const std::string& name, const std::string& body) {
 }
 
 // Shell lines of a stand-in converter: read the output path from its task
-// slot ($1 the segment, $2 the slot's offset) and write the engine's partial
-// file of it, as a converter does before it dies.
+// slot ($1 the segment, $2 the slot's offset) and write what a converter's
+// writers leave when it dies: the engine's partial file, the hidden partial
+// a module's writer makes of it, and the description's partial file.
 const std::string kWritePartialFile =
     "out=$(dd if=\"/dev/shm$1\" bs=1 skip=$(($2 + 4244)) count=260 2>/dev/null | tr -d '\\000')\n"
-    "printf partial > \"${out%.*}.part.${out##*.}\"\n";
+    "part=\"${out%.*}.part.${out##*.}\"\n"
+    "printf partial > \"$part\"\n"
+    "printf partial > \"${part%/*}/.${part##*/}.0123456789abcdef\"\n"
+    "printf partial > \"${out%.*}.part.txt\"\n";
 
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -220,6 +224,9 @@ TEST(ConvertScheduler, WithBothPlacesHeldNoThirdConverterStartsUntilOneIsRelease
 
 TEST(ConvertScheduler, AMissingOrCrashingConverterFailsItsGroupAndTheBatchStillEnds) {
     const std::string out = NewFolder("failing");
+    // Another output's writer partial in the same folder is not the batch's.
+    const std::string neighbour = ".other.part.mp4.0123456789abcdef";
+    std::ofstream(out + neighbour) << "not ours";
     for (const bool missing : {true, false}) {
         const std::string crash = Script("crash", kWritePartialFile + "kill -KILL $$");
         ConvertScheduler scheduler(missing ? out + "no-such-converter" : crash, 2);
@@ -230,7 +237,7 @@ TEST(ConvertScheduler, AMissingOrCrashingConverterFailsItsGroupAndTheBatchStillE
                                     recorder.Events()));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return recorder.Finished() == 3 && !scheduler.Running(); }));
         EXPECT_EQ(recorder.ends, (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}})) << missing;
-        EXPECT_TRUE(FilesIn(out).empty()) << "no output and no partial file";
+        EXPECT_EQ(FilesIn(out), std::vector<std::string>{neighbour}) << "no output and no partial file";
     }
 }
 
@@ -247,7 +254,7 @@ TEST(ConvertScheduler, AStopEndsHangingAndStubbornConvertersWithinItsBounds) {
         std::lock_guard lock(recorder.mutex_);
         return recorder.started.size() == 2;
     }));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return FilesIn(out).size() == 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return FilesIn(out).size() == 6; }));
     const auto before = std::chrono::steady_clock::now();
     scheduler.Stop();
     // The bound the dialog's window thread relies on, not a speed.

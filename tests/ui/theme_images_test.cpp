@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include <cmath>
 #include <string>
 
 #include "foundation/drawing_helpers.h"
@@ -34,16 +33,8 @@ uint32_t Le(const QByteArray& bytes, int offset, int width) {
     return value;
 }
 
-// Relative luminance of an sRGB colour.
-double Luminance(QRgb pixel) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
-}
-
-double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+using uitest::Contrast;
+using uitest::Luminance;
 
 class ThemeImagesTest : public uitest::UiTest {};
 

@@ -1,6 +1,6 @@
 // What the toolkit's tests share: the generated theme of the program folder,
-// a language file whose texts equal their numbers, and pixel reads of
-// grabbed widgets.
+// a language file whose texts equal their numbers, pixel reads of grabbed
+// widgets and the contrast of two colours.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -31,6 +33,18 @@ inline COLORREF PixelAt(const QImage& image, int x, int y) {
 }
 
 inline QImage Grab(QWidget& widget) { return widget.grab().toImage(); }
+
+// Relative luminance of an sRGB colour, as the contrast of readable text is
+// measured (4.5 : 1 for normal text).
+inline double Luminance(QRgb pixel) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+inline double Contrast(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
 
 // Sets the current language file to one where every text the toolkit uses
 // is its own number, and leaves the settings loaded (theme roots known).

@@ -1,8 +1,11 @@
 // The sortable owner-drawn list under the offscreen platform: header clicks,
-// row drawing, and the row calls on displayed rows.
+// row drawing, the row calls on displayed rows, and the header's widths
+// stored and loaded.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QDataStream>
 #include <QTest>
 
 #include "tests/ui/ui_test_support.h"
@@ -276,6 +279,53 @@ TEST_F(XListCtrlTest, CompareItemsUsesTheSortColumnAndDirection) {
     list.SetItemText(0, 0, "1");
     list.Resort();
     EXPECT_EQ(Column(0), (std::vector<QString>{"9.5", "9", "1"}));
+}
+
+// An archive record of the given count followed by the given widths.
+QByteArray HeaderRecord(qint32 count, std::initializer_list<qint32> widths) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << count;
+    for (const qint32 width : widths) out << width;
+    return bytes;
+}
+
+TEST_F(XListCtrlTest, HeaderWidthsLoadOnlyFromARecordOfTheSameCount) {
+    CSortHeaderCtrl* header = list.GetHeaderCtrl();
+    const auto widths = [header] {
+        return std::vector<int>{header->sectionSize(0), header->sectionSize(1), header->sectionSize(2)};
+    };
+    QByteArray stored;
+    {
+        QDataStream out(&stored, QIODevice::WriteOnly);
+        header->Serialize(out, true);
+    }
+    EXPECT_EQ(stored, HeaderRecord(3, {60, 120, 100}));
+
+    const struct {
+        const char* name;
+        QByteArray record;
+        std::vector<int> widths;
+    } cases[] = {
+        {"round trip", stored, {60, 120, 100}},
+        {"another count", HeaderRecord(2, {90, 90}), {33, 44, 55}},
+        {"cut short", HeaderRecord(3, {90, 90}), {33, 44, 55}},
+        {"negative width", HeaderRecord(3, {90, -1, 90}), {33, 44, 55}},
+        {"corrupt count", HeaderRecord(0x7fffffff, {90}), {33, 44, 55}},
+    };
+    for (const auto& c : cases) {
+        for (int item = 0; item < 3; ++item) header->resizeSection(item, 33 + 11 * item);
+        QDataStream in(c.record);
+        header->Serialize(in, false);
+        EXPECT_EQ(widths(), c.widths) << c.name;
+    }
+
+    // The widths of another header are read past: what follows stays readable.
+    QByteArray twoRecords = HeaderRecord(2, {90, 90}) + HeaderRecord(3, {70, 80, 90});
+    QDataStream in(twoRecords);
+    header->Serialize(in, false);
+    header->Serialize(in, false);
+    EXPECT_EQ(widths(), (std::vector<int>{70, 80, 90}));
 }
 
 }  // namespace

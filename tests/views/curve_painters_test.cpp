@@ -192,7 +192,8 @@ TEST(CurvePaintersTest, UnitBoxAndMarkerOnTheLastPoint) {
     EXPECT_EQ(unit.left, 10);
     EXPECT_EQ(unit.top, 10);
     EXPECT_EQ(unit.right, 50);
-    EXPECT_EQ(unit.bottom, 60);
+    // It ends on the plot's top line, above the top row's value label.
+    EXPECT_EQ(unit.bottom, 30);
     // The last point maps to (150, 105); its marker is filled around it.
     EXPECT_EQ(image.pixel(150, 105), kMarkerFill);
     EXPECT_EQ(image.pixel(150 - 4, 105), qRgb(5, 87, 255));

@@ -119,7 +119,8 @@ TEST(TimeScaleTest, RightEdgeLabelRoundsTheEndUpToAMinute) {
         const TimeScaleLayout layout = scale.Layout(r, FixedWidth);
         ASSERT_FALSE(layout.labels.empty());
         EXPECT_EQ(layout.labels.back().text, QString::fromLatin1(text)) << end;
-        EXPECT_EQ(layout.labels.back().box.left, r.right - 10);
+        // It ends at the scale's right end, inside the window.
+        EXPECT_EQ(layout.labels.back().box.left, r.right - FixedWidth(QString::fromLatin1(text)));
         EXPECT_EQ(layout.ticks.back(), (ScaleTick{r.right, 10}));
     }
 }
@@ -150,6 +151,9 @@ TEST(TimeScaleTest, TickLayoutOverAWindowNotAlignedToTheStep) {
             EXPECT_LE(tick.x, r.right);
             (tick.height == 10 ? majors : minors)++;
         }
+        // Every label ends inside the scale: none runs off the window.
+        for (const ScaleLabel& label : layout.labels)
+            if (!(label.flags & gui::DT_RIGHT)) EXPECT_LE(label.box.left + FixedWidth(label.text), r.right) << label.text.toStdString();
         std::vector<QString> majorLabels;
         for (std::size_t i = 0; i < c.majors.size() && i < layout.labels.size(); ++i)
             majorLabels.push_back(layout.labels[i].text);

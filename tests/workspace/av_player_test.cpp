@@ -40,25 +40,31 @@ TEST_F(AvPlayerTest, FasterAndSlowerStepToEightAndWrapToZero) {
 TEST_F(AvPlayerTest, TheFlagsFollowEachCommand) {
     struct Flags {
         BOOL open, playing, paused, reverse;
+        int rate;
         bool operator==(const Flags&) const = default;
     };
     CAVPlayer player;
     ASSERT_EQ(Open(player, workspacetest::OpenGroup()), 0);
-    auto flags = [&] { return Flags{player.IsOpen(), player.IsPlaying(), player.IsPaused(), player.IsReverse()}; };
+    auto flags = [&] {
+        return Flags{player.IsOpen(), player.IsPlaying(), player.IsPaused(), player.IsReverse(), player.GetPlayRate()};
+    };
     struct Step {
         const char* name;
         std::function<BOOL()> command;
         Flags after;
     };
     const Step steps[] = {
-        {"opened", [] { return TRUE; }, {1, 0, 0, 0}},
-        {"Play", [&] { return player.Play(); }, {1, 1, 0, 0}},
-        {"Pause(1)", [&] { return player.Pause(1); }, {1, 1, 1, 0}},
-        {"PlayBack(0)", [&] { return player.PlayBack(0); }, {1, 1, 0, 1}},
-        {"Pause(1) backwards", [&] { return player.Pause(1); }, {1, 1, 1, 1}},
-        {"Play again", [&] { return player.Play(); }, {1, 1, 0, 0}},
-        {"Stop", [&] { return player.Stop(); }, {1, 0, 0, 0}},
-        {"Close", [&] { return player.Close(); }, {0, 0, 0, 0}},
+        {"opened", [] { return TRUE; }, {1, 0, 0, 0, 0}},
+        {"PlayFirstFrame", [&] { return player.PlayFirstFrame(); }, {1, 0, 1, 0, 0}},
+        {"Play", [&] { return player.Play(); }, {1, 1, 0, 0, 0}},
+        {"Pause(1)", [&] { return player.Pause(1); }, {1, 1, 1, 0, 0}},
+        {"PlayBack(0)", [&] { return player.PlayBack(0); }, {1, 1, 0, 1, 0}},
+        {"Pause(1) backwards", [&] { return player.Pause(1); }, {1, 1, 1, 1, 0}},
+        {"PlayIFore from reverse", [&] { return player.PlayIFore(); }, {1, 1, 0, 0, AVPLAY_IFORE_RATE}},
+        {"PlayOneByOne", [&] { return player.PlayOneByOne(); }, {1, 1, 1, 0, AVPLAY_IFORE_RATE}},
+        {"Play again", [&] { return player.Play(); }, {1, 1, 0, 0, AVPLAY_IFORE_RATE}},
+        {"Stop", [&] { return player.Stop(); }, {1, 0, 0, 0, 0}},
+        {"Close", [&] { return player.Close(); }, {0, 0, 0, 0, 0}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -113,11 +119,14 @@ TEST_F(AvPlayerTest, PathsThatDoNotFitAreRefusedWithoutWritingAnything) {
     EXPECT_FALSE(player.CaptureBMP(0, tooLong));
     EXPECT_FALSE(player.GetFirstFrameBmp(tooLong));
     EXPECT_FALSE(player.CaptureBMP(0, QString()));
+    EXPECT_FALSE(player.GetFrameBmp(0, tooLong));
+    EXPECT_FALSE(player.GetFrameBmp(0, QString()));
     EXPECT_TRUE(workspacetest::FilesBelow(folder).empty());
 
     EXPECT_TRUE(player.CaptureBMP(0, QString::fromStdString(folder + "snapshot.bmp")));
     EXPECT_TRUE(player.GetFirstFrameBmp(QString::fromStdString(folder + "first.bmp")));
-    EXPECT_EQ(workspacetest::FilesBelow(folder).size(), 2u);
+    EXPECT_TRUE(player.GetFrameBmp(0, QString::fromStdString(folder + "frame.bmp")));
+    EXPECT_EQ(workspacetest::FilesBelow(folder).size(), 3u);
 }
 
 TEST_F(AvPlayerTest, PassThroughCallsOnAnOpenHandle) {
@@ -173,6 +182,9 @@ TEST_F(AvPlayerTest, WithoutAHandleEveryCallAnswersZero) {
         {"GetPlayRate", [&] { return player.GetPlayRate(); }},
         {"SetPlayTime", [&] { return player.SetPlayTime(10); }},
         {"SeekPlay", [&] { return player.SeekPlay(10); }},
+        {"PlayIFore", [&] { return player.PlayIFore(); }},
+        {"PlayOneByOne", [&] { return player.PlayOneByOne(); }},
+        {"PlayFirstFrame", [&] { return player.PlayFirstFrame(); }},
         {"GetPlayTime", [&] { return player.GetPlayTime(); }},
         {"GetTotalTime", [&] { return player.GetTotalTime(); }},
         {"IsOpen", [&] { return player.IsOpen(); }},
@@ -186,6 +198,7 @@ TEST_F(AvPlayerTest, WithoutAHandleEveryCallAnswersZero) {
         {"SetVolume", [&] { return player.SetVolume(50); }},
         {"CaptureBMP", [&] { return player.CaptureBMP(0, QStringLiteral("/tmp/x.bmp")); }},
         {"GetFirstFrameBmp", [&] { return player.GetFirstFrameBmp(QStringLiteral("/tmp/x.bmp")); }},
+        {"GetFrameBmp", [&] { return player.GetFrameBmp(0, QStringLiteral("/tmp/x.bmp")); }},
         {"SetPlayRect", [&] { return player.SetPlayRect(0, nullptr); }},
         {"SetVideoSHParam", [&] { return player.SetVideoSHParam({1}, ColourAdjust{10, 0, 0, 0}); }},
         {"ReadFirstGPSInfo", [&] { return player.ReadFirstGPSInfo(0, &gps); }},

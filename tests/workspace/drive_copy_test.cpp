@@ -85,18 +85,18 @@ TEST_F(DriveCopyJobTest, CancelBetweenChunksRemovesThePartialFileAndKeepsFinishe
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(3 * int(DriveCopyJob::kChunkBytes) / 2, 'a'));
     file.close();
-    // The second source is a pipe the test feeds, so the cancel lands mid-file.
-    const std::string pipe = folder_ + "second.pipe";
-    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // The second source is large enough (64 chunks, sparse) that the cancel,
+    // sent as soon as its partial file appears, lands mid-file. A FIFO would
+    // hold the copy still, but sources that are no regular files are refused.
+    const std::string second = folder_ + "second.bin";
+    const int sparse = open(second.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(sparse, 0);
+    ASSERT_EQ(ftruncate(sparse, off_t{64} * off_t(DriveCopyJob::kChunkBytes)), 0);
+    close(sparse);
     DriveCopyJob job;
-    ASSERT_TRUE(job.Start({{first, folder_ + "out/first.bin"}, {pipe, folder_ + "out/second.bin"}}));
-    const int writer = open(pipe.c_str(), O_WRONLY);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(write(writer, "partial", 7), 7);
-    ASSERT_TRUE(PumpUntil([&] { return FilesBelow(folder_ + "out").size() == 2; }));
+    ASSERT_TRUE(job.Start({{first, folder_ + "out/first.bin"}, {second, folder_ + "out/second.bin"}}));
+    while (FilesBelow(folder_ + "out").size() < 2 && !job.IsFinished()) std::this_thread::yield();
     job.Cancel();
-    ASSERT_EQ(write(writer, "more", 4), 4);
-    close(writer);
     ASSERT_TRUE(PumpUntil([&] { return job.IsFinished(); }));
     job.Join();
     const DriveCopyJob::Outcome outcome = job.Result();

@@ -2,7 +2,7 @@
 // recordings, offscreen: pages and their notices, the log page's row in the
 // real operation log, full screen and Escape, the close questions, the
 // start request, the map's timer and marker through a telemetry subclass,
-// and what OnDestroy leaves behind.
+// a protected recording's password prompt, and what OnDestroy leaves behind.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -26,8 +26,11 @@
 #include "app/setting.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
+#include "tests/fixtures/media_streams/numbered_h264.h"
+#include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
+#include "tests/support/test_time.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tests/support/test_processes.h"
 #include "ui/cx_button.h"
@@ -61,6 +64,27 @@ const std::string& DemoFolder() {
 
 // Channel 1 of the first slot.
 QString DemoFile() { return QString::fromStdString(DemoFolder()) + "H20160305-100000P1N110.264"; }
+
+// A recorder .264 of 100 numbered pictures protected with `key`, written by
+// the recorders' builder.
+QString WriteProtectedRecording(const std::string& key) {
+    const std::string folder = testsupport::HomeRoot() + "/protected/";
+    core::MakeFolders(folder, 0700);
+    multifixture::RecorderHeaderSpec header;
+    header.start = testsupport::MakeSystemTime(2016, 3, 5, 10, 15, 0);
+    header.key = key;
+    multifixture::RecorderAsfBuilder builder;
+    builder.Header(header);
+    mediastreams::NumberedH264Source pictures;
+    for (int i = 0; i < 100; ++i) {
+        const mediastreams::EncodedPicture picture = pictures.Next();
+        builder.Video(int64_t{i} * 40, picture.bytes, picture.keyFrame);
+    }
+    const std::string path = folder + "H20160305-101500P1N110.264";
+    std::string error;
+    EXPECT_TRUE(builder.Write(path, &error)) << error;
+    return QString::fromStdString(path);
+}
 
 // Counts the file page's search switches, the first sign of each open.
 class CountingFilePanel : public FilePanelViews {
@@ -301,6 +325,23 @@ TEST_F(LumbraDlgTest, AnUnknownFileIsRefusedAndOfTwoOpensOnlyTheSecondsListsArri
     EXPECT_EQ(window.AllFileEntries().size(), 1u);
     EXPECT_EQ(window.ShownFiles().size(), 1u);
     EXPECT_EQ(filePanel_.disabled, 2);
+}
+
+// The check asks for the password, a wrong one brings the prompt back, and
+// the right one, saved, lets the slot be found and played without asking
+// again.
+TEST_F(LumbraDlgTest, AProtectedRecordingAsksForItsPasswordAndPlaysWithTheRightOne) {
+    const QString path = WriteProtectedRecording("secret");
+    CLumbraDlg& window = Make();
+    window.show();
+    workspacetest::PromptScript script(
+        {workspacetest::PromptScript::Type("wrong", false), workspacetest::PromptScript::Type("secret", true)});
+    window.OpenByFileName(path);
+    ASSERT_TRUE(PumpUntil([&] { return window.Wall().IsOpen(); }));
+    EXPECT_EQ(script.Shown(), 2);
+    EXPECT_EQ(window.AllFileEntries().size(), 1u);
+    EXPECT_EQ(window.Wall().GetCurrentFileName(), path.toStdWString());
+    EXPECT_TRUE(PumpUntil([&] { return window.Wall().GetPlayTime() > 0; }));
 }
 
 TEST_F(LumbraDlgTest, ADroppedFolderOpensAsAFolderAndADroppedFileAsItsSlot) {

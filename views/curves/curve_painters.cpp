@@ -104,7 +104,9 @@ void CDrawCurve::Draw(gui::Dc& dc, const RECT& r, int from, int to) {
         }
     }
     if (!unit_.isEmpty()) {
-        unitRect_ = RECT{r.left - 40, r.top - 20, r.left, r.top + rowHeight};
+        // Above the plot's top line: the top row's value label ends on the
+        // row below it.
+        unitRect_ = RECT{r.left - 40, r.top - 20, r.left, r.top};
         if (withText) dc.DrawText(unit_, unitRect_, gui::DT_SINGLELINE | gui::DT_BOTTOM | gui::DT_RIGHT);
     }
 

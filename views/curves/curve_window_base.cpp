@@ -243,8 +243,9 @@ void CWndCurveBase::paintEvent(QPaintEvent*) {
     if (!cursorText_.isEmpty()) {
         RECT box = cursorTextRect_;
         const int boxWidth = box.right - box.left;
-        if (box.left < client.left) {
-            box.left = client.left + 1;
+        // Kept over the plot: to its left the value labels stand.
+        if (box.left < plotRect_.left) {
+            box.left = plotRect_.left + 1;
             box.right = box.left + boxWidth;
         } else if (box.right > client.right) {
             box.right = client.right - 1;

@@ -1,5 +1,6 @@
 #include "views/curves/time_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -184,9 +185,12 @@ TimeScaleLayout CDrawTimeScale::Layout(const RECT& r,
         if (x > r.right) break;
         const int xi = static_cast<int>(x);
         layout.ticks.push_back({xi, kMajorTick});
-        const RECT box{xi - 20, labelTop, static_cast<int>(xi + majorPx - 20), labelBottom};
-        layout.labels.push_back({FormatHourMinute(double(firstSecond) + double(c) * step), box,
-                                 gui::DT_SINGLELINE | gui::DT_BOTTOM});
+        const QString text = FormatHourMinute(double(firstSecond) + double(c) * step);
+        // A label that would reach past the scale's right end ends there.
+        const int left = std::min(xi - 20, r.right - textWidth(text));
+        const RECT box{left, labelTop, std::max(static_cast<int>(xi + majorPx - 20), left + textWidth(text)),
+                       labelBottom};
+        layout.labels.push_back({text, box, gui::DT_SINGLELINE | gui::DT_BOTTOM});
         if (!firstBox) firstBox = box;
         if (c >= level.majorDivisions) continue;
         for (int k = 1; k < level.minorDivisions; ++k) {
@@ -217,8 +221,13 @@ TimeScaleLayout CDrawTimeScale::Layout(const RECT& r,
     }
     if (r.right - last.left - lastWidth > 9) {
         layout.ticks.push_back({r.right, kMajorTick});
-        layout.labels.push_back({FormatHourMinute(end_ + 59), RECT{r.right - 10, labelTop, r.right + 50, labelBottom},
-                                 gui::DT_SINGLELINE | gui::DT_BOTTOM});
+        // The end's label ends at the scale's right end too; where that
+        // brings it onto the last label, the tick stands alone.
+        const QString text = FormatHourMinute(end_ + 59);
+        const int left = std::min(r.right - 10, r.right - textWidth(text));
+        if (left >= last.left + lastWidth + 4)
+            layout.labels.push_back({text, RECT{left, labelTop, r.right + 50, labelBottom},
+                                     gui::DT_SINGLELINE | gui::DT_BOTTOM});
     }
     return layout;
 }

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
+
+#include "platform/core/regular_file.h"
 
 namespace marrowin {
 
@@ -57,6 +60,11 @@ MbtilesReader::~MbtilesReader() {
 }
 
 std::unique_ptr<MbtilesReader> MbtilesReader::Open(const std::string& path, std::string& error) {
+    // SQLite's own open would wait forever on a FIFO under the tile file's name.
+    if (!core::OpensAsRegularFile(path.c_str())) {
+        error = path + " is not a readable regular file: " + std::strerror(errno);
+        return nullptr;
+    }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         error = ErrorOf(db, "open");

@@ -1,6 +1,5 @@
 #include "outside/tarvikconvert/program/converter_run.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +14,7 @@
 #include "outside/tarvikconvert/convert_task.h"
 #include "outside/tarvikconvert/converter_arguments.h"
 #include "outside/tarvikconvert/converter_secrets.h"
+#include "outside/tarvikconvert/program/player_lifetime.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/child_process.h"
 #include "platform/core/shared_memory.h"
@@ -22,10 +22,6 @@
 namespace {
 
 constexpr int kCheckMs = 100;
-
-volatile sig_atomic_t g_terminated = 0;
-
-void OnTerminate(int) { g_terminated = 1; }
 
 // What the engine's callback last told, kept for the main thread.
 struct JobState {
@@ -53,7 +49,7 @@ public:
     Converter(ConverterPlace place, int parentFd) : place_(place), parentFd_(parentFd) {}
 
     bool ShouldAbort() const {
-        return g_terminated != 0 || SlotInUse(*place_.task) == 0 ||
+        return PlayerEndedTheRun() || SlotInUse(*place_.task) == 0 ||
                (parentFd_ >= 0 && core::PidFdEnded(parentFd_, 0)) || (parentFd_ < 0 && getppid() == 1);
     }
 
@@ -129,6 +125,7 @@ int Convert(Converter& converter, const ConverterPlace& place, const ConvertTask
     JobState job;
     AVPLAY_SetConvertCallBack(handle, &job, &JobState::Callback);
     const int frameGap = place.header->frameGapLimit < 0 ? 0 : place.header->frameGapLimit;
+    ConversionStarting();
     if (AVPLAY_StartConvert(handle, task.startMs, task.endMs, task.output.c_str(), frameGap,
                             place.header->descriptionFile != 0 ? 1 : 0) != 0) {
         AVPLAY_CloseConvert(handle);
@@ -156,6 +153,10 @@ int Convert(Converter& converter, const ConverterPlace& place, const ConvertTask
 int RunConverter(const std::vector<std::string>& argv) {
     CLog* log = CLog::GetInstance();
     if (log != nullptr) log->SetName(kConverterProgramName);
+    if (!TieToPlayer()) {
+        CLog::Write(CLog::GetInstance(), 1, "%s", "the player is gone");
+        return kConverterAborted;
+    }
     const auto arguments = ParseConverterArguments(argv);
     if (!arguments) {
         CLog::Write(CLog::GetInstance(), 1, "%s", "bad command line");
@@ -172,9 +173,6 @@ int RunConverter(const std::vector<std::string>& argv) {
         return kConverterBadArguments;
     }
 
-    struct sigaction action {};
-    action.sa_handler = OnTerminate;
-    sigaction(SIGTERM, &action, nullptr);
     const int parentFd = core::OpenPidFd(getppid());
     Converter converter(*place, parentFd);
 

@@ -5,7 +5,10 @@
 // latest state, so a slow player never holds the conversion up.
 //
 //   state      | event                                   | next      | done
+//   start      | the player already gone                 | exit 3    | nothing written
 //   checking   | bad arguments, segment or place         | exit 2    | nothing written
+//   checking   | SIGTERM or the player gone (also while  | exit 3    | at once, from the signal: nothing written
+//              | the engine opens the files)             |           |
 //   checking   | bad task or the engine refuses it       | ending    | end {1, 1}
 //   converting | progress, new-report 0                  | converting| report {0, ms}, ring
 //   converting | engine ends                             | ending    | end {1, 0/1}

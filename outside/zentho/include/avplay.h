@@ -55,6 +55,9 @@ typedef void (*AVPLAY_END_CALLBACK)(int reason, void* context);
 // State 0: progress `value`; state 1: the end, `value` telling how it went.
 typedef void (*AVPLAY_PROGRESS_CALLBACK)(int state, int value, void* context);
 
+// The rate AVPLAY_PlayIFore plays at: factor 8.
+constexpr int AVPLAY_IFORE_RATE = 3;
+
 extern "C" {
 
 // ---- Global ----
@@ -114,6 +117,19 @@ CORVANE_EXPORT int AVPLAY_PlayBack(int handle, int mode);
 // Speed factor 2^rate, rate clamped to -8..8.
 CORVANE_EXPORT int AVPLAY_SetPlayRate(int handle, int rate);
 CORVANE_EXPORT int AVPLAY_SetPlayTime(int handle, int ms);
+// AVPLAY_SetPlayTime, then the clock runs on from the target in the current
+// direction and rate (forward for a session never played).
+CORVANE_EXPORT int AVPLAY_SeekPlay(int handle, int ms);
+// Forward play at rate AVPLAY_IFORE_RATE, the slowest that presents key
+// frames only.
+CORVANE_EXPORT int AVPLAY_PlayIFore(int handle);
+// Pauses and shows the next picture: the first after both the position and
+// the latest picture shown (the picture at the position while nothing has
+// been shown yet). The position moves to just after that picture's time. In
+// reverse play the step lands as a seek does there, on a key frame.
+CORVANE_EXPORT int AVPLAY_PlayOneByOne(int handle);
+// Pauses and shows the first picture of each channel, at position 0.
+CORVANE_EXPORT int AVPLAY_PlayFirstFrame(int handle);
 // Position in ms from the group start; 0 for an unknown handle.
 CORVANE_EXPORT int AVPLAY_GetPlayTime(int handle);
 CORVANE_EXPORT int AVPLAY_GetFileInfo(int handle, ZIDERO_FILE_INFO* info);
@@ -150,6 +166,8 @@ CORVANE_EXPORT int AVPLAY_GetFirstFrameBmp(int handle, const char* path);
 // As AVPLAY_GetFirstFrameBmp, and the same picture into `picture` for a
 // caller that shows it at once; `picture` is left alone when the call fails.
 CORVANE_EXPORT int AVPLAY_GetFirstFrameBmpAndPicture(int handle, const char* path, QImage* picture);
+// The channel's current picture, written as AVPLAY_CaptureBMP writes it.
+CORVANE_EXPORT int AVPLAY_GetFrameBmp(int handle, int channel, const char* path);
 CORVANE_EXPORT int AVPLAY_AdjustedWnd(int handle);
 // Posts (message, channel, 0) to the receiver when a channel's picture size
 // becomes known or changes.

@@ -1,5 +1,7 @@
 // The process-wide log file: where it lives, and that nothing there is ever
 // deleted or rewritten because of its dates or content.
+#include <sys/stat.h>
+
 #include <random>
 
 #include "tests/app/oplog/oplog_test_support.h"
@@ -70,6 +72,36 @@ TEST_F(DefaultDatabaseTest, AFileThatIsNoDatabaseStaysAsItWas) {
     }
     EXPECT_EQ(testsupport::ReadFile(DefaultPath()), bytes);
     EXPECT_FALSE(testsupport::Exists(DefaultPath() + "-wal"));
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// The log, its WAL and shared memory and its folder are the owner's alone,
+// made so under the usual umask and narrowed when an older run left them
+// wider.
+TEST_F(DefaultDatabaseTest, TheLogAndItsFolderAreTheOwnersAlone) {
+    const std::string folder = DataHome() + "/Player";
+    const std::vector<std::pair<std::string, mode_t>> expected = {{folder, 0700},
+                                                                  {DefaultPath(), 0600},
+                                                                  {DefaultPath() + "-wal", 0600},
+                                                                  {DefaultPath() + "-shm", 0600}};
+    for (const bool wider : {false, true}) {
+        SCOPED_TRACE(wider);
+        // The WAL and shared memory go with the last connection: an older
+        // run's are made again.
+        for (const auto& [path, mode] : expected) {
+            if (!wider) continue;
+            if (!testsupport::Exists(path)) testsupport::WriteFile(path, "");
+            ASSERT_EQ(chmod(path.c_str(), mode == 0700 ? 0755 : 0644), 0);
+        }
+        CSqliteDB db;
+        ASSERT_TRUE(db.OpenDefault());
+        ASSERT_TRUE(db.InsertLog(L"anna", 1, L"x"));
+        for (const auto& [path, mode] : expected) EXPECT_EQ(ModeOf(path), mode) << path;
+    }
 }
 
 TEST_F(DefaultDatabaseTest, TheProcessWideLogOpensOnFirstUseAndAgainAfterRelease) {

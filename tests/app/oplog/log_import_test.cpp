@@ -140,6 +140,9 @@ TEST_F(LogImportTest, FilesThatHoldNoLogFailCleanly) {
         EXPECT_EQ(testsupport::ReadFile(SourcePath(c.name)), before);
     }
     EXPECT_FALSE(testsupport::Exists(SourcePath("missing.db")));
+    // A FIFO under the picked name is refused instead of waited on.
+    ASSERT_EQ(mkfifo(SourcePath("fifo.db").c_str(), 0600), 0);
+    EXPECT_EQ(db->ImportLogFile(Wide(SourcePath("fifo.db"))).outcome, LogImportOutcome::CannotOpen);
     EXPECT_TRUE(LogRows().empty());
 }
 

@@ -19,7 +19,9 @@
 #include "app/oplog/sqlite_db.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
+#include "foundation/helpers/temp_files.h"
 #include "platform/core/folder_listing.h"
+#include "platform/core/single_instance_lock.h"
 #include "ui/global_font.h"
 #include "ui/path_manager.h"
 #include "app/recent_entry_list.h"
@@ -134,6 +136,29 @@ TEST_F(LumbraAppTest, TheEngineRunsOnlyWhileTheProgramDoes) {
     app.ExitInstance();
     EXPECT_EQ(duringRun, 0);
     EXPECT_EQ(AVPLAY_CheckFileName(recording, &param), 1);
+}
+
+// A killed run leaves its pictures in the scratch folder; the next start
+// sweeps them unless another instance, whose pictures they may be, runs.
+TEST_F(LumbraAppTest, TheFirstInstanceSweepsPicturesAKilledRunLeftBehind) {
+    for (const bool another : {false, true}) {
+        SCOPED_TRACE(another);
+        const std::string folder = TempFolderPath();
+        ASSERT_FALSE(folder.empty());
+        const std::vector<std::string> stale = {folder + "pre1A2B.TMP.bmp", folder + "lum3C.TMP.bmp"};
+        for (const std::string& path : stale) apptest::WriteFile(path, "BM");
+        std::optional<core::SingleInstanceLock> other;
+        if (another) other.emplace("gPlayer_C60D1D93-DC72-4C6D-9B2C-AB50A5CF9886");
+        WindowCalls calls;
+        std::vector<bool> leftAtRun;
+        calls.duringRun = [&] {
+            for (const std::string& path : stale) leftAtRun.push_back(access(path.c_str(), F_OK) == 0);
+        };
+        CLumbraApp app(RecordingFactory(calls), QString());
+        app.InitInstance(Arguments());
+        app.ExitInstance();
+        EXPECT_EQ(leftAtRun, std::vector<bool>(stale.size(), another));
+    }
 }
 
 TEST_F(LumbraAppTest, WithoutAMainWindowBothRowsAreStillWritten) {

@@ -100,6 +100,29 @@ TEST_F(LogTest, FileNameAndLinePrefixFollowTheFixedFormats) {
     EXPECT_TRUE(std::regex_match(content, line)) << content;
 }
 
+// Logs may name files, folders and users: the state folder, the log folder
+// and the files are the owner's alone, and narrowed when found wider.
+TEST_F(LogTest, TheLogFilesAndTheirFoldersAreTheOwnersAlone) {
+    core::TestClock::SetWallTime(testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9));
+    const auto modeOf = [](const std::string& path) {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+    };
+    for (const bool wider : {false, true}) {
+        SCOPED_TRACE(wider);
+        std::vector<std::pair<std::string, mode_t>> expected = {{core::StateDir(), 0700}, {LogFolder(), 0700}};
+        for (const std::string& file : LogFiles()) expected.emplace_back(LogFolder() + file, 0600);
+        if (wider)
+            for (const auto& [path, mode] : expected) ASSERT_EQ(chmod(path.c_str(), mode == 0700 ? 0755 : 0644), 0);
+        CLog::DestroyInstance();
+        CLog::GetInstance()->SetName("Player");
+        CLog::Write(CLog::GetInstance(), 2, "x");
+        ASSERT_EQ(LogFiles().size(), 1u);
+        expected.emplace_back(LogFolder() + LogFiles()[0], 0600);
+        for (const auto& [path, mode] : expected) EXPECT_EQ(modeOf(path), mode) << path;
+    }
+}
+
 TEST_F(LogTest, TimesComeFromTheLocalClock) {
     SYSTEMTIME utc = testsupport::MakeSystemTime(2016, 6, 23, 6, 5, 9);
     utc.wMilliseconds = 42;

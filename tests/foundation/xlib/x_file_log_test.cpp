@@ -312,6 +312,48 @@ TEST_F(FileLog, InitPrunesOnlyItsOwnLogsOlderThanThreeDays) {
     EXPECT_EQ(Narrow(log.GetFilePath()).rfind(ProgramFolder() + "prune_", 0), 0u);
 }
 
+TEST_F(FileLog, DeleteOldLogsRemovesFoldersItEmptiesWhileInitKeepsThem) {
+    const time_t fourDaysAgo = time(nullptr) - 4 * 24 * 60 * 60 - 3600;
+    const struct {
+        const char* folder;
+        const char* name;
+        bool old;
+        bool fileKept;
+        bool folderKept;
+    } files[] = {
+        {"gone/", "trace_2016-01-01_00_00_00.txt", true, false, false},
+        {"gone/deeper/", "trace_2016-01-01_00_00_00.txt", true, false, false},
+        {"fresh/", "trace_2016-01-05_00_00_00.txt", false, true, true},
+        {"other/", "other_2016-01-01_00_00_00.txt", true, true, true},
+    };
+    const auto plant = [&] {
+        for (const auto& file : files) {
+            ASSERT_TRUE(core::MakeFolders(folder_ + file.folder, 0700));
+            const std::string path = folder_ + file.folder + file.name;
+            WriteFile(path, "old");
+            if (file.old) testsupport::SetModified(path, fourDaysAgo);
+        }
+    };
+    plant();
+    xFileLog::DeleteOldLogs(Folder(), L"trace_", 3);
+    for (const auto& file : files) {
+        EXPECT_EQ(testsupport::Exists(folder_ + file.folder + file.name), file.fileKept)
+            << file.folder << file.name;
+        EXPECT_EQ(testsupport::IsFolder(folder_ + file.folder), file.folderKept) << file.folder;
+    }
+    EXPECT_TRUE(testsupport::IsFolder(folder_));
+
+    // Init prunes the same files but leaves every folder standing.
+    testsupport::RemoveTree(folder_);
+    plant();
+    xFileLog log(Folder(), L"trace.log");
+    for (const auto& file : files) {
+        EXPECT_EQ(testsupport::Exists(folder_ + file.folder + file.name), file.fileKept)
+            << file.folder << file.name;
+        EXPECT_TRUE(testsupport::IsFolder(folder_ + file.folder)) << file.folder;
+    }
+}
+
 TEST_F(FileLog, ATrackerBelowItsThresholdIsSilent) {
     xFileLog& log = xFileLog::GetInstance();
     log.Init(Folder(), L"tracker");

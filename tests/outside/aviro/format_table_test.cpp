@@ -246,6 +246,28 @@ TEST(FormatTableTest, AZeroSizeChunkIsPassedOver) {
     EXPECT_EQ(pictures, 10);
 }
 
+// Recorders preallocate: a file ends in zeros up to its reserved size. The
+// walk stops at the first zero header, so the tail costs nothing and hides
+// nothing of what came before it.
+TEST(FormatTableTest, AZeroFilledTailReadsAsTheRecordingWithoutIt) {
+    for (const bool finished : {true, false}) {
+        RecorderAviBuilder builder = ManyTinyFrames(300);
+        if (!finished) builder.Unfinished();
+        const std::string plain = Written(builder);
+        const std::string padded = FreshPath(finished ? "padded_finished.avi" : "padded_unfinished.avi");
+        testsupport::WriteFile(padded, Bytes(plain) + std::string(size_t{4} << 20, '\0'));
+        Opened without(plain);
+        Opened with(padded);
+        ASSERT_NE(without.context, nullptr);
+        ASSERT_NE(with.context, nullptr) << finished;
+        EXPECT_EQ(with.context->keys.size(), without.context->keys.size()) << finished;
+        EXPECT_EQ(with.context->alarms.size(), without.context->alarms.size()) << finished;
+        EXPECT_EQ(with.context->videoFrames, without.context->videoFrames) << finished;
+        EXPECT_EQ(with.context->durationSeconds, without.context->durationSeconds) << finished;
+        EXPECT_EQ(Frames(with.context), Frames(without.context)) << finished;
+    }
+}
+
 TEST(FormatTableTest, ANinthAudioTrackIsRefused) {
     // A plain RIFF file: one video stream list and nine audio ones.
     std::string list;

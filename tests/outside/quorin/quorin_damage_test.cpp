@@ -1,4 +1,5 @@
 // Damaged .krv files: what still opens and which records still read.
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -17,6 +18,16 @@ constexpr size_t kIndexCrcAt = 660;
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+void PutU64(std::vector<uint8_t>& bytes, size_t at, uint64_t value) {
+    for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t GetU32(const std::vector<uint8_t>& bytes, size_t at) {
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) value |= uint32_t{bytes[at + i]} << (8 * i);
+    return value;
 }
 
 TEST(QuorinDamage, AFileThatIsNoKrvFileDoesNotOpen) {
@@ -115,6 +126,60 @@ TEST(QuorinDamage, DamageCostsOnlyTheRecordsItTouches) {
                offsets[complete] + quorin::kRecordHeadSize + written[complete].payload.size() <= cut)
             ++complete;
         EXPECT_EQ(ReadAll(handle), std::vector<ReadRecord>(all.begin(), all.begin() + static_cast<long>(complete)));
+        KRV_CloseFile(handle);
+    }
+}
+
+// An index whose check word is right but whose first entry does not lead to
+// its key frame: the reader scans the records instead, so every channel's
+// seek lands on that channel's first key frame and the read after it gets it.
+TEST(QuorinDamage, AnIndexEntryThatMissesItsKeyFrameIsNotTrusted) {
+    const std::string path = FreshFolder("badindex") + "i.krv";
+    const auto written = krvfixtures::BuildKrvRecording(path, krvfixtures::FourChannelPlan(20));
+    const std::vector<uint8_t> good = ReadBytes(path);
+    const std::vector<uint64_t> offsets = RecordOffsets(written);
+    const size_t index = GetU32(good, kIndexOffsetAt);
+    const size_t entries = GetU32(good, kIndexOffsetAt + 8);
+    const size_t firstKey = static_cast<size_t>(
+        std::find(offsets.begin(), offsets.end(), GetU32(good, index)) - offsets.begin());
+    ASSERT_LT(firstKey + 1, written.size());
+    ASSERT_EQ(written[firstKey].type, KRV_TYPE_KEY_VIDEO);
+    const struct {
+        const char* what;
+        size_t at;  // within the first entry
+        uint64_t value;
+    } cases[] = {
+        {"inside the last payload", 0, index - 4},
+        {"on the record after the key frame", 0, offsets[firstKey + 1]},
+        {"with another time", 8, written[firstKey].pts + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> bytes = good;
+        PutU64(bytes, index + c.at, c.value);
+        PutU32(bytes, kIndexCrcAt, quorin::Crc32({bytes.data() + index, entries * quorin::kIndexEntrySize}));
+        WriteBytes(path, bytes);
+        std::unique_ptr<KrvReader> reader;
+        ASSERT_EQ(KrvReader::Open(path.c_str(), reader), 0);
+        EXPECT_FALSE(reader->UsedIndex());
+        KrvReader* handle = OpenOrFail(path);
+        ASSERT_NE(handle, nullptr);
+        for (int channel = 0; channel < 16; ++channel) {
+            const auto key = std::find_if(written.begin(), written.end(), [&](const krvfixtures::WrittenRecord& r) {
+                return r.channel == channel && r.type == KRV_TYPE_KEY_VIDEO;
+            });
+            if (key == written.end()) continue;
+            SCOPED_TRACE(channel);
+            ASSERT_EQ(KRV_Seek_FirstIFrame(handle, channel, 0), 0);
+            std::vector<uint8_t> buffer(1 << 20);
+            unsigned int size = static_cast<unsigned int>(buffer.size());
+            int readChannel = -1, type = -1;
+            uint64_t pts = 0;
+            ASSERT_EQ(KRV_ReadFrame(handle, buffer.data(), &size, &readChannel, &type, &pts, nullptr), 0);
+            EXPECT_EQ(readChannel, channel);
+            EXPECT_EQ(type, KRV_TYPE_KEY_VIDEO);
+            EXPECT_EQ(pts, key->pts);
+        }
         KRV_CloseFile(handle);
     }
 }

@@ -2,7 +2,10 @@
 // segment: refused command lines and segments, a bad task, an abort, and
 // conversions of demo recordings read back with ffprobe.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,7 @@
 #include "tests/outside/tarvikconvert/test_segment.h"
 #include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -163,18 +168,27 @@ TEST(ConverterProgram, BadArgumentsOffsetsAndSegmentsExitTwoAndWriteNothing) {
     EXPECT_FALSE(fs::exists(OutputFolder() + "never.mp4"));
 }
 
+// The one report of a converter whose task failed, its end {1, 1}, and its
+// exit with 1; nullopt (a test failure) otherwise.
+std::optional<ConvertReport> FailedEnd(Player& player, int place, core::ChildProcess& child) {
+    const auto reports = player.Collect(place, child);
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(ExitCode(child), 1);
+    if (reports.size() != 1) return std::nullopt;
+    EXPECT_EQ(reports[0].done, 1);
+    EXPECT_EQ(reports[0].state, 1);
+    EXPECT_EQ(reports[0].value, 1);
+    return reports[0];
+}
+
 TEST(ConverterProgram, ABadTaskEndsWithAFailureAndAFreedPlaceAbortsUntouched) {
     Player player(2);
     auto relative = DemoTask("converted/relative.mp4", 0, 1000);
     auto child = player.Start(0, relative);
     ASSERT_TRUE(child);
-    const auto reports = player.Collect(0, *child);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].done, 1);
-    EXPECT_EQ(reports[0].state, 1);
-    EXPECT_EQ(reports[0].value, 1);
-    EXPECT_EQ(reports[0].context, 1) << "the player's token is left as it was";
-    EXPECT_EQ(ExitCode(*child), 1);
+    const auto end = FailedEnd(player, 0, *child);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->context, 1) << "the player's token is left as it was";
     EXPECT_EQ(SlotInUse(player.Slots().tasks[0]), 1) << "the player frees the place";
 
     const std::string output = OutputFolder() + "freed.mp4";
@@ -186,6 +200,86 @@ TEST(ConverterProgram, ABadTaskEndsWithAFailureAndAFreedPlaceAbortsUntouched) {
     EXPECT_EQ(ExitCode(*freed), 3);
     EXPECT_FALSE(TakeReport(player.Slots().statuses[1]));
     EXPECT_TRUE(fs::is_empty(OutputFolder()) || !fs::exists(output));
+}
+
+// The converter reaches the files through the engine and the modules: a
+// FIFO under a recording's name fails the task at once instead of holding
+// the converter in its open. ExitCode's wait is the watchdog.
+TEST(ConverterProgram, AFifoUnderEachFamilysNameFailsTheTaskAtOnce) {
+    const std::vector<std::pair<const char*, const char*>> families = {
+        {"avsrc_multi.so", "H20160305-101500P1N110.264"}, {"avsrc_multi.so", "H20160305-101500P1N110.avi"},
+        {"avsrc_multi.so", "H20160305-101500P1N110.wav"}, {"avsrc_rec.so", "F10150000010_rec.asf"},
+        {"avsrc_krv.so", "H20240115-101500N0000F.krv"},
+        {"avsrc_h264.so", "ch0-01-101500-000000-000000.h264"},
+    };
+    const std::string folder = testsupport::HomeRoot() + "/fifo_tasks/";
+    fs::create_directories(folder);
+    for (const auto& [module, name] : families) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + name;
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        Player player(1);
+        std::strcpy(reinterpret_cast<char*>(player.Slots().header->openParam), module);
+        ConvertTask task = DemoTask(OutputFolder() + "fifo.mp4", 0, 1000, false);
+        task.paths = {path};
+        auto child = player.Start(0, task);
+        ASSERT_TRUE(child);
+        EXPECT_TRUE(FailedEnd(player, 0, *child));
+        EXPECT_FALSE(fs::exists(OutputFolder() + "fifo.mp4"));
+    }
+}
+
+// True while `pid` sits in a read of its standard input.
+bool ReadsItsInput(pid_t pid) {
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    return static_cast<bool>(syscall >> number >> firstArgument) && number == SYS_read && firstArgument == "0x0";
+}
+
+// The player dies while its converter waits for its keys, before the engine
+// opens anything; nobody will ever write them, since this test holds the
+// other end. The converter must leave on its own. A shell stands in for the
+// player, and this test is the reaper the converter is handed to, so it can
+// collect it; the wait is the watchdog.
+TEST(ConverterProgram, AConverterLeavesWhenItsPlayerDiesBeforeItsConversionRuns) {
+    Player player(1);
+    ASSERT_TRUE(WriteTask(player.Slots().tasks[0], DemoTask(OutputFolder() + "orphan.mp4", 0, 1000)));
+    SetSlotInUse(player.Slots().tasks[0], 1);
+    ResetStatus(player.Slots().statuses[0], 1);
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int keys[2];
+    ASSERT_EQ(pipe2(keys, O_CLOEXEC), 0);
+    const std::string pidFile = testsupport::HomeRoot() + "/orphan.pid";
+    std::vector<std::string> argv = {"sh", "-c",
+                                     "exec 3<&0; \"$0\" \"$@\" <&3 3<&- & echo $! > " + pidFile + "; exec sleep 600",
+                                     kConverter};
+    // "$0" is the converter's path; its own first argument, the program name, is left out.
+    const std::vector<std::string> arguments = FormatConverterArguments(player.Segment().Name(), 1, 0);
+    argv.insert(argv.end(), arguments.begin() + 1, arguments.end());
+    auto stand = core::ChildProcess::Start("/bin/sh", argv, keys[0]);
+    close(keys[0]);
+    ASSERT_TRUE(stand);
+    pid_t converter = 0;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        std::ifstream file(pidFile);
+        return static_cast<bool>(file >> converter) && converter > 0;
+    }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return ReadsItsInput(converter); }));
+
+    stand->Signal(SIGKILL);
+    EXPECT_TRUE(stand->WaitExit(60000));
+    int status = 0;
+    const bool left = testsupport::WaitUntil([&] { return waitpid(converter, &status, WNOHANG) == converter; });
+    if (!left) {
+        kill(converter, SIGKILL);
+        waitpid(converter, &status, 0);
+    }
+    EXPECT_TRUE(left);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    close(keys[1]);
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    EXPECT_FALSE(fs::exists(OutputFolder() + "orphan.mp4"));
 }
 
 TEST(ConverterProgram, TwoConvertersWriteMp4AndAviFilesOfTheirRanges) {

@@ -43,8 +43,8 @@ TEST(DescriptionFileTest, ListsEveryItemInUtf8) {
 }
 
 TEST(DescriptionFileTest, SitsBesideTheOutputUnderItsBaseName) {
-    EXPECT_EQ(zentho::DescriptionPathOf("/out/a.b/clip.mp4"), "/out/a.b/clip.txt");
-    EXPECT_EQ(zentho::DescriptionPathOf("/out/a.b/clip"), "/out/a.b/clip.txt");
+    EXPECT_EQ(DescriptionPathOf("/out/a.b/clip.mp4"), "/out/a.b/clip.txt");
+    EXPECT_EQ(DescriptionPathOf("/out/a.b/clip"), "/out/a.b/clip.txt");
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "tests/fixtures/playback_group/b_picture_stream.h"
 #include "tests/outside/zentho_media/media_test_support.h"
+#include "tests/support/test_home.h"
 
 namespace {
 
@@ -84,6 +87,71 @@ TEST(VideoDecoder, BrokenPacketIsSkippedAndDecodingGoesOn) {
     while (decoder.Receive(picture)) {
     }
     EXPECT_EQ(Decode(decoder, 25, 30), Range(25, 30));
+}
+
+// Streams as recorders store them: each packet at its decoding slot's time.
+constexpr int kStoredPictures = 150;
+
+const std::vector<mediastreams::EncodedPicture>& WithoutBPictures() {
+    return mediastreams::NumberedH264Pictures(kStoredPictures);
+}
+const std::vector<mediastreams::EncodedPicture>& WithBPictures() {
+    return playbacktest::BPicturePictures(kStoredPictures, {}, testsupport::HomeRoot() + "/");
+}
+
+struct PictureOut {
+    int number;
+    int64_t time;
+    bool operator==(const PictureOut&) const = default;
+};
+void PrintTo(const PictureOut& out, std::ostream* os) { *os << out.number << "@" << out.time; }
+
+// Sends `pictures` (decoding order) with pts = slot, one slot each, and a
+// packet holding no picture (an access unit delimiter) in slot `silentSlot`
+// when it is not -1; every picture out.
+std::vector<PictureOut> DecodeStored(const std::vector<mediastreams::EncodedPicture>& pictures, int threads,
+                                     int silentSlot = -1) {
+    VideoDecoder decoder(threads);
+    std::vector<PictureOut> out;
+    auto send = [&](const std::vector<uint8_t>& bytes, bool key, int64_t slot) {
+        zentho::AVPacketPtr packet = zentho::NewPacket();
+        av_new_packet(packet.get(), static_cast<int>(bytes.size()));
+        std::memcpy(packet->data, bytes.data(), bytes.size());
+        packet->pts = slot;
+        packet->dts = slot;
+        if (key) packet->flags |= AV_PKT_FLAG_KEY;
+        decoder.Send(*packet);  // the delimiter, or the packet after it, reports an error
+        AVFramePtr picture;
+        while (decoder.Receive(picture)) out.push_back({mediatest::NumberOf(*picture), picture->pts});
+    };
+    int64_t slot = 0;
+    for (const mediastreams::EncodedPicture& picture : pictures) {
+        if (slot == silentSlot) send({0, 0, 0, 1, 0x09, 0xf0}, false, slot++);
+        send(picture.bytes, picture.keyFrame, slot++);
+    }
+    decoder.SendEnd();
+    AVFramePtr picture;
+    while (decoder.Receive(picture)) out.push_back({mediatest::NumberOf(*picture), picture->pts});
+    return out;
+}
+
+// The n-th picture shown takes the n-th time, whichever order the pictures
+// were decoded in; a packet that gives no picture takes no picture's time.
+TEST(VideoDecoder, EveryPictureComesOutAtItsPresentationTime) {
+    constexpr int kSilentSlot = 10;
+    for (const bool bPictures : {false, true}) {
+        for (const int threads : {1, 2}) {
+            for (const int silentSlot : {-1, kSilentSlot}) {
+                SCOPED_TRACE(testing::Message() << (bPictures ? "B-pictures, " : "no B-pictures, ") << threads
+                                                << " threads, silent slot " << silentSlot);
+                std::vector<PictureOut> expected;
+                for (int number = 0; number < kStoredPictures; ++number)
+                    expected.push_back({number, number + (silentSlot >= 0 && number >= silentSlot ? 1 : 0)});
+                EXPECT_EQ(DecodeStored(bPictures ? WithBPictures() : WithoutBPictures(), threads, silentSlot),
+                          expected);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -139,6 +139,29 @@ TEST_F(CombineTest, JoinsEachPositionOfTheGroupsWithContinuousTimes) {
     EXPECT_FALSE(Exists(OutputFolder() + "joined0.part.avi"));
 }
 
+// A part with B-pictures, stored in decoding order, beside a part of another
+// size: both are encoded again, every picture once and in display order.
+TEST_F(CombineTest, PicturesOfAPartWithBPicturesAreEncodedAgainInDisplayOrder) {
+    GroupOptions withBPictures = ShortPair();
+    withBPictures.frameCount = 150;
+    withBPictures.bPictures = true;
+    GroupOptions small = ShortPair();
+    small.smallPosition = 0;
+    Calls calls;
+    const int handle = NewCombine(calls);
+    ASSERT_EQ(Add(handle, CachedGroup(withBPictures)), 0);
+    ASSERT_EQ(Add(handle, CachedGroup(small)), 0);
+    const std::string path = OutputFolder() + "b_joined.mp4";
+    unlink(path.c_str());
+    ASSERT_EQ(AVPLAY_StartMultiCombine(handle, Table(OutputsOf({path}))), 0);
+    ASSERT_TRUE(calls.WaitFor());
+    EXPECT_EQ(calls.Seen().back(), std::make_pair(1, 0));
+    std::vector<int> numbers = Numbers(150);
+    const std::vector<int> secondNumbers = Numbers(100);
+    numbers.insert(numbers.end(), secondNumbers.begin(), secondNumbers.end());
+    EXPECT_EQ(DecodedNumbers(path), numbers);
+}
+
 // Sound goes in when every part shares its coding: A-law copied into an
 // AVI, also beside pictures encoded again, G.726 as AAC into MP4; a part
 // without sound leaves the output silent.

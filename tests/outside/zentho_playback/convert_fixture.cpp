@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <thread>
 
 extern "C" {
@@ -15,6 +16,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include "outside/zentho/job_calls.h"
 #include "outside/zentho/snapshot_writer.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/support/test_home.h"
@@ -33,6 +35,31 @@ PlaybackGroup OnePosition(const PlaybackGroup& group, int position) {
     std::strcpy(one.paths[0], group.paths[position]);
     one.channels[0] = group.channels[position];
     return one;
+}
+
+PlaybackGroup RecorderGroup(const std::vector<std::string>& paths) {
+    PlaybackGroup group;
+    group.count = static_cast<int>(paths.size());
+    std::strcpy(group.param.moduleName, "avsrc_multi.so");
+    for (size_t i = 0; i < paths.size(); ++i) std::strcpy(group.paths[i], paths[i].c_str());
+    return group;
+}
+
+void ReadRecorderFile(const std::string& path,
+                      const std::function<void(const zentho::ChannelReader&, const zentho::MediaFrame&)>& visit) {
+    const PlaybackGroup group = RecorderGroup({path});
+    const int status = zentho::WithNamedModule(group.param, [&](zentho::LoadedModule& module) {
+        std::unique_ptr<zentho::ChannelReader> reader;
+        if (zentho::ChannelReader::Open(module, path, 0, nullptr, 0, reader) != 0) return 1;
+        for (;;) {
+            zentho::MediaFrame frame;
+            const zentho::ChannelReader::ReadStatus got = reader->Read(frame);
+            if (got == zentho::ChannelReader::ReadStatus::End) return 0;
+            if (got == zentho::ChannelReader::ReadStatus::Error) return 1;
+            visit(*reader, frame);
+        }
+    });
+    EXPECT_EQ(status, 0) << path;
 }
 
 std::string OutputFolder() {
@@ -168,6 +195,24 @@ std::vector<std::pair<int, int>> ConvertTest::ConvertAndWait(int handle, int sta
     EXPECT_TRUE(calls.WaitFor());
     EXPECT_EQ(AVPLAY_StopConvert(handle), 0);  // no call of `calls` after it returns
     return calls.Seen();
+}
+
+std::pair<int, int> ConvertTest::CombineRecorderFiles(const std::vector<std::string>& sources,
+                                                      const std::string& output) {
+    Calls calls;
+    const int handle = AVPLAY_NewMultiCombine();
+    EXPECT_EQ(AVPLAY_SetCombineMultiCallBack(handle, &calls, &Calls::Callback), 0);
+    calls.stop = AVPLAY_StopMultiCombine;
+    for (const std::string& source : sources) {
+        const PlaybackGroup group = RecorderGroup({source});
+        EXPECT_EQ(AVPLAY_OpenMultiCombine(handle, &group.param, group.paths, group.channels, 1, nullptr, 0), 0);
+    }
+    char outputs[16][260]{};
+    std::strcpy(outputs[0], output.c_str());
+    std::pair<int, int> end{kUnset, kUnset};
+    if (AVPLAY_StartMultiCombine(handle, outputs) == 0 && calls.WaitFor()) end = calls.Seen().back();
+    EXPECT_EQ(AVPLAY_CloseMultiCombine(handle), 0);
+    return end;
 }
 
 void ConvertTest::TearDown() {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "outside/zentho/channel_reader.h"
 #include "outside/zentho/include/avplay.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
@@ -24,6 +25,14 @@ inline constexpr int kUnset = -7;
 PlaybackGroup FirstPositions(const PlaybackGroup& group, int count);
 // The channel at `position` alone.
 PlaybackGroup OnePosition(const PlaybackGroup& group, int position);
+
+// The recorder files at `paths`, one a position, read through avsrc_multi.
+PlaybackGroup RecorderGroup(const std::vector<std::string>& paths);
+
+// Every frame of a recorder file as the engine reads it through avsrc_multi;
+// fails the test when the file does not read to its end.
+void ReadRecorderFile(const std::string& path,
+                      const std::function<void(const zentho::ChannelReader&, const zentho::MediaFrame&)>& visit);
 
 // The folder converted files go to, made when missing, ending in '/'.
 std::string OutputFolder();
@@ -69,6 +78,9 @@ protected:
     // Converts [startMs, endMs] of an opened handle into `output` and waits
     // for the end; the calls seen.
     std::vector<std::pair<int, int>> ConvertAndWait(int handle, int startMs, int endMs, const std::string& output);
+    // Combines channel 0 of each recorder file into `output`; the end call
+    // seen.
+    static std::pair<int, int> CombineRecorderFiles(const std::vector<std::string>& sources, const std::string& output);
     void TearDown() override;
 
 private:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
 
 #include "outside/zentho/session_seams.h"
 #include "tests/support/test_home.h"
@@ -32,6 +33,45 @@ const PlaybackGroup& CachedGroup(const GroupOptions& options) {
         const std::string folder = testsupport::HomeRoot() + "/playback_groups/" + std::to_string(groups.size()) + "/";
         found = groups.emplace(options, WritePlaybackGroup(folder, options)).first;
     }
+    return found->second;
+}
+
+namespace {
+
+PlaybackGroup FindFirstDemoSlot(int slotSeconds) {
+    PlaybackGroup group;
+    const std::string folder = testsupport::HomeRoot() + "/demo_" + std::to_string(slotSeconds) + "s/";
+    const std::string command = std::string(CORVANE_BIN_DIR) + "/make_demo_recordings '" + folder +
+                                "' --slot-seconds " + std::to_string(slotSeconds) + " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return group;
+    ZIDERO_TERMINAL_INFO terminal{};
+    ZIDERO_IO_NAME ioNames{};
+    if (AVPLAY_CheckFolder(folder.c_str(), nullptr, 0, 0, &group.param, &terminal, &ioNames) != 0) return group;
+    std::string day;
+    const auto firstDay = [](const ZIDERO_DAY_INFO* info, void* user) {
+        if (static_cast<std::string*>(user)->empty()) *static_cast<std::string*>(user) = info->path;
+    };
+    if (AVPLAY_SearchDay(folder.c_str(), &group.param, &day, firstDay) != 0 || day.empty()) return group;
+    const auto firstSlot = [](const ZIDERO_FILE_GROUP* found, void* user) {
+        auto* first = static_cast<PlaybackGroup*>(user);
+        if (first->count != 0) return;
+        first->count = static_cast<int>(found->count);
+        std::memcpy(first->paths, found->paths, sizeof first->paths);
+        std::memcpy(first->channels, found->channel, sizeof first->channels);
+    };
+    if (AVPLAY_SearchFile(day.c_str(), &group.param, &group, firstSlot) != 0) group.count = 0;
+    return group;
+}
+
+}  // namespace
+
+const PlaybackGroup& DemoSlot(int slotSeconds) {
+    static std::mutex lock;
+    static std::map<int, PlaybackGroup> demoSlots;
+    std::lock_guard<std::mutex> guard(lock);
+    auto found = demoSlots.find(slotSeconds);
+    if (found == demoSlots.end() || found->second.count == 0)
+        found = demoSlots.insert_or_assign(slotSeconds, FindFirstDemoSlot(slotSeconds)).first;
     return found->second;
 }
 

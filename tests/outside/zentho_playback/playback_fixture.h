@@ -28,6 +28,13 @@ QRect InkOf(const QImage& image, QRgb colour);
 // asked for in this process.
 const PlaybackGroup& CachedGroup(const GroupOptions& options = {});
 
+// The first time slot of the demo recordings with slots of `slotSeconds`,
+// written by make_demo_recordings the first time it is asked for in this
+// process and found as the program finds it: the engine's folder check, the
+// first day, that day's first slot. A count of 0 when any step fails. Needs
+// an initialised engine.
+const PlaybackGroup& DemoSlot(int slotSeconds);
+
 class PlaybackTest : public ::testing::Test {
 protected:
     // Where the manual clock starts: anything but 0, so that no session

@@ -12,8 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "outside/zentho/channel_reader.h"
-#include "outside/zentho/job_calls.h"
 #include "outside/zentho/video_encoder.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
@@ -85,14 +83,6 @@ std::string WriteRecorder264(const std::string& folder, const std::optional<std:
     return folder + kRecorderName;
 }
 
-PlaybackGroup RecorderGroup(const std::vector<std::string>& paths) {
-    PlaybackGroup group;
-    group.count = static_cast<int>(paths.size());
-    std::strcpy(group.param.moduleName, "avsrc_multi.so");
-    for (size_t i = 0; i < paths.size(); ++i) std::strcpy(group.paths[i], paths[i].c_str());
-    return group;
-}
-
 struct DeliveredRecords {
     std::mutex lock;
     std::vector<std::pair<uint64_t, ExtInfoBlocks>> records;
@@ -115,26 +105,16 @@ struct ChannelReadBack {
 
 ChannelReadBack ReadThroughEngine(const std::string& path) {
     ChannelReadBack read;
-    const PlaybackGroup group = RecorderGroup({path});
-    const int status = zentho::WithNamedModule(group.param, [&](zentho::LoadedModule& module) {
-        std::unique_ptr<zentho::ChannelReader> reader;
-        if (zentho::ChannelReader::Open(module, path, 0, nullptr, 0, reader) != 0) return 1;
-        for (;;) {
-            zentho::MediaFrame frame;
-            const zentho::ChannelReader::ReadStatus got = reader->Read(frame);
-            if (got == zentho::ChannelReader::ReadStatus::End) return 0;
-            if (got == zentho::ChannelReader::ReadStatus::Error) return 1;
-            if (frame.kind == zentho::MediaFrame::Kind::Video) {
-                read.pictures.emplace_back(frame.pts, std::string(frame.packet->data,
-                                                                  frame.packet->data + frame.packet->size));
-            } else if (frame.kind == zentho::MediaFrame::Kind::Info) {
-                ExtInfoBlocks blocks;
-                EXPECT_TRUE(FindExtInfoBlocks(frame.info.data(), frame.info.size(), blocks));
-                read.records.emplace_back(frame.pts, blocks);
-            }
+    ReadRecorderFile(path, [&](const zentho::ChannelReader&, const zentho::MediaFrame& frame) {
+        if (frame.kind == zentho::MediaFrame::Kind::Video) {
+            read.pictures.emplace_back(frame.pts,
+                                       std::string(frame.packet->data, frame.packet->data + frame.packet->size));
+        } else if (frame.kind == zentho::MediaFrame::Kind::Info) {
+            ExtInfoBlocks blocks;
+            EXPECT_TRUE(FindExtInfoBlocks(frame.info.data(), frame.info.size(), blocks));
+            read.records.emplace_back(frame.pts, blocks);
         }
     });
-    EXPECT_EQ(status, 0) << path;
     return read;
 }
 
@@ -157,24 +137,6 @@ void ExpectSameRecords(const std::vector<std::pair<uint64_t, ExtInfoBlocks>>& jo
 
 class RecorderConvertTest : public ConvertTest {
 protected:
-    // Combines channel 0 of each source into `output`; the end call seen.
-    static std::pair<int, int> Combine(const std::vector<std::string>& sources, const std::string& output) {
-        Calls calls;
-        const int handle = AVPLAY_NewMultiCombine();
-        EXPECT_EQ(AVPLAY_SetCombineMultiCallBack(handle, &calls, &Calls::Callback), 0);
-        calls.stop = AVPLAY_StopMultiCombine;
-        for (const std::string& source : sources) {
-            const PlaybackGroup group = RecorderGroup({source});
-            EXPECT_EQ(AVPLAY_OpenMultiCombine(handle, &group.param, group.paths, group.channels, 1, nullptr, 0), 0);
-        }
-        char outputs[16][260]{};
-        std::strcpy(outputs[0], output.c_str());
-        std::pair<int, int> end{kUnset, kUnset};
-        if (AVPLAY_StartMultiCombine(handle, outputs) == 0 && calls.WaitFor()) end = calls.Seen().back();
-        EXPECT_EQ(AVPLAY_CloseMultiCombine(handle), 0);
-        return end;
-    }
-
     void SetUp() override {
         if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_multi.so"))
             GTEST_SKIP() << "avsrc_multi.so is not built";
@@ -342,7 +304,7 @@ TEST_F(RecorderConvertTest, CombinedSlotsGoIntoTheRecordersFilesWithTheirPicture
     for (const std::string name : {"H20160305-101500P1N110.264", "H20160305-101500P1N110.avi"}) {
         SCOPED_TRACE(name);
         const std::string output = folder + "out/" + name;
-        ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
+        ASSERT_EQ(CombineRecorderFiles(sources, output), std::make_pair(1, 0));
         const ChannelReadBack joined = ReadThroughEngine(output);
         ASSERT_EQ(joined.pictures.size(), expected.pictures.size());
         for (size_t i = 0; i < joined.pictures.size(); ++i) {
@@ -371,11 +333,11 @@ TEST_F(RecorderConvertTest, CombinedSlotsEncodedAgainKeepTheirRecordsInTheRecord
     core::MakeFolders(folder + "out/", 0700);
     const std::string output = folder + "out/H20160305-101500P1N110.264";
     zentho::SetLibx264MissingForTests(true);
-    EXPECT_EQ(Combine(sources, output).first, kUnset) << "MPEG-4 has no place in it";
+    EXPECT_EQ(CombineRecorderFiles(sources, output).first, kUnset) << "MPEG-4 has no place in it";
     zentho::SetLibx264MissingForTests(false);
     EXPECT_FALSE(Exists(output));
     EXPECT_FALSE(Exists(folder + "out/H20160305-101500P1N110.part.264"));
-    ASSERT_EQ(Combine(sources, output), std::make_pair(1, 0));
+    ASSERT_EQ(CombineRecorderFiles(sources, output), std::make_pair(1, 0));
 
     const ChannelReadBack joined = ReadThroughEngine(output);
     ASSERT_EQ(joined.pictures.size(), 2u * kRecorderPictures);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +16,6 @@
 #include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
-#include "tests/support/test_home.h"
 
 namespace playbacktest {
 namespace {
@@ -140,32 +138,7 @@ TEST_F(SoundTest, StaysInStepWithTheClockThroughPauseSeekAndRates) {
 // The first slot of the demo recordings, read by the real module: its .264
 // files carry G.726 in the recorders' blocks while saying PCM.
 TEST_F(SoundTest, TheDemoRecordingsPlayTheirTone) {
-    const std::string folder = testsupport::HomeRoot() + "/sound_demo/";
-    const std::string command =
-        std::string(CORVANE_BIN_DIR) + "/make_demo_recordings '" + folder + "' --slot-seconds 3 > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    PlayOpenParam param{};
-    ZIDERO_TERMINAL_INFO terminal{};
-    ZIDERO_IO_NAME ioNames{};
-    ASSERT_EQ(AVPLAY_CheckFolder(folder.c_str(), nullptr, 0, 0, &param, &terminal, &ioNames), 0);
-    std::string day;
-    ASSERT_EQ(AVPLAY_SearchDay(folder.c_str(), &param, &day,
-                               [](const ZIDERO_DAY_INFO* info, void* user) {
-                                   if (static_cast<std::string*>(user)->empty())
-                                       *static_cast<std::string*>(user) = info->path;
-                               }),
-              0);
-    PlaybackGroup slot;
-    slot.param = param;
-    ASSERT_EQ(AVPLAY_SearchFile(day.c_str(), &param, &slot,
-                                [](const ZIDERO_FILE_GROUP* group, void* user) {
-                                    auto* first = static_cast<PlaybackGroup*>(user);
-                                    if (first->count != 0) return;
-                                    first->count = static_cast<int>(group->count);
-                                    std::memcpy(first->paths, group->paths, sizeof first->paths);
-                                    std::memcpy(first->channels, group->channel, sizeof first->channels);
-                                }),
-              0);
+    const PlaybackGroup& slot = DemoSlot(3);
     ASSERT_GT(slot.count, 0);
     const int handle = Open(slot);
     ASSERT_EQ(AVPLAY_Play(handle), 0);

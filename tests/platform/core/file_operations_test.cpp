@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/folder_listing.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
@@ -88,6 +89,8 @@ TEST_F(FileOperationsTest, CopyOverAnExistingTargetReplacesItUnlessAskedNotTo) {
 
 TEST_F(FileOperationsTest, CopyFailuresLeaveNothingBehind) {
     ASSERT_EQ(mkdir(Path("folder").c_str(), 0700), 0);
+    // Opening a FIFO without a writer would wait forever: it is refused at once.
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
     WriteFile(Path("source"), "data");
     struct Case {
         const char* source;
@@ -97,6 +100,7 @@ TEST_F(FileOperationsTest, CopyFailuresLeaveNothingBehind) {
     const Case cases[] = {
         {"missing", "target", ENOENT},
         {"folder", "target", EISDIR},
+        {"fifo", "target", EINVAL},
         {"source", "absent/target", ENOENT},
         {"source", "folder", EISDIR},
     };
@@ -108,10 +112,25 @@ TEST_F(FileOperationsTest, CopyFailuresLeaveNothingBehind) {
             if (!failIfExists) {
                 EXPECT_EQ(errno, c.error);
             }
-            EXPECT_EQ(Listing(), (Names{"folder", "source"}));
+            EXPECT_EQ(Listing(), (Names{"fifo", "folder", "source"}));
             EXPECT_TRUE(Listing("folder").empty());
         }
     }
+}
+
+// Only the hidden temporaries CreateTemporaryBeside makes for that target go.
+TEST_F(FileOperationsTest, RemovingATargetsTemporariesTakesNothingElse) {
+    const std::string target = Path("out.part.avi");
+    std::string made;
+    const int fd = core::CreateTemporaryBeside(target, made);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const Names kept = {".out.part.avi.0123456789abcde", ".out.part.avi.0123456789ABCDEF", ".out.part.avi.x",
+                        ".out.part.mp4.0123456789abcdef", "out.part.avi", "out.part.avi.0123456789abcdef"};
+    for (const std::string& name : kept) WriteFile(Path(name), "kept");
+    WriteFile(Path(".out.part.avi.0123456789abcdef"), "left by a killed writer");
+    core::RemoveTemporariesBeside(target);
+    EXPECT_EQ(Listing(), kept);
 }
 
 TEST_F(FileOperationsTest, MoveNeverReplaces) {

@@ -206,6 +206,35 @@ TEST(RecorderInfoBlockTest, EncodedBlocksParseBackInBothModes) {
     }
 }
 
+// The parser makes up to about 259 degrees of a block's bytes, and other
+// families' records may carry anything: what the bytes cannot hold is stored
+// as no fix, while the globe's edges are kept.
+TEST(RecorderInfoBlockTest, PositionsOffTheGlobeAreStoredAsNoFix) {
+    const struct {
+        double latitude;
+        double longitude;
+        bool kept;
+    } cases[] = {{90.0, -180.0, true},      {-90.0, 180.0, true},     {22.5, 259.37, false},
+                 {90.12, 113.9, false},     {-300.0, 0.0, false},     {NAN, 10.0, false},
+                 {10.0, INFINITY, false},   {1e300, -1e300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.latitude << ", " << c.longitude);
+        ExtInfoBlocks blocks;
+        blocks.hasGps = true;
+        blocks.gps.valid = 1;
+        blocks.gps.latitude = c.latitude;
+        blocks.gps.longitude = c.longitude;
+        blocks.gps.speed = 80;
+        const ExtInfoBlocks parsed =
+            Parse(EncodeRecorderInfoBlock(blocks, RecorderUnits::AsStored), RecorderUnits::AsStored);
+        ASSERT_TRUE(parsed.hasGps);
+        EXPECT_EQ(parsed.gps.valid, c.kept ? 1u : 0u);
+        EXPECT_NEAR(parsed.gps.latitude, c.kept ? c.latitude : 0.0, 1e-6);
+        EXPECT_NEAR(parsed.gps.longitude, c.kept ? c.longitude : 0.0, 1e-6);
+        EXPECT_EQ(parsed.gps.speed, 80);
+    }
+}
+
 TEST(RecorderInfoBlockTest, EncodingFromRecordBytesChecksTheRecord) {
     ZIDERO_EXT_INFO info;
     ZIDERO_SENSOR_INFO sensor{};

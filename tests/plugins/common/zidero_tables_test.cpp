@@ -55,19 +55,24 @@ TEST(WriterParamsTest, AviVideoBlockCutsTheCodecTo31Bytes) {
     }
 }
 
-TEST(WriterParamsTest, AviAudioBlockPicksTagAndRateByFlavour) {
+// The tag follows the sound in both flavours, so that a reader decodes what
+// it is told; the G.711 rate is the data rate in kbit/s the AVI library
+// takes, whatever unit the caller used.
+TEST(WriterParamsTest, AviAudioBlockTagsTheSoundItCarries) {
     const struct {
         uint32_t audioType;
         bool normalAvi;
         uint32_t tag;
         uint32_t rate;
     } cases[] = {
-        {ZIDERO_AUDIO_TYPE_G711A, true, kAviFormatALaw, 64000},
-        {ZIDERO_AUDIO_TYPE_G711U, true, kAviFormatMuLaw, 64000},
-        {ZIDERO_AUDIO_TYPE_G726, true, kAviFormatMuLaw, 64000},
-        {ZIDERO_AUDIO_TYPE_PCM, true, kAviFormatMuLaw, 64000},
-        {ZIDERO_AUDIO_TYPE_G711A, false, kAviFormatG726, 16000},
+        {ZIDERO_AUDIO_TYPE_G711A, true, kAviFormatALaw, 64},
+        {ZIDERO_AUDIO_TYPE_G711U, true, kAviFormatMuLaw, 64},
+        {ZIDERO_AUDIO_TYPE_G711A, false, kAviFormatALaw, 64},
+        {ZIDERO_AUDIO_TYPE_G711U, false, kAviFormatMuLaw, 64},
+        {ZIDERO_AUDIO_TYPE_G726, true, kAviFormatG726, 16000},
         {ZIDERO_AUDIO_TYPE_G726, false, kAviFormatG726, 16000},
+        {ZIDERO_AUDIO_TYPE_PCM, true, kAviFormatMuLaw, 64000},
+        {ZIDERO_AUDIO_TYPE_PCM, false, kAviFormatG726, 16000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.audioType) + (c.normalAvi ? " normal" : " other"));
@@ -75,6 +80,12 @@ TEST(WriterParamsTest, AviAudioBlockPicksTagAndRateByFlavour) {
         const uint32_t expected[5] = {1, 8000, 8, c.tag, c.rate};
         EXPECT_EQ(memcmp(&block, expected, sizeof expected), 0);
     }
+    ZIDERO_AUDIO_PARAM unset = Audio(ZIDERO_AUDIO_TYPE_G711U);
+    unset.channels = unset.sampleRate = 0;
+    unset.bitsPerSample = 16;
+    const AviAudioBlock block = ToAviAudioBlock(unset, false);
+    const uint32_t expected[5] = {1, 8000, 8, kAviFormatMuLaw, 64};
+    EXPECT_EQ(memcmp(&block, expected, sizeof expected), 0) << "a G.711 track without its rate is 8 kHz mono";
 }
 
 TEST(WriterParamsTest, Stream264BlocksCarryTheCallersValues) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/core/folders.h"
 #include "plugins/multi/crypto_library.h"
 #include "plugins/multi/file_search_qel.h"
+#include "plugins/multi/multi_writer.h"
 #include "plugins/multi/recording_name.h"
 #include "tests/fixtures/multi_recordings/wav_builder.h"
 #include "tests/plugins/multi/multi_test_support.h"
@@ -165,6 +167,25 @@ TEST_F(FactoryTest, WritersByTheExtensionsFirstFourCharacters) {
     }
     // A writer that cannot create its file is none.
     EXPECT_EQ(Module().ZIDERO_InitWriteFile((folder_ + "missing/out.264").c_str()), nullptr);
+}
+
+// The AVI flavour follows the name the file will carry, also under the
+// engine's temporary name.
+TEST(MultiWriterTest, TheAviFlavourFollowsTheFinalName) {
+    const struct {
+        const char* path;
+        int normal;
+    } cases[] = {
+        {"/out/I20160305-101500P1N110.avi", 1},      {"/out/I20160305-101500P1N110.part.avi", 1},
+        {"/out/H20160305-101500P1N110.part.avi", 0}, {"/out/Iout.part.avi", 0},
+        {"/out/out.part.avi", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::unique_ptr<CFileWrite> writer(CreateMultiWriter(c.path));
+        ASSERT_NE(writer, nullptr);
+        EXPECT_EQ(writer->IsNormalAvi(), c.normal);
+    }
 }
 
 TEST(CryptoLibraryTest, LookedForInTheProgramFolderByItsStem) {

@@ -1,6 +1,7 @@
 // The routines nothing in the module calls yet: the watermark check of one
 // frame, the event logs' day reading and their factory, and the crypto
-// context of the AVI reader without the crypto library.
+// context of the AVI reader with its watermark key and user.
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,23 +80,57 @@ TEST(UnusedPathsTest, EventLogsByDayAndByName) {
     g_events = nullptr;
 }
 
-TEST(UnusedPathsTest, TheCryptoContextNeedsTheLibraryItsKeyFileAndAGoodContext) {
+TEST(UnusedPathsTest, AWaterMarkNeedsTheLibraryItsKeyFileAndAGoodContext) {
     const core::DynamicLibrary crypto = core::DynamicLibrary::Open(FAKE_KRO_CRYPTO);
     ASSERT_TRUE(crypto.IsOpen()) << crypto.Error();
     const core::DynamicLibrary closed;
-    CFileAvi reader(&crypto, 2);
-    CFileAvi withoutLibrary(&closed, 2);
-    CFileAvi withoutAny(nullptr, 1);
     const std::string program = FreshFolder("crypto_program");
-    core::SetProgramFolderForTesting(program);
-    EXPECT_EQ(reader.LoadCryptoContext("first", "second"), nullptr) << "no key file";
-    WriteBytes(program + "pr.dat", {1, 2, 3});
-    EXPECT_NE(reader.LoadCryptoContext("first", "second"), nullptr);
-    EXPECT_EQ(reader.LoadCryptoContext("damaged", "second"), nullptr);
-    EXPECT_EQ(withoutLibrary.LoadCryptoContext("first", "second"), nullptr);
-    EXPECT_EQ(withoutAny.LoadCryptoContext("first", "second"), nullptr);
-    core::SetProgramFolderForTesting("");
-    EXPECT_EQ(reader.HasWaterMark(), 0);
+    const struct {
+        const char* name;
+        const core::DynamicLibrary* library;
+        bool keyFile;
+        const char* first;
+        const char* second;
+        bool watermark;
+    } cases[] = {
+        {"no crypto library", nullptr, true, "key", "driver", false},
+        {"library not open", &closed, true, "key", "driver", false},
+        {"no key file", &crypto, false, "key", "driver", false},
+        {"context refused", &crypto, true, "damaged", "driver", false},
+        {"key text too long", &crypto, true, "0123456789abcdef", "driver", false},
+        {"user text too long", &crypto, true, "key", "0123456789abcdef0123456789abcdef", false},
+        {"a test context", &crypto, true, "0123456789abcde", "0123456789abcdef0123456789abcde", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.keyFile)
+            WriteBytes(program + "pr.dat", {1, 2, 3});
+        else
+            std::remove((program + "pr.dat").c_str());
+        CFileAvi reader(c.library, 2);  // its AVI library from the real program folder
+        char key[64];
+        char user[64];
+        memset(key, '#', sizeof key);
+        memset(user, '#', sizeof user);
+        EXPECT_EQ(reader.HasWaterMark(), 0) << "before any context";
+        core::SetProgramFolderForTesting(program);
+        EXPECT_EQ(reader.LoadCryptoContext(c.first, c.second) != nullptr, c.watermark);
+        EXPECT_EQ(reader.HasWaterMark(), c.watermark ? 1 : 0);
+        reader.GetWaterMarkKeyUser(key, user);
+        if (c.watermark) {
+            EXPECT_STREQ(key, c.first);
+            EXPECT_STREQ(user, c.second);
+            EXPECT_EQ(key[16], '#') << "the key is 16 bytes";
+            EXPECT_EQ(user[32], '#') << "the user is 32 bytes";
+            // A later load that fails drops the context, and with it the mark.
+            EXPECT_EQ(reader.LoadCryptoContext("damaged", "driver"), nullptr);
+            EXPECT_EQ(reader.HasWaterMark(), 0);
+        } else {
+            EXPECT_EQ(std::string(key, sizeof key), std::string(sizeof key, '#'));
+            EXPECT_EQ(std::string(user, sizeof user), std::string(sizeof user, '#'));
+        }
+        core::SetProgramFolderForTesting("");
+    }
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ TEST_F(WavReaderTest, SeeksGoToWholeSecondsAndReportSuccess) {
     EXPECT_EQ(Module().ZIDERO_HasGPS(file.Handle()), 1);
 }
 
-TEST_F(WavReaderTest, ASeekThatCannotPositionReportsFailure) {
-    // A pipe opened under a recording name: it reads, but cannot be positioned.
+TEST_F(WavReaderTest, APipeUnderARecordingNameIsRefused) {
+    // It would read, but never be positioned; a FIFO without a writer would
+    // not even open.
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
     const std::vector<uint8_t> bytes = WavBytes({}, Counting(300));
@@ -126,11 +127,7 @@ TEST_F(WavReaderTest, ASeekThatCannotPositionReportsFailure) {
     ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(pipeEnds[0])).c_str(), path.c_str()), 0);
     {
         OpenedFile file(path);
-        ASSERT_EQ(file.Result(), 0);
-        EXPECT_EQ(Module().ZIDERO_FESeekIFrame(file.Handle(), 1000000), 1);
-        ZIDERO_FRAME frame{};
-        ASSERT_EQ(Module().ZIDERO_FEReadFrame(file.Handle(), &frame, nullptr), 0);
-        EXPECT_EQ(frame.size, 208u);
+        EXPECT_EQ(file.Result(), 1);
     }
     close(pipeEnds[0]);
     close(pipeEnds[1]);

@@ -1,0 +1,1 @@
+corvane_add_fuzz(oplog_import LIBS app_oplog)

@@ -1,0 +1,1 @@
+corvane_add_fuzz(profile_readers LIBS platform_core)

@@ -1,0 +1,1 @@
+corvane_add_fuzz(wav_reader LIBS avsrc_multi_parts)
