@@ -307,6 +307,24 @@ void CSetting::SetLastFile(const QString& file) {
     {
         std::lock_guard hold(lock_);
         lastFile_ = file;
+        lastFileUnsaved_ = false;
+    }
+    WriteText(kConfig, kLastFile, file);
+}
+
+void CSetting::SetLastFileDeferred(const QString& file) {
+    std::lock_guard hold(lock_);
+    lastFile_ = file;
+    lastFileUnsaved_ = true;
+}
+
+void CSetting::SaveLastFile() {
+    QString file;
+    {
+        std::lock_guard hold(lock_);
+        if (!lastFileUnsaved_) return;
+        lastFileUnsaved_ = false;
+        file = lastFile_;
     }
     WriteText(kConfig, kLastFile, file);
 }

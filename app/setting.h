@@ -149,6 +149,12 @@ public:
     void SetOutputPath(const QString& path);
     void SetLastFolder(const QString& folder);
     void SetLastFile(const QString& file);
+    // LAST_FILE for runs of opens that each leave it as they found it (the
+    // thumbnail walk opens and closes one slot after another): the value is
+    // kept in memory, and SaveLastFile writes the last one once. A
+    // SetLastFile meanwhile writes its own value and drops the waiting one.
+    void SetLastFileDeferred(const QString& file);
+    void SaveLastFile();
     int GetMoniParam() const;
     // 0 and nothing written when the value is stored already, else 1.
     int SetMoniParam(int value);
@@ -255,6 +261,7 @@ private:
     QString cmdLineFolder_;
     QString cmdLineFile_;
     QString lastFile_;
+    bool lastFileUnsaved_ = false;
     int autoCheck_ = 0;
     int filmMode_ = 0;
     int wndNum_ = 0;

@@ -67,13 +67,11 @@ void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list) {
     if (!list) return;
     FileListTexts texts = FileListTexts::Current();
     if (!formatter_ || !(formatter_->Texts() == texts)) formatter_.emplace(std::move(texts));
-    for (int i = 0, count = int(list->size()); i < count; ++i) {
+    const int count = int(list->size());
+    list_->AppendItems(count, [&](int i, std::vector<QString>& row) {
         if (i + kRowsFetchedAhead < count) FetchRowFields((*list)[size_t(i + kRowsFetchedAhead)]);
-        const FileListCells cells = formatter_->Format((*list)[size_t(i)], i);
-        list_->InsertItem(i, *cells[0]);
-        for (int column = 1; column < int(cells.size()); ++column)
-            list_->SetItemText(i, column, *cells[size_t(column)]);
-    }
+        for (const QString* cell : formatter_->Format((*list)[size_t(i)], i)) row.push_back(*cell);
+    });
 }
 
 void CDlgFileList::ClearList() { list_->DeleteAllItems(); }

@@ -183,7 +183,10 @@ void CDlgPreview::OnEntryDone(const PreviewEntryDone& done, uint64_t walk) {
         done.index >= PreviewPaging::EndEntry(paging_.Page(), entries_))
         return;
     CWndPreview* cell = cells_[static_cast<size_t>(done.index % kPreviewCellCount)];
-    cell->SetImage(done.picturePath);
+    if (done.picture.isNull())
+        cell->SetImage(done.picturePath);
+    else
+        cell->SetPicture(done.picturePath, done.picture);
     cell->SetFileIndex(done.index);
     cell->SetCaption(done.caption);
 }

@@ -10,6 +10,7 @@
 // the worker before it changes the list.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -24,10 +25,13 @@ class CMutexLock;
 class CThreadBase;
 
 // One finished slot: its index, the picture path its entry now holds (the
-// file may be missing: no grab, or a grab that wrote nothing) and its caption.
+// file may be missing: no grab, or a grab that wrote nothing) and its caption;
+// a slot of the page on show whose picture the walk has just made also
+// carries that picture, so that its cell need not read the file again.
 struct PreviewEntryDone {
     int index = -1;
     QString picturePath;
+    QImage picture;
     PreviewCaption caption;
 };
 

@@ -46,6 +46,8 @@ CWndPreview::~CWndPreview() { image_->ClearImage(); }
 
 BOOL CWndPreview::SetImage(const QString& path) { return image_->LoadImageFile(path); }
 
+void CWndPreview::SetPicture(const QString& path, const QImage& picture) { image_->SetImage(path, picture); }
+
 void CWndPreview::SetCellIndex(int index) {
     cellIndex_ = index;
     image_->m_nIndex = index;

@@ -6,6 +6,7 @@
 // the file index and caption the page gives it. GUI thread only.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +35,8 @@ public:
 
     // FALSE, and the picture stays, when the file does not exist.
     BOOL SetImage(const QString& path);
+    // The picture of the file at `path`, as given: the file is not read.
+    void SetPicture(const QString& path, const QImage& picture);
     void SetCellIndex(int index);
     int GetCellIndex() const { return cellIndex_; }
     void SetFileIndex(int index) { fileIndex_ = index; }

@@ -63,6 +63,21 @@ void ReportListModel::Clear() {
     endResetModel();
 }
 
+void ReportListModel::AppendRows(int count, const RowFill& fill) {
+    if (count <= 0) return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + count - 1);
+    rows_.reserve(rows_.size() + size_t(count));
+    for (int i = 0; i < count; ++i) {
+        auto entry = std::make_unique<Row>();
+        entry->cells.reserve(columns_.size());
+        fill(first + i, entry->cells);
+        if (entry->cells.size() > columns_.size()) entry->cells.resize(columns_.size());
+        rows_.push_back(std::move(entry));
+    }
+    endInsertRows();
+}
+
 bool ReportListModel::SetText(int row, int column, const QString& text) {
     if (!ValidRow(row) || column < 0 || column >= int(columns_.size())) return false;
     auto& cells = rows_[row]->cells;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
     int InsertRow(int row, const QString& text);
     bool RemoveRow(int row);
     void Clear();
+    // Appends `count` rows whose cells `fill(row, cells)` writes (cells comes
+    // empty; fewer cells than columns leave the rest empty, extra ones are
+    // dropped): one insertion for the whole range, so a view hears of the
+    // rows once rather than of every row and cell.
+    using RowFill = std::function<void(int row, std::vector<QString>& cells)>;
+    void AppendRows(int count, const RowFill& fill);
 
     // Out of range rows or columns: nothing is set, and the readers answer
     // empty, 0 or false.

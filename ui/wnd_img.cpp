@@ -18,6 +18,12 @@ BOOL CWndImg::LoadImageFile(const QString& path) {
     return TRUE;
 }
 
+void CWndImg::SetImage(const QString& path, const QImage& picture) {
+    path_ = path;
+    bitmap_ = picture;
+    update();
+}
+
 void CWndImg::ClearImage() {
     path_.clear();
     bitmap_ = QImage();

@@ -21,6 +21,9 @@ public:
     // does not decode as a Windows bitmap still counts as the cell's image
     // but draws nothing.
     BOOL LoadImageFile(const QString& path);
+    // The picture of the file at `path`, given in memory: the file is not
+    // read, and the cell counts it as its image.
+    void SetImage(const QString& path, const QImage& picture);
     void ClearImage();
     BOOL HasImage() const { return !path_.isEmpty(); }
     QString ImagePath() const { return path_; }

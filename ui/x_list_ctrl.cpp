@@ -94,6 +94,8 @@ void CXListCtrl::SetExtendedStyle(unsigned style) {
 
 int CXListCtrl::InsertItem(int row, const QString& text) { return model_->InsertRow(row, text); }
 
+void CXListCtrl::AppendItems(int count, const ReportListModel::RowFill& fill) { model_->AppendRows(count, fill); }
+
 bool CXListCtrl::SetItemText(int row, int column, const QString& text) { return model_->SetText(row, column, text); }
 
 QString CXListCtrl::GetItemText(int row, int column) const { return model_->Text(row, column); }

@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "platform/core/win_types.h"
+#include "ui/report_list_model.h"
 
 namespace gui {
 class Dc;
 }
 class CSortHeaderCtrl;
-class ReportListModel;
 
 class CXListCtrl : public QTreeView {
 public:
@@ -42,6 +42,9 @@ public:
     unsigned GetExtendedStyle() const { return extendedStyle_; }
 
     int InsertItem(int row, const QString& text);
+    // `count` rows after the last, their cells written by `fill` in column
+    // order; the view hears of them once.
+    void AppendItems(int count, const ReportListModel::RowFill& fill);
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     int GetItemCount() const;

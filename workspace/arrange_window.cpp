@@ -43,9 +43,14 @@ void CArrangeWindow::Arrange(const RECT& rect, int mode, int showCmd, bool move,
 
 void CArrangeWindow::ArrangeNow(const RECT& rect, int mode, int showCmd, bool move, bool force,
                                 int forcedColumns, int forcedRows) {
-    if (ArrangeRectEmpty(rect)) return;
-    if (move && windows_.empty()) return;
     rememberedMode_ = currentMode_ = mode;
+    if (ArrangeRectEmpty(rect) || (move && windows_.empty())) {
+        // Nothing can be placed yet (a window not laid out the first time):
+        // the mode holds, and the first Resize to a real rectangle places it.
+        rect_ = RECT{};
+        cellRects_.clear();
+        return;
+    }
     rect_ = rect;
     cellRects_ = arrange::PlaceCells(rect, mode, force, forcedColumns, forcedRows);
     if (!move) return;

@@ -33,7 +33,8 @@ public:
     // counts (capped at 8, no merge table). Without force, the same mode in
     // the same rectangle changes nothing. With move set, the windows the
     // layout does not place are hidden; placed ones are shown when showCmd is
-    // not kHide.
+    // not kHide. An empty rectangle (or no windows yet) places nothing but
+    // keeps the mode: the first Resize to a real rectangle lays it out.
     void Arrange(const RECT& rect, int mode, int showCmd, bool move, bool force, int forcedColumns,
                  int forcedRows);
     // The grid again in rect, or the single window enlarged over it.

@@ -52,7 +52,7 @@ int CAVPlayer::Open(const char paths[16][260], const int channels[16], AvView vi
         },
         [this] { return AskPassword(promptStop_); });
     if (status != 0 && status != 2 && showError) AppMessageBox(CLanguage::GetString(11081), MB_OK);
-    CSetting::GetInstance()->SetLastFile(FirstPath(paths));
+    NoteLastFile(FirstPath(paths));
     rate_ = 0;
     return status;
 }
@@ -66,8 +66,15 @@ int CAVPlayer::OpenWithoutRetry(const char paths[16][260], const int channels[16
                            static_cast<int>(saved.size()), mode, &handle_);
 }
 
+void CAVPlayer::NoteLastFile(const QString& file) {
+    if (deferLastFile_)
+        CSetting::GetInstance()->SetLastFileDeferred(file);
+    else
+        CSetting::GetInstance()->SetLastFile(file);
+}
+
 BOOL CAVPlayer::Close() {
-    CSetting::GetInstance()->SetLastFile(QString());
+    NoteLastFile(QString());
     if (!IsOpen()) return FALSE;
     const int status = AVPLAY_CloseFile(handle_);
     handle_ = 0;
@@ -213,6 +220,12 @@ BOOL CAVPlayer::GetFirstFrameBmp(const QString& path) {
     if (!IsOpen()) return FALSE;
     const std::optional<PathField> field = ToPathField(path);
     return field && AVPLAY_GetFirstFrameBmp(handle_, field->data()) == 0;
+}
+
+BOOL CAVPlayer::GetFirstFrameBmp(const QString& path, QImage& picture) {
+    if (!IsOpen()) return FALSE;
+    const std::optional<PathField> field = ToPathField(path);
+    return field && AVPLAY_GetFirstFrameBmpAndPicture(handle_, field->data(), &picture) == 0;
 }
 
 void CAVPlayer::AdjustedWnd() {

@@ -53,6 +53,9 @@ public:
     // The stop event of the worker that uses this player (CThreadBase's);
     // null on the GUI thread.
     void SetPromptStopEvent(core::Event* stop) { promptStop_ = stop; }
+    // Open and Close keep LAST_FILE in memory only, for the owner to save
+    // once with CSetting::SaveLastFile after a run of opens.
+    void DeferLastFile(bool on) { deferLastFile_ = on; }
 
     // Opens one time slot: up to 16 channel files with their channel numbers
     // and the surfaces drawn into; mode 1 only reads for a first-frame
@@ -106,6 +109,8 @@ public:
     // fit the engine's 260-byte field.
     BOOL CaptureBMP(int channel, const QString& path);
     BOOL GetFirstFrameBmp(const QString& path);
+    // The same, with the picture written handed back in `picture` too.
+    BOOL GetFirstFrameBmp(const QString& path, QImage& picture);
     // The channel's current picture, as CaptureBMP writes it.
     BOOL GetFrameBmp(int channel, const QString& path);
     void AdjustedWnd();
@@ -144,6 +149,7 @@ public:
 
 private:
     void ResetState();
+    void NoteLastFile(const QString& file);
     // Playing forward, not paused, no seek pending.
     void MarkPlayingForward();
 
@@ -158,4 +164,5 @@ private:
     int soundChannel_ = -1;
     int reverse_ = 0;
     core::Event* promptStop_ = nullptr;
+    bool deferLastFile_ = false;
 };

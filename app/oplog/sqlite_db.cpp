@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t kMaxColumnNameBytes = 127;
 constexpr int kBusyTimeoutMs = 60000;
+constexpr size_t kMaxReusedStatements = 16;
 
 std::mutex g_instanceLock;
 CSqliteDB* g_instance = nullptr;
@@ -102,6 +103,7 @@ bool CSqliteDB::OpenReadOnly(const std::string& path) {
 bool CSqliteDB::Close() {
     CAutoLock hold(&lock_);
     FinalizeLocked();
+    FinalizeReusedLocked();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -113,15 +115,19 @@ void CSqliteDB::ReportError(const char* what) const {
     DebugPrintf("sqlite3: %s: %s", what, db_ ? sqlite3_errmsg(db_) : "no connection");
 }
 
-bool CSqliteDB::PrepareAndBind(const std::string& text, const std::vector<SqlValue>& values,
-                               sqlite3_stmt** out) {
+sqlite3_stmt* CSqliteDB::Prepare(const std::string& text) {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db_, text.c_str(), static_cast<int>(text.size()), &statement, nullptr) !=
             SQLITE_OK ||
         !statement) {
         DebugPrintf("sqlite3: cannot prepare %s: %s", text.c_str(), sqlite3_errmsg(db_));
-        return false;
+        sqlite3_finalize(statement);
+        return nullptr;
     }
+    return statement;
+}
+
+bool CSqliteDB::Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values) {
     for (size_t i = 0; i < values.size(); ++i) {
         const int index = static_cast<int>(i) + 1;
         const SqlValue::Value& value = values[i].Get();
@@ -135,12 +141,37 @@ bool CSqliteDB::PrepareAndBind(const std::string& text, const std::vector<SqlVal
             result = sqlite3_bind_null(statement, index);
         if (result != SQLITE_OK) {
             ReportError("bind");
-            sqlite3_finalize(statement);
             return false;
         }
     }
+    return true;
+}
+
+bool CSqliteDB::PrepareAndBind(const std::string& text, const std::vector<SqlValue>& values,
+                               sqlite3_stmt** out) {
+    sqlite3_stmt* statement = Prepare(text);
+    if (!statement) return false;
+    if (!Bind(statement, values)) {
+        sqlite3_finalize(statement);
+        return false;
+    }
     *out = statement;
     return true;
+}
+
+sqlite3_stmt* CSqliteDB::ReusedStatement(const std::string& text) {
+    if (const auto found = reused_.find(text); found != reused_.end()) return found->second;
+    // The program runs a handful of such texts; a caller with many more
+    // starts the set again rather than growing it.
+    if (reused_.size() >= kMaxReusedStatements) FinalizeReusedLocked();
+    sqlite3_stmt* statement = Prepare(text);
+    if (statement) reused_.emplace(text, statement);
+    return statement;
+}
+
+void CSqliteDB::FinalizeReusedLocked() {
+    for (const auto& [text, statement] : reused_) sqlite3_finalize(statement);
+    reused_.clear();
 }
 
 bool CSqliteDB::Exec(const std::wstring& statement, const std::vector<SqlValue>& values,
@@ -152,17 +183,28 @@ bool CSqliteDB::ExecNarrow(const std::string& text, const std::vector<SqlValue>&
                            int64_t* rowId) {
     CAutoLock hold(&lock_);
     if (!db_ || text.empty()) return false;
-    sqlite3_stmt* statement = nullptr;
-    if (!PrepareAndBind(text, values, &statement)) return false;
+    // Statements with parameters are the ones run again and again.
+    const bool reuse = !values.empty();
+    sqlite3_stmt* statement = reuse ? ReusedStatement(text) : Prepare(text);
+    if (!statement) return false;
+    const auto release = [&] {
+        if (!reuse) {
+            sqlite3_finalize(statement);
+            return;
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    };
+    if (!Bind(statement, values)) {
+        release();
+        return false;
+    }
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
     }
-    if (result != SQLITE_DONE) {
-        ReportError("exec");
-        sqlite3_finalize(statement);
-        return false;
-    }
-    sqlite3_finalize(statement);
+    if (result != SQLITE_DONE) ReportError("exec");
+    release();
+    if (result != SQLITE_DONE) return false;
     if (rowId) *rowId = sqlite3_last_insert_rowid(db_);
     return true;
 }

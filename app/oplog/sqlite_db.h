@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/oplog/operation_log_entry.h"
@@ -125,11 +126,19 @@ private:
     std::wstring ColumnText(int column) const;
     bool PrepareAndBind(const std::string& statement, const std::vector<SqlValue>& values,
                         sqlite3_stmt** statement_out);
+    sqlite3_stmt* Prepare(const std::string& text);
+    bool Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& values);
+    // A statement with parameters, prepared once and kept for the next run
+    // of the same text (the log's inserts run once per user action); lock
+    // held. Null when it does not prepare.
+    sqlite3_stmt* ReusedStatement(const std::string& text);
+    void FinalizeReusedLocked();
     void FinalizeLocked();
     void ReportError(const char* what) const;
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> reused_;
     bool eof_ = true;
     int columnCount_ = 0;
     mutable CMutexLock lock_;

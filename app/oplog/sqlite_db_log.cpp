@@ -66,9 +66,9 @@ bool CSqliteDB::CreateLogTable() {
 bool CSqliteDB::InsertLog(const std::wstring& user, int operation,
                           const std::wstring& description) {
     if (description.empty())
-        return Exec(L"insert into userlog(username,operation) values(?,?)", {user, operation});
-    return Exec(L"insert into userlog(username,operation,description) values(?,?,?)",
-                {user, operation, description});
+        return ExecNarrow("insert into userlog(username,operation) values(?,?)", {user, operation});
+    return ExecNarrow("insert into userlog(username,operation,description) values(?,?,?)",
+                      {user, operation, description});
 }
 
 bool CSqliteDB::InsertLogEntry(const OperationLogEntry& entry) {

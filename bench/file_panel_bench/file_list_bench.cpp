@@ -1,5 +1,6 @@
-// The file list filled with 100,000 groups, against the same list calls with
-// the same texts made beforehand (the baseline): what formatting the rows
+// The file list filled with 100,000 groups, against the list's row and cell
+// calls with the same texts made beforehand (the baseline), and against the
+// page's own one-insertion fill with those texts: what formatting the rows
 // adds to filling the list.
 #include <benchmark/benchmark.h>
 
@@ -45,31 +46,57 @@ void BM_FileListFill(benchmark::State& state) {
 }
 BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_ListFillTexts(benchmark::State& state) {
-    const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
+// The rows' texts, made beforehand.
+std::vector<std::array<QString, 7>> PreformattedRows(int count) {
+    const std::vector<RecordFileEntry> entries = BenchEntries(count);
     FileListRowFormatter formatter(FileListTexts::Current());
     std::vector<std::array<QString, 7>> rows(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {
         const FileListCells cells = formatter.Format(entries[i], int(i));
         for (size_t column = 0; column < cells.size(); ++column) rows[i][column] = *cells[column];
     }
-    // The page's list with its columns, filled by the page's own calls.
+    return rows;
+}
+
+// The page's list with its columns emptied and filled by `fill`, once before
+// the timing.
+template <typename Fill>
+void TimeListFill(benchmark::State& state, Fill fill) {
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);
     CXListCtrl& list = *page.List();
-    const auto fill = [&] {
+    const auto run = [&] {
         list.DeleteAllItems();
+        fill(list);
+    };
+    run();
+    for (auto _ : state) run();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Row by row and cell by cell.
+void BM_ListFillTexts(benchmark::State& state) {
+    const std::vector<std::array<QString, 7>> rows = PreformattedRows(int(state.range(0)));
+    TimeListFill(state, [&](CXListCtrl& list) {
         for (int i = 0, count = int(rows.size()); i < count; ++i) {
             const std::array<QString, 7>& cells = rows[size_t(i)];
             list.InsertItem(i, cells[0]);
             for (int column = 1; column < int(cells.size()); ++column)
                 list.SetItemText(i, column, cells[size_t(column)]);
         }
-    };
-    fill();
-    for (auto _ : state) fill();
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    });
 }
 BENCHMARK(BM_ListFillTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// In one insertion, as the page fills.
+void BM_ListAppendTexts(benchmark::State& state) {
+    const std::vector<std::array<QString, 7>> rows = PreformattedRows(int(state.range(0)));
+    TimeListFill(state, [&](CXListCtrl& list) {
+        list.AppendItems(int(rows.size()), [&](int i, std::vector<QString>& cells) {
+            cells.assign(rows[size_t(i)].begin(), rows[size_t(i)].end());
+        });
+    });
+}
+BENCHMARK(BM_ListAppendTexts)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "bench/playback_bench/memory_stream.h"
 #include "bench/playback_bench_group/bench_group.h"
 #include "bench/support/bench_home.h"
+#include "bench/support/process_cpu.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/video_decoder.h"
 
@@ -37,6 +38,17 @@ std::shared_ptr<zentho::ManualTimeSource> g_clock;
 // ratios.
 std::map<int, double> g_decodeRates;
 std::map<int, double> g_decodeAndScaleRates;
+// Processor seconds a picture of the decode+scale baseline took, by channel
+// count: the cost ratio holds on a busy machine, where the rates do not.
+std::map<int, double> g_decodeAndScaleCpu;
+
+using benchsupport::ProcessCpu;
+
+// Processor time a picture, and the kernel's share of it.
+void ReportCpu(benchmark::State& state, const ProcessCpu& used, double pictures) {
+    state.counters["cpu ms/picture"] = 1000 * used.Total() / pictures;
+    state.counters["kernel share"] = used.Total() > 0 ? used.kernelSeconds / used.Total() : 0;
+}
 
 QSize CellSize(int channels) { return channels > 4 ? QSize(480, 270) : QSize(960, 540); }
 
@@ -71,7 +83,8 @@ void ReportLatencies(benchmark::State& state, const std::vector<double>& seconds
 
 // One decoding thread a stream, all at once; with `scaleTo`, each picture
 // also scaled to it.
-void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::map<int, double>& rates) {
+void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::map<int, double>& rates,
+                   std::map<int, double>* cpuPerPicture = nullptr) {
     try {
         const std::vector<MemoryStream>& streams = Streams(channels);
         std::vector<std::unique_ptr<BaselineDecoder>> decoders;
@@ -79,14 +92,19 @@ void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::ma
             decoders.push_back(std::make_unique<BaselineDecoder>(zentho::DecoderThreadsFor(channels), scaleTo));
         double seconds = 0;
         int64_t pictures = 0;
+        ProcessCpu used;
         for (auto _ : state) {
+            const ProcessCpu before = ProcessCpu::Now();
             const ParallelDecodeResult run = DecodeInParallel(decoders, streams);
+            used += ProcessCpu::Now() - before;
             state.SetIterationTime(run.seconds);
             seconds += run.seconds;
             pictures += run.pictures;
         }
         rates[channels] = static_cast<double>(pictures) / seconds;
         state.counters["pictures/s"] = rates[channels];
+        ReportCpu(state, used, static_cast<double>(pictures));
+        if (cpuPerPicture != nullptr) (*cpuPerPicture)[channels] = used.Total() / static_cast<double>(pictures);
         state.SetLabel(std::to_string(zentho::DecoderThreadsFor(channels)) + " decoder threads a stream");
     } catch (const std::exception& error) {
         state.SkipWithError(error.what());
@@ -103,7 +121,7 @@ BENCHMARK(LibavcodecDecode)->ArgName("channels")->Arg(4)->Arg(16)->UseManualTime
 // Tells the cost of scaling to the cell apart from the engine's own.
 void LibavcodecDecodeAndScale(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
-    DecodeStreams(state, channels, CellSize(channels), g_decodeAndScaleRates);
+    DecodeStreams(state, channels, CellSize(channels), g_decodeAndScaleRates, &g_decodeAndScaleCpu);
 }
 BENCHMARK(LibavcodecDecodeAndScale)
     ->ArgName("channels")
@@ -117,9 +135,12 @@ void EngineDecodeAndRender(benchmark::State& state) {
     try {
         double seconds = 0;
         zentho::PipelineCounters totals;
+        ProcessCpu used;
         for (auto _ : state) {
             EngineGroupSession session(g_group, channels, CellSize(channels), *g_clock);
+            const ProcessCpu before = ProcessCpu::Now();
             const double run = session.PlayEveryPicture();
+            used += ProcessCpu::Now() - before;
             state.SetIterationTime(run);
             seconds += run;
             const zentho::PipelineCounters counts = session.Totals();
@@ -134,6 +155,11 @@ void EngineDecodeAndRender(benchmark::State& state) {
         if (g_decodeRates.count(channels) != 0) state.counters["vs decode"] = rate / g_decodeRates[channels];
         if (g_decodeAndScaleRates.count(channels) != 0)
             state.counters["vs decode+scale"] = rate / g_decodeAndScaleRates[channels];
+        const double pictures = iterations * channels * g_group.frameCount;
+        ReportCpu(state, used, pictures);
+        // The baseline's processor time a picture over the engine's.
+        if (g_decodeAndScaleCpu.count(channels) != 0 && used.Total() > 0)
+            state.counters["cpu vs decode+scale"] = g_decodeAndScaleCpu[channels] / (used.Total() / pictures);
         // Each a run: every picture decoded is rendered and presented.
         state.counters["decoded"] = static_cast<double>(totals.decoded) / iterations;
         state.counters["rendered"] = static_cast<double>(totals.rendered) / iterations;

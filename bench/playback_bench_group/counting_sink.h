@@ -22,15 +22,18 @@ public:
     std::vector<int64_t> Counts() const;
 
     // Waits until each channel has had more than `counts` holds for it.
-    // False when no picture at all arrives for `stallLimit`.
+    // False when no picture at all arrives for `stallLimit`. The presenting
+    // threads wake the waiter only once the last channel gets there, so the
+    // count costs them no wake-up per picture.
     bool WaitEachAbove(const std::vector<int64_t>& counts, std::chrono::milliseconds stallLimit);
 
 private:
-
     mutable std::mutex lock_;
-    std::condition_variable changed_;
+    std::condition_variable reached_;
     std::vector<int64_t> counts_;
     int64_t total_ = 0;
+    std::vector<int64_t> targets_;  // while a wait runs: the counts to pass
+    int64_t short_ = 0;             // channels not yet past their target
 };
 
 class CountingSink : public IVideoSink {

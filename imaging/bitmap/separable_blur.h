@@ -17,8 +17,9 @@ std::vector<int32_t> BlurKernel(int32_t taps);
 
 // Blurs the one-byte src into dst, whose pixel (X, Y) is the blur centred on
 // src pixel (X − r, Y − r); strength above 0.01 multiplies by 1 / (1 − s)
-// with s at most 0.99. False (dst untouched) when the work buffers or the
-// filters fail.
+// with s at most 0.99. dst holds at least (w + 2r) x (h + 2r) pixels; the
+// column pass writes there directly. False when dst is smaller or the work
+// buffers cannot be had (dst untouched), or the filters refuse.
 bool BlurSeparable(const HCBITMAP& dst, const HCBITMAP& src, int32_t taps, float strength);
 
 } // namespace pixmora

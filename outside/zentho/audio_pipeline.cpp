@@ -62,25 +62,30 @@ void AudioPipeline::Restart() {
 }
 
 void AudioPipeline::QueueSilence(int64_t samples) {
-    const std::vector<int16_t> silence(static_cast<size_t>(samples), 0);
-    output_->Queue(silence.data(), silence.size());
+    batch_.insert(batch_.end(), static_cast<size_t>(samples), 0);
     queuedToUs_ += samples * kUsPerSample;
 }
 
-void AudioPipeline::Deliver(int position, int64_t timeUs, int64_t clockUs, const uint8_t* data, size_t size) {
+void AudioPipeline::Deliver(int position, int64_t clockUs, const std::vector<DueFrame>& frames) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (position != position_.load() || !decoder_ || !output_) return;
+    batch_.clear();
+    for (const DueFrame& frame : frames) Take(frame, clockUs);
+    if (!batch_.empty()) output_->Queue(batch_.data(), batch_.size());
+}
+
+void AudioPipeline::Take(const DueFrame& frame, int64_t clockUs) {
     samples_.clear();
-    decoder_->Decode(data, size, samples_);
+    decoder_->Decode(frame.data, frame.size, samples_);
     if (!anchored_) {
-        const int64_t endUs = timeUs + static_cast<int64_t>(samples_.size()) * kUsPerSample;
+        const int64_t endUs = frame.timeUs + static_cast<int64_t>(samples_.size()) * kUsPerSample;
         if (clockUs - endUs > kStaleFrameUs) return;
         anchored_ = true;
-        queuedToUs_ = timeUs;
+        queuedToUs_ = frame.timeUs;
     }
     // Behind the clock (frames missing, a slow start): silence keeps the
     // sound in step; the frame's own time bounds it.
-    const int64_t behindUs = std::min(clockUs, timeUs) - queuedToUs_;
+    const int64_t behindUs = std::min(clockUs, frame.timeUs) - queuedToUs_;
     if (behindUs > kMaxDriftUs) QueueSilence(behindUs / kUsPerSample);
     // Ahead of it (frames longer than their spacing): samples are dropped.
     const int64_t aheadUs = queuedToUs_ + static_cast<int64_t>(samples_.size()) * kUsPerSample - clockUs;
@@ -91,7 +96,7 @@ void AudioPipeline::Deliver(int position, int64_t timeUs, int64_t clockUs, const
     if (samples_.empty()) return;
     if (volume_ < 100)
         for (int16_t& sample : samples_) sample = static_cast<int16_t>(sample * volume_ / 100);
-    output_->Queue(samples_.data(), samples_.size());
+    batch_.insert(batch_.end(), samples_.begin(), samples_.end());
     queuedToUs_ += static_cast<int64_t>(samples_.size()) * kUsPerSample;
 }
 

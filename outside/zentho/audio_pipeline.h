@@ -2,7 +2,8 @@
 // that channel's pipeline when the clock reaches them, decoded, scaled by
 // the volume and queued to the output, kept within 200 ms of the clock by
 // dropping samples or queuing silence. The video clock leads. Safe from any
-// thread; decoding runs on the sound channel's pipeline thread.
+// thread; decoding runs on the sound channel's pipeline thread, which hands
+// over every frame that fell due at once.
 #pragma once
 
 #include <atomic>
@@ -38,12 +39,21 @@ public:
     // next frame starts the sound afresh.
     void Restart();
 
-    // The frame of the sound channel due at `timeUs`, the clock standing at
-    // `clockUs`; `position` is the channel handing it over.
-    void Deliver(int position, int64_t timeUs, int64_t clockUs, const uint8_t* data, size_t size);
+    // A frame of the sound channel as read, due at `timeUs`.
+    struct DueFrame {
+        int64_t timeUs = 0;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+    };
+    // The frames of the sound channel that fell due, oldest first, the clock
+    // standing at `clockUs`; `position` is the channel handing them over.
+    // They reach the output in one piece, with the silence kept in step.
+    void Deliver(int position, int64_t clockUs, const std::vector<DueFrame>& frames);
 
 private:
-    void QueueSilence(int64_t samples);  // lock held
+    // Decodes one frame onto the batch (lock held).
+    void Take(const DueFrame& frame, int64_t clockUs);
+    void QueueSilence(int64_t samples);  // onto the batch, lock held
 
     const std::function<std::shared_ptr<AudioOutput>()> makeOutput_;
     std::atomic<int> position_{-1};
@@ -54,6 +64,7 @@ private:
     bool anchored_ = false;
     int64_t queuedToUs_ = 0;  // the channel time the queued sound reaches
     std::vector<int16_t> samples_;
+    std::vector<int16_t> batch_;  // what one Deliver queues
 };
 
 }  // namespace zentho

@@ -212,6 +212,12 @@ int AVPLAY_GetFirstFrameBmp(int handle, const char* path) {
                      [&](PlaybackSession& session) { return session.FirstFrameBmp(path); });
 }
 
+int AVPLAY_GetFirstFrameBmpAndPicture(int handle, const char* path, QImage* picture) {
+    if (!zentho::PathFits(path) || picture == nullptr) return 1;
+    return OnSession("AVPLAY_GetFirstFrameBmpAndPicture", handle, 1,
+                     [&](PlaybackSession& session) { return session.FirstFrameBmp(path, picture); });
+}
+
 int AVPLAY_AdjustedWnd(int handle) {
     return Command("AVPLAY_AdjustedWnd", handle, [](PlaybackSession& session) { session.AdjustedWnd(); });
 }

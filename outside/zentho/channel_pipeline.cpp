@@ -178,8 +178,11 @@ bool ChannelPipeline::DispatchAudio(std::unique_lock<std::mutex>& lock, int64_t 
     if (!SoundPlays(control_.clock)) return true;
     AudioPipeline* audio = control_.audio;
     lock.unlock();
+    std::vector<AudioPipeline::DueFrame> frames;
+    frames.reserve(due.size());
     for (const HeldAudio& frame : due)
-        audio->Deliver(position_, frame.timeUs, positionUs, frame.packet->data, static_cast<size_t>(frame.packet->size));
+        frames.push_back({frame.timeUs, frame.packet->data, static_cast<size_t>(frame.packet->size)});
+    audio->Deliver(position_, positionUs, frames);
     lock.lock();
     return true;
 }
@@ -451,11 +454,8 @@ bool ChannelPipeline::RenderAndPresent(const AVFrame& picture, uint64_t generati
         if (!image.isNull()) rendered_.fetch_add(1);
     }
     std::lock_guard<std::mutex> presentLock(presentMutex_);
-    {
-        // A stop or a seek since the picture was taken makes it stale.
-        std::lock_guard<std::mutex> lock(control_.mutex);
-        if (control_.closing || !control_.presenting || control_.order.generation != generation) return false;
-    }
+    // A stop or a seek since the picture was taken makes it stale.
+    if (!control_.MayPresent(generation)) return false;
     if (!image.isNull()) {
         sink_->present(std::move(image));
         drawn_ = true;

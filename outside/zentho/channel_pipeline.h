@@ -4,6 +4,16 @@
 // key frames only), dispatches the master channel's information frames when
 // the clock reaches them and reports to the end detector. The thread is
 // always joined; a slow channel never holds the session's lock while it works.
+//
+// Threads: reading, decoding and rendering all run on this channel's one
+// thread, so nothing is handed between them. What crosses to other threads:
+// the session's orders and moves of time come in under the session's lock,
+// and the thread waits for them on a condition of its own, woken only while
+// it waits and otherwise not before its next deadline; a picture goes to the
+// sink, which keeps the latest and asks for at most one repaint; the sound
+// channel's frames that fell due go to the session's sound in one hand-over.
+// Whether a rendered picture is still wanted is read without the session's
+// lock.
 #pragma once
 
 #include <atomic>

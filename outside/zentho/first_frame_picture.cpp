@@ -38,13 +38,16 @@ bool DecodedPictureSize(const AVPacket& keyFrame, int& width, int& height) {
 }
 
 int WriteFirstFramePicture(LoadedModule& module, const std::string& path, int channel,
-                           const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath) {
+                           const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath,
+                           QImage* picture) {
     std::unique_ptr<ChannelReader> reader;
     if (ChannelReader::Open(module, path, channel, keys, keyCount, reader) != 0) return 1;
-    const AVFramePtr picture = FirstPicture(*reader);
-    if (!picture) return 1;
-    const QImage image = PictureAtSourceSize(*picture);
-    return WriteBmpFile(image, bmpPath) ? 0 : 1;
+    const AVFramePtr first = FirstPicture(*reader);
+    if (!first) return 1;
+    const QImage image = PictureAtSourceSize(*first);
+    if (!WriteBmpFile(image, bmpPath)) return 1;
+    if (picture != nullptr) *picture = image;
+    return 0;
 }
 
 }  // namespace zentho

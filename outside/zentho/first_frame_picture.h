@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QImage;
+
 #include "outside/zentho/av_pointers.h"
 #include "outside/zentho/channel_reader.h"
 #include "outside/zentho/loaded_module.h"
@@ -24,8 +26,10 @@ bool DecodedPictureSize(const AVPacket& keyFrame, int& width, int& height);
 // Reads `channel` of `path` from its beginning until a key frame decodes
 // and writes that picture at its source size as a 24-bit BMP to `bmpPath`.
 // 0 written, 1 not (no picture within kFirstFrameReadLimit frames, the file
-// does not open or the write fails).
+// does not open or the write fails). With `picture`, the picture written
+// goes there too.
 int WriteFirstFramePicture(LoadedModule& module, const std::string& path, int channel,
-                           const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath);
+                           const ZIDERO_KEY* keys, int keyCount, const std::string& bmpPath,
+                           QImage* picture = nullptr);
 
 }  // namespace zentho

@@ -266,9 +266,10 @@ int PlaybackSession::CaptureBmp(int position, const std::string& path) const {
     return WritePictureFile(renderer.Render(*picture, request), path) ? 0 : 1;
 }
 
-int PlaybackSession::FirstFrameBmp(const std::string& path) const {
+int PlaybackSession::FirstFrameBmp(const std::string& path, QImage* picture) const {
     if (!opened_.at(0)) return 1;
-    return WriteFirstFramePicture(module_, opened_[0]->path, opened_[0]->channel, Keys(), KeyCount(), path);
+    return WriteFirstFramePicture(module_, opened_[0]->path, opened_[0]->channel, Keys(), KeyCount(), path,
+                                  picture);
 }
 
 void PlaybackSession::SetInitDrawReceiver(QObject* receiver, UINT message) {

@@ -67,7 +67,7 @@ public:
     int VideoSize(int position, int& width, int& height) const;
     int ReadFirstGps(int startMs, int maxFrames, ZIDERO_GPS_INFO& out) const;
     int CaptureBmp(int position, const std::string& path) const;
-    int FirstFrameBmp(const std::string& path) const;
+    int FirstFrameBmp(const std::string& path, QImage* picture = nullptr) const;
 
     void SetInitDrawReceiver(QObject* receiver, UINT message);
     void SetDisplayCallback(void* context, AVPLAY_DISPLAY_CALLBACK callback);

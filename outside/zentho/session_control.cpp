@@ -10,7 +10,8 @@ SessionControl::SessionControl(std::shared_ptr<TimeSource> source, int64_t durat
     : clock(durationUs),
       end(pipelines),
       source_(std::move(source)),
-      pipelines_(static_cast<size_t>(pipelines), PipelineState::Gone) {}
+      pipelines_(static_cast<size_t>(pipelines), PipelineState::Gone),
+      wakes_(static_cast<size_t>(pipelines)) {}
 
 // Runs after every pipeline has left; removing the listener waits for an
 // advance that is telling it right now.
@@ -34,12 +35,14 @@ void SessionControl::NewOrder() {
 }
 
 void SessionControl::WakeAll() {
-    for (PipelineState& state : pipelines_) {
-        if (state != PipelineState::Idle) continue;
-        state = PipelineState::Busy;
+    presentable_.store(presenting && !closing ? order.generation : kNothingPresentable, std::memory_order_release);
+    // A busy pipeline looks at everything again before it blocks.
+    for (size_t index = 0; index < pipelines_.size(); ++index) {
+        if (pipelines_[index] != PipelineState::Idle) continue;
+        pipelines_[index] = PipelineState::Busy;
         source_->CountBusy(1);
+        wakes_[index].notify_one();
     }
-    wake.notify_all();
 }
 
 void SessionControl::Block(int index, std::unique_lock<std::mutex>& lock, int64_t deadlineUs) {
@@ -48,7 +51,7 @@ void SessionControl::Block(int index, std::unique_lock<std::mutex>& lock, int64_
         state = PipelineState::Idle;
         source_->CountBusy(-1);
     }
-    source_->WaitUntil(lock, wake, deadlineUs);
+    source_->WaitUntil(lock, wakes_[static_cast<size_t>(index)], deadlineUs);
     // Woken by its deadline or spuriously rather than by WakeAll.
     if (state == PipelineState::Idle) {
         state = PipelineState::Busy;

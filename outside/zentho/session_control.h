@@ -3,10 +3,14 @@
 // the callbacks and the end detector; and the waking of the pipelines, with
 // the idle accounting that ManualTimeSource::WaitUntilIdle reads. A pipeline
 // is busy from the moment a command or a move of time may give it work until
-// it blocks again with nothing due.
+// it blocks again with nothing due. Each pipeline blocks on a condition of
+// its own and is woken only while it waits; whether a picture taken under an
+// order may still be shown is published without the lock, so that a
+// pipeline's present does not contend with the others for it.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -52,7 +56,6 @@ public:
     void Begin();
 
     std::mutex mutex;
-    std::condition_variable wake;
 
     // Guarded by `mutex`.
     PlayClock clock;
@@ -70,8 +73,13 @@ public:
 
     // A new order at the clock's position (lock held).
     void NewOrder();
-    // Every pipeline turns busy and wakes (lock held). Call after each change.
+    // Every pipeline turns busy; those waiting wake (lock held). Call after
+    // each change.
     void WakeAll();
+    // Whether a picture taken under order `generation` may be shown now:
+    // pictures are being shown, the session is not closing and no newer
+    // order came. Without the lock.
+    bool MayPresent(uint64_t generation) const { return presentable_.load(std::memory_order_acquire) == generation; }
     // Pipeline `index` has nothing due: it turns idle and waits until woken
     // or the deadline (lock held through `lock`).
     void Block(int index, std::unique_lock<std::mutex>& lock, int64_t deadlineUs);
@@ -83,8 +91,14 @@ public:
 private:
     enum class PipelineState { Busy, Idle, Gone };
 
+    static constexpr uint64_t kNothingPresentable = UINT64_MAX;
+
     std::shared_ptr<TimeSource> source_;
     std::vector<PipelineState> pipelines_;
+    std::vector<std::condition_variable> wakes_;  // by pipeline
+    // The order whose pictures may be shown; kNothingPresentable while none.
+    // Written under the lock by WakeAll.
+    std::atomic<uint64_t> presentable_{kNothingPresentable};
     bool listening_ = false;
 };
 

@@ -3,6 +3,8 @@
 // protected test-module recording whose password prompt the GUI thread
 // answers while the walk waits, never holding the list lock.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QImage>
@@ -21,6 +23,7 @@
 #include "foundation/helpers/temp_files.h"
 #include "foundation/helpers/thread_base.h"
 #include "foundation/time_format.h"
+#include "platform/core/folders.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/support/scoped_message_box_answers.h"
@@ -30,6 +33,7 @@
 #include "tools/dlg_preview.h"
 #include "tools/thumbnail_walk.h"
 #include "tools/wnd_preview.h"
+#include "app/setting.h"
 #include "ui/wnd_img.h"
 #include "workspace/open_result.h"
 #include "workspace/open_steps.h"
@@ -225,6 +229,52 @@ TEST_F(ThumbnailWalkTest, EachSlotGetsItsFirstPictureAndThePageOnShowComesFirst)
     EXPECT_TRUE(ThumbnailFileExists(list[5]));
     for (int i = 0; i < kWalkDemoSlots; ++i)
         if (i != 5) EXPECT_EQ(list[size_t(i)].name, before[size_t(i)]) << i;
+}
+
+// The settings file is replaced once for the whole walk, not per slot, and
+// holds LAST_FILE as the last close left it; the slots of the page on show
+// come with the picture just made, the others with the path alone.
+TEST_F(ThumbnailWalkTest, LastFileIsWrittenOnceAWalkAndTheShownPageGetsItsPicturesInMemory) {
+    std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
+    const ThumbnailWalkInput input{&list, &lock_, ThumbnailDemoSlots().openParam};
+    CSetting::GetInstance()->SetLastFile("/media/earlier.264");
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, core::ConfigDir().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    std::atomic<int> shownPage{1};
+    std::vector<PreviewEntryDone> done;
+    {
+        WalkThread walk([&](CThreadBase& worker) {
+            RunThumbnailWalk(input, worker, shownPage, [&](PreviewEntryDone entry) { done.push_back(std::move(entry)); });
+        });
+        ASSERT_TRUE(walk.WaitDone());
+    }
+    int settingsWrites = 0;
+    alignas(inotify_event) char events[16384];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 && std::string(event->name) == "Player.ini")
+                ++settingsWrites;
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(settingsWrites, 1);
+    EXPECT_EQ(CSetting::GetInstance()->GetLastFile(), QString());
+    const std::string ini = workspacetest::ReadWholeFile(core::ConfigDir() + "Player.ini");
+    EXPECT_EQ(ini.find("earlier.264"), std::string::npos) << ini;
+
+    ASSERT_EQ(done.size(), list.size());
+    for (const PreviewEntryDone& entry : done) {
+        SCOPED_TRACE(entry.index);
+        if (entry.index >= kPreviewCellCount || entry.index >= kWalkDemoSlots) {
+            EXPECT_TRUE(entry.picture.isNull());
+            continue;
+        }
+        ASSERT_EQ(entry.picture.size(), QSize(352, 288));
+        EXPECT_EQ(playbacktest::ReadFrameNumber(entry.picture), 0);
+        EXPECT_EQ(entry.picturePath, QString::fromUtf8(list[size_t(entry.index)].name));
+    }
 }
 
 TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {

@@ -211,6 +211,37 @@ TEST_F(XListCtrlTest, RowCallsAddressTheDisplayedOrder) {
     EXPECT_EQ(list.GetItemCount(), 0);
 }
 
+// A fill of many rows reaches the view as one insertion of the range, with
+// no notice per cell; short rows leave their last cells empty and cells
+// beyond the columns are dropped.
+TEST_F(XListCtrlTest, AppendedRowsReachTheViewAsOneInsertion) {
+    int insertions = 0, cellChanges = 0, firstRow = -1, lastRow = -1;
+    QObject::connect(list.Model(), &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        ++insertions;
+        firstRow = first;
+        lastRow = last;
+    });
+    QObject::connect(list.Model(), &QAbstractItemModel::dataChanged, [&] { ++cellChanges; });
+    list.AppendItems(1000, [](int row, std::vector<QString>& cells) {
+        cells.push_back(QString::number(row));
+        if (row % 2 == 0) cells.push_back("even");
+        if (row == 4) cells.insert(cells.end(), {"Warning", "beyond"});
+    });
+    EXPECT_EQ(insertions, 1);
+    EXPECT_EQ(cellChanges, 0);
+    EXPECT_EQ(firstRow, 3);
+    EXPECT_EQ(lastRow, 1002);
+    EXPECT_EQ(list.GetItemCount(), 1003);
+    EXPECT_EQ(list.GetItemText(1002, 0), "1002");
+    EXPECT_EQ(list.GetItemText(1002, 1), "even");
+    EXPECT_EQ(list.GetItemText(1001, 1), "");
+    EXPECT_EQ(list.GetItemText(4, 2), "Warning");
+    EXPECT_EQ(list.GetItemText(4, 3), "");
+    EXPECT_EQ(list.GetItemStatus(4), 3);
+    list.AppendItems(0, [](int, std::vector<QString>&) { ADD_FAILURE() << "no row to fill"; });
+    EXPECT_EQ(insertions, 1);
+}
+
 TEST_F(XListCtrlTest, StatusAndRelationCells) {
     list.SetSpecialColumns(1, 2);
     list.SetItemRelation(0, 42);

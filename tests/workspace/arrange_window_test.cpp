@@ -156,6 +156,24 @@ TEST_F(ArrangeWindowTest, RepeatedArrangeChangesNothingAndForceLaysOutAgain) {
     EXPECT_TRUE((GeometryOf(*cells_[3]) == RECT{201, 201, 399, 399}));
 }
 
+// A window not laid out yet: the mode asked for holds and is placed at the
+// first real size, in the mode's own grid.
+TEST_F(ArrangeWindowTest, AnEmptyRectangleKeepsTheModeForTheFirstRealSize) {
+    for (const RECT empty : {RECT{0, 0, 0, 0}, RECT{2, 2, 98, -45}}) {
+        CArrangeWindow arrange;
+        AddAll(arrange);
+        arrange.Arrange(empty, 40, CArrangeWindow::kShow, true, false, 0, 0);
+        EXPECT_EQ(arrange.CurrentMode(), 40);
+        arrange.Resize(RECT{0, 0, 400, 400}, CArrangeWindow::kShow);
+        EXPECT_EQ(VisibleCount(), 16);
+        EXPECT_TRUE((GeometryOf(*cells_[15]) == RECT{301, 301, 399, 399}));
+        arrange.Arrange(empty, 10, CArrangeWindow::kShow, true, false, 0, 0);
+        arrange.Resize(RECT{0, 0, 400, 400}, CArrangeWindow::kShow);
+        EXPECT_EQ(VisibleCount(), 1);
+        EXPECT_TRUE((GeometryOf(*cells_[0]) == RECT{1, 1, 399, 399}));
+    }
+}
+
 TEST_F(ArrangeWindowTest, ModeTwentyOneWithFiveWidgetsPlacesOnlyTheFifth) {
     CArrangeWindow arrange;
     AddAll(arrange, 5);

@@ -21,6 +21,7 @@
 #include "platform/core/win_types.h"
 #include "plugins/common/zidero.h"
 
+class QImage;
 class QObject;
 class QPainter;
 class IVideoSink;
@@ -162,6 +163,9 @@ CORVANE_EXPORT int AVPLAY_ShowOSDText(int handle, int channel, int id, const cha
 // ".jpg"/".jpeg": JPEG, anything else a 24-bit BMP.
 CORVANE_EXPORT int AVPLAY_CaptureBMP(int handle, int channel, const char* path);
 CORVANE_EXPORT int AVPLAY_GetFirstFrameBmp(int handle, const char* path);
+// As AVPLAY_GetFirstFrameBmp, and the same picture into `picture` for a
+// caller that shows it at once; `picture` is left alone when the call fails.
+CORVANE_EXPORT int AVPLAY_GetFirstFrameBmpAndPicture(int handle, const char* path, QImage* picture);
 // The channel's current picture, written as AVPLAY_CaptureBMP writes it.
 CORVANE_EXPORT int AVPLAY_GetFrameBmp(int handle, int channel, const char* path);
 CORVANE_EXPORT int AVPLAY_AdjustedWnd(int handle);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
+
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -279,6 +281,7 @@ TEST(EngineCallsTest, UnknownHandlesAndMissingFilesAnswerTheFailureValue) {
     ZIDERO_TERMINAL_INFO terminal{};
     ZIDERO_IO_NAME ioNames{};
     ZIDERO_GPS_INFO gps{};
+    QImage picture;
     int width = 0;
     int height = 0;
     int handle = -7;
@@ -316,6 +319,7 @@ TEST(EngineCallsTest, UnknownHandlesAndMissingFilesAnswerTheFailureValue) {
         {"ShowOSDText", AVPLAY_ShowOSDText(h, -1, 0, "text", 8, 8, 0, RGB(255, 255, 255)), 1},
         {"CaptureBMP", AVPLAY_CaptureBMP(h, 0, "/tmp/none.jpg"), 1},
         {"GetFirstFrameBmp", AVPLAY_GetFirstFrameBmp(h, "/tmp/none.bmp"), 1},
+        {"GetFirstFrameBmpAndPicture", AVPLAY_GetFirstFrameBmpAndPicture(h, "/tmp/none.bmp", &picture), 1},
         {"GetFrameBmp", AVPLAY_GetFrameBmp(h, 0, "/tmp/none.bmp"), 1},
         {"AdjustedWnd", AVPLAY_AdjustedWnd(h), 1},
         {"SetMsgInitDraw", AVPLAY_SetMsgInitDraw(h, nullptr, 5139), 1},

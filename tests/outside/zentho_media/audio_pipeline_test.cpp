@@ -13,12 +13,16 @@ namespace {
 class CountingOutput : public zentho::AudioOutput {
 public:
     bool Open() override { return true; }
-    void Queue(const int16_t*, size_t count) override { queued += static_cast<int64_t>(count); }
+    void Queue(const int16_t*, size_t count) override {
+        queued += static_cast<int64_t>(count);
+        ++calls;
+    }
     int64_t BufferedMs() override { return 0; }
     void Pause(bool) override {}
     void Clear() override {}
     void Close() override {}
     int64_t queued = 0;
+    int calls = 0;
 };
 
 constexpr int64_t kFrameUs = 40'000;
@@ -31,7 +35,9 @@ protected:
         format.coding = zentho::AudioCoding::ALaw;
         ASSERT_TRUE(pipeline.Start(0, format, false));
     }
-    void Deliver(int64_t timeUs, int64_t clockUs) { pipeline.Deliver(0, timeUs, clockUs, kFrame.data(), kFrame.size()); }
+    void Deliver(int64_t timeUs, int64_t clockUs) {
+        pipeline.Deliver(0, clockUs, {{timeUs, kFrame.data(), kFrame.size()}});
+    }
 
     std::shared_ptr<CountingOutput> output = std::make_shared<CountingOutput>();
     zentho::AudioPipeline pipeline{[this] { return output; }};
@@ -44,6 +50,27 @@ TEST_F(AudioPipelineTest, AFrameReadBeforeASeekDoesNotStartTheSoundAfresh) {
     Deliver(6'000'000, 12'000'000);  // read before the seek, handed over after it
     Deliver(12'000'000, 12'000'000);
     EXPECT_EQ(output->queued - before, 320) << "only the frame at the target, no silence for the jump";
+}
+
+// Frames due together reach the output in one piece, with the silence for a
+// gap between them in its place: the same samples as one frame at a time.
+TEST_F(AudioPipelineTest, FramesDueTogetherAreQueuedAtOnceWithTheirSilence) {
+    const std::vector<int64_t> times = {0, kFrameUs, 480'000};
+    std::vector<zentho::AudioPipeline::DueFrame> frames;
+    for (const int64_t t : times) frames.push_back({t, kFrame.data(), kFrame.size()});
+    pipeline.Deliver(0, 480'000, frames);
+    EXPECT_EQ(output->calls, 1);
+    EXPECT_EQ(output->queued, 3 * 320 + 3200) << "400 ms of silence before the third frame";
+
+    auto oneByOne = std::make_shared<CountingOutput>();
+    zentho::AudioPipeline single{[oneByOne] { return oneByOne; }};
+    zentho::AudioFormat format;
+    format.coding = zentho::AudioCoding::ALaw;
+    ASSERT_TRUE(single.Start(0, format, false));
+    for (const auto& frame : frames) single.Deliver(0, 480'000, {frame});
+    EXPECT_EQ(oneByOne->queued, output->queued);
+    pipeline.Deliver(1, 480'000, frames);
+    EXPECT_EQ(output->calls, 1) << "another channel's sound is not this one's";
 }
 
 TEST_F(AudioPipelineTest, ALateFirstFrameStillStartsTheSound) {

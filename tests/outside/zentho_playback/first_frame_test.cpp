@@ -73,6 +73,14 @@ TEST_F(FirstFrameTest, ThumbnailHandleWritesFrameZeroAsA24BitBmpAndNeverDraws) {
     EXPECT_EQ(image.size(), QSize(352, 288));
     EXPECT_EQ(ReadFrameNumber(image), 0);
 
+    // The same picture handed back in memory beside its file.
+    QImage picture;
+    const std::string second = Folder() + "second.bmp";
+    ASSERT_EQ(AVPLAY_GetFirstFrameBmpAndPicture(handle, second.c_str(), &picture), 0);
+    EXPECT_EQ(testsupport::ReadFile(second), bytes);
+    EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(AVPLAY_GetFirstFrameBmpAndPicture(handle, second.c_str(), nullptr), 1);
+
     EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
     EXPECT_EQ(Sink(0).PresentCount(), 0);
     EXPECT_EQ(Sink(0).ClearCount(), 0);
@@ -109,6 +117,9 @@ TEST_F(FirstFrameTest, FailsIntoATargetThatCannotBeWritten) {
         EXPECT_EQ(AVPLAY_GetFirstFrameBmp(handle, path.c_str()), 1);
     }
     EXPECT_EQ(AVPLAY_GetFirstFrameBmp(handle, nullptr), 1);
+    QImage untouched(2, 2, QImage::Format_RGB32);
+    EXPECT_EQ(AVPLAY_GetFirstFrameBmpAndPicture(handle, (folder + "missing/first.bmp").c_str(), &untouched), 1);
+    EXPECT_EQ(untouched.size(), QSize(2, 2));
     EXPECT_EQ(AVPLAY_GetFirstFrameBmp(999999, (folder + "unknown.bmp").c_str()), 1);
     EXPECT_EQ(FileCount(folder), 1);
 }
