@@ -81,6 +81,11 @@ void ReportLatencies(benchmark::State& state, const std::vector<double>& seconds
     state.counters["max ms"] = 1000 * longest;
 }
 
+// Each side of a decode ratio runs a few seconds: one pass of 16 channels
+// lasts about two, and a single pass swings with whatever else the machine
+// runs at that moment.
+constexpr double kDecodeRunSeconds = 5.0;
+
 // One decoding thread a stream, all at once; with `scaleTo`, each picture
 // also scaled to it.
 void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::map<int, double>& rates,
@@ -116,7 +121,13 @@ void LibavcodecDecode(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     DecodeStreams(state, channels, QSize(), g_decodeRates);
 }
-BENCHMARK(LibavcodecDecode)->ArgName("channels")->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LibavcodecDecode)
+    ->ArgName("channels")
+    ->Arg(4)
+    ->Arg(16)
+    ->UseManualTime()
+    ->MinTime(kDecodeRunSeconds)
+    ->Unit(benchmark::kMillisecond);
 
 // Tells the cost of scaling to the cell apart from the engine's own.
 void LibavcodecDecodeAndScale(benchmark::State& state) {
@@ -128,6 +139,7 @@ BENCHMARK(LibavcodecDecodeAndScale)
     ->Arg(4)
     ->Arg(16)
     ->UseManualTime()
+    ->MinTime(kDecodeRunSeconds)
     ->Unit(benchmark::kMillisecond);
 
 void EngineDecodeAndRender(benchmark::State& state) {
@@ -175,6 +187,7 @@ BENCHMARK(EngineDecodeAndRender)
     ->Arg(4)
     ->Arg(16)
     ->UseManualTime()
+    ->MinTime(kDecodeRunSeconds)
     ->Unit(benchmark::kMillisecond);
 
 void EngineSeekToPicture(benchmark::State& state) {
