@@ -81,10 +81,12 @@ void ReportLatencies(benchmark::State& state, const std::vector<double>& seconds
     state.counters["max ms"] = 1000 * longest;
 }
 
-// Each side of a decode ratio runs a few seconds: one pass of 16 channels
-// lasts about two, and a single pass swings with whatever else the machine
-// runs at that moment.
-constexpr double kDecodeRunSeconds = 5.0;
+// Both channel counts, each side of a decode ratio run for five seconds:
+// one pass of 16 channels lasts about two, and a single pass swings with
+// whatever else the machine runs at that moment.
+void DecodeRatioRuns(benchmark::internal::Benchmark* runs) {
+    runs->ArgName("channels")->Arg(4)->Arg(16)->UseManualTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);
+}
 
 // One decoding thread a stream, all at once; with `scaleTo`, each picture
 // also scaled to it.
@@ -121,26 +123,14 @@ void LibavcodecDecode(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     DecodeStreams(state, channels, QSize(), g_decodeRates);
 }
-BENCHMARK(LibavcodecDecode)
-    ->ArgName("channels")
-    ->Arg(4)
-    ->Arg(16)
-    ->UseManualTime()
-    ->MinTime(kDecodeRunSeconds)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LibavcodecDecode)->Apply(DecodeRatioRuns);
 
 // Tells the cost of scaling to the cell apart from the engine's own.
 void LibavcodecDecodeAndScale(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     DecodeStreams(state, channels, CellSize(channels), g_decodeAndScaleRates, &g_decodeAndScaleCpu);
 }
-BENCHMARK(LibavcodecDecodeAndScale)
-    ->ArgName("channels")
-    ->Arg(4)
-    ->Arg(16)
-    ->UseManualTime()
-    ->MinTime(kDecodeRunSeconds)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LibavcodecDecodeAndScale)->Apply(DecodeRatioRuns);
 
 void EngineDecodeAndRender(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
@@ -182,13 +172,7 @@ void EngineDecodeAndRender(benchmark::State& state) {
         state.SkipWithError(error.what());
     }
 }
-BENCHMARK(EngineDecodeAndRender)
-    ->ArgName("channels")
-    ->Arg(4)
-    ->Arg(16)
-    ->UseManualTime()
-    ->MinTime(kDecodeRunSeconds)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineDecodeAndRender)->Apply(DecodeRatioRuns);
 
 void EngineSeekToPicture(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
