@@ -81,6 +81,13 @@ void ReportLatencies(benchmark::State& state, const std::vector<double>& seconds
     state.counters["max ms"] = 1000 * longest;
 }
 
+// Both channel counts, each side of a decode ratio run for five seconds:
+// one pass of 16 channels lasts about two, and a single pass swings with
+// whatever else the machine runs at that moment.
+void DecodeRatioRuns(benchmark::internal::Benchmark* runs) {
+    runs->ArgName("channels")->Arg(4)->Arg(16)->UseManualTime()->MinTime(5.0)->Unit(benchmark::kMillisecond);
+}
+
 // One decoding thread a stream, all at once; with `scaleTo`, each picture
 // also scaled to it.
 void DecodeStreams(benchmark::State& state, int channels, QSize scaleTo, std::map<int, double>& rates,
@@ -116,19 +123,14 @@ void LibavcodecDecode(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     DecodeStreams(state, channels, QSize(), g_decodeRates);
 }
-BENCHMARK(LibavcodecDecode)->ArgName("channels")->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LibavcodecDecode)->Apply(DecodeRatioRuns);
 
 // Tells the cost of scaling to the cell apart from the engine's own.
 void LibavcodecDecodeAndScale(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
     DecodeStreams(state, channels, CellSize(channels), g_decodeAndScaleRates, &g_decodeAndScaleCpu);
 }
-BENCHMARK(LibavcodecDecodeAndScale)
-    ->ArgName("channels")
-    ->Arg(4)
-    ->Arg(16)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LibavcodecDecodeAndScale)->Apply(DecodeRatioRuns);
 
 void EngineDecodeAndRender(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));
@@ -170,12 +172,7 @@ void EngineDecodeAndRender(benchmark::State& state) {
         state.SkipWithError(error.what());
     }
 }
-BENCHMARK(EngineDecodeAndRender)
-    ->ArgName("channels")
-    ->Arg(4)
-    ->Arg(16)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EngineDecodeAndRender)->Apply(DecodeRatioRuns);
 
 void EngineSeekToPicture(benchmark::State& state) {
     const int channels = static_cast<int>(state.range(0));

@@ -27,16 +27,8 @@ bool InjectedFailure() {
     return false;
 }
 
-} // namespace
-
-void* BitmapHeap::Allocate(uint32_t size) noexcept {
-    if (InjectedFailure())
-        return nullptr;
-    void* start;
-    {
-        std::lock_guard<std::mutex> guard(HeapLock());
-        start = std::malloc(size_t{size} + kBlockSlack);
-    }
+// The aligned address inside the heap block at start, which it records.
+void* PlaceInBlock(void* start) noexcept {
     if (start == nullptr)
         return nullptr;
     const uintptr_t address = reinterpret_cast<uintptr_t>(start);
@@ -44,6 +36,23 @@ void* BitmapHeap::Allocate(uint32_t size) noexcept {
     auto* p = reinterpret_cast<uint8_t*>(aligned);
     std::memcpy(p - sizeof(void*), &start, sizeof(void*));
     return p;
+}
+
+} // namespace
+
+void* BitmapHeap::Allocate(uint32_t size) noexcept {
+    if (InjectedFailure())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(HeapLock());
+    return PlaceInBlock(std::malloc(size_t{size} + kBlockSlack));
+}
+
+void* BitmapHeap::Regrow(void* p, uint32_t size) noexcept {
+    if (InjectedFailure())
+        return nullptr;
+    void* start = const_cast<void*>(BlockStart(p));
+    std::lock_guard<std::mutex> guard(HeapLock());
+    return PlaceInBlock(std::realloc(start, size_t{size} + kBlockSlack));
 }
 
 void BitmapHeap::Release(void* p) noexcept {

@@ -13,6 +13,11 @@ class BitmapHeap {
 public:
     static void* Allocate(uint32_t size) noexcept;
     static void Release(void* p) noexcept;
+    // A block of `size` made from p's, whose contents are not kept: grown
+    // where it lies when the heap can, so that its pages, already the
+    // process's, are not faulted in afresh. Null when it cannot be had, p
+    // then left as it was.
+    static void* Regrow(void* p, uint32_t size) noexcept;
 
     // The start of the heap block behind p (release uses it; tests check the placement rule).
     static const void* BlockStart(const void* p) noexcept;

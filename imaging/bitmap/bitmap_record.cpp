@@ -4,28 +4,51 @@
 #include <limits>
 
 #include "imaging/bitmap/bitmap_heap.h"
+#include "imaging/bitmap/bitmap_record.h"
 #include "imaging/bitmap/pixel_format.h"
 #include "imaging/bitmap/pixmora.h"
 #include "imaging/bitmap/row_copy.h"
 
-extern "C" {
+namespace pixmora {
+namespace {
 
-int32_t _bitmap_create(HCBITMAP* out, uint32_t format, float x, float y, int32_t width, int32_t height,
-                       int32_t zeroFill) {
+// A record of width x height over the block `allocate` gives for its bytes.
+template <typename Allocate>
+int32_t CreateRecord(HCBITMAP* out, uint32_t format, float x, float y, int32_t width, int32_t height,
+                     Allocate allocate) {
     if (out == nullptr || width < 1 || height < 1)
         return 0;
-    const int64_t pitch = pixmora::RowPitch(width, format, 8);
+    const int64_t pitch = RowPitch(width, format, 8);
     // A row beyond int32 or a block beyond uint32 fails like an allocation
     // instead of wrapping into a small block that would later be overrun.
     const int64_t bytes = pitch * height;
     const bool fits = pitch <= std::numeric_limits<int32_t>::max() &&
                       bytes <= std::numeric_limits<uint32_t>::max();
-    uint8_t* pixels = fits ? static_cast<uint8_t*>(pixmora::BitmapHeap::Allocate(static_cast<uint32_t>(bytes)))
-                           : nullptr;
-    if (pixels != nullptr && zeroFill != 0)
-        std::memset(pixels, 0, static_cast<size_t>(bytes));
+    auto* pixels = fits ? static_cast<uint8_t*>(allocate(static_cast<uint32_t>(bytes))) : nullptr;
     *out = HCBITMAP{width, height, format, 8, fits ? static_cast<int32_t>(pitch) : 0, pixels, x, y, 0};
     return pixels != nullptr ? 1 : 0;
+}
+
+} // namespace
+
+int32_t CreateInBlockOf(HCBITMAP* out, void* old, uint32_t format, float x, float y, int32_t width,
+                        int32_t height) {
+    return CreateRecord(out, format, x, y, width, height,
+                        [old](uint32_t bytes) { return BitmapHeap::Regrow(old, bytes); });
+}
+
+} // namespace pixmora
+
+extern "C" {
+
+int32_t _bitmap_create(HCBITMAP* out, uint32_t format, float x, float y, int32_t width, int32_t height,
+                       int32_t zeroFill) {
+    const int32_t made = pixmora::CreateRecord(out, format, x, y, width, height, [](uint32_t bytes) {
+        return pixmora::BitmapHeap::Allocate(bytes);
+    });
+    if (made == 1 && zeroFill != 0)
+        std::memset(out->pixels, 0, static_cast<size_t>(out->pitch) * static_cast<size_t>(height));
+    return made;
 }
 
 void* _bitmap_alloc(uint32_t size) {

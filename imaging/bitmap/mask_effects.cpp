@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "imaging/bitmap/bitmap_record.h"
 #include "imaging/bitmap/pixel_format.h"
 #include "imaging/bitmap/pixmora.h"
 #include "imaging/bitmap/separable_blur.h"
@@ -40,18 +41,23 @@ void _bitmap_blur(HCBITMAP* b, int32_t radius, float strength) {
     if (radius < 1 || !IsMaskWithPixels(b) || std::isnan(strength))
         return;
     const int32_t r = std::min(radius, kMaxBlurRadius);
+    pixmora::SeparableBlur blur(2 * r + 1, strength);
+    if (!blur.Stage(*b))
+        return;
+    // The result takes over the source's block once the source is staged:
+    // its pages are already the process's, where a fresh block of this size
+    // would be faulted in page by page.
     HCBITMAP next;
-    if (_bitmap_create(&next, b->format, b->x - static_cast<float>(r), b->y - static_cast<float>(r),
-                       b->width + 2 * r, b->height + 2 * r, 0) != 1)
+    if (pixmora::CreateInBlockOf(&next, b->pixels, b->format, b->x - static_cast<float>(r),
+                                 b->y - static_cast<float>(r), b->width + 2 * r, b->height + 2 * r) != 1)
         return; // keeps the old pixels
-    if (!pixmora::BlurSeparable(next, *b, 2 * r + 1, strength)) {
-        _bitmap_free(next.pixels);
+    if (!blur.Finish(next)) {
+        b->pixels = next.pixels; // the old pixels, over their new block
+        blur.Unstage(*b);
         return;
     }
-    const int32_t depth = b->depth;
-    _bitmap_free(b->pixels);
+    next.depth = b->depth;
     *b = next;
-    b->depth = depth;
 }
 
 void _bitmap_thick(HCBITMAP* b, int32_t /*ignored*/, int32_t mode) {

@@ -54,31 +54,6 @@ private:
     size_t capacity_ = 0;
 };
 
-// The row pass from A (src with zero margins) into B, then the column pass
-// from B into dst.
-bool FilterPasses(const HCBITMAP& dst, const HCBITMAP& src, const std::vector<int32_t>& kernel, uint8_t* a,
-                  uint8_t* b, int32_t pitchA, int32_t pitchB) {
-    const int32_t size = static_cast<int32_t>(kernel.size());
-    const int64_t r = (size - 1) / 2;
-    const int64_t w = src.width, h = src.height;
-    const int64_t wide = w + 2 * r, tall = h + 2 * r;
-    for (int64_t y = 0; y < h; ++y) {
-        uint8_t* row = a + y * pitchA;
-        std::memset(row, 0, static_cast<size_t>(2 * r));
-        std::memcpy(row + 2 * r, src.pixels + y * src.pitch, static_cast<size_t>(w));
-        std::memset(row + 2 * r + w, 0, static_cast<size_t>(2 * r));
-    }
-    std::memset(b, 0, static_cast<size_t>(pitchB) * static_cast<size_t>(2 * r));
-    std::memset(b + (2 * r + h) * pitchB, 0, static_cast<size_t>(pitchB) * static_cast<size_t>(2 * r));
-    // B column j sums A columns j .. j + 2r; dst row i sums B rows i .. i + 2r.
-    return Imvex_FilterRow8(a, pitchA, b + 2 * r * pitchB, pitchB, static_cast<int32_t>(wide),
-                            static_cast<int32_t>(h), kernel.data(), size, static_cast<int32_t>(2 * r),
-                            kBlurDivisor) == 1 &&
-           Imvex_FilterColumn8(b, pitchB, dst.pixels, dst.pitch, static_cast<int32_t>(wide),
-                               static_cast<int32_t>(tall), kernel.data(), size, static_cast<int32_t>(2 * r),
-                               kBlurDivisor) == 1;
-}
-
 } // namespace
 
 std::vector<int32_t> BlurKernel(int32_t taps) {
@@ -97,32 +72,57 @@ std::vector<int32_t> BlurKernel(int32_t taps) {
     return kernel;
 }
 
-bool BlurSeparable(const HCBITMAP& dst, const HCBITMAP& src, int32_t taps, float strength) {
-    if (dst.pixels == nullptr || src.pixels == nullptr || src.width < 1 || src.height < 1)
+SeparableBlur::SeparableBlur(int32_t taps, float strength) : kernel_(BlurKernel(taps)), strength_(strength) {}
+
+SeparableBlur::~SeparableBlur() {
+    if (work_ != nullptr)
+        BlurWorkBuffer::Done();
+}
+
+bool SeparableBlur::Stage(const HCBITMAP& src) {
+    if (src.pixels == nullptr || src.width < 1 || src.height < 1)
         return false;
-    const std::vector<int32_t> kernel = BlurKernel(taps);
-    const int32_t size = static_cast<int32_t>(kernel.size());
-    const int64_t r = (size - 1) / 2;
-    const int64_t w = src.width, h = src.height;
-    const int64_t wide = w + 2 * r, tall = h + 2 * r;
-    if (dst.width < wide || dst.height < tall)
-        return false;
-    const int32_t pitchA = PitchOf16(w + 4 * r), pitchB = PitchOf16(wide);
+    const int64_t r = Radius();
+    w_ = src.width, h_ = src.height;
+    pitchA_ = PitchOf16(w_ + 4 * r), pitchB_ = PitchOf16(w_ + 2 * r);
     // Work buffers A and B, one after the other, written before they are
     // read: the source with its zero margins in A, the zero bands above and
     // below the row pass's output in B.
-    const size_t bytesA = static_cast<size_t>(pitchA) * static_cast<size_t>(h);
-    uint8_t* const work = BlurWorkBuffer::Get(bytesA + static_cast<size_t>(pitchB) * static_cast<size_t>(h + 4 * r));
-    if (work == nullptr)
+    const size_t bytesA = static_cast<size_t>(pitchA_) * static_cast<size_t>(h_);
+    work_ = BlurWorkBuffer::Get(bytesA + static_cast<size_t>(pitchB_) * static_cast<size_t>(h_ + 4 * r));
+    if (work_ == nullptr)
         return false;
-    const bool blurred = FilterPasses(dst, src, kernel, work, work + bytesA, pitchA, pitchB);
-    BlurWorkBuffer::Done();
-    if (!blurred)
+    for (int64_t y = 0; y < h_; ++y) {
+        uint8_t* row = work_ + y * pitchA_;
+        std::memset(row, 0, static_cast<size_t>(2 * r));
+        std::memcpy(row + 2 * r, src.pixels + y * src.pitch, static_cast<size_t>(w_));
+        std::memset(row + 2 * r + w_, 0, static_cast<size_t>(2 * r));
+    }
+    return true;
+}
+
+bool SeparableBlur::Finish(const HCBITMAP& dst) const {
+    const int32_t size = static_cast<int32_t>(kernel_.size());
+    const int64_t r = Radius();
+    const int64_t wide = w_ + 2 * r, tall = h_ + 2 * r;
+    if (work_ == nullptr || dst.pixels == nullptr || dst.width < wide || dst.height < tall)
+        return false;
+    uint8_t* const a = work_;
+    uint8_t* const b = work_ + static_cast<size_t>(pitchA_) * static_cast<size_t>(h_);
+    std::memset(b, 0, static_cast<size_t>(pitchB_) * static_cast<size_t>(2 * r));
+    std::memset(b + (2 * r + h_) * pitchB_, 0, static_cast<size_t>(pitchB_) * static_cast<size_t>(2 * r));
+    // B column j sums A columns j .. j + 2r; dst row i sums B rows i .. i + 2r.
+    if (Imvex_FilterRow8(a, pitchA_, b + 2 * r * pitchB_, pitchB_, static_cast<int32_t>(wide),
+                         static_cast<int32_t>(h_), kernel_.data(), size, static_cast<int32_t>(2 * r),
+                         kBlurDivisor) != 1 ||
+        Imvex_FilterColumn8(b, pitchB_, dst.pixels, dst.pitch, static_cast<int32_t>(wide),
+                            static_cast<int32_t>(tall), kernel_.data(), size, static_cast<int32_t>(2 * r),
+                            kBlurDivisor) != 1)
         return false;
 
-    if (strength <= 0.01f)
+    if (strength_ <= 0.01f)
         return true;
-    const uint32_t factor = static_cast<uint32_t>(65536.0f / (1.0f - std::min(strength, 0.99f)));
+    const uint32_t factor = static_cast<uint32_t>(65536.0f / (1.0f - std::min(strength_, 0.99f)));
     std::array<uint8_t, 256> gain;
     for (uint32_t v = 0; v < 256; ++v)
         gain[v] = static_cast<uint8_t>(std::min<uint64_t>(255, (uint64_t{v} * factor) >> 16));
@@ -132,6 +132,21 @@ bool BlurSeparable(const HCBITMAP& dst, const HCBITMAP& src, int32_t taps, float
             row[i] = gain[row[i]];
     }
     return true;
+}
+
+void SeparableBlur::Unstage(const HCBITMAP& original) const {
+    const int64_t r = Radius();
+    for (int64_t y = 0; y < h_; ++y)
+        std::memcpy(original.pixels + y * original.pitch, work_ + y * pitchA_ + 2 * r, static_cast<size_t>(w_));
+}
+
+int64_t SeparableBlur::Radius() const {
+    return static_cast<int64_t>(kernel_.size() - 1) / 2;
+}
+
+bool BlurSeparable(const HCBITMAP& dst, const HCBITMAP& src, int32_t taps, float strength) {
+    SeparableBlur blur(taps, strength);
+    return blur.Stage(src) && blur.Finish(dst);
 }
 
 } // namespace pixmora

@@ -59,17 +59,23 @@ TEST(BitmapRecord, CreateFillsEveryFieldAndZeroFillClearsRowTails) {
 }
 
 TEST(BitmapRecord, EveryBlockStartsOnARowBoundary64To127BytesIntoItsHeapBlock) {
+    const auto expectPlaced = [](void* p, uint32_t bytes) {
+        ASSERT_NE(p, nullptr);
+        const auto address = reinterpret_cast<uintptr_t>(p);
+        const auto start = reinterpret_cast<uintptr_t>(pixmora::BitmapHeap::BlockStart(p));
+        EXPECT_EQ(address % 64, 0u);
+        EXPECT_GE(address - start, 64u);
+        EXPECT_LE(address - start, 127u);
+        std::memset(p, 0xFF, bytes); // the whole size is ours (asan checks)
+    };
     std::vector<void*> blocks;
     for (uint32_t size : {0u, 1u, 63u, 64u, 65u, 1000u, 4096u, 100000u}) {
         for (int i = 0; i < 8; ++i) {
             void* p = _bitmap_alloc(size + static_cast<uint32_t>(i));
-            ASSERT_NE(p, nullptr);
-            const auto address = reinterpret_cast<uintptr_t>(p);
-            const auto start = reinterpret_cast<uintptr_t>(pixmora::BitmapHeap::BlockStart(p));
-            EXPECT_EQ(address % 64, 0u);
-            EXPECT_GE(address - start, 64u);
-            EXPECT_LE(address - start, 127u);
-            std::memset(p, 0xFF, size + i); // the whole size is ours (asan checks)
+            expectPlaced(p, size + i);
+            // A regrown block follows the same rule wherever it ends up.
+            p = pixmora::BitmapHeap::Regrow(p, 2 * size + 300);
+            expectPlaced(p, 2 * size + 300);
             blocks.push_back(p);
         }
     }
