@@ -15,14 +15,17 @@
 
 namespace {
 
-// Entries lie 4,860 bytes apart and a row reads four lines of one, each a
+// Entries lie 4,860 bytes apart, each on pages of its own, and a row reads
+// four or five lines of one (the path may cross into a second line), each a
 // cache miss the list's own work between rows cannot hide: they are fetched
-// a few rows ahead, past the caches the list works in (read once, they need
-// not stay).
-constexpr int kRowsFetchedAhead = 4;
+// far enough ahead for the page walk and the fetch to end before the row is
+// formatted, past the caches the list works in (read once, they need not
+// stay).
+constexpr int kRowsFetchedAhead = 32;
 
 void FetchRowFields(const RecordFileEntry& entry) {
     __builtin_prefetch(entry.group.paths[0], 0, 0);
+    __builtin_prefetch(entry.group.paths[0] + 64, 0, 0);
     __builtin_prefetch(&entry.group.count, 0, 0);
     __builtin_prefetch(&entry.group.ioNames.count, 0, 0);
     __builtin_prefetch(&entry.state, 0, 0);

@@ -1,6 +1,7 @@
 #include "tools/file_list_row.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "app/language.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kSecondsPerDay = 86400;
+constexpr uint32_t kSecondsPerDay = 86400;
 
 // Appends `value` with at least `width` digits, zero-padded.
 void AppendRowDigits(QString& text, uint32_t value, int width) {
@@ -66,15 +67,30 @@ FileListTexts FileListTexts::Current() {
 FileListRowFormatter::FileListRowFormatter(FileListTexts texts) : texts_(std::move(texts)) {}
 
 const QString& FileListRowFormatter::TimeOfDay(const SYSTEMTIME& time, QString& odd) {
-    const uint32_t second = time.wHour * 3600u + time.wMinute * 60u + time.wSecond;
     if (time.wHour >= 24 || time.wMinute >= 60 || time.wSecond >= 60) {
         odd = RowClockText(time.wHour, time.wMinute, time.wSecond, ':', 2);
         return odd;
     }
+    return TimeOfDay(time.wHour * 3600u + time.wMinute * 60u + time.wSecond);
+}
+
+const QString& FileListRowFormatter::TimeOfDay(uint32_t second) {
     if (timesOfDay_.empty()) timesOfDay_.resize(kSecondsPerDay);
     QString& text = timesOfDay_[second];
-    if (text.isNull()) text = RowClockText(time.wHour, time.wMinute, time.wSecond, ':', 2);
+    if (text.isNull()) text = RowClockText(second / 3600, second / 60 % 60, second % 60, ':', 2);
     return text;
+}
+
+const QString& FileListRowFormatter::End(const SYSTEMTIME& start, uint32_t seconds) {
+    // A start in range, far from the ends of the clock's years: its date moves
+    // by whole days, so the end's time of day follows from the start's alone.
+    const bool plain = start.wYear > 1601 && start.wYear < 30000 && start.wMonth >= 1 && start.wMonth <= 12 &&
+                       start.wDay >= 1 && start.wDay <= 31 && start.wHour < 24 && start.wMinute < 60 &&
+                       start.wSecond < 60;
+    if (plain) return TimeOfDay((start.wHour * 3600u + start.wMinute * 60u + start.wSecond + seconds) % kSecondsPerDay);
+    SYSTEMTIME end{};
+    SystemTimeAddSecondsFt(&end, start, seconds);
+    return TimeOfDay(end, oddEnd_);
 }
 
 const QString& FileListRowFormatter::Date(const SYSTEMTIME& time) {
@@ -115,19 +131,8 @@ const QString& FileListRowFormatter::Relation(int index) {
 FileListCells FileListRowFormatter::Format(const RecordFileEntry& entry, int index) {
     const ZIDERO_FILE_GROUP& group = entry.group;
     const uint32_t seconds = group.durationMs / 1000;
-    SYSTEMTIME end{};
-    SystemTimeAddSecondsFt(&end, group.start, seconds);
-
-    // The path field need not end in a NUL: such a path is copied to end in
-    // one. A field whose last byte is NUL holds a terminated path.
-    const char* firstPath = group.paths[0];
-    char terminated[sizeof group.paths[0] + 1];
-    if (firstPath[sizeof group.paths[0] - 1] != '\0') {
-        const size_t pathLength = strnlen(firstPath, sizeof group.paths[0]);
-        std::memcpy(terminated, firstPath, pathLength);
-        terminated[pathLength] = '\0';
-        firstPath = terminated;
-    }
+    // The path field need not end in a NUL.
+    const std::string_view firstPath(group.paths[0], strnlen(group.paths[0], sizeof group.paths[0]));
 
     const QString* status = &empty_;
     if (group.alarmFlag == 0)
@@ -136,7 +141,7 @@ FileListCells FileListRowFormatter::Format(const RecordFileEntry& entry, int ind
         status = &texts_.alarmStatus;
     return {&Date(group.start),
             &TimeOfDay(group.start, oddStart_),
-            &TimeOfDay(end, oddEnd_),
+            &End(group.start, seconds),
             &Length(seconds),
             &Description(CGPSTool::IsAlarmRecordFile(firstPath), group.count, entry.state == 1),
             &Relation(index),

@@ -69,6 +69,9 @@ public:
 private:
     // A time with a field out of its range goes to `odd`.
     const QString& TimeOfDay(const SYSTEMTIME& time, QString& odd);
+    const QString& TimeOfDay(uint32_t secondOfDay);
+    // The time of day `seconds` after `start`.
+    const QString& End(const SYSTEMTIME& start, uint32_t seconds);
     const QString& Date(const SYSTEMTIME& time);
     const QString& Length(uint32_t seconds);
     const QString& Description(bool alarmFile, uint32_t channels, bool played);

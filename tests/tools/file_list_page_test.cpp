@@ -14,6 +14,7 @@
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "foundation/helpers/mutex_lock.h"
+#include "foundation/helpers/time_helpers.h"
 #include "platform/core/folders.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/ui/toolkit_test_support.h"
@@ -66,9 +67,11 @@ QString FirstInputName() { return CRecordAlarmLangMgr::Instance().GetName(1001);
 class FileListTextsTest : public toolstest::ToolsTest {};
 
 TEST_F(FileListTextsTest, EachEntryReadsAsItsDateTimesLengthDescriptionAndStatus) {
-    // A path that fills its field without a terminating NUL.
+    // Paths that fill their field without a terminating NUL.
     std::string fullPath(260, 'x');
     fullPath[0] = '/';
+    std::string fullAlarmPath(260, 'x');
+    fullAlarmPath.replace(260 - 27, 27, "/H20160305-100100P1A110.264");
     const QString normal = T(10161) + " " + T(20118) + ":";
     const QString alarm = T(10160) + " " + T(20118) + ":";
     const QString played = " " + T(11181) + ":" + T(64004);
@@ -115,12 +118,46 @@ TEST_F(FileListTextsTest, EachEntryReadsAsItsDateTimesLengthDescriptionAndStatus
          {10, 0, 0, 0, fullPath.c_str(), 1},
          6,
          {"2016-03-05", "10:00:00", "10:00:00", "00:00", normal + "1", "6", "normal"}},
+        {"an alarm path without its NUL",
+         {10, 0, 0, 0, fullAlarmPath.c_str(), 1},
+         9,
+         {"2016-03-05", "10:00:00", "10:00:00", "00:00", alarm + "1", "9", "normal"}},
     };
     FileListRowFormatter formatter(FileListTexts::Current());
     for (const Case& c : cases) {
         RecordFileEntry entry = MakeEntry(c.spec);
-        if (c.spec.path == fullPath.c_str()) std::memcpy(entry.group.paths[0], fullPath.data(), 260);
+        for (const std::string* full : {&fullPath, &fullAlarmPath})
+            if (c.spec.path == full->c_str()) std::memcpy(entry.group.paths[0], full->data(), 260);
         EXPECT_EQ(Joined(formatter.Format(entry, c.index)), Joined(c.cells)) << c.name;
+    }
+}
+
+TEST_F(FileListTextsTest, TheEndReadsAsTheClockAddsTheLengthAtAnyStart) {
+    // The end's time of day is worked out from the start's alone when the
+    // start is an ordinary date and time; the clock's own addition decides.
+    const std::vector<SYSTEMTIME> starts{
+        {2016, 3, 0, 5, 10, 0, 0, 0},   {2016, 2, 0, 29, 23, 59, 59, 0}, {2015, 2, 0, 29, 23, 0, 0, 0},
+        {2015, 4, 0, 31, 12, 30, 30, 0}, {1601, 1, 0, 1, 0, 0, 0, 0},    {1602, 1, 0, 1, 0, 0, 1, 0},
+        {1969, 12, 0, 31, 23, 59, 0, 0}, {1970, 1, 0, 1, 0, 0, 0, 0},    {29999, 12, 0, 31, 23, 0, 0, 0},
+        {30828, 9, 0, 14, 2, 0, 0, 0},   {1600, 12, 0, 31, 12, 0, 0, 0},  {2016, 0, 0, 5, 10, 0, 0, 0},
+        {2016, 13, 0, 5, 10, 0, 0, 0},   {2016, 3, 0, 0, 10, 0, 0, 0},   {2016, 3, 0, 32, 10, 0, 0, 0},
+        {2016, 3, 0, 5, 24, 0, 0, 0},    {2016, 3, 0, 5, 10, 60, 0, 0},  {2016, 3, 0, 5, 10, 0, 60, 0},
+        {0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    const std::vector<uint32_t> lengthsMs{0, 999, 59000, 3600000, 86399000, 86400000, 90061000, 4294967295u};
+    FileListRowFormatter formatter(FileListTexts::Current());
+    for (const SYSTEMTIME& start : starts) {
+        for (uint32_t lengthMs : lengthsMs) {
+            RecordFileEntry entry = MakeEntry({});
+            entry.group.start = start;
+            entry.group.durationMs = lengthMs;
+            SYSTEMTIME end{};
+            SystemTimeAddSecondsFt(&end, start, lengthMs / 1000);
+            EXPECT_EQ(*formatter.Format(entry, 0)[kFileListEnd],
+                      QString::asprintf("%02d:%02d:%02d", end.wHour, end.wMinute, end.wSecond))
+                << start.wYear << "-" << start.wMonth << "-" << start.wDay << " " << start.wHour << ":"
+                << start.wMinute << ":" << start.wSecond << " + " << lengthMs << " ms";
+        }
     }
 }
 

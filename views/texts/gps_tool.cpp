@@ -16,22 +16,32 @@ bool HasRecordExtension(std::string_view name) {
     return core::CompareNamesFolded(extension, ".avi") == 0 || core::CompareNamesFolded(extension, ".264") == 0;
 }
 
+// Where the name CGPSTool::MatchRecordFileName matches starts in `path`;
+// npos when none.
+size_t RecordNameOffset(std::string_view path) {
+    size_t separator = path.rfind('/');
+    if (separator == std::string_view::npos) separator = path.rfind('\\');
+    if (separator == std::string_view::npos) return std::string_view::npos;
+    const std::string_view name = path.substr(separator + 1);
+    if ((name.size() != 26 && name.size() != 27) || name[9] != '-') return std::string_view::npos;
+    return separator + 1;
+}
+
 }  // namespace
 
 const char* CGPSTool::MatchRecordFileName(const char* path) {
     if (path == nullptr) return nullptr;
-    const char* separator = strrchr(path, '/');
-    if (separator == nullptr) separator = strrchr(path, '\\');
-    if (separator == nullptr) return nullptr;
-    const char* name = separator + 1;
-    const size_t length = strlen(name);
-    if ((length != 26 && length != 27) || name[9] != '-') return nullptr;
-    return name;
+    const size_t name = RecordNameOffset(path);
+    return name == std::string_view::npos ? nullptr : path + name;
 }
 
 bool CGPSTool::IsAlarmRecordFile(const char* path) {
-    const char* name = MatchRecordFileName(path);
-    return name != nullptr && name[kKindLetterIndex] != 'N';
+    return path != nullptr && IsAlarmRecordFile(std::string_view(path));
+}
+
+bool CGPSTool::IsAlarmRecordFile(std::string_view path) {
+    const size_t name = RecordNameOffset(path);
+    return name != std::string_view::npos && path[name + kKindLetterIndex] != 'N';
 }
 
 void CGPSTool::ScanRecordFolder(const QString& folder, std::vector<RecordFolderItem>& items, bool alarmOnly) {

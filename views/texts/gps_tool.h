@@ -11,6 +11,7 @@
 #include "views/texts/telemetry_texts.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CGPSTool {
@@ -67,8 +68,10 @@ public:
     // when it is 26 or 27 characters long with '-' at index 9; else null.
     // The pointer lives as long as the path.
     static const char* MatchRecordFileName(const char* path);
-    // A record name whose kind letter (index 18) is not 'N'.
+    // A record name whose kind letter (index 18) is not 'N'. The view need
+    // not end in a NUL.
     static bool IsAlarmRecordFile(const char* path);
+    static bool IsAlarmRecordFile(std::string_view path);
     // Appends the files of `folder` (ending in a separator) whose names fit
     // "H********-************.***" and end in ".avi" or ".264" (any case),
     // in name order; with `alarmOnly`, only alarm recordings. Paths longer
