@@ -41,7 +41,6 @@
 
 namespace {
 
-using playerrun::Fail;
 using playerrun::Pause;
 using playerrun::Step;
 
@@ -50,14 +49,13 @@ constexpr int kToolBoundMs = 10000;
 constexpr int kWindowBoundMs = 20000;
 constexpr int kPlayStartBoundMs = 60000;
 constexpr int kPollMs = 100;
-constexpr int kSettleBoundMs = 5000;
 
 using WindowId = qulonglong;
 
 QString Run(const QString& program, const QStringList& arguments) {
     QProcess tool;
     tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolBoundMs)) Fail("x tools", program + " did not finish");
+    if (!tool.waitForFinished(kToolBoundMs)) playerrun::Fail("x tools", program + " did not finish");
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
@@ -91,11 +89,19 @@ XWindow Describe(WindowId id) {
     return window;
 }
 
+// Tool tips and pop-up menus bypass any window manager; a tool tip may show
+// over a button just clicked while the window it opens is still coming, so
+// they are none of the windows a step waits for.
+bool BypassesManager(WindowId id) {
+    return Run("xwininfo", {"-id", QString::number(id)}).contains(QRegularExpression("Override Redirect State:\\s+yes"));
+}
+
+// The program's shown windows, without its tool tips and pop-up menus.
 std::set<WindowId> VisibleWindows(qint64 pid) {
     std::set<WindowId> ids;
     for (const QString& line :
          Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n'))
-        if (!line.trimmed().isEmpty()) ids.insert(ParseId(line));
+        if (!line.trimmed().isEmpty() && !BypassesManager(ParseId(line))) ids.insert(ParseId(line));
     return ids;
 }
 
@@ -122,6 +128,38 @@ void Click(const QPoint& at) {
     Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
+// Where a failure leaves its screenshot, and whose windows it lists.
+QString g_failureFolder;
+qint64 g_playerPid = 0;
+
+// Fails the step after printing what the screen showed: the program's
+// windows from the top down with their names and places, the pointer, and
+// a screenshot of the whole screen.
+[[noreturn]] void Fail(const char* step, const QString& reason) {
+    std::fprintf(stderr, "--- at \"%s\": pointer %s", step, qPrintable(Run("xdotool", {"getmouselocation"})));
+    if (g_playerPid != 0) {
+        std::set<WindowId> mine;
+        for (const QString& line :
+             Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(g_playerPid)}).split('\n'))
+            if (!line.trimmed().isEmpty()) mine.insert(ParseId(line));
+        for (WindowId id : StackingTopDown()) {
+            if (!mine.count(id)) continue;
+            const XWindow window = Describe(id);
+            std::fprintf(stderr, "---   0x%llx \"%s\" client %d,%d %dx%d frame %d,%d %dx%d%s\n", id,
+                         qPrintable(Run("xdotool", {"getwindowname", QString::number(id)}).trimmed()),
+                         window.client.x(), window.client.y(), window.client.width(), window.client.height(),
+                         window.Frame().x(), window.Frame().y(), window.Frame().width(), window.Frame().height(),
+                         BypassesManager(id) ? " (bypasses the manager)" : "");
+        }
+    }
+    if (!g_failureFolder.isEmpty()) {
+        const QString shot = g_failureFolder + "/failure.png";
+        Run("import", {"-window", "root", shot});
+        std::fprintf(stderr, "--- screenshot %s\n", qPrintable(shot));
+    }
+    playerrun::Fail(step, reason);
+}
+
 // One run of the program with its windows.
 class PlayerRun {
 public:
@@ -134,6 +172,7 @@ public:
         player_.setProcessChannelMode(QProcess::ForwardedChannels);
         player_.start(program, recording.isEmpty() ? QStringList() : QStringList{recording});
         if (!player_.waitForStarted(kToolBoundMs)) Fail("start", "the program did not start: " + player_.errorString());
+        g_playerPid = player_.processId();
     }
 
     const QString& Home() const { return home_; }
@@ -173,27 +212,24 @@ public:
     }
 
     // The frame inside the available area and the window above all others
-    // of the program but `above` (windows it opened itself).
+    // of the program but `above` (windows it opened itself). A window
+    // manager frames, places and stacks a window after mapping it, and the
+    // program then places it again: the check waits, within a bound, until
+    // the window holds the same place over two looks and is on top.
     void CheckPlaced(const char* step, XWindow& window, const std::set<WindowId>& above = {}) {
-        // A window manager frames a window after mapping it; the program
-        // then places it again.
         QElapsedTimer timer;
         timer.start();
-        while (!area_.contains(window.Frame()) && timer.elapsed() < kSettleBoundMs) {
+        QString seen;
+        while (true) {
+            const QRect before = window.Frame();
             Pause(kPollMs);
             window = Describe(window.id);
+            seen = PlacementFault(window, above);
+            if (seen.isEmpty() && window.Frame() == before) return;
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs)
+                Fail(step, QString("window 0x%1: %2").arg(window.id, 0, 16).arg(seen.isEmpty() ? "it never stopped moving" : seen));
         }
-        if (!area_.contains(window.Frame()))
-            Fail(step, QString("frame %1,%2 %3x%4 leaves the available area %5x%6")
-                           .arg(window.Frame().x()).arg(window.Frame().y()).arg(window.Frame().width())
-                           .arg(window.Frame().height()).arg(area_.width()).arg(area_.height()));
-        const std::set<WindowId> mine = VisibleWindows(player_.processId());
-        for (WindowId id : StackingTopDown()) {
-            if (!mine.count(id) || above.count(id)) continue;
-            if (id != window.id) Fail(step, QString("window 0x%1 is above it").arg(id, 0, 16));
-            return;
-        }
-        Fail(step, "not in the stacking order");
     }
 
     void WaitClosed(const char* step, const std::vector<XWindow>& windows) {
@@ -235,6 +271,22 @@ public:
     }
 
 private:
+    // What keeps `window` from its place on top, or nothing.
+    QString PlacementFault(const XWindow& window, const std::set<WindowId>& above) {
+        const QRect frame = window.Frame();
+        if (frame.isEmpty()) return "it is gone";
+        if (!area_.contains(frame))
+            return QString("frame %1,%2 %3x%4 leaves the available area %5,%6 %7x%8")
+                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                .arg(area_.x()).arg(area_.y()).arg(area_.width()).arg(area_.height());
+        const std::set<WindowId> mine = VisibleWindows(player_.processId());
+        for (WindowId id : StackingTopDown()) {
+            if (!mine.count(id) || above.count(id)) continue;
+            return id == window.id ? QString() : QString("window 0x%1 is above it").arg(id, 0, 16);
+        }
+        return "not in the stacking order";
+    }
+
     void Alive(const char* step) {
         if (player_.state() == QProcess::NotRunning)
             Fail(step, QString("the program ended with code %1").arg(player_.exitCode()));
@@ -365,8 +417,12 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     run.CheckPlaced("snapshot", save);
     Click(save.At(save.client.width() - 51, save.client.height() - 54));  // Save
     run.WaitClosed("snapshot", {save});
-    if (QDir(run.Home() + "/Player_Output").entryList({"*.jpg"}, QDir::Files).isEmpty())
-        Fail("snapshot", "no picture in " + run.Home() + "/Player_Output");
+    QElapsedTimer saving;
+    saving.start();
+    while (QDir(run.Home() + "/Player_Output").entryList({"*.jpg"}, QDir::Files).isEmpty()) {
+        if (saving.elapsed() > kWindowBoundMs) Fail("snapshot", "no picture in " + run.Home() + "/Player_Output");
+        Pause(kPollMs);
+    }
 
     Step("report: the page and its notes page");
     std::vector<XWindow> report =
@@ -449,6 +505,7 @@ int main(int argc, char** argv) {
     const QString recording = QString::fromLocal8Bit(argv[2]);
     const QString output = QString::fromLocal8Bit(argv[3]) + "/" + argv[4];
     QDir().mkpath(output);
+    g_failureFolder = output;
 
     QProcess manager;
     if (QString(argv[4]) == "openbox") StartWindowManager(manager);
