@@ -7,9 +7,10 @@
 // two-page PDF (pdfinfo); the snapshot's Save writes a picture. Every
 // failure names its step.
 //
-// Four runs of the program: one on a recording that does not exist (the
+// Five runs of the program: one on a recording that does not exist (the
 // message box that says so), one with the login required (the login
-// window), one without a recording (the file-association prompt), one on
+// window), one on a recording protected by a key (the password prompt),
+// one without a recording (the file-association prompt), one on
 // the first demo recording (the report
 // with its notes page and the print dialog, the snapshot's file dialog, the
 // picture adjustment, the single and batch conversion dialogs, the settings
@@ -32,7 +33,10 @@
 #include <vector>
 
 #include "app/user_mgr.h"
+#include "tests/fixtures/media_streams/numbered_h264.h"
+#include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
 #include "tests/player_run/player_process.h"
+#include "tests/support/test_time.h"
 #include "workspace/dlg_ctrl_bar.h"
 #include "workspace/dlg_video.h"
 #include "workspace/main_window_layout.h"
@@ -201,6 +205,21 @@ public:
     }
     XWindow OpenedOne(const char* step, const std::function<void()>& action) { return Opened(step, 1, action).front(); }
 
+    // Waits for the shown window of the program titled `title`.
+    XWindow Named(const char* step, const QString& title) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            const std::set<WindowId> mine = VisibleWindows(player_.processId());
+            for (WindowId id : StackingTopDown())
+                if (mine.count(id) && Run("xdotool", {"getwindowname", QString::number(id)}).trimmed() == title)
+                    return Describe(id);
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs) Fail(step, "no window titled \"" + title + "\"");
+            Pause(kPollMs);
+        }
+    }
+
     // The program's largest shown window.
     XWindow Largest(const char* step) {
         std::vector<XWindow> windows;
@@ -215,8 +234,10 @@ public:
     // of the program but `above` (windows it opened itself). A window
     // manager frames, places and stacks a window after mapping it, and the
     // program then places it again: the check waits, within a bound, until
-    // the window holds the same place over two looks and is on top.
-    void CheckPlaced(const char* step, XWindow& window, const std::set<WindowId>& above = {}) {
+    // the window holds the same place over two looks and is on top. A
+    // window that goes meanwhile is looked for `again` when that is given.
+    void CheckPlaced(const char* step, XWindow& window, const std::set<WindowId>& above = {},
+                     const std::function<XWindow()>& again = {}) {
         QElapsedTimer timer;
         timer.start();
         QString seen;
@@ -225,6 +246,7 @@ public:
             Pause(kPollMs);
             window = Describe(window.id);
             seen = PlacementFault(window, above);
+            if (window.Frame().isEmpty() && again) window = again();
             if (seen.isEmpty() && window.Frame() == before) return;
             Alive(step);
             if (timer.elapsed() > kWindowBoundMs)
@@ -379,6 +401,42 @@ void MissingRecordingRun(const QString& program, const QString& output, const QR
     run.Terminate("message box: SIGTERM");
 }
 
+// A recording protected by a key, from the recorders' own builder.
+QString WriteProtectedRecording(const QString& folder) {
+    QDir().mkpath(folder);
+    multifixture::RecorderHeaderSpec header;
+    header.start = testsupport::MakeSystemTime(2016, 3, 5, 10, 15, 0);
+    header.key = "secret";
+    multifixture::RecorderAsfBuilder builder;
+    builder.Header(header);
+    mediastreams::NumberedH264Source pictures;
+    for (int i = 0; i < 100; ++i) {
+        const mediastreams::EncodedPicture picture = pictures.Next();
+        builder.Video(int64_t{i} * 40, picture.bytes, picture.keyFrame);
+    }
+    const QString path = folder + "/H20160305-101500P1N110.264";
+    std::string error;
+    if (!builder.Write(path.toStdString(), &error)) Fail("password prompt", QString::fromStdString(error));
+    return path;
+}
+
+void PasswordPromptRun(const QString& program, const QString& output, const QRect& area) {
+    Step("password prompt: start on a protected recording");
+    const QString home = output + "/windows_home_password";
+    QDir(output + "/protected").removeRecursively();
+    PlayerRun run(program, WriteProtectedRecording(output + "/protected"), home, area);
+    // The prompt comes over the main window and the busy window; it is
+    // known by its English title.
+    // The start opens the recording again once the map is ready, so the
+    // first prompt may give way to a second.
+    const auto find = [&] { return run.Named("password prompt", "Password required"); };
+    XWindow prompt = find();
+    run.CheckPlaced("password prompt", prompt, {}, find);
+    Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
+    run.WaitClosed("password prompt: cancel", {prompt});
+    run.Terminate("password prompt: SIGTERM");
+}
+
 void AssociationPromptRun(const QString& program, const QString& output, const QRect& area) {
     Step("association prompt: start without a recording, nothing associated");
     PlayerRun run(program, QString(), output + "/windows_home_prompt", area);
@@ -514,6 +572,7 @@ int main(int argc, char** argv) {
 
     MissingRecordingRun(program, output, area);
     LoginRun(program, recording, output, area);
+    PasswordPromptRun(program, output, area);
     AssociationPromptRun(program, output, area);
     DemoRun(program, recording, output, area);
 
