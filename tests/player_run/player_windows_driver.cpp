@@ -463,7 +463,12 @@ void LoginRun(const QString& program, const QString& recording, const QString& o
 
 void DemoRun(const QString& program, const QString& recording, const QString& output, const QRect& area) {
     Step("main window: start on the demo recording");
-    PlayerRun run(program, recording, output + "/windows_home_demo", area);
+    const QString home = output + "/windows_home_demo";
+    PlayerRun run(program, recording, home, area, [&] {
+        // A user besides the one working, for the user page's change and delete.
+        qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+        if (!CUserMgr::Instance().AddUser(L"driver", L"driver-password")) Fail("main window", "cannot add a user");
+    });
     run.WaitForLog("main window", "CDlgVideo::PlayFileByIndex leave");
     Pause(kPollMs * 5);  // the busy window goes once the slot plays
     XWindow main = run.Largest("main window");
@@ -521,7 +526,11 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     OpenCheckAndClose(run, "settings: map add-on", [&] { Click(settings.At(413, 142)); }, PopupExit);
     OpenCheckAndClose(run, "settings: file association", [&] { Click(settings.At(84, 545)); }, PopupExit);
     Click(settings.At(114, 40));  // the user page
+    // The user page's buttons: new user, change, delete, 76 wide, 6 apart;
+    // delete asks before it deletes.
     OpenCheckAndClose(run, "settings: new user", [&] { Click(settings.At(460, 633)); }, PopupExit);
+    OpenCheckAndClose(run, "settings: change user", [&] { Click(settings.At(460 + 82, 633)); }, PopupExit);
+    OpenCheckAndClose(run, "settings: delete user", [&] { Click(settings.At(460 + 2 * 82, 633)); }, PopupExit);
     Click(PopupExit(settings));
     run.WaitClosed("settings", {settings});
 
