@@ -14,8 +14,9 @@
 // the first demo recording (the report
 // with its notes page and the print dialog, the snapshot's file dialog, the
 // picture adjustment, the single and batch conversion dialogs, the settings
-// window with its map add-on, file-association and new-user dialogs, the
-// about box, the file page's file and folder dialogs).
+// window with its map add-on, file-association, new-user, change-user and
+// delete-user dialogs, the about box, the file page's file and folder
+// dialogs, the log page's database import).
 //
 // Usage: player_windows_driver <program> <recording> <output folder> none|openbox
 #include <QDir>
@@ -220,6 +221,20 @@ public:
         }
     }
 
+    // Waits for a pop-up list or menu of the program to show.
+    void WaitForPopup(const char* step) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            for (const QString& line :
+                 Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(player_.processId())}).split('\n'))
+                if (!line.trimmed().isEmpty() && BypassesManager(ParseId(line))) return;
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs) Fail(step, "no pop-up list opened");
+            Pause(kPollMs);
+        }
+    }
+
     // The program's largest shown window.
     XWindow Largest(const char* step) {
         std::vector<XWindow> windows;
@@ -345,6 +360,7 @@ public:
         topOrigin_ = QPoint(main.topBar.left, main.topBar.top);
         pageButtonWidth_ = pageButtonWidth;
         const RECT& page = main.pages;
+        pages_ = QRect(page.left, page.top, page.right - page.left, page.bottom - page.top);
         const VideoPagePlacement video =
             VideoPageLayout(RECT{0, 0, page.right - page.left, page.bottom - page.top}, VideoPageOptions{});
         const RECT& wall = video.wall;
@@ -366,6 +382,10 @@ public:
     }
     // A point of the main window's client.
     QPoint At(int x, int y) const { return window_.topLeft() + QPoint(x, y); }
+    // A point of the shown page, `x` from its left or, when negative, its right.
+    QPoint OnPage(int x, int y) const {
+        return window_.topLeft() + pages_.topLeft() + QPoint(x < 0 ? pages_.width() + x : x, y);
+    }
 
 private:
     QPoint Centre(const RECT& r) const {
@@ -373,6 +393,7 @@ private:
     }
 
     QRect window_;
+    QRect pages_;
     TopBarPlacement top_;
     QPoint topOrigin_;
     int pageButtonWidth_ = 0;
@@ -541,6 +562,19 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     const auto fileDialogCancel = [](const XWindow& w) { return w.At(w.client.width() - 51, w.client.height() - 24); };
     OpenCheckAndClose(run, "file page: select files", [&] { Click(points.At(84, 85)); }, fileDialogCancel);
     OpenCheckAndClose(run, "file page: select folder", [&] { Click(points.At(245, 85)); }, fileDialogCancel);
+
+    // The log page in its operation-log mode (the second entry of the mode
+    // list at its top left): the database import at the right of its first
+    // row opens a file dialog.
+    Step("log page: operation log");
+    Click(points.PageButton(2));
+    Click(points.OnPage(85, 26));
+    run.WaitForPopup("log page: mode list");
+    Click(points.OnPage(85, 26 + 24));
+    const int importWidth =
+        QImage(QFileInfo(program).absolutePath() + "/Theme/Default/btn_very_long_normal.jpg").width();
+    OpenCheckAndClose(run, "log page: import", [&] { Click(points.OnPage(-10 - importWidth / 2, 26)); },
+                      fileDialogCancel);
     run.Terminate("SIGTERM");
 }
 
