@@ -206,6 +206,14 @@ public:
     }
     XWindow OpenedOne(const char* step, const std::function<void()>& action) { return Opened(step, 1, action).front(); }
 
+    // Whether a window of the program titled `title` is shown.
+    bool Shows(const QString& title) {
+        const std::set<WindowId> mine = VisibleWindows(player_.processId());
+        return std::any_of(mine.begin(), mine.end(), [&](WindowId id) {
+            return Run("xdotool", {"getwindowname", QString::number(id)}).trimmed() == title;
+        });
+    }
+
     // Waits for the shown window of the program titled `title`.
     XWindow Named(const char* step, const QString& title) {
         QElapsedTimer timer;
@@ -281,10 +289,11 @@ public:
         }
     }
 
-    void WaitForLog(const char* step, const QString& line) {
+    // Waits until the program's log holds `line` `times` times.
+    void WaitForLog(const char* step, const QString& line, int times = 1) {
         QElapsedTimer timer;
         timer.start();
-        while (!playerrun::ReadLogs(home_ + "/state/CorvanePlayer/Log").contains(line)) {
+        while (playerrun::ReadLogs(home_ + "/state/CorvanePlayer/Log").count(line) < times) {
             Alive(step);
             if (timer.elapsed() > kPlayStartBoundMs) Fail(step, "no \"" + line + "\" in the log");
             Pause(kPollMs);
@@ -445,16 +454,22 @@ void PasswordPromptRun(const QString& program, const QString& output, const QRec
     Step("password prompt: start on a protected recording");
     const QString home = output + "/windows_home_password";
     QDir(output + "/protected").removeRecursively();
-    PlayerRun run(program, WriteProtectedRecording(output + "/protected"), home, area);
+    const QString recording = WriteProtectedRecording(output + "/protected");
+    PlayerRun run(program, recording, home, area);
     // The prompt comes over the main window and the busy window; it is
-    // known by its English title.
-    // The start opens the recording again once the map is ready, so the
-    // first prompt may give way to a second.
-    const auto find = [&] { return run.Named("password prompt", "Password required"); };
-    XWindow prompt = find();
-    run.CheckPlaced("password prompt", prompt, {}, find);
-    Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
-    run.WaitClosed("password prompt: cancel", {prompt});
+    // known by its English title. The start opens the recording, and again
+    // once the map is ready: the second open's prompt takes the first one's
+    // place. Every prompt still shown is checked and cancelled, for the
+    // program does not end on SIGTERM while a prompt waits.
+    run.WaitForLog("password prompt: second open", "AVPLAY_CheckFile " + recording, 2);
+    const QString title = "Password required";
+    const auto find = [&] { return run.Named("password prompt", title); };
+    do {
+        XWindow prompt = find();
+        run.CheckPlaced("password prompt", prompt, {}, find);
+        Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
+        run.WaitClosed("password prompt: cancel", {prompt});
+    } while (run.Shows(title));
     run.Terminate("password prompt: SIGTERM");
 }
 
