@@ -459,8 +459,7 @@ void PasswordPromptRun(const QString& program, const QString& output, const QRec
     // The prompt comes over the main window and the busy window; it is
     // known by its English title. The start opens the recording, and again
     // once the map is ready: the second open's prompt takes the first one's
-    // place. Every prompt still shown is checked and cancelled, for the
-    // program does not end on SIGTERM while a prompt waits.
+    // place. Every prompt still shown is checked and cancelled.
     run.WaitForLog("password prompt: second open", "AVPLAY_CheckFile " + recording, 2);
     const QString title = "Password required";
     const auto find = [&] { return run.Named("password prompt", title); };

@@ -477,4 +477,14 @@ TEST_F(LumbraDlgTest, SigtermClosesTheRunningWindowWithoutQuestions) {
     EXPECT_TRUE(noQuestions.Questions().empty());
 }
 
+// A prompt's own loop runs inside the window's: the signal cancels it.
+TEST_F(LumbraDlgTest, SigtermEndsTheWindowWhileAPasswordPromptWaits) {
+    const QString path = WriteProtectedRecording("secret");
+    CLumbraDlg& window = Make();
+    workspacetest::PromptScript script({[](CDlgPassword&) { raise(SIGTERM); }});
+    QTimer::singleShot(0, &window, [&] { window.OpenByFileName(path); });
+    window.RunModal();
+    EXPECT_EQ(script.Shown(), 1);
+}
+
 }  // namespace
