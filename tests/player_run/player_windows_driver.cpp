@@ -34,10 +34,8 @@
 #include <vector>
 
 #include "app/user_mgr.h"
-#include "tests/fixtures/media_streams/numbered_h264.h"
-#include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
+#include "tests/fixtures/multi_recordings/protected_recording.h"
 #include "tests/player_run/player_process.h"
-#include "tests/support/test_time.h"
 #include "workspace/dlg_ctrl_bar.h"
 #include "workspace/dlg_video.h"
 #include "workspace/main_window_layout.h"
@@ -434,19 +432,10 @@ void MissingRecordingRun(const QString& program, const QString& output, const QR
 // A recording protected by a key, from the recorders' own builder.
 QString WriteProtectedRecording(const QString& folder) {
     QDir().mkpath(folder);
-    multifixture::RecorderHeaderSpec header;
-    header.start = testsupport::MakeSystemTime(2016, 3, 5, 10, 15, 0);
-    header.key = "secret";
-    multifixture::RecorderAsfBuilder builder;
-    builder.Header(header);
-    mediastreams::NumberedH264Source pictures;
-    for (int i = 0; i < 100; ++i) {
-        const mediastreams::EncodedPicture picture = pictures.Next();
-        builder.Video(int64_t{i} * 40, picture.bytes, picture.keyFrame);
-    }
     const QString path = folder + "/H20160305-101500P1N110.264";
     std::string error;
-    if (!builder.Write(path.toStdString(), &error)) Fail("password prompt", QString::fromStdString(error));
+    if (!multifixture::WriteProtectedRecording(path.toStdString(), "secret", &error))
+        Fail("password prompt", QString::fromStdString(error));
     return path;
 }
 
