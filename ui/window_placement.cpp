@@ -53,14 +53,18 @@ QRect FrameOf(const QWidget* window) {
 // Waits until the window manager has framed a shown window (the first move
 // or resize that finds its frame, or a check every kFrameCheckMs), then runs
 // its step once and goes. Without a window manager nothing frames it: the
-// step runs after kFrameChecks checks.
+// step runs after kFrameChecks checks while the window is shown, and again
+// should a frame still come.
 class FramedStep : public QObject {
 public:
     FramedStep(QWidget* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
         window->installEventFilter(this);
         checks_.setInterval(kFrameCheckMs);
-        QObject::connect(&checks_, &QTimer::timeout, this, [this] {
-            if (Framed() || ++checked_ >= kFrameChecks) Run();
+        // The checks count from the window's showing on: a window asked for
+        // before it is shown (the report's notes page) must not run its step
+        // unframed because its own showing came late.
+        QObject::connect(&checks_, &QTimer::timeout, this, [this, window] {
+            if (Framed() || (window->isVisible() && ++checked_ >= kFrameChecks)) Run();
         });
         checks_.start();
     }
@@ -77,9 +81,15 @@ private:
         const QWindow* handle = static_cast<QWidget*>(parent())->windowHandle();
         return handle != nullptr && !handle->frameMargins().isNull();
     }
+    // Unframed when the checks ran out, the step runs now and once more if
+    // a slow window manager frames the window after all.
     void Run() {
         if (!then_) return;
         checks_.stop();
+        if (!Framed()) {
+            then_();
+            return;
+        }
         const std::function<void()> then = std::move(then_);
         then_ = nullptr;
         deleteLater();

@@ -32,9 +32,9 @@ void KeepOnScreen(QWidget* window);
 // it has none), kept on the screen.
 void CentreOnOwner(QWidget* window);
 
-// Runs `then` once, when the window manager has put its frame around the
+// Runs `then` when the window manager has put its frame around the
 // shown window (its frame margins are known); without a window manager,
-// after two seconds.
+// two seconds after the window shows, and again if a frame comes later.
 void WhenFramed(QWidget* window, std::function<void()> then);
 
 // The window a new dialog without a natural parent belongs to: the modal

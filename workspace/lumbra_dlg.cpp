@@ -1,5 +1,6 @@
 #include "workspace/lumbra_dlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -413,8 +414,17 @@ void CLumbraDlg::OnCancel() {
 }
 
 void CLumbraDlg::CloseWithoutQuestions() {
-    if (!closing_)
-        EndModal();
+    if (closing_)
+        return;
+    // A dialog waiting modally (a password prompt, a message box) runs its
+    // own loop inside this window's: it is cancelled, or the program would
+    // not end until someone answers it.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog != nullptr && dialog != this && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+    EndModal();
 }
 
 void CLumbraDlg::EndModal() {

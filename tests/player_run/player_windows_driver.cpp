@@ -7,14 +7,16 @@
 // two-page PDF (pdfinfo); the snapshot's Save writes a picture. Every
 // failure names its step.
 //
-// Four runs of the program: one on a recording that does not exist (the
+// Five runs of the program: one on a recording that does not exist (the
 // message box that says so), one with the login required (the login
-// window), one without a recording (the file-association prompt), one on
+// window), one on a recording protected by a key (the password prompt),
+// one without a recording (the file-association prompt), one on
 // the first demo recording (the report
 // with its notes page and the print dialog, the snapshot's file dialog, the
 // picture adjustment, the single and batch conversion dialogs, the settings
-// window with its map add-on, file-association and new-user dialogs, the
-// about box, the file page's file and folder dialogs).
+// window with its map add-on, file-association, new-user, change-user and
+// delete-user dialogs, the about box, the file page's file and folder
+// dialogs, the log page's database import).
 //
 // Usage: player_windows_driver <program> <recording> <output folder> none|openbox
 #include <QDir>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "app/user_mgr.h"
+#include "tests/fixtures/multi_recordings/protected_recording.h"
 #include "tests/player_run/player_process.h"
 #include "workspace/dlg_ctrl_bar.h"
 #include "workspace/dlg_video.h"
@@ -41,7 +44,6 @@
 
 namespace {
 
-using playerrun::Fail;
 using playerrun::Pause;
 using playerrun::Step;
 
@@ -50,14 +52,13 @@ constexpr int kToolBoundMs = 10000;
 constexpr int kWindowBoundMs = 20000;
 constexpr int kPlayStartBoundMs = 60000;
 constexpr int kPollMs = 100;
-constexpr int kSettleBoundMs = 5000;
 
 using WindowId = qulonglong;
 
 QString Run(const QString& program, const QStringList& arguments) {
     QProcess tool;
     tool.start(program, arguments);
-    if (!tool.waitForFinished(kToolBoundMs)) Fail("x tools", program + " did not finish");
+    if (!tool.waitForFinished(kToolBoundMs)) playerrun::Fail("x tools", program + " did not finish");
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
@@ -91,11 +92,19 @@ XWindow Describe(WindowId id) {
     return window;
 }
 
+// Tool tips and pop-up menus bypass any window manager; a tool tip may show
+// over a button just clicked while the window it opens is still coming, so
+// they are none of the windows a step waits for.
+bool BypassesManager(WindowId id) {
+    return Run("xwininfo", {"-id", QString::number(id)}).contains(QRegularExpression("Override Redirect State:\\s+yes"));
+}
+
+// The program's shown windows, without its tool tips and pop-up menus.
 std::set<WindowId> VisibleWindows(qint64 pid) {
     std::set<WindowId> ids;
     for (const QString& line :
          Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)}).split('\n'))
-        if (!line.trimmed().isEmpty()) ids.insert(ParseId(line));
+        if (!line.trimmed().isEmpty() && !BypassesManager(ParseId(line))) ids.insert(ParseId(line));
     return ids;
 }
 
@@ -122,6 +131,38 @@ void Click(const QPoint& at) {
     Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
+// Where a failure leaves its screenshot, and whose windows it lists.
+QString g_failureFolder;
+qint64 g_playerPid = 0;
+
+// Fails the step after printing what the screen showed: the program's
+// windows from the top down with their names and places, the pointer, and
+// a screenshot of the whole screen.
+[[noreturn]] void Fail(const char* step, const QString& reason) {
+    std::fprintf(stderr, "--- at \"%s\": pointer %s", step, qPrintable(Run("xdotool", {"getmouselocation"})));
+    if (g_playerPid != 0) {
+        std::set<WindowId> mine;
+        for (const QString& line :
+             Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(g_playerPid)}).split('\n'))
+            if (!line.trimmed().isEmpty()) mine.insert(ParseId(line));
+        for (WindowId id : StackingTopDown()) {
+            if (!mine.count(id)) continue;
+            const XWindow window = Describe(id);
+            std::fprintf(stderr, "---   0x%llx \"%s\" client %d,%d %dx%d frame %d,%d %dx%d%s\n", id,
+                         qPrintable(Run("xdotool", {"getwindowname", QString::number(id)}).trimmed()),
+                         window.client.x(), window.client.y(), window.client.width(), window.client.height(),
+                         window.Frame().x(), window.Frame().y(), window.Frame().width(), window.Frame().height(),
+                         BypassesManager(id) ? " (bypasses the manager)" : "");
+        }
+    }
+    if (!g_failureFolder.isEmpty()) {
+        const QString shot = g_failureFolder + "/failure.png";
+        Run("import", {"-window", "root", shot});
+        std::fprintf(stderr, "--- screenshot %s\n", qPrintable(shot));
+    }
+    playerrun::Fail(step, reason);
+}
+
 // One run of the program with its windows.
 class PlayerRun {
 public:
@@ -134,6 +175,7 @@ public:
         player_.setProcessChannelMode(QProcess::ForwardedChannels);
         player_.start(program, recording.isEmpty() ? QStringList() : QStringList{recording});
         if (!player_.waitForStarted(kToolBoundMs)) Fail("start", "the program did not start: " + player_.errorString());
+        g_playerPid = player_.processId();
     }
 
     const QString& Home() const { return home_; }
@@ -162,6 +204,43 @@ public:
     }
     XWindow OpenedOne(const char* step, const std::function<void()>& action) { return Opened(step, 1, action).front(); }
 
+    // Whether a window of the program titled `title` is shown.
+    bool Shows(const QString& title) {
+        const std::set<WindowId> mine = VisibleWindows(player_.processId());
+        return std::any_of(mine.begin(), mine.end(), [&](WindowId id) {
+            return Run("xdotool", {"getwindowname", QString::number(id)}).trimmed() == title;
+        });
+    }
+
+    // Waits for the shown window of the program titled `title`.
+    XWindow Named(const char* step, const QString& title) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            const std::set<WindowId> mine = VisibleWindows(player_.processId());
+            for (WindowId id : StackingTopDown())
+                if (mine.count(id) && Run("xdotool", {"getwindowname", QString::number(id)}).trimmed() == title)
+                    return Describe(id);
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs) Fail(step, "no window titled \"" + title + "\"");
+            Pause(kPollMs);
+        }
+    }
+
+    // Waits for a pop-up list or menu of the program to show.
+    void WaitForPopup(const char* step) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            for (const QString& line :
+                 Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(player_.processId())}).split('\n'))
+                if (!line.trimmed().isEmpty() && BypassesManager(ParseId(line))) return;
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs) Fail(step, "no pop-up list opened");
+            Pause(kPollMs);
+        }
+    }
+
     // The program's largest shown window.
     XWindow Largest(const char* step) {
         std::vector<XWindow> windows;
@@ -173,27 +252,27 @@ public:
     }
 
     // The frame inside the available area and the window above all others
-    // of the program but `above` (windows it opened itself).
-    void CheckPlaced(const char* step, XWindow& window, const std::set<WindowId>& above = {}) {
-        // A window manager frames a window after mapping it; the program
-        // then places it again.
+    // of the program but `above` (windows it opened itself). A window
+    // manager frames, places and stacks a window after mapping it, and the
+    // program then places it again: the check waits, within a bound, until
+    // the window holds the same place over two looks and is on top. A
+    // window that goes meanwhile is looked for `again` when that is given.
+    void CheckPlaced(const char* step, XWindow& window, const std::set<WindowId>& above = {},
+                     const std::function<XWindow()>& again = {}) {
         QElapsedTimer timer;
         timer.start();
-        while (!area_.contains(window.Frame()) && timer.elapsed() < kSettleBoundMs) {
+        QString seen;
+        while (true) {
+            const QRect before = window.Frame();
             Pause(kPollMs);
             window = Describe(window.id);
+            seen = PlacementFault(window, above);
+            if (window.Frame().isEmpty() && again) window = again();
+            if (seen.isEmpty() && window.Frame() == before) return;
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs)
+                Fail(step, QString("window 0x%1: %2").arg(window.id, 0, 16).arg(seen.isEmpty() ? "it never stopped moving" : seen));
         }
-        if (!area_.contains(window.Frame()))
-            Fail(step, QString("frame %1,%2 %3x%4 leaves the available area %5x%6")
-                           .arg(window.Frame().x()).arg(window.Frame().y()).arg(window.Frame().width())
-                           .arg(window.Frame().height()).arg(area_.width()).arg(area_.height()));
-        const std::set<WindowId> mine = VisibleWindows(player_.processId());
-        for (WindowId id : StackingTopDown()) {
-            if (!mine.count(id) || above.count(id)) continue;
-            if (id != window.id) Fail(step, QString("window 0x%1 is above it").arg(id, 0, 16));
-            return;
-        }
-        Fail(step, "not in the stacking order");
     }
 
     void WaitClosed(const char* step, const std::vector<XWindow>& windows) {
@@ -208,10 +287,11 @@ public:
         }
     }
 
-    void WaitForLog(const char* step, const QString& line) {
+    // Waits until the program's log holds `line` `times` times.
+    void WaitForLog(const char* step, const QString& line, int times = 1) {
         QElapsedTimer timer;
         timer.start();
-        while (!playerrun::ReadLogs(home_ + "/state/CorvanePlayer/Log").contains(line)) {
+        while (playerrun::ReadLogs(home_ + "/state/CorvanePlayer/Log").count(line) < times) {
             Alive(step);
             if (timer.elapsed() > kPlayStartBoundMs) Fail(step, "no \"" + line + "\" in the log");
             Pause(kPollMs);
@@ -235,6 +315,22 @@ public:
     }
 
 private:
+    // What keeps `window` from its place on top, or nothing.
+    QString PlacementFault(const XWindow& window, const std::set<WindowId>& above) {
+        const QRect frame = window.Frame();
+        if (frame.isEmpty()) return "it is gone";
+        if (!area_.contains(frame))
+            return QString("frame %1,%2 %3x%4 leaves the available area %5,%6 %7x%8")
+                .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                .arg(area_.x()).arg(area_.y()).arg(area_.width()).arg(area_.height());
+        const std::set<WindowId> mine = VisibleWindows(player_.processId());
+        for (WindowId id : StackingTopDown()) {
+            if (!mine.count(id) || above.count(id)) continue;
+            return id == window.id ? QString() : QString("window 0x%1 is above it").arg(id, 0, 16);
+        }
+        return "not in the stacking order";
+    }
+
     void Alive(const char* step) {
         if (player_.state() == QProcess::NotRunning)
             Fail(step, QString("the program ended with code %1").arg(player_.exitCode()));
@@ -271,6 +367,7 @@ public:
         topOrigin_ = QPoint(main.topBar.left, main.topBar.top);
         pageButtonWidth_ = pageButtonWidth;
         const RECT& page = main.pages;
+        pages_ = QRect(page.left, page.top, page.right - page.left, page.bottom - page.top);
         const VideoPagePlacement video =
             VideoPageLayout(RECT{0, 0, page.right - page.left, page.bottom - page.top}, VideoPageOptions{});
         const RECT& wall = video.wall;
@@ -292,6 +389,10 @@ public:
     }
     // A point of the main window's client.
     QPoint At(int x, int y) const { return window_.topLeft() + QPoint(x, y); }
+    // A point of the shown page, `x` from its left or, when negative, its right.
+    QPoint OnPage(int x, int y) const {
+        return window_.topLeft() + pages_.topLeft() + QPoint(x < 0 ? pages_.width() + x : x, y);
+    }
 
 private:
     QPoint Centre(const RECT& r) const {
@@ -299,6 +400,7 @@ private:
     }
 
     QRect window_;
+    QRect pages_;
     TopBarPlacement top_;
     QPoint topOrigin_;
     int pageButtonWidth_ = 0;
@@ -327,6 +429,38 @@ void MissingRecordingRun(const QString& program, const QString& output, const QR
     run.Terminate("message box: SIGTERM");
 }
 
+// A recording protected by a key, from the recorders' own builder.
+QString WriteProtectedRecording(const QString& folder) {
+    QDir().mkpath(folder);
+    const QString path = folder + "/H20160305-101500P1N110.264";
+    std::string error;
+    if (!multifixture::WriteProtectedRecording(path.toStdString(), "secret", &error))
+        Fail("password prompt", QString::fromStdString(error));
+    return path;
+}
+
+void PasswordPromptRun(const QString& program, const QString& output, const QRect& area) {
+    Step("password prompt: start on a protected recording");
+    const QString home = output + "/windows_home_password";
+    QDir(output + "/protected").removeRecursively();
+    const QString recording = WriteProtectedRecording(output + "/protected");
+    PlayerRun run(program, recording, home, area);
+    // The prompt comes over the main window and the busy window; it is
+    // known by its English title. The start opens the recording, and again
+    // once the map is ready: the second open's prompt takes the first one's
+    // place. Every prompt still shown is checked and cancelled.
+    run.WaitForLog("password prompt: second open", "AVPLAY_CheckFile " + recording, 2);
+    const QString title = "Password required";
+    const auto find = [&] { return run.Named("password prompt", title); };
+    do {
+        XWindow prompt = find();
+        run.CheckPlaced("password prompt", prompt, {}, find);
+        Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
+        run.WaitClosed("password prompt: cancel", {prompt});
+    } while (run.Shows(title));
+    run.Terminate("password prompt: SIGTERM");
+}
+
 void AssociationPromptRun(const QString& program, const QString& output, const QRect& area) {
     Step("association prompt: start without a recording, nothing associated");
     PlayerRun run(program, QString(), output + "/windows_home_prompt", area);
@@ -353,7 +487,12 @@ void LoginRun(const QString& program, const QString& recording, const QString& o
 
 void DemoRun(const QString& program, const QString& recording, const QString& output, const QRect& area) {
     Step("main window: start on the demo recording");
-    PlayerRun run(program, recording, output + "/windows_home_demo", area);
+    const QString home = output + "/windows_home_demo";
+    PlayerRun run(program, recording, home, area, [&] {
+        // A user besides the one working, for the user page's change and delete.
+        qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+        if (!CUserMgr::Instance().AddUser(L"driver", L"driver-password")) Fail("main window", "cannot add a user");
+    });
     run.WaitForLog("main window", "CDlgVideo::PlayFileByIndex leave");
     Pause(kPollMs * 5);  // the busy window goes once the slot plays
     XWindow main = run.Largest("main window");
@@ -365,8 +504,12 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     run.CheckPlaced("snapshot", save);
     Click(save.At(save.client.width() - 51, save.client.height() - 54));  // Save
     run.WaitClosed("snapshot", {save});
-    if (QDir(run.Home() + "/Player_Output").entryList({"*.jpg"}, QDir::Files).isEmpty())
-        Fail("snapshot", "no picture in " + run.Home() + "/Player_Output");
+    QElapsedTimer saving;
+    saving.start();
+    while (QDir(run.Home() + "/Player_Output").entryList({"*.jpg"}, QDir::Files).isEmpty()) {
+        if (saving.elapsed() > kWindowBoundMs) Fail("snapshot", "no picture in " + run.Home() + "/Player_Output");
+        Pause(kPollMs);
+    }
 
     Step("report: the page and its notes page");
     std::vector<XWindow> report =
@@ -407,7 +550,11 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     OpenCheckAndClose(run, "settings: map add-on", [&] { Click(settings.At(413, 142)); }, PopupExit);
     OpenCheckAndClose(run, "settings: file association", [&] { Click(settings.At(84, 545)); }, PopupExit);
     Click(settings.At(114, 40));  // the user page
+    // The user page's buttons: new user, change, delete, 76 wide, 6 apart;
+    // delete asks before it deletes.
     OpenCheckAndClose(run, "settings: new user", [&] { Click(settings.At(460, 633)); }, PopupExit);
+    OpenCheckAndClose(run, "settings: change user", [&] { Click(settings.At(460 + 82, 633)); }, PopupExit);
+    OpenCheckAndClose(run, "settings: delete user", [&] { Click(settings.At(460 + 2 * 82, 633)); }, PopupExit);
     Click(PopupExit(settings));
     run.WaitClosed("settings", {settings});
 
@@ -418,6 +565,19 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     const auto fileDialogCancel = [](const XWindow& w) { return w.At(w.client.width() - 51, w.client.height() - 24); };
     OpenCheckAndClose(run, "file page: select files", [&] { Click(points.At(84, 85)); }, fileDialogCancel);
     OpenCheckAndClose(run, "file page: select folder", [&] { Click(points.At(245, 85)); }, fileDialogCancel);
+
+    // The log page in its operation-log mode (the second entry of the mode
+    // list at its top left): the database import at the right of its first
+    // row opens a file dialog.
+    Step("log page: operation log");
+    Click(points.PageButton(2));
+    Click(points.OnPage(85, 26));
+    run.WaitForPopup("log page: mode list");
+    Click(points.OnPage(85, 26 + 24));
+    const int importWidth =
+        QImage(QFileInfo(program).absolutePath() + "/Theme/Default/btn_very_long_normal.jpg").width();
+    OpenCheckAndClose(run, "log page: import", [&] { Click(points.OnPage(-10 - importWidth / 2, 26)); },
+                      fileDialogCancel);
     run.Terminate("SIGTERM");
 }
 
@@ -449,6 +609,7 @@ int main(int argc, char** argv) {
     const QString recording = QString::fromLocal8Bit(argv[2]);
     const QString output = QString::fromLocal8Bit(argv[3]) + "/" + argv[4];
     QDir().mkpath(output);
+    g_failureFolder = output;
 
     QProcess manager;
     if (QString(argv[4]) == "openbox") StartWindowManager(manager);
@@ -457,6 +618,7 @@ int main(int argc, char** argv) {
 
     MissingRecordingRun(program, output, area);
     LoginRun(program, recording, output, area);
+    PasswordPromptRun(program, output, area);
     AssociationPromptRun(program, output, area);
     DemoRun(program, recording, output, area);
 

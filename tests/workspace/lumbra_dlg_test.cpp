@@ -26,11 +26,9 @@
 #include "app/setting.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
-#include "tests/fixtures/media_streams/numbered_h264.h"
-#include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
+#include "tests/fixtures/multi_recordings/protected_recording.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
-#include "tests/support/test_time.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tests/support/test_processes.h"
 #include "ui/cx_button.h"
@@ -72,19 +70,9 @@ QString DemoFile() { return QString::fromStdString(DemoFolder()) + "H20160305-10
 QString WriteProtectedRecording(const std::string& key) {
     const std::string folder = testsupport::HomeRoot() + "/protected/";
     core::MakeFolders(folder, 0700);
-    multifixture::RecorderHeaderSpec header;
-    header.start = testsupport::MakeSystemTime(2016, 3, 5, 10, 15, 0);
-    header.key = key;
-    multifixture::RecorderAsfBuilder builder;
-    builder.Header(header);
-    mediastreams::NumberedH264Source pictures;
-    for (int i = 0; i < 100; ++i) {
-        const mediastreams::EncodedPicture picture = pictures.Next();
-        builder.Video(int64_t{i} * 40, picture.bytes, picture.keyFrame);
-    }
     const std::string path = folder + "H20160305-101500P1N110.264";
     std::string error;
-    EXPECT_TRUE(builder.Write(path, &error)) << error;
+    EXPECT_TRUE(multifixture::WriteProtectedRecording(path, key, &error)) << error;
     return QString::fromStdString(path);
 }
 
@@ -475,6 +463,16 @@ TEST_F(LumbraDlgTest, SigtermClosesTheRunningWindowWithoutQuestions) {
     QTimer::singleShot(0, &window, [] { raise(SIGTERM); });
     window.RunModal();
     EXPECT_TRUE(noQuestions.Questions().empty());
+}
+
+// A prompt's own loop runs inside the window's: the signal cancels it.
+TEST_F(LumbraDlgTest, SigtermEndsTheWindowWhileAPasswordPromptWaits) {
+    const QString path = WriteProtectedRecording("secret");
+    CLumbraDlg& window = Make();
+    workspacetest::PromptScript script({[](CDlgPassword&) { raise(SIGTERM); }});
+    QTimer::singleShot(0, &window, [&] { window.OpenByFileName(path); });
+    window.RunModal();
+    EXPECT_EQ(script.Shown(), 1);
 }
 
 }  // namespace
