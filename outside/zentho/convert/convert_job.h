@@ -1,5 +1,21 @@
 // The conversion of one time slot of a channel group into one file, on a
 // job thread of its own over readers of its own.
+//
+//   state    event                          next state  what is done
+//   Idle     texts, callback, colour         Idle        kept for the next start
+//   Idle     Start, range and output fit     Running     the job thread converts;
+//                                                        progress (0, source ms)
+//   Idle     Start refused                   Idle        1; no callback, no file
+//   Idle     Stop                            Idle        nothing to cancel
+//   Running  Start                           Running     1
+//   Running  the output is complete          Idle        renamed to its name; end (1, 0)
+//   Running  a read or write fails           Idle        temporary file removed; end (1, 1)
+//   Running  Stop                            Idle        cancelled and joined, temporary
+//                                                        file removed; no end call
+//   any      Close                           Closed      as Stop, then the readers close
+// Idle is where Open leaves the job, and where every run ends; a job may be
+// started again. Start, Stop and Close from the job's own thread (its
+// callback) are refused with 1 and change nothing.
 #pragma once
 
 #include <array>

@@ -2,6 +2,35 @@
 // played by one pipeline per channel into the callers' sinks (mode 0), or
 // only read for a first-frame picture (mode 1, no threads). The commands and
 // queries of the playback handle; each is safe from any thread.
+//
+// The states of a mode 0 session. Idle: the clock stands and nothing is
+// presented (just opened, or stopped). Paused: the clock stands, the picture
+// at the position is presented; it keeps the direction it was paused in.
+// Forward, Reverse: the clock runs (reverse seeks from key frame to key
+// frame, without sound). Other commands (rate, volume, pictures, texts)
+// change no state.
+//
+//   state            event                   next state   what is done
+//   Idle             Play, PlayBack(n != 0)  Forward      presents from the position
+//   Idle             Pause(0)                Forward      as Play
+//   Idle             PlayBack(0)             Reverse      at 0 already: end callback (1)
+//   Idle             Pause(1), SetPlayTime,  Paused       presents the picture at the
+//                    AdjustedWnd                          (new) position
+//   Forward          Pause(1)                Paused       clock and sound freeze
+//   Forward          PlayBack(0)             Reverse      new seek order, sound restarts
+//   Forward          SetPlayTime             Forward      seek; the end may be told again
+//   Forward          clock reaches the end   Forward      end callback (0), once; stays there
+//   Reverse          Play, PlayBack(n != 0)  Forward      new seek order
+//   Reverse          Pause(1)                Paused       clock freezes
+//   Reverse          clock reaches 0         Reverse      end callback (1), once; stays there
+//   Paused           Pause(0)                Forward or   the direction it was paused in
+//                                            Reverse
+//   Paused           Play / PlayBack(0)      Forward /    as from Idle
+//                                            Reverse
+//   Paused           SetPlayTime             Paused       presents the picture at the target
+//   any but Closed   Stop                    Idle         position 0, forward; the sinks it
+//                                                         drew into are cleared
+//   any              Close                   Closed       threads joined; no callback after
 #pragma once
 
 #include <array>
