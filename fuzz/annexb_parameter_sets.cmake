@@ -1,1 +1,1 @@
-corvane_add_fuzz(annexb_parameter_sets LIBS zentho_core)
+corvane_add_fuzz(annexb_parameter_sets LIBS zentho_media)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/media/annexb_parameter_sets.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> frame(data, data + size);  // exact bounds for the sanitizer

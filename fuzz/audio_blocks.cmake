@@ -1,1 +1,1 @@
-corvane_add_fuzz(audio_blocks LIBS zentho_core)
+corvane_add_fuzz(audio_blocks LIBS zentho_media)

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "outside/zentho/audio_block_splitter.h"
-#include "outside/zentho/audio_decoder.h"
+#include "outside/zentho/media/audio_block_splitter.h"
+#include "outside/zentho/media/audio_decoder.h"
 
 namespace {
 

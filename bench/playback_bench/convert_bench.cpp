@@ -29,10 +29,10 @@ extern "C" {
 
 #include "bench/playback_bench_group/bench_group.h"
 #include "bench/playback_bench/memory_stream.h"
-#include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/media/annexb_parameter_sets.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/picture_composer.h"
-#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/convert/picture_composer.h"
+#include "outside/zentho/media/video_decoder.h"
 
 extern char** environ;
 

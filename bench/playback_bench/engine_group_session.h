@@ -10,8 +10,8 @@
 
 #include "bench/playback_bench_group/bench_group.h"
 #include "bench/playback_bench_group/counting_sink.h"
-#include "outside/zentho/session_seams.h"
-#include "outside/zentho/time_source.h"
+#include "outside/zentho/play/session_seams.h"
+#include "outside/zentho/play/time_source.h"
 
 namespace playbackbench {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/zentho/av_pointers.h"
+#include "outside/zentho/media/av_pointers.h"
 
 namespace playbackbench {
 

@@ -24,7 +24,7 @@
 #include "bench/support/bench_home.h"
 #include "bench/support/process_cpu.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/media/video_decoder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "outside/zentho/play_open_param.h"
+#include "outside/zentho/host/play_open_param.h"
 #include "platform/core/atomic_file.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 

@@ -21,10 +21,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "outside/zentho/colour_tables.h"
-#include "outside/zentho/mirror_stage.h"
-#include "outside/zentho/picture_renderer.h"
-#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/media/colour_tables.h"
+#include "outside/zentho/play/mirror_stage.h"
+#include "outside/zentho/play/picture_renderer.h"
+#include "outside/zentho/media/video_decoder.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 
 namespace {

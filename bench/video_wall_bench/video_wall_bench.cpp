@@ -33,7 +33,7 @@
 #include "app/language.h"
 #include "app/setting.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/session_seams.h"
 #include "workspace/dlg_video.h"
 #include "workspace/play_engine.h"
 #include "workspace/wnd_video.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-#include "outside/zentho/handle_table.h"
+#include "platform/core/handle_table.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ struct DrawSettings {
     std::atomic<int> queueDepth{0};
 };
 
-zentho::HandleTable<DrawSettings>& DrawHandles() {
-    static zentho::HandleTable<DrawSettings> handles;
+core::HandleTable<DrawSettings>& DrawHandles() {
+    static core::HandleTable<DrawSettings> handles;
     return handles;
 }
 

@@ -1,11 +1,11 @@
 // The checks and searches of the C interface: arguments validated, then the
 // walk over the process-wide host under its shared lock.
-#include "outside/zentho/call_barrier.h"
 #include "outside/zentho/call_paths.h"
 #include "outside/zentho/engine_modules.h"
+#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/host/module_checks.h"
+#include "outside/zentho/host/module_searches.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/module_checks.h"
-#include "outside/zentho/module_searches.h"
 
 using zentho::Guarded;
 using zentho::ModuleHost;

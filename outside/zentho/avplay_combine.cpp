@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/zentho/convert_jobs.h"
+#include "outside/zentho/convert/convert_jobs.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/job_calls.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "outside/zentho/call_paths.h"
-#include "outside/zentho/colour_tables.h"
-#include "outside/zentho/convert_jobs.h"
+#include "outside/zentho/convert/convert_jobs.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/job_calls.h"
+#include "outside/zentho/media/colour_tables.h"
 
 using zentho::ConvertJob;
 using zentho::Guarded;

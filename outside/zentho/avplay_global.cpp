@@ -1,8 +1,8 @@
 // The global calls of the C interface.
-#include "outside/zentho/call_barrier.h"
 #include "outside/zentho/engine_modules.h"
+#include "outside/zentho/host/call_barrier.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/render_flags.h"
+#include "outside/zentho/media/render_flags.h"
 
 using zentho::Guarded;
 

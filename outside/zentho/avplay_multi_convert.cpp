@@ -4,7 +4,7 @@
 #include <string>
 
 #include "outside/zentho/call_paths.h"
-#include "outside/zentho/convert_jobs.h"
+#include "outside/zentho/convert/convert_jobs.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/job_calls.h"
 

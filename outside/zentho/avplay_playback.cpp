@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "outside/zentho/call_barrier.h"
 #include "outside/zentho/call_paths.h"
 #include "outside/zentho/engine_modules.h"
+#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/host/play_open_param.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/play_open_param.h"
-#include "outside/zentho/playback_sessions.h"
+#include "outside/zentho/play/playback_sessions.h"
 
 using zentho::Guarded;
 using zentho::PlaybackSession;

@@ -4,9 +4,9 @@
 
 #include "foundation/helpers/file_helpers.h"
 #include "foundation/helpers/log.h"
-#include "outside/zentho/convert_jobs.h"
-#include "outside/zentho/playback_sessions.h"
-#include "outside/zentho/sdl_audio_output.h"
+#include "outside/zentho/convert/convert_jobs.h"
+#include "outside/zentho/play/playback_sessions.h"
+#include "outside/zentho/play/sdl_audio_output.h"
 
 namespace zentho {
 

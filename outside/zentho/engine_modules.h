@@ -9,7 +9,7 @@
 #include <shared_mutex>
 #include <utility>
 
-#include "outside/zentho/module_host.h"
+#include "outside/zentho/host/module_host.h"
 
 namespace zentho {
 

@@ -3,11 +3,11 @@
 // the job of a handle with the modules held loaded.
 #pragma once
 
-#include "outside/zentho/call_barrier.h"
 #include "outside/zentho/engine_modules.h"
-#include "outside/zentho/handle_table.h"
+#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/host/play_open_param.h"
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/play_open_param.h"
+#include "platform/core/handle_table.h"
 
 namespace zentho {
 
@@ -18,7 +18,7 @@ bool GroupArgumentsValid(const PlayOpenParam* param, const char paths[16][260], 
 
 // body(job) for a handle of `table`; `failure` for any other.
 template <typename Job, typename Body>
-int OnJob(HandleTable<Job>& table, const char* call, int handle, int failure, Body body) {
+int OnJob(core::HandleTable<Job>& table, const char* call, int handle, int failure, Body body) {
     return Guarded(nullptr, call, failure, [&] {
         return EngineModules::Instance().WithHost(failure, [&](const ModuleHost&) {
             const auto job = table.Get(handle);

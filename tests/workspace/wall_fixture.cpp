@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "app/oplog/sqlite_db.h"
-#include "outside/zentho/null_audio_output.h"
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/null_audio_output.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "workspace/wnd_video.h"
 

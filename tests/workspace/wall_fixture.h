@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/zentho/time_source.h"
+#include "outside/zentho/play/time_source.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "ui/wnd_event.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "outside/zentho/annexb_parameter_sets.h"
+#include "outside/zentho/media/annexb_parameter_sets.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "outside/zentho/description_file.h"
+#include "outside/zentho/convert/description_file.h"
 
 namespace {
 

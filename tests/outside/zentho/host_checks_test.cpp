@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "outside/zentho/module_checks.h"
-#include "outside/zentho/module_host.h"
-#include "outside/zentho/module_searches.h"
-#include "outside/zentho/play_open_param.h"
+#include "outside/zentho/host/module_checks.h"
+#include "outside/zentho/host/module_host.h"
+#include "outside/zentho/host/module_searches.h"
+#include "outside/zentho/host/play_open_param.h"
 #include "tests/outside/zentho/engine_test_support.h"
 
 namespace {

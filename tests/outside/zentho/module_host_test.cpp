@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/zentho/module_host.h"
+#include "outside/zentho/host/module_host.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/support/test_files.h"
 

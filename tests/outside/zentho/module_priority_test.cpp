@@ -1,7 +1,7 @@
 // The order in which checks ask the modules, as a pure function of stems.
 #include <gtest/gtest.h>
 
-#include "outside/zentho/module_priority.h"
+#include "outside/zentho/host/module_priority.h"
 
 namespace {
 

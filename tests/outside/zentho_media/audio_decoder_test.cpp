@@ -1,13 +1,13 @@
 // Sound decoding: each coding the readers name decodes, frame by frame as
 // read, to its tone at 8 kHz mono; damaged frames give no noise.
-#include "outside/zentho/audio_decoder.h"
+#include "outside/zentho/media/audio_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "outside/zentho/audio_block_splitter.h"
+#include "outside/zentho/media/audio_block_splitter.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/tone_audio.h"
 

@@ -1,6 +1,6 @@
 // The sound of a session kept in step with the clock: what it queues when
 // it starts afresh after a seek.
-#include "outside/zentho/audio_pipeline.h"
+#include "outside/zentho/play/audio_pipeline.h"
 
 #include <gtest/gtest.h>
 

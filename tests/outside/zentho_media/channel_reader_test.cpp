@@ -1,4 +1,4 @@
-#include "outside/zentho/channel_reader.h"
+#include "outside/zentho/play/channel_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "outside/zentho/first_gps_fix.h"
+#include "outside/zentho/play/first_gps_fix.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "outside/zentho/module_host.h"
+#include "outside/zentho/host/module_host.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/media_streams/frame_number_pattern.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "outside/zentho/av_pointers.h"
-#include "outside/zentho/loaded_module.h"
+#include "outside/zentho/host/loaded_module.h"
+#include "outside/zentho/media/av_pointers.h"
 #include "plugins/common/zidero.h"
 
 namespace mediatest {

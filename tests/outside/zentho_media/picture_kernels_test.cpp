@@ -11,10 +11,10 @@
 #include <numbers>
 #include <optional>
 
-#include "outside/zentho/colour_tables.h"
-#include "outside/zentho/crop_stage.h"
-#include "outside/zentho/mirror_stage.h"
-#include "outside/zentho/osd_stage.h"
+#include "outside/zentho/media/colour_tables.h"
+#include "outside/zentho/play/crop_stage.h"
+#include "outside/zentho/play/mirror_stage.h"
+#include "outside/zentho/play/osd_stage.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "outside/zentho/picture_renderer.h"
+#include "outside/zentho/play/picture_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "outside/zentho/render_flags.h"
-#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/media/render_flags.h"
+#include "outside/zentho/media/video_decoder.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/outside/zentho_media/media_test_support.h"
 

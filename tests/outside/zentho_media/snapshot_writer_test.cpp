@@ -1,4 +1,4 @@
-#include "outside/zentho/snapshot_writer.h"
+#include "outside/zentho/play/snapshot_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/media/video_decoder.h"
 #include "tests/fixtures/media_streams/frame_number_pattern.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/outside/zentho_media/media_test_support.h"

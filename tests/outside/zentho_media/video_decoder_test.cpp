@@ -1,4 +1,4 @@
-#include "outside/zentho/video_decoder.h"
+#include "outside/zentho/media/video_decoder.h"
 
 #include <gtest/gtest.h>
 

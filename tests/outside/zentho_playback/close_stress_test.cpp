@@ -7,8 +7,8 @@
 #include <memory>
 #include <thread>
 
-#include "outside/zentho/null_audio_output.h"
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/null_audio_output.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/support/wait_until.h"
 

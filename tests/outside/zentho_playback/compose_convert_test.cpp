@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/zentho/video_encoder.h"
+#include "outside/zentho/convert/video_encoder.h"
 #include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"

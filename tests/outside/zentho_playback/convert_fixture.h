@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "outside/zentho/channel_reader.h"
 #include "outside/zentho/include/avplay.h"
+#include "outside/zentho/play/channel_reader.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
 namespace playbacktest {

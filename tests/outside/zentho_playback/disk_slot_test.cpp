@@ -10,8 +10,8 @@
 #include <vector>
 #include <string>
 
-#include "outside/zentho/null_audio_output.h"
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/null_audio_output.h"
+#include "outside/zentho/play/session_seams.h"
 #include "plugins/disk/disk_names.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/tone_audio.h"

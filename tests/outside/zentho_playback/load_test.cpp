@@ -2,7 +2,7 @@
 // rendered, the channel seeks to the clock and goes on in step with it.
 #include <gtest/gtest.h>
 
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
 namespace playbacktest {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "outside/zentho/null_audio_output.h"
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/null_audio_output.h"
+#include "outside/zentho/play/session_seams.h"
 #include "plugins/common/ext_info.h"
 #include "tests/fixtures/h264_recordings/h264_record_builder.h"
 #include "tests/fixtures/krv_recordings/krv_recording_builder.h"

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 #include "tests/support/wait_until.h"
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/support/test_home.h"
 
 namespace playbacktest {

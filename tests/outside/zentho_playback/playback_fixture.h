@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/time_source.h"
+#include "outside/zentho/play/time_source.h"
 #include "tests/fixtures/playback_group/collecting_sink.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 

@@ -2,7 +2,7 @@
 // key frames only from a factor of 8 on, and the clamp to -8..8.
 #include <gtest/gtest.h>
 
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
 namespace playbacktest {

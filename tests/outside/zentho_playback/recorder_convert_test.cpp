@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "outside/zentho/video_encoder.h"
+#include "outside/zentho/convert/video_encoder.h"
 #include "platform/core/folders.h"
-#include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "plugins/common/ext_info.h"
+#include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/multi_recordings/recorder_asf_builder.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
 namespace playbacktest {

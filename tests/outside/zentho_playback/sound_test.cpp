@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "outside/zentho/null_audio_output.h"
-#include "outside/zentho/sdl_audio_output.h"
-#include "outside/zentho/session_seams.h"
+#include "outside/zentho/play/null_audio_output.h"
+#include "outside/zentho/play/sdl_audio_output.h"
+#include "outside/zentho/play/session_seams.h"
 #include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"

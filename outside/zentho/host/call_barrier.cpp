@@ -1,0 +1,34 @@
+#include "outside/zentho/host/call_barrier.h"
+
+#include <exception>
+
+#include "foundation/helpers/log.h"
+
+namespace zentho {
+
+namespace {
+
+void WriteThrew(const char* subject, const char* call, const char* what) {
+    if (subject)
+        CLog::Write(CLog::GetInstance(), 2, "%s %s threw: %s", subject, call, what);
+    else
+        CLog::Write(CLog::GetInstance(), 2, "%s threw: %s", call, what);
+}
+
+}  // namespace
+
+void LogCaughtException(const char* subject, const char* call) noexcept {
+    try {
+        try {
+            throw;
+        } catch (const std::exception& exception) {
+            WriteThrew(subject, call, exception.what());
+        } catch (...) {
+            WriteThrew(subject, call, "an unknown exception");
+        }
+    } catch (...) {
+        // The log line itself failed; the caller still returns its failure value.
+    }
+}
+
+}  // namespace zentho
