@@ -16,9 +16,9 @@
 #include <array>
 #include <cstring>
 
-#include "app/dialogs/template_rect.h"
 #include "app/language.h"
 #include "app/setting.h"
+#include "dialogs/template_rect.h"
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/time_helpers.h"
 #include "foundation/shell_helpers.h"

@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
 #include "tools/file_list_row.h"

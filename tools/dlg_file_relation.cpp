@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <map>
 
-#include "app/dialogs/template_rect.h"
 #include "app/language.h"
 #include "app/operation_code.h"
 #include "app/operation_log.h"
 #include "app/setting.h"
+#include "dialogs/template_rect.h"
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/list_ctrl_styles.h"

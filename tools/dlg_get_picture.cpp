@@ -26,7 +26,7 @@
 #include "ui/wnd_event.h"
 #include "ui/wnd_img.h"
 #include "ui/window_placement.h"
-#include "views/texts/telemetry_texts.h"
+#include "texts/telemetry_texts.h"
 #include "workspace/terminal_texts.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <set>
 
 #include "app/colour_adjust.h"
-#include "app/dialogs/template_rect.h"
+#include "dialogs/template_rect.h"
 #include "app/language.h"
 #include "app/setting.h"
 #include "app/user_mgr.h"

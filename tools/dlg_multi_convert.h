@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"

@@ -26,6 +26,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "foundation/helpers/thread_base.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"

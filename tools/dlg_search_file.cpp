@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "app/custom_def.h"
-#include "app/dialogs/template_rect.h"
 #include "app/language.h"
 #include "app/setting.h"
+#include "dialogs/template_rect.h"
 #include "platform/core/codec.h"
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"

@@ -8,7 +8,7 @@
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "foundation/helpers/time_helpers.h"
-#include "views/texts/gps_tool.h"
+#include "texts/gps_tool.h"
 
 namespace {
 

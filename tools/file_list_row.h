@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "plugins/common/zidero.h"
 
 // The language texts a row is made of, read once per fill.

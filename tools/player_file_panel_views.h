@@ -10,6 +10,7 @@
 
 #include <atomic>
 
+#include "app/search/record_file_entry.h"
 #include "tools/dlg_file_channel.h"
 #include "tools/dlg_file_list.h"
 #include "tools/dlg_panel_file.h"

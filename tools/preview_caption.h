@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include "app/search/record_file_entry.h"
 #include "plugins/common/zidero.h"
 
 struct PreviewCaption {

@@ -1,7 +1,7 @@
 #include "tools/run_report_page.h"
 
+#include "texts/telemetry_texts.h"
 #include "tools/dlg_get_picture.h"
-#include "views/texts/telemetry_texts.h"
 
 void FillReportPage(CDlgGetPicture& page, const ReportRequest& request) {
     page.m_gps = request.gps;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "plugins/common/zidero.h"
 #include "tools/preview_caption.h"

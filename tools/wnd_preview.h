@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/search/record_file_entry.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"

@@ -10,9 +10,9 @@
 #include "platform/gui/dc.h"
 #include "platform/gui/gdi_types.h"
 #include "platform/gui/window_helpers.h"
+#include "texts/telemetry_texts.h"
 #include "ui/path_manager.h"
 #include "ui/skin_drawing.h"
-#include "views/texts/telemetry_texts.h"
 
 namespace {
 

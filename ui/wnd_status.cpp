@@ -4,7 +4,7 @@
 #include "platform/gui/dc.h"
 #include "platform/gui/window_helpers.h"
 #include "plugins/common/zidero.h"
-#include "views/texts/telemetry_texts.h"
+#include "texts/telemetry_texts.h"
 
 namespace {
 

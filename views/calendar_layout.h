@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "platform/core/win_types.h"
 #include "plugins/common/zidero.h"
 

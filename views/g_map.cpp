@@ -3,7 +3,7 @@
 #include "app/setting.h"
 #include "views/map_page.h"
 #include "views/map_adapter.h"
-#include "views/texts/telemetry_texts.h"
+#include "texts/telemetry_texts.h"
 
 namespace {
 

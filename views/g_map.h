@@ -10,7 +10,7 @@
 
 #include "platform/core/win_types.h"
 #include "plugins/common/zidero.h"
-#include "views/texts/marrowin_calls.h"
+#include "texts/marrowin_calls.h"
 
 class QWidget;
 

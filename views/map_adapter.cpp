@@ -1,6 +1,6 @@
 #include "views/map_adapter.h"
 
-#include "views/texts/marrowin_calls.h"
+#include "texts/marrowin_calls.h"
 
 void MapInitialize() { Marrowin().initialize(); }
 

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include "app/search/record_file_entry.h"
 #include "views/curves/curve_panel.h"
 #include "views/video_page_map.h"
 #include "views/wnd_calendar.h"

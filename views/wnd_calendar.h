@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "platform/gui/app_message.h"
 #include "views/calendar_layout.h"
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
 #include "ui/draw_color_cell.h"

@@ -6,12 +6,12 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/dialogs/dlg_user_info.h"
-#include "app/dialogs/dlg_user_mgr.h"
 #include "app/language.h"
 #include "app/setting.h"
 #include "app/user_mgr.h"
 #include "app/x_module_info.h"
+#include "dialogs/dlg_user_info.h"
+#include "dialogs/dlg_user_mgr.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/helpers/log.h"
 #include "platform/gui/dc.h"

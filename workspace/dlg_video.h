@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"

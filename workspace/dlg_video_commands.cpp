@@ -1,6 +1,7 @@
 // The wall's commands: play, pause, direction and stop, the bar's buttons,
 // sound and volume, seeking and the jump to a time of day, the snapshot,
 // the tool dialogs and full screen.
+#include "app/search/record_file_entry.h"
 #include "workspace/dlg_video.h"
 
 #include <QDir>

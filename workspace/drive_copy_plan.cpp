@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/helpers/log.h"
-#include "views/texts/gps_tool.h"
+#include "texts/gps_tool.h"
 
 std::vector<RecordFileEntry> AlarmSlotsOf(const std::vector<RecordFileEntry>& found) {
     std::vector<RecordFileEntry> alarmSlots;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "plugins/common/zidero.h"
 
 struct DriveCopyPair {

@@ -5,7 +5,7 @@
 
 #include "app/custom_def.h"
 #include "platform/core/codec.h"
-#include "views/texts/telemetry_texts.h"
+#include "texts/telemetry_texts.h"
 
 void AddEventRow(EventRowMap& rows, const ZIDERO_EVENT_INFO& event, const ZIDERO_IO_NAME& ioNames) {
     const auto code = static_cast<AlarmTypeCode>(event.code);

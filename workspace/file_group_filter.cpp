@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
-#include "foundation/helpers/record_copy.h"
+#include "app/search/record_copy.h"
 #include "foundation/helpers/time_helpers.h"
-#include "views/texts/gps_tool.h"
+#include "texts/gps_tool.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/alarm_type_code.h"
+#include "app/search/record_file_entry.h"
 #include "platform/core/win_types.h"
 #include "plugins/common/zidero.h"
 

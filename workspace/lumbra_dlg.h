@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "foundation/helpers/mutex_lock.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"

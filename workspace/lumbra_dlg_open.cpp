@@ -1,6 +1,7 @@
 // The main window's half of opening recordings: starting and stopping the
 // open worker, taking its OpenResult in on the GUI thread, and handing the
 // lists to the wall, the picker and the views.
+#include "app/search/record_file_entry.h"
 #include "workspace/lumbra_dlg.h"
 
 #include <QDragEnterEvent>

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/core/clock.h"
-#include "views/texts/gps_tool.h"
+#include "texts/gps_tool.h"
 #include "workspace/av_player.h"
 #include "platform/core/codec.h"
 #include "workspace/dlg_top.h"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "plugins/common/zidero.h"
 #include "workspace/event_rows.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "platform/core/event.h"
 #include "plugins/common/zidero.h"
 #include "workspace/open_result.h"

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "workspace/open_result.h"
 #include "workspace/workspace_views.h"
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "plugins/common/zidero.h"
 
 namespace wall {

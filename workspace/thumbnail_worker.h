@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/thread_base.h"
 #include "platform/gui/app_message.h"

@@ -6,6 +6,7 @@
 
 #include <QColor>
 
+#include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "plugins/common/zidero.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "app/video_param_record.h"
 #include "platform/core/win_types.h"
 #include "plugins/common/zidero.h"

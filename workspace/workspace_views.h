@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/alarm_type_code.h"
+#include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "app/search/record_copy.h"
+#include "app/search/record_order.h"
 #include "foundation/helpers/log.h"
-#include "foundation/helpers/record_copy.h"
-#include "foundation/helpers/record_order.h"
 #include "foundation/helpers/time_helpers.h"
 #include "platform/core/codec.h"
 

@@ -12,6 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/file_operations.h"
 #include "platform/core/folder_listing.h"
+#include "platform/core/folder_tree.h"
 #include "platform/core/folders.h"
 
 namespace {
@@ -37,11 +38,6 @@ bool CopyToPathBuffer(const std::string& text, char* out) {
     if (text.size() >= static_cast<size_t>(MAX_PATH)) return false;
     std::memcpy(out, text.c_str(), text.size() + 1);
     return true;
-}
-
-bool IsLink(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool CopyLink(const std::string& source, const std::string& destination) {
@@ -114,22 +110,7 @@ bool MakeDirsA(const char* path) {
     return false;
 }
 
-bool DeleteFolderTreeA(const char* path) {
-    if (!path) return false;
-    const std::string folder = WithoutTrailingSlash(path);
-    if (IsLink(folder)) return unlink(folder.c_str()) == 0;
-    const auto entries = core::ListFolder(folder, kEveryName);
-    if (!entries) return false;
-    for (const core::FolderEntry& entry : *entries) {
-        const std::string child = Join(folder, entry.name);
-        if (entry.isFolder && !entry.isLink)
-            DeleteFolderTreeA(child.c_str());
-        else
-            unlink(child.c_str());
-    }
-    rmdir(folder.c_str());
-    return true;
-}
+bool DeleteFolderTreeA(const char* path) { return path && core::DeleteFolderTree(path); }
 
 bool CopyFolderTreeA(const char* destination, const char* source) {
     if (!destination || !source) return false;

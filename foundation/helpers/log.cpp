@@ -15,6 +15,7 @@
 #include "foundation/helpers/time_helpers.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
+#include "platform/core/log_sink.h"
 #include "platform/core/owner_only.h"
 #include "platform/core/profile.h"
 
@@ -27,6 +28,14 @@ constexpr int kDefaultLevel = 2;
 // A module's first log line may come from an engine thread while another
 // thread asks for the logger too.
 std::mutex g_instanceLock;
+
+void WritePlatformLine(int level, const char* line) {
+    if (CLog* logger = CLog::GetInstance()) logger->WriteText(level, line);
+}
+
+// The platform layers sit below this library and log through a sink; linking
+// the log into a module makes that module's logger their sink.
+[[maybe_unused]] const bool g_platformLinesLogged = (core::SetLogSink(&WritePlatformLine), true);
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include "foundation/helpers/log.h"
+#include "platform/core/log_sink.h"
 
 QEvent::Type AppMessage::EventType() {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -85,8 +85,7 @@ bool PostAppMessage(const MessageTarget& target, UINT message, WPARAM wParam, LP
 
 LRESULT SendAppMessage(MessageReceiver& receiver, UINT message, WPARAM wParam, LPARAM lParam) {
     if (QThread::currentThread() != receiver.self_->thread()) {
-        CLog::Write(CLog::GetInstance(), 2,
-                    "SendAppMessage: message %u refused off the receiver's thread", message);
+        core::WriteLogLine(2, "SendAppMessage: message %u refused off the receiver's thread", message);
         return 0;
     }
     AppMessage call(message, wParam, lParam);

@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "foundation/helpers/log.h"
 #include "platform/core/fd_io.h"
+#include "platform/core/log_sink.h"
 
 ProcMountTableSource::ProcMountTableSource() { fd_ = open("/proc/self/mounts", O_RDONLY | O_CLOEXEC); }
 
@@ -65,7 +65,7 @@ DeviceNotices::DeviceNotices(MessageTarget target, std::unique_ptr<MountTableSou
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { OnMountTableChanged(); });
     }
     if (devices_ && devices_->Fd() < 0) {
-        CLog::Write(CLog::GetInstance(), 1, "DeviceNotices: no device monitor; removable volumes are still watched");
+        core::WriteLogLine(1, "DeviceNotices: no device monitor; removable volumes are still watched");
         devices_.reset();
     }
     if (devices_) {

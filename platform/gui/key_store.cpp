@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <functional>
 
-#include "foundation/helpers/file_helpers.h"
-#include "foundation/helpers/log.h"
 #include "platform/core/ascii_case.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/folder_tree.h"
 #include "platform/core/folders.h"
+#include "platform/core/log_sink.h"
 #include "platform/gui/config_home.h"
 #include "platform/gui/file_text.h"
 
@@ -89,13 +89,13 @@ std::optional<std::vector<core::KeyStoreValue>> ReadValues(const std::string& fo
     const std::string path = folder + kValuesFile;
     const auto text = ReadFileText(path);
     if (!text) {
-        CLog::Write(CLog::GetInstance(), 2, "KeyStore: cannot read %s", path.c_str());
+        core::WriteLogLine(2, "KeyStore: cannot read %s", path.c_str());
         return std::nullopt;
     }
     auto parsed = core::ParseKeyStoreText(*text);
     for (const auto& damage : parsed.damaged)
-        CLog::Write(CLog::GetInstance(), 2, "KeyStore: %s line %zu skipped: %s", path.c_str(),
-                    damage.line, damage.reason.c_str());
+        core::WriteLogLine(2, "KeyStore: %s line %zu skipped: %s", path.c_str(), damage.line,
+                           damage.reason.c_str());
     return std::move(parsed.values);
 }
 
@@ -196,7 +196,7 @@ bool DeleteKeyTree(std::string_view keyPath) {
     if (folder.empty()) return false;
     StoreLock lock;
     if (!lock.Held()) return false;
-    if (IsFolder(folder)) DeleteFolderTreeA(folder.c_str());
+    if (IsFolder(folder)) core::DeleteFolderTree(folder);
     return !IsFolder(folder);
 }
 

@@ -1,8 +1,8 @@
 // The media-source interface: the records, constants and callbacks that the
 // playback engine and every media-source module share, the 34 ZIDERO_
-// exports (zidero_exports.h), and the program's own record of one found time
-// slot. Layouts are fixed: they cross the module boundary byte for byte, and
-// the engine hands them on to the program unchanged.
+// exports (zidero_exports.h). Layouts are fixed: they cross the module
+// boundary byte for byte, and the engine hands them on to the program
+// unchanged.
 //
 // Texts are NUL-terminated UTF-8; paths fit in 260 bytes with their NUL.
 // Results, unless an export says otherwise: 0 success, 1 failure or a null
@@ -301,17 +301,5 @@ static_assert(offsetof(ZIDERO_AUDIO_PARAM, audioType) == 52);
 typedef void (*ZIDERO_DAY_CALLBACK)(const ZIDERO_DAY_INFO* day, void* user);
 typedef void (*ZIDERO_GROUP_CALLBACK)(const ZIDERO_FILE_GROUP* group, void* user);
 typedef void (*ZIDERO_EVENT_CALLBACK)(const ZIDERO_EVENT_INFO* event, void* user);
-
-// The program's record of one found time slot: the engine's group, then the
-// slot's thumbnail path and whether it was played.
-struct RecordFileEntry {
-    ZIDERO_FILE_GROUP group;
-    char name[260];  // cleared when the entry is made
-    int32_t state;   // 0 new, 1 played
-};
-
-static_assert(sizeof(RecordFileEntry) == 4860);
-static_assert(offsetof(RecordFileEntry, name) == 4596);
-static_assert(offsetof(RecordFileEntry, state) == 4856);
 
 #include "plugins/common/zidero_exports.h"

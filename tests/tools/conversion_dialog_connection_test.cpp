@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QTreeWidget>
 
-#include "app/program/conversion_dialog_connection.h"
 #include "app/setting.h"
+#include "program/conversion_dialog_connection.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_files.h"

@@ -23,10 +23,10 @@
 #include <map>
 #include <set>
 
-#include "app/program/batch_conversion_connection.h"
 #include "app/setting.h"
 #include "foundation/shell_helpers.h"
 #include "platform/core/folders.h"
+#include "program/batch_conversion_connection.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/tool_run.h"

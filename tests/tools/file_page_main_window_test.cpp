@@ -11,7 +11,7 @@
 #include <string>
 
 #include "app/operation_code.h"
-#include "app/program/batch_conversion_connection.h"
+#include "program/batch_conversion_connection.h"
 #include "app/record_color_mgr.h"
 #include "app/setting.h"
 #include "tests/support/test_home.h"

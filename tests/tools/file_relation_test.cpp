@@ -11,14 +11,14 @@
 #include <map>
 #include <optional>
 
-#include "app/dialogs/config_dlg.h"
-#include "app/dialogs/dlg_settings.h"
 #include "app/operation_code.h"
 #include "app/oplog/sqlite_db.h"
-#include "app/program/settings_window_wiring.h"
 #include "app/setting.h"
+#include "dialogs/config_dlg.h"
+#include "dialogs/dlg_settings.h"
 #include "platform/core/folders.h"
 #include "platform/gui/desktop_associations.h"
+#include "program/settings_window_wiring.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_files.h"
 #include "tests/tools/tools_test_support.h"

@@ -22,7 +22,7 @@
 #include "ui/cx_text_button.h"
 #include "ui/wnd_event.h"
 #include "ui/wnd_img.h"
-#include "views/texts/marrowin_calls.h"
+#include "texts/marrowin_calls.h"
 
 namespace {
 

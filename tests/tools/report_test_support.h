@@ -7,8 +7,8 @@
 #include <string>
 
 #include "tests/tools/tools_test_support.h"
+#include "texts/marrowin_calls.h"
 #include "tools/dlg_get_picture.h"
-#include "views/texts/marrowin_calls.h"
 #include "workspace/video_wall_tools.h"
 
 namespace reporttest {

@@ -12,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/dialogs/dlg_user_info.h"
-#include "app/dialogs/dlg_user_mgr.h"
+#include "dialogs/dlg_user_info.h"
+#include "dialogs/dlg_user_mgr.h"
 #include "tests/ui/toolkit_test_support.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "ui/about_dlg.h"

@@ -16,7 +16,7 @@
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
-#include "views/texts/gps_tool.h"
+#include "texts/gps_tool.h"
 #include "workspace/open_steps.h"
 #include "workspace/open_worker.h"
 #include "workspace/player_messages.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/record_file_entry.h"
 #include "outside/zentho/play/time_source.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 #include "tests/workspace/workspace_test_support.h"

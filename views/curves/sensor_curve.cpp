@@ -2,7 +2,7 @@
 
 #include "foundation/drawing_helpers.h"
 #include "platform/gui/dc.h"
-#include "views/texts/telemetry_texts.h"
+#include "texts/telemetry_texts.h"
 
 namespace {
 

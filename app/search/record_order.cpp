@@ -1,0 +1,13 @@
+#include "app/search/record_order.h"
+
+#include <algorithm>
+
+#include "foundation/helpers/time_helpers.h"
+
+void InsertByStartTime(std::vector<RecordFileEntry>& entries, const RecordFileEntry& entry) {
+    const auto later = std::upper_bound(entries.begin(), entries.end(), entry,
+                                        [](const RecordFileEntry& value, const RecordFileEntry& element) {
+                                            return CompareSystemTimes(value.group.start, element.group.start) < 0;
+                                        });
+    entries.insert(later, entry);
+}

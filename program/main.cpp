@@ -1,0 +1,85 @@
+// The player program: the crash handler first, then the application and the
+// process-wide managers in a fixed order, then the application object's
+// start-up and shutdown.
+#include <QApplication>
+#include <clocale>
+
+#include "app/alarm_type_mgr.h"
+#include "app/record_alarm_lang_mgr.h"
+#include "app/record_color_mgr.h"
+#include "app/user_mgr.h"
+#include "app/x_module_info.h"
+#include "foundation/helpers/crash_dump.h"
+#include "program/batch_conversion_connection.h"
+#include "program/conversion_dialog_connection.h"
+#include "program/lumbra_app.h"
+#include "program/settings_window_wiring.h"
+#include "tools/player_file_panel_views.h"
+#include "tools/run_report_page.h"
+#include "ui/global_font.h"
+#include "ui/path_manager.h"
+#include "ui/window_placement.h"
+#include "views/map_adapter.h"
+#include "views/player_telemetry_views.h"
+#include "workspace/dlg_panel_video.h"
+#include "workspace/dlg_video.h"
+#include "workspace/lumbra_dlg.h"
+#include "workspace/workspace_views.h"
+
+namespace {
+
+// The map view's start-up and shutdown calls.
+MapViewCalls MapCalls() {
+    MapViewCalls calls;
+    calls.initialize = MapInitialize;
+    calls.loadSkin = [](const wchar_t* skin) {
+        MapLoadSkin(skin ? QString::fromWCharArray(skin).toUtf8().constData() : nullptr);
+    };
+    calls.initLanguage = MapInitLanguage;
+    calls.uninitialize = MapUnInitialize;
+    return calls;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InstallCrashDumpHandler("Player");
+    QApplication application(argc, argv);
+    // Numbers in files never follow the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
+    // Every window shown from here on opens on the screen, above its owner.
+    placement::InstallWindowKeeper();
+
+    // Every manager exists before the start-up; they go at process exit,
+    // after the application object.
+    CRecordAlarmLangMgr::Instance();
+    CUserMgr::Instance();
+    CGlobalFont::Instance();
+    CPathManager::Instance();
+    CRecordColorMgr::Instance();
+    CAlarmTypeMgr::Instance();
+
+    int exitCode = 0;
+    {
+        // The views of later layers join here; until then the bases stand in.
+        PlayerFilePanelViews filePanel;
+        PlayerTelemetryViews telemetry;
+        const MainWindowFactory mainWindow = [&]() -> std::unique_ptr<IMainWindow> {
+            auto window = std::make_unique<CLumbraDlg>(filePanel, telemetry);
+            telemetry.SetCalendars(filePanel.RecordDaysCalendar(), filePanel.SelectionCalendar());
+            ConnectSettingsWindow(*window);
+            ConnectConversionDialog(*window);
+            ConnectBatchConversionDialog(*window);
+            ConnectFileListConversion(filePanel.Tools(), *window);
+            ConnectReportPage(window->VideoPage().Wall().Tools(), window.get());
+            return window;
+        };
+        CLumbraApp app(mainWindow, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));
+        app.SetMapViewCalls(MapCalls());
+        app.InitInstance();
+        exitCode = app.ExitInstance();
+        // A font must not outlive the application.
+        CGlobalFont::ReleaseFont();
+    }
+    return exitCode;
+}
