@@ -18,7 +18,9 @@ struct RecordingFamily {
     int rank;                      // checks ask modules in rising rank; 0 without a module
     const LogProfile* log;         // the module's log; null without a module
     std::string_view extension;    // with its dot, lower case; "" for recorder disks
-    std::string_view mimeType;     // the desktop's type of the extension
+    std::string_view mimeType;     // the desktop's type of the extension; the desktop
+                                   // layer sits below this table and keeps the same
+                                   // types, held equal by a test
     bool startFile;                // a command-line argument ending so is opened at start
     int openFilter;                // place in the open dialog's filter
     int associatedByPrompt;        // place in what the association prompt's OK associates
