@@ -176,9 +176,10 @@ public:
     // ours: removes our entry and the default that names it.
     void SetFileAssociation(const QString& extension, bool on);
     // Whether the start should offer the association prompt: no folder or
-    // file on the command line, the check at start on, and one of ".264",
-    // ".avi", ".h264", ".grec", ".mp4" not ours. The prompt never associates
-    // ".mp4", so it returns at every start until its box is cleared.
+    // file on the command line, the check at start on, and one of the
+    // extensions the association dialog offers (".mp4" among them) not ours.
+    // The prompt never associates ".mp4", so it returns at every start until
+    // its box is cleared.
     bool CheckAssociationsAtStart() const;
 
     // Saved password of protected recordings.

@@ -1,9 +1,10 @@
 #include "app/setting.h"
+#include "plugins/common/recording_families.h"
 
 bool CSetting::CheckAssociationsAtStart() const {
     if (!GetCmdLineFolder().isEmpty() || !GetCmdLineFile().isEmpty() || GetAutoCheck() == 0)
         return false;
-    for (const char* extension : {".264", ".avi", ".h264", ".grec", ".mp4"}) {
+    for (std::string_view extension : ExtensionsListedIn(&RecordingFamily::offeredForAssociation)) {
         if (!IsFileAssociated(QString::fromLatin1(extension)))
             return true;
     }

@@ -1,16 +1,25 @@
 #include "app/start_arguments.h"
 
-#include <array>
+#include "plugins/common/recording_families.h"
+
+namespace {
+
+bool IsStartFile(const QString& argument) {
+    for (const RecordingFamily& family : kRecordingFamilies)
+        if (family.startFile &&
+            argument.endsWith(QLatin1StringView(family.extension.data(), family.extension.size()),
+                              Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+}  // namespace
 
 QString ParseStartArguments(const QStringList& arguments) {
-    static const std::array<QString, 5> kRecordingEnds{
-        QStringLiteral(".264"), QStringLiteral(".avi"), QStringLiteral(".krv"),
-        QStringLiteral(".h264"), QStringLiteral(".grec")};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument.startsWith(u'-')) continue;
-        for (const QString& end : kRecordingEnds)
-            if (argument.endsWith(end, Qt::CaseInsensitive)) return argument;
+        if (IsStartFile(argument)) return argument;
     }
     return {};
 }

@@ -6,6 +6,6 @@
 #include <QStringList>
 
 // The first argument after the program that does not start with '-' and ends
-// (in any letter case) in ".264", ".avi", ".krv", ".h264" or ".grec"; empty
-// when there is none. A leading '/' starts a path, not a switch.
+// (in any letter case) in an extension a recording family opens at start;
+// empty when there is none. A leading '/' starts a path, not a switch.
 QString ParseStartArguments(const QStringList& arguments);

@@ -6,6 +6,7 @@
 #include "app/language.h"
 #include "app/setting.h"
 #include "dialogs/template_rect.h"
+#include "plugins/common/recording_families.h"
 #include "ui/cx_text_button.h"
 
 namespace {
@@ -46,7 +47,7 @@ void CDlgRelation::StoreCheckAtStart() {
 
 void CDlgRelation::OnOK() {
     CSetting* setting = CSetting::GetInstance();
-    for (const char* extension : {".264", ".avi", ".grec", ".h264"})
+    for (std::string_view extension : ExtensionsListedIn(&RecordingFamily::associatedByPrompt))
         setting->SetFileAssociation(QString::fromLatin1(extension), true);
     StoreCheckAtStart();
     done(IDOK);

@@ -1,6 +1,6 @@
 // The prompt offered at start when recordings do not open with this program:
-// OK associates ".264", ".avi", ".grec" and ".h264"; both OK and Cancel keep
-// the "check at start" choice. GUI thread only.
+// OK associates the extensions the recording families give the prompt; both
+// OK and Cancel keep the "check at start" choice. GUI thread only.
 #pragma once
 
 #include "ui/dlg_popup_base.h"

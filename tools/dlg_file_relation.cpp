@@ -8,6 +8,7 @@
 #include "app/operation_log.h"
 #include "app/setting.h"
 #include "dialogs/template_rect.h"
+#include "plugins/common/recording_families.h"
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/list_ctrl_styles.h"
@@ -57,7 +58,8 @@ bool CDlgFileRelation::OnInitDialog() {
     list_->SetExtendedStyle(LVS_EX_CHECKBOXES | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     list_->InsertColumn(0, CLanguage::GetString(10660), LVCFMT_LEFT, kExtensionColumnWidth);
 
-    for (const char* fixed : {".avi", ".264", ".grec", ".h264", ".mp4"}) AddExtension(QString::fromLatin1(fixed));
+    for (std::string_view fixed : ExtensionsListedIn(&RecordingFamily::offeredForAssociation))
+        AddExtension(QString::fromLatin1(fixed));
     for (const std::string& path : paths) {
         const QString extension = ExtensionOf(path);
         if (!extension.isEmpty()) AddExtension(extension);

@@ -14,6 +14,7 @@
 #include "app/operation_code.h"
 #include "app/operation_log.h"
 #include "app/setting.h"
+#include "plugins/common/recording_families.h"
 #include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
 #include "ui/wnd_event.h"
@@ -28,6 +29,19 @@
 #include "workspace/record_file_check.h"
 #include "workspace/thumbnail_worker.h"
 #include "workspace/workspace_views.h"
+
+namespace {
+
+// One "record file(*.ext)" entry per family the open dialog offers, then one
+// for every file.
+QString RecordFileFilter() {
+    QString filter;
+    for (std::string_view extension : ExtensionsListedIn(&RecordingFamily::openFilter))
+        filter += QStringLiteral("record file(*%1);;").arg(QString::fromLatin1(extension));
+    return filter + QStringLiteral("record file(*.*)");
+}
+
+}  // namespace
 
 void CLumbraDlg::RegisterOpenMessages() {
     // The first message of a run carries its result; later ones only their number.
@@ -254,10 +268,7 @@ void CLumbraDlg::OnOpenFolderCommand() {
 }
 
 void CLumbraDlg::OnSelectFile() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
-        QStringLiteral("record file(*.avi);;record file(*.264);;record file(*.h264);;record file(*.grec);;"
-                       "record file(*.*)"));
+    const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), RecordFileFilter());
     if (!path.isEmpty())
         OpenByFileName(path);
 }

@@ -1,30 +1,29 @@
 #include "outside/zentho/host/module_priority.h"
 
 #include <algorithm>
-#include <iterator>
+#include <limits>
 
 #include "platform/core/folder_listing.h"
+#include "plugins/common/recording_families.h"
 
 namespace zentho {
 
 namespace {
 
-// Specific families first. avsrc_multi precedes avsrc_rec, which claims the
-// same names, because it has the fuller reader and the match search.
-constexpr std::string_view kRankedStems[] = {"avsrc_disk", "avsrc_krv", "avsrc_h264", "avsrc_multi", "avsrc_rec"};
+constexpr int kUnranked = std::numeric_limits<int>::max();
 
-size_t RankOf(std::string_view stem) {
-    const auto found = std::find_if(std::begin(kRankedStems), std::end(kRankedStems), [&](std::string_view ranked) {
-        return core::CompareNamesFolded(ranked, stem) == 0;
-    });
-    return static_cast<size_t>(found - std::begin(kRankedStems));
+// The rank of the stem's family; every stem no family names comes after them.
+int RankOf(std::string_view stem) {
+    for (const RecordingFamily& family : kRecordingFamilies)
+        if (family.rank != 0 && core::CompareNamesFolded(family.module, stem) == 0) return family.rank;
+    return kUnranked;
 }
 
 }  // namespace
 
 bool AskedBefore(std::string_view a, std::string_view b) {
-    const size_t rankA = RankOf(a);
-    const size_t rankB = RankOf(b);
+    const int rankA = RankOf(a);
+    const int rankB = RankOf(b);
     if (rankA != rankB) return rankA < rankB;
     return core::CompareNamesFolded(a, b) < 0;
 }

@@ -4,11 +4,12 @@
 // GPS flag or sound format of their own.
 #include "foundation/helpers/log_profile.h"
 #include "plugins/common/export_layer.h"
+#include "plugins/common/recording_families.h"
 #include "plugins/disk/avsrc_disk.h"
 #include "plugins/disk/disk_writer.h"
 #include "plugins/disk/file_search_disk.h"
 
-CORVANE_MODULE_LOG_PROFILE(kDiskModuleLogProfile)
+CORVANE_MODULE_LOG_PROFILE(*FamilyOfModule("avsrc_disk").log)
 
 namespace diskcalls {
 

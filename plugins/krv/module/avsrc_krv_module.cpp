@@ -2,10 +2,11 @@
 // libQuorin, logging as "avsrc_krv". It writes nothing.
 #include "foundation/helpers/log_profile.h"
 #include "plugins/common/export_layer.h"
+#include "plugins/common/recording_families.h"
 #include "plugins/common/no_writer.h"
 #include "plugins/krv/avsrc_krv.h"
 #include "plugins/krv/file_search_krv.h"
 
-CORVANE_MODULE_LOG_PROFILE(kKrvModuleLogProfile)
+CORVANE_MODULE_LOG_PROFILE(*FamilyOfModule("avsrc_krv").log)
 
 ZIDERO_MODULE(CFileSearchKrv, CreateNoWriter, kKrvWaterMarkTag)

@@ -2,10 +2,11 @@
 // (later) AVI files, logging as "avsrc_asf".
 #include "foundation/helpers/log_profile.h"
 #include "plugins/common/export_layer.h"
+#include "plugins/common/recording_families.h"
 #include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/file_search_qel.h"
 #include "plugins/multi/multi_writer.h"
 
-CORVANE_MODULE_LOG_PROFILE(kAsfModuleLogProfile)
+CORVANE_MODULE_LOG_PROFILE(*FamilyOfModule("avsrc_multi").log)
 
 ZIDERO_MODULE(CFileSearchQEL, CreateMultiWriter, kMultiWaterMarkTag)

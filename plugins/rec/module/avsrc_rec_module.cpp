@@ -8,9 +8,10 @@
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/log_profile.h"
 #include "plugins/common/export_layer.h"
+#include "plugins/common/recording_families.h"
 #include "plugins/rec/file_search_dorn.h"
 
-CORVANE_MODULE_LOG_PROFILE(kRecModuleLogProfile)
+CORVANE_MODULE_LOG_PROFILE(*FamilyOfModule("avsrc_rec").log)
 
 // The logger outlives the detach, as this family's always did, but not the
 // module's image: nothing can log through it once the code is unmapped, so
