@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/helpers/log.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/file_operations.h"
 #include "platform/core/regular_file.h"
 
@@ -122,10 +123,9 @@ int DriveCopyJob::CopyOne(const DriveCopyPair& pair, const std::atomic<bool>& ca
             removeTemporary();
             return -2;
         }
-        const ssize_t got = read(source.fd, buffer.get(), kChunkBytes);
-        if (got < 0 && errno == EINTR) continue;
-        if (got == 0) break;
-        if (got < 0 || !DriveCopyWriteAll(target.fd, buffer.get(), size_t(got))) {
+        const core::ReadCount got = core::ReadExactly(source.fd, buffer.get(), kChunkBytes);
+        if (got.bytes == 0 && !got.failed) break;
+        if (got.failed || !DriveCopyWriteAll(target.fd, buffer.get(), got.bytes)) {
             CLog::Write(CLog::GetInstance(), 1, "DriveCopyJob: copying %s failed: %s", pair.source.c_str(),
                         strerror(errno));
             removeTemporary();

@@ -6,6 +6,7 @@
 #include "app/search/record_order.h"
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/time_helpers.h"
+#include "platform/core/call_guard.h"
 #include "platform/core/codec.h"
 
 CSearch::CSearch() = default;
@@ -45,13 +46,13 @@ int CSearch::FilterByTime(const SYSTEMTIME& start, const SYSTEMTIME& end, const 
 
 void CSearch::OnFileGroup(const ZIDERO_FILE_GROUP* group, void* user) {
     // Called from inside the engine and a module: nothing may be thrown back.
-    try {
-        RecordFileEntry entry{};
-        CopyFileGroup(entry, *group);
-        InsertByStartTime(static_cast<CSearch*>(user)->m_entries, entry);
-    } catch (...) {
-        CLog::Write(CLog::GetInstance(), 2, "%s", "CSearch: a found time slot was dropped");
-    }
+    core::GuardedCall(
+        [&] {
+            RecordFileEntry entry{};
+            CopyFileGroup(entry, *group);
+            InsertByStartTime(static_cast<CSearch*>(user)->m_entries, entry);
+        },
+        [] { CLog::Write(CLog::GetInstance(), 2, "%s", "CSearch: a found time slot was dropped"); });
 }
 
 void CSearch::OnEvent(const ZIDERO_EVENT_INFO*, void*) {}

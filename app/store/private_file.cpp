@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 
 namespace {
@@ -33,18 +33,10 @@ bool WritePrivateFile(const std::string& path, std::string_view bytes) {
 std::optional<std::string> ReadFileHead(const std::string& path, size_t limit) {
     const int fd = core::OpenRegularFile(path.c_str());
     if (fd < 0) return std::nullopt;
-    std::optional<std::string> bytes(std::in_place);
-    char chunk[4096];
-    while (bytes && bytes->size() < limit) {
-        const size_t want = std::min(sizeof chunk, limit - bytes->size());
-        const ssize_t got = read(fd, chunk, want);
-        if (got == 0) break;
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0)
-            bytes.reset();
-        else
-            bytes->append(chunk, static_cast<size_t>(got));
-    }
+    std::optional<std::string> bytes(std::in_place, limit, '\0');
+    const core::ReadCount got = core::ReadExactly(fd, bytes->data(), limit);
     close(fd);
+    if (got.failed) return std::nullopt;
+    bytes->resize(got.bytes);
     return bytes;
 }

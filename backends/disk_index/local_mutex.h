@@ -1,37 +1,24 @@
-// The manager's lock: a recursive mutex, and a guard that takes it for a
-// scope (or until released early) and accepts no mutex at all.
+// The manager's lock: the system's recursive lock, and a guard that takes it
+// for a scope (or until released early) and accepts no mutex at all.
 #pragma once
 
-#include <mutex>
+#include "platform/core/recursive_lock.h"
 
-class CLocalMutex {
+class CLocalMutex : public core::RecursiveLock {
 public:
     CLocalMutex() = default;
-    CLocalMutex(const CLocalMutex&) = delete;
-    CLocalMutex& operator=(const CLocalMutex&) = delete;
     virtual ~CLocalMutex() = default;
-
-    void Lock() { mutex_.lock(); }
-    void Unlock() { mutex_.unlock(); }
-
-private:
-    std::recursive_mutex mutex_;
 };
 
 class CLocalAutoLock {
 public:
-    explicit CLocalAutoLock(CLocalMutex* mutex) : mutex_(mutex) {
-        if (mutex_ != nullptr) mutex_->Lock();
-    }
+    explicit CLocalAutoLock(CLocalMutex* mutex) : holder_(mutex) {}
     CLocalAutoLock(const CLocalAutoLock&) = delete;
     CLocalAutoLock& operator=(const CLocalAutoLock&) = delete;
-    virtual ~CLocalAutoLock() { Release(); }
+    virtual ~CLocalAutoLock() = default;
 
-    void Release() {
-        if (mutex_ != nullptr) mutex_->Unlock();
-        mutex_ = nullptr;
-    }
+    void Release() { holder_.Release(); }
 
 private:
-    CLocalMutex* mutex_;
+    core::LockHolder holder_;
 };

@@ -4,27 +4,21 @@
 
 #include "backends/disk_index/diskvale.h"
 #include "backends/disk_index/multi_chn_read.h"
+#include "platform/core/call_guard.h"
 
 namespace {
 
 template <class Call>
 int MultiChnGuarded(unsigned long handle, Call call) {
     if (handle == 0) return 2;
-    try {
-        return call(reinterpret_cast<MultiChnRead*>(handle));
-    } catch (...) {
-        return 2;
-    }
+    return core::GuardedCall(2, [&] { return call(reinterpret_cast<MultiChnRead*>(handle)); });
 }
 
 }  // namespace
 
 unsigned long MultiChnReadInital(long slotCount, unsigned long manager) {
-    try {
-        return reinterpret_cast<unsigned long>(new MultiChnRead(slotCount, manager));
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(
+        0ul, [&] { return reinterpret_cast<unsigned long>(new MultiChnRead(slotCount, manager)); });
 }
 
 int MultiChnStartRead(unsigned long handle, unsigned int start, unsigned int end,

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 
 namespace {
@@ -21,15 +21,7 @@ public:
     uint64_t Size() const override { return size_; }
 
     size_t ReadAt(uint64_t offset, void* out, size_t size) override {
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t got = pread(fd_, static_cast<char*>(out) + done, size - done,
-                                      static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<size_t>(got);
-        }
-        return done;
+        return core::ReadAt(fd_, offset, out, size).bytes;
     }
 
 private:

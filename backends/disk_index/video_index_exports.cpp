@@ -4,6 +4,7 @@
 
 #include "backends/disk_index/diskvale.h"
 #include "backends/disk_index/rec_video_index_manager.h"
+#include "platform/core/call_guard.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ unsigned long HandleOf(CRecVideoIndexManager* manager) {
 template <class Result, class Call>
 Result Guarded(unsigned long handle, Result failure, Call call) {
     if (handle == 0) return failure;
-    try {
-        return call(ManagerOf(handle));
-    } catch (...) {
-        return failure;
-    }
+    return core::GuardedCall(failure, [&] { return call(ManagerOf(handle)); });
 }
 
 }  // namespace
@@ -31,26 +28,26 @@ unsigned long VideoIndexManagerInitial(_PartitionLogInfo_st* /*partitions*/, uns
                                        const char* root) {
     CRecVideoIndexManager* manager = new (std::nothrow) CRecVideoIndexManager(root);
     if (manager == nullptr) return 0;
-    try {
-        manager->LoadByLetter(count);
-    } catch (...) {
-        delete manager;
-        return 0;
-    }
-    return HandleOf(manager);
+    return core::GuardedCall(
+        0ul,
+        [&] {
+            manager->LoadByLetter(count);
+            return HandleOf(manager);
+        },
+        [manager] { delete manager; });
 }
 
 unsigned long VideoIndexManagerInitial(_PartitionLogInfo_st* partitions, unsigned char count,
                                        const char* root, unsigned char channelCount) {
     CRecVideoIndexManager* manager = new (std::nothrow) CRecVideoIndexManager(root);
     if (manager == nullptr) return 0;
-    try {
-        manager->LoadFolders(partitions, count, channelCount);
-    } catch (...) {
-        delete manager;
-        return 0;
-    }
-    return HandleOf(manager);
+    return core::GuardedCall(
+        0ul,
+        [&] {
+            manager->LoadFolders(partitions, count, channelCount);
+            return HandleOf(manager);
+        },
+        [manager] { delete manager; });
 }
 
 bool VideoIndexManagerAddDisk(unsigned long handle, _PartitionLogInfo_st* partitions,
@@ -100,10 +97,7 @@ unsigned int VideoIndexManagerGetDiskFreeSpace(unsigned long handle, unsigned ch
 
 void VideoIndexManagerDestory(unsigned long handle) {
     if (handle == 0) return;
-    try {
-        delete ManagerOf(handle);
-    } catch (...) {
-    }
+    core::GuardedCall([handle] { delete ManagerOf(handle); });
 }
 
 // Wraps around instead of overflowing.

@@ -1,9 +1,5 @@
 #include "foundation/xlib/x_critical_section.h"
 
-void xCriticalSection::Lock() { mutex_.lock(); }
-
-void xCriticalSection::Unlock() { mutex_.unlock(); }
-
 xAutoLock::xAutoLock(xCriticalSection* lock) : lock_(lock) { Lock(); }
 
 xAutoLock::~xAutoLock() { Unlock(); }

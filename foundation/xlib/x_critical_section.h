@@ -2,22 +2,13 @@
 // critical section, and a scoped holder that can release early or move on.
 #pragma once
 
-#include <mutex>
-
 #include "foundation/xlib/x_object.h"
+#include "platform/core/recursive_lock.h"
 
-class xCriticalSection : public xObject {
+// The owning thread may enter again and then leaves once per entry.
+class xCriticalSection : public xObject, public core::RecursiveLock {
 public:
     xCriticalSection() = default;
-    xCriticalSection(const xCriticalSection&) = delete;
-    xCriticalSection& operator=(const xCriticalSection&) = delete;
-
-    // The owning thread may enter again and then leaves once per entry.
-    void Lock();
-    void Unlock();
-
-private:
-    std::recursive_mutex mutex_;
 };
 
 class xAutoLock {

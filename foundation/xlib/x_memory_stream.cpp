@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "foundation/xlib/path_functions.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/clock.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/virtual_memory.h"
 
@@ -208,13 +208,7 @@ bool xMemoryStream::LoadFromFile(const std::wstring& path) {
     bool loaded = false;
     if (length > 0 && lseek(fd, 0, SEEK_SET) == 0 &&
         Resize(static_cast<uint64_t>(length)) == S_OK) {
-        uint64_t got = 0;
-        while (got < static_cast<uint64_t>(length)) {
-            const ssize_t n = read(fd, base_ + got, static_cast<size_t>(length) - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += static_cast<uint64_t>(n);
-        }
+        const uint64_t got = core::ReadExactly(fd, base_, static_cast<size_t>(length)).bytes;
         loaded = got > 0 && SetDataSize(got) == S_OK;
         Rewind();
     }

@@ -18,6 +18,7 @@
 #include "imaging/bitmap/tga_codec.h"
 #include "imaging/bitmap/tiff_reader.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/folders.h"
 #include "platform/core/regular_file.h"
 
@@ -91,16 +92,9 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
             ok = false;
         }
     }
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            ok = n < 0 && errno == EINTR;
-        else
-            done += static_cast<size_t>(n);
-    }
+    ok = ok && core::ReadExactly(fd, bytes.data(), bytes.size()).bytes == bytes.size();
     ::close(fd);
-    return ok && done == bytes.size();
+    return ok;
 }
 
 bool EndsWithNoCase(const std::string& text, const char* suffix) {

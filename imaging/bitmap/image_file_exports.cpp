@@ -11,6 +11,7 @@
 #include "imaging/bitmap/pixmora.h"
 #include "imaging/bitmap/row_copy.h"
 #include "imaging/bitmap/tga_codec.h"
+#include "platform/core/call_guard.h"
 #include "platform/core/folders.h"
 
 namespace {
@@ -62,19 +63,19 @@ extern "C" {
 int32_t FNameProtocol(const char* in, char* out) {
     if (out == nullptr)
         return 1;
-    try {
-        const std::string expanded = pixmora::ExpandPathPrefix(in != nullptr ? in : "");
-        std::memcpy(out, expanded.c_str(), expanded.size() + 1);
-    } catch (...) {
-        *out = '\0';
-    }
+    core::GuardedCall(
+        [&] {
+            const std::string expanded = pixmora::ExpandPathPrefix(in != nullptr ? in : "");
+            std::memcpy(out, expanded.c_str(), expanded.size() + 1);
+        },
+        [out] { *out = '\0'; });
     return 1;
 }
 
 int32_t patFNameProtocol(const char* set, const char* file, char* out, int32_t size) {
     if (!Present(set) || !Present(file) || out == nullptr || size < 1)
         return 0;
-    try {
+    return core::GuardedCall(0, [&] {
         const pixmora::PatternPath pattern = pixmora::ResolvePatternPath(set, file);
         if (pattern.result == pixmora::PatternPathResult::Refused || pattern.built.size() >= kPathBuffer)
             return 0;
@@ -87,77 +88,45 @@ int32_t patFNameProtocol(const char* set, const char* file, char* out, int32_t s
         if (fits(pattern.built))
             std::memcpy(out, pattern.built.c_str(), pattern.built.size() + 1);
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 int32_t _LoadBitmap8(const char* path, HCBITMAP* out) {
-    try {
-        return LoadInto(path, out, 8);
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(0, [&] { return LoadInto(path, out, 8); });
 }
 
 int32_t _LoadBitmap32(const char* path, HCBITMAP* out) {
-    try {
-        return LoadInto(path, out, 32);
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(0, [&] { return LoadInto(path, out, 32); });
 }
 
 int32_t LoadBitmap8(const char* path, HCBITMAP* out) {
-    try {
-        return LoadExpanded(path, out, 8);
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(0, [&] { return LoadExpanded(path, out, 8); });
 }
 
 int32_t LoadBitmap32(const char* path, HCBITMAP* out) {
-    try {
-        return LoadExpanded(path, out, 32);
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(0, [&] { return LoadExpanded(path, out, 32); });
 }
 
 int32_t patLoadBitmap8(const char* set, const char* file, HCBITMAP* out) {
-    try {
-        return LoadPattern(set, file, out, 8);
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(0, [&] { return LoadPattern(set, file, out, 8); });
 }
 
 int32_t patLoadBitmap32(const char* set, const char* file, HCBITMAP* out) {
-    try {
-        return LoadPattern(set, file, out, 32);
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(0, [&] { return LoadPattern(set, file, out, 32); });
 }
 
 void WriteTga8(const char* path, const uint8_t* pixels, int32_t width, int32_t height) {
     // Its 16-bit size fields must agree with the pixels that follow.
     if (!Present(path) || pixels == nullptr || width < 1 || height < 1 || width > 65535 || height > 65535)
         return;
-    try {
-        pixmora::WriteFileBeside(core::NormalizePath(path), pixmora::EncodeTga8(pixels, width, height));
-    } catch (...) {
-    }
+    core::GuardedCall(
+        [&] { pixmora::WriteFileBeside(core::NormalizePath(path), pixmora::EncodeTga8(pixels, width, height)); });
 }
 
 int32_t WriteTga32(const char* path, const uint8_t* pixels, int32_t width, int32_t height) {
     if (!Present(path))
         return 0;
-    try {
-        return pixmora::SaveImageFile(path, pixels, width, height);
-    } catch (...) {
-        return 0;
-    }
+    return core::GuardedCall(0, [&] { return pixmora::SaveImageFile(path, pixels, width, height); });
 }
 
 } // extern "C"

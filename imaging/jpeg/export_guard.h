@@ -1,26 +1,17 @@
-// Runs an export's body so that no exception crosses the library's boundary:
-// whatever escapes becomes the failure value.
+// Runs a kernel as an export: no exception crosses the library's boundary,
+// and the kernel's status becomes 1 or 0.
 #pragma once
 
 #include <cstdint>
 
 #include "imaging/jpeg/kernel_status.h"
+#include "platform/core/call_guard.h"
 
 namespace imvex {
 
-template <typename Body>
-auto CallGuarded(Body&& body, decltype(body()) failure) noexcept -> decltype(body()) {
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
-
-// A kernel run as an export: its status becomes 1 or 0.
 template <typename Kernel>
 int32_t RunKernel(Kernel&& kernel) noexcept {
-    return CallGuarded([&] { return ToResult(kernel()); }, 0);
+    return core::GuardedCall(int32_t{0}, [&] { return ToResult(kernel()); });
 }
 
 }  // namespace imvex

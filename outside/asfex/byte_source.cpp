@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
+#include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 
 namespace asfex {
@@ -22,16 +22,7 @@ public:
 
     bool ReadAt(uint64_t offset, void* destination, size_t length) const override {
         if (offset > size_ || length > size_ - offset) return false;
-        auto* at = static_cast<uint8_t*>(destination);
-        while (length > 0) {
-            const ssize_t got = pread(fd_, at, length, static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            at += got;
-            offset += static_cast<uint64_t>(got);
-            length -= static_cast<size_t>(got);
-        }
-        return true;
+        return core::ReadAt(fd_, offset, destination, length).bytes == length;
     }
 
 private:

@@ -5,18 +5,12 @@
 
 #include <cerrno>
 
+#include "platform/core/fd_io.h"
+
 namespace aviro {
 
 size_t ReadAt(int fd, uint64_t offset, void* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t got = pread(fd, static_cast<uint8_t*>(buffer) + done, count - done,
-                                  static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<size_t>(got);
-    }
-    return done;
+    return core::ReadAt(fd, offset, buffer, count).bytes;
 }
 
 bool WriteAt(int fd, uint64_t offset, const void* data, size_t count) {

@@ -4,13 +4,12 @@
 #include <QCoreApplication>
 #include <QThread>
 
-#include <exception>
-
 #include "foundation/helpers/log.h"
 #include "outside/marrowin/coordinate_text.h"
 #include "outside/marrowin/map_projection.h"
 #include "outside/marrowin/map_registry.h"
 #include "outside/marrowin/map_toolbar.h"
+#include "platform/core/call_guard.h"
 
 namespace {
 
@@ -24,24 +23,30 @@ constexpr int kWrongThread = 3;
 
 enum class Needs { Nothing, Initialized };
 
+// Logs the exception being handled; call only inside a handler.
+void LogMapCallFailure(const char* name) {
+    if (const char* what = core::CaughtExceptionText())
+        CLog::Write(CLog::GetInstance(), 2, "%s failed: %s", name, what);
+    else
+        CLog::Write(CLog::GetInstance(), 2, "%s failed", name);
+}
+
 // Runs a call on the GUI thread, after MAP_Initialize when it `needs` it,
 // turning every exception into a bad-argument status.
 template <class Call>
 int Guarded(const char* name, Needs needs, Call&& call) {
-    try {
-        const QCoreApplication* application = QCoreApplication::instance();
-        if (application == nullptr || QThread::currentThread() != application->thread()) {
-            CLog::Write(CLog::GetInstance(), 2, "%s called off the GUI thread", name);
-            return kWrongThread;
-        }
-        if (needs == Needs::Initialized && !MapRegistry::Get().initialized) return kNotInitialized;
-        return call(MapRegistry::Get());
-    } catch (const std::exception& error) {
-        CLog::Write(CLog::GetInstance(), 2, "%s failed: %s", name, error.what());
-    } catch (...) {
-        CLog::Write(CLog::GetInstance(), 2, "%s failed", name);
-    }
-    return kBadArgument;
+    return core::GuardedCall(
+        kBadArgument,
+        [&]() -> int {
+            const QCoreApplication* application = QCoreApplication::instance();
+            if (application == nullptr || QThread::currentThread() != application->thread()) {
+                CLog::Write(CLog::GetInstance(), 2, "%s called off the GUI thread", name);
+                return kWrongThread;
+            }
+            if (needs == Needs::Initialized && !MapRegistry::Get().initialized) return kNotInitialized;
+            return call(MapRegistry::Get());
+        },
+        [name] { LogMapCallFailure(name); });
 }
 
 QString Text(const wchar_t* text) { return text ? QString::fromWCharArray(text) : QString(); }

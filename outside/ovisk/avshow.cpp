@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/core/call_guard.h"
 #include "platform/core/handle_table.h"
 
 namespace {
@@ -19,16 +20,6 @@ core::HandleTable<DrawSettings>& DrawHandles() {
     return handles;
 }
 
-// Nothing thrown crosses the C interface.
-template <typename Body>
-int Guarded(Body&& body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return 1;
-    }
-}
-
 }  // namespace
 
 int AVSHOW_Initialize(void) {
@@ -36,7 +27,7 @@ int AVSHOW_Initialize(void) {
 }
 
 int AVSHOW_UnInitialize(void) {
-    return Guarded([] {
+    return core::GuardedCall(1, [] {
         DrawHandles().RemoveAll();
         return 0;
     });
@@ -44,7 +35,7 @@ int AVSHOW_UnInitialize(void) {
 
 int AVSHOW_DWOpenDraw(int* handle) {
     if (!handle) return 1;
-    return Guarded([handle] {
+    return core::GuardedCall(1, [handle] {
         const int added = DrawHandles().Add(std::make_shared<DrawSettings>());
         if (added == 0) return 1;
         *handle = added;
@@ -53,7 +44,7 @@ int AVSHOW_DWOpenDraw(int* handle) {
 }
 
 int AVSHOW_DWInitDraw(int handle, int repaintIntervalMs, int queueDepth) {
-    return Guarded([=] {
+    return core::GuardedCall(1, [=] {
         const auto settings = DrawHandles().Get(handle);
         if (!settings) return 1;
         settings->repaintIntervalMs = repaintIntervalMs;
@@ -63,5 +54,5 @@ int AVSHOW_DWInitDraw(int handle, int repaintIntervalMs, int queueDepth) {
 }
 
 int AVSHOW_DWCloseDraw(int handle) {
-    return Guarded([handle] { return DrawHandles().Remove(handle) ? 0 : 1; });
+    return core::GuardedCall(1, [handle] { return DrawHandles().Remove(handle) ? 0 : 1; });
 }

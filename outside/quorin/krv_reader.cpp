@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 
 namespace {
@@ -16,15 +16,7 @@ constexpr uint8_t kSyncBytes[4] = {static_cast<uint8_t>(quorin::kSyncWord), stat
                                    static_cast<uint8_t>(quorin::kSyncWord >> 24)};
 
 bool PreadAll(int fd, uint64_t offset, uint8_t* out, size_t count) {
-    while (count > 0) {
-        const ssize_t got = pread(fd, out, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        out += got;
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<size_t>(got);
-    }
-    return true;
+    return core::ReadAt(fd, offset, out, count).bytes == count;
 }
 
 }  // namespace

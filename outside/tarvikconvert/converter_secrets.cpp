@@ -3,10 +3,10 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/core/byte_reader.h"
+#include "platform/core/fd_io.h"
 
 namespace {
 
@@ -53,17 +53,9 @@ std::optional<ConverterSecrets> DecodeConverterSecrets(std::span<const uint8_t> 
 
 std::optional<ConverterSecrets> ReadConverterSecrets(int fd) {
     std::vector<uint8_t> bytes(kLargestRecord + 1);
-    size_t used = 0;
-    while (used < bytes.size()) {
-        const ssize_t got = read(fd, bytes.data() + used, bytes.size() - used);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            used = bytes.size();  // a failed read is refused like an oversized record
-            break;
-        }
-        used += static_cast<size_t>(got);
-    }
+    const core::ReadCount got = core::ReadExactly(fd, bytes.data(), bytes.size());
+    // A failed read is refused like an oversized record.
+    const size_t used = got.failed ? bytes.size() : got.bytes;
     auto secrets = used <= kLargestRecord ? DecodeConverterSecrets(std::span(bytes.data(), used)) : std::nullopt;
     explicit_bzero(bytes.data(), bytes.size());
     return secrets;

@@ -19,16 +19,43 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+namespace {
+
+// Repeats readSome(into, done, count), one read or pread of up to `count`
+// bytes into `into` with `done` bytes of the request already in, until the
+// request is filled, the file ends or a read fails.
+template <typename ReadSome>
+ReadCount ReadWhole(void* out, size_t size, ReadSome&& readSome) {
+    ReadCount count;
+    while (count.bytes < size) {
+        const ssize_t got = readSome(static_cast<char*>(out) + count.bytes, count.bytes, size - count.bytes);
+        if (got < 0 && errno == EINTR) continue;
+        count.failed = got < 0;
+        if (got <= 0) break;
+        count.bytes += static_cast<size_t>(got);
+    }
+    return count;
+}
+
+}  // namespace
+
+ReadCount ReadExactly(int fd, void* out, size_t size) {
+    return ReadWhole(out, size, [fd](char* into, size_t, size_t count) { return read(fd, into, count); });
+}
+
+ReadCount ReadAt(int fd, uint64_t offset, void* out, size_t size) {
+    return ReadWhole(out, size, [fd, offset](char* into, size_t done, size_t count) {
+        return pread(fd, into, count, static_cast<off_t>(offset + done));
+    });
+}
+
 bool ReadToEnd(int fd, std::string& bytes) {
     char chunk[65536];
     for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.append(chunk, static_cast<size_t>(got));
+        const ReadCount got = ReadExactly(fd, chunk, sizeof chunk);
+        bytes.append(chunk, got.bytes);
+        if (got.failed) return false;
+        if (got.bytes < sizeof chunk) return true;
     }
 }
 

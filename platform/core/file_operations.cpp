@@ -43,11 +43,9 @@ bool RenameNoReplace(const std::string& source, const std::string& target) {
 bool CopyContent(int from, int to) {
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) return true;
-        if (!WriteAll(to, std::string_view(buffer, static_cast<size_t>(got)))) return false;
+        const ReadCount got = ReadExactly(from, buffer, sizeof buffer);
+        if (got.failed || !WriteAll(to, std::string_view(buffer, got.bytes))) return false;
+        if (got.bytes < sizeof buffer) return true;
     }
 }
 

@@ -1,7 +1,5 @@
 #include "plugins/common/export_layer.h"
 
-#include <exception>
-
 #include "foundation/helpers/log.h"
 #include "plugins/common/seg_exception.h"
 
@@ -20,11 +18,13 @@ void LogExportFailure(const char* name) {
     } catch (const SegException& exception) {
         CLog::Write(CLog::GetInstance(), 2, "%s failed: %s  %s", name, exception.Message().c_str(),
                     exception.Detail().c_str());
-    } catch (const std::exception& exception) {
-        CLog::Write(CLog::GetInstance(), 2, "%s failed: %s", name, exception.what());
+        return;
     } catch (...) {
-        CLog::Write(CLog::GetInstance(), 2, "%s failed with an unknown exception", name);
     }
+    if (const char* what = core::CaughtExceptionText())
+        CLog::Write(CLog::GetInstance(), 2, "%s failed: %s", name, what);
+    else
+        CLog::Write(CLog::GetInstance(), 2, "%s failed with an unknown exception", name);
 }
 
 }  // namespace zidero

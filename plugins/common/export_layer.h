@@ -33,6 +33,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/core/call_guard.h"
 #include "platform/core/export.h"
 #include "plugins/common/export_calls.h"
 #include "plugins/common/zidero_exports.h"
@@ -88,13 +89,13 @@ void LogExportFailure(const char* name);
 #else
 #define ZIDERO_DEFINE_EXPORT(result, name, parameters, arguments)     \
     CORVANE_EXTERN_C CORVANE_EXPORT result name parameters noexcept { \
-        try {                                                         \
-            ZIDERO_TRACE_EXPORT(name, arguments)                      \
-            return ZideroModuleCalls::name arguments;                 \
-        } catch (...) {                                               \
-            ::zidero::LogExportFailure(#name);                        \
-            return ::zidero::ExportFailure<result>();                 \
-        }                                                             \
+        return ::core::GuardedCall(                                   \
+            ::zidero::ExportFailure<result>(),                        \
+            [&]() -> result {                                         \
+                ZIDERO_TRACE_EXPORT(name, arguments)                  \
+                return ZideroModuleCalls::name arguments;             \
+            },                                                        \
+            [] { ::zidero::LogExportFailure(#name); });               \
     }
 #endif
 

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
+#include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 
 namespace {
@@ -34,15 +34,7 @@ CFileH264::~CFileH264() { CloseFile(); }
 
 bool CFileH264::PreadAll(uint64_t offset, uint8_t* out, size_t count) const {
     if (offset > m_fileSize || count > m_fileSize - offset) return false;
-    while (count > 0) {
-        const ssize_t got = pread(m_fd, out, count, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        out += got;
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<size_t>(got);
-    }
-    return true;
+    return core::ReadAt(m_fd, offset, out, count).bytes == count;
 }
 
 int CFileH264::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
@@ -108,13 +100,10 @@ int CFileH264::SeekBegin() {
 bool CFileH264::FillBuffer() {
     if (m_filled >= m_buffer.size() || m_readAt >= m_dataEnd) return false;
     const size_t want = static_cast<size_t>(std::min<uint64_t>(m_buffer.size() - m_filled, m_dataEnd - m_readAt));
-    ssize_t got;
-    do {
-        got = pread(m_fd, m_buffer.data() + m_filled, want, static_cast<off_t>(m_readAt));
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) return false;
-    m_filled += static_cast<size_t>(got);
-    m_readAt += static_cast<uint64_t>(got);
+    const size_t got = core::ReadAt(m_fd, m_readAt, m_buffer.data() + m_filled, want).bytes;
+    if (got == 0) return false;
+    m_filled += got;
+    m_readAt += got;
     return true;
 }
 

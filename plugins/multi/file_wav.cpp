@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "platform/core/byte_reader.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 #include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"
@@ -20,15 +20,8 @@ constexpr size_t kBufferBytes = 512000;
 
 // Reads until `size` bytes or the end; the count read, or -1 on an error.
 ssize_t ReadFully(int fd, uint8_t* out, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = read(fd, out + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return done > 0 ? static_cast<ssize_t>(done) : -1;
-        if (got == 0) break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
+    const core::ReadCount got = core::ReadExactly(fd, out, size);
+    return got.failed && got.bytes == 0 ? -1 : static_cast<ssize_t>(got.bytes);
 }
 
 }  // namespace

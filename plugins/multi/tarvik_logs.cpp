@@ -3,13 +3,13 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/byte_reader.h"
+#include "platform/core/fd_io.h"
 #include "platform/core/folder_listing.h"
 #include "platform/core/regular_file.h"
 #include "plugins/multi/recording_name.h"
@@ -33,14 +33,7 @@ constexpr size_t kOperationCodeAt = 12;
 
 // True when exactly `size` bytes were read; a short read ends a log.
 bool ReadRecord(int fd, uint8_t* out, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t got = read(fd, out + done, size - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        done += static_cast<size_t>(got);
-    }
-    return true;
+    return core::ReadExactly(fd, out, size).bytes == size;
 }
 
 uint32_t U32At(const uint8_t* record, size_t size, size_t at) {

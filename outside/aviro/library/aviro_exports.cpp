@@ -10,6 +10,7 @@
 #include "outside/aviro/avi_output.h"
 #include "outside/aviro/aviro.h"
 #include "outside/aviro/library/aviro_variant.h"
+#include "platform/core/call_guard.h"
 #include "platform/core/export.h"
 
 struct AviroReader {
@@ -45,39 +46,39 @@ int ReadInto(AviroReader* reader, int (AviFrameCursor::*step)(uint8_t*, uint32_t
 
 extern "C" {
 
-AviroReader* AR_OpenFile(const char* path) try {
-    AviOpenOptions options;
-    options.allowPlain = AviroReadsPlainFiles();
-    auto reader = std::make_unique<AviroReader>();
-    reader->context = AviOpenRead(path, options);
-    if (reader->context == nullptr) return nullptr;
-    reader->cursor = std::make_unique<AviFrameCursor>(*reader->context);
-    AviHeaderInfo info;
-    reader->damagedHead = AviReadExtHeader(reader->context, &info, nullptr, 0, nullptr) == 1;
-    return reader.release();
-} catch (...) {
-    return nullptr;
+AviroReader* AR_OpenFile(const char* path) {
+    return core::GuardedCall(static_cast<AviroReader*>(nullptr), [&]() -> AviroReader* {
+        AviOpenOptions options;
+        options.allowPlain = AviroReadsPlainFiles();
+        auto reader = std::make_unique<AviroReader>();
+        reader->context = AviOpenRead(path, options);
+        if (reader->context == nullptr) return nullptr;
+        reader->cursor = std::make_unique<AviFrameCursor>(*reader->context);
+        AviHeaderInfo info;
+        reader->damagedHead = AviReadExtHeader(reader->context, &info, nullptr, 0, nullptr) == 1;
+        return reader.release();
+    });
 }
 
 int AR_ReadFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key, uint64_t* time,
-                 uint64_t* check) try {
-    return ReadInto(reader, &AviFrameCursor::Read, buffer, capacity, type, key, time, check);
-} catch (...) {
-    return -1;
+                 uint64_t* check) {
+    return core::GuardedCall(-1, [&] {
+        return ReadInto(reader, &AviFrameCursor::Read, buffer, capacity, type, key, time, check);
+    });
 }
 
 int AR_ForwardIFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key, uint64_t* time,
-                     uint64_t* check) try {
-    return ReadInto(reader, &AviFrameCursor::Forward, buffer, capacity, type, key, time, check);
-} catch (...) {
-    return -1;
+                     uint64_t* check) {
+    return core::GuardedCall(-1, [&] {
+        return ReadInto(reader, &AviFrameCursor::Forward, buffer, capacity, type, key, time, check);
+    });
 }
 
 int AR_BackwardIFrame(AviroReader* reader, uint8_t* buffer, uint32_t capacity, int* type, int* key,
-                      uint64_t* time, uint64_t* check) try {
-    return ReadInto(reader, &AviFrameCursor::Backward, buffer, capacity, type, key, time, check);
-} catch (...) {
-    return -1;
+                      uint64_t* time, uint64_t* check) {
+    return core::GuardedCall(-1, [&] {
+        return ReadInto(reader, &AviFrameCursor::Backward, buffer, capacity, type, key, time, check);
+    });
 }
 
 int AR_Seek_FirstIFrame(AviroReader* reader) {
@@ -118,15 +119,15 @@ int AR_CloseFile(AviroReader* reader) {
 
 int AR_KROhead(AviroReader*) { return -1; }
 
-AviroWriter* AW_OpenFile(const char* path) try {
-    if (path == nullptr) return nullptr;
-    AviOutputOptions options;
-    options.finishCode = AviroFinishCode();
-    auto writer = std::make_unique<AviroWriter>();
-    writer->output = AviOutput::Create(path, options);
-    return writer->output == nullptr ? nullptr : writer.release();
-} catch (...) {
-    return nullptr;
+AviroWriter* AW_OpenFile(const char* path) {
+    return core::GuardedCall(static_cast<AviroWriter*>(nullptr), [&]() -> AviroWriter* {
+        if (path == nullptr) return nullptr;
+        AviOutputOptions options;
+        options.finishCode = AviroFinishCode();
+        auto writer = std::make_unique<AviroWriter>();
+        writer->output = AviOutput::Create(path, options);
+        return writer->output == nullptr ? nullptr : writer.release();
+    });
 }
 
 int AW_set_index(AviroWriter* writer, int on) {
@@ -145,32 +146,31 @@ int AW_Set_Audio(AviroWriter* writer, uint32_t channels, uint32_t sampleRate, ui
     return writer->Result(writer->output->SetAudio(channels, sampleRate, bits, formatTag, bitRate));
 }
 
-int AW_WriteHeader(AviroWriter* writer, const void* head, uint32_t length) try {
+int AW_WriteHeader(AviroWriter* writer, const void* head, uint32_t length) {
     if (writer == nullptr) return kAviErrNotPermitted;
-    if (head == nullptr) {
-        writer->output->Abandon();
-        return writer->Result(kAviErrNotPermitted);
-    }
-    return writer->Result(writer->output->WriteHead(static_cast<const uint8_t*>(head), length));
-} catch (...) {
-    return writer->Result(kAviErrNoMemory);
+    return writer->Result(core::GuardedCall(int{kAviErrNoMemory}, [&]() -> int {
+        if (head == nullptr) {
+            writer->output->Abandon();
+            return kAviErrNotPermitted;
+        }
+        return writer->output->WriteHead(static_cast<const uint8_t*>(head), length);
+    }));
 }
 
 int AW_WriteFrame(AviroWriter* writer, const void* data, uint32_t size, int kind, int key, uint64_t time,
-                  uint64_t) try {
+                  uint64_t) {
     if (writer == nullptr) return kAviErrNotPermitted;
-    return writer->Result(
-        writer->output->WriteFrame(static_cast<const uint8_t*>(data), size, kind, key != 0, time));
-} catch (...) {
-    return writer->Result(kAviErrNoMemory);
+    return writer->Result(core::GuardedCall(int{kAviErrNoMemory}, [&]() -> int {
+        return writer->output->WriteFrame(static_cast<const uint8_t*>(data), size, kind, key != 0, time);
+    }));
 }
 
-int AW_CloseFile(AviroWriter* writer) try {
+int AW_CloseFile(AviroWriter* writer) {
     if (writer == nullptr) return kAviErrNotPermitted;
-    std::unique_ptr<AviroWriter> owned(writer);
-    return owned->Result(owned->output->Finish());
-} catch (...) {
-    return kAviErrNoMemory;
+    return core::GuardedCall(int{kAviErrNoMemory}, [&]() -> int {
+        std::unique_ptr<AviroWriter> owned(writer);
+        return owned->Result(owned->output->Finish());
+    });
 }
 
 }  // extern "C"

@@ -1,7 +1,5 @@
 #include "outside/zentho/host/call_barrier.h"
 
-#include <exception>
-
 #include "foundation/helpers/log.h"
 
 namespace zentho {
@@ -19,13 +17,8 @@ void WriteThrew(const char* subject, const char* call, const char* what) {
 
 void LogCaughtException(const char* subject, const char* call) noexcept {
     try {
-        try {
-            throw;
-        } catch (const std::exception& exception) {
-            WriteThrew(subject, call, exception.what());
-        } catch (...) {
-            WriteThrew(subject, call, "an unknown exception");
-        }
+        const char* what = core::CaughtExceptionText();
+        WriteThrew(subject, call, what != nullptr ? what : "an unknown exception");
     } catch (...) {
         // The log line itself failed; the caller still returns its failure value.
     }

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "platform/core/call_guard.h"
+
 namespace zentho {
 
 // Logs the exception being handled in one line: "<subject> <call> threw:
@@ -14,12 +16,7 @@ void LogCaughtException(const char* subject, const char* call) noexcept;
 // body(), or `failure` when it throws.
 template <typename Result, typename Body>
 Result Guarded(const char* subject, const char* call, Result failure, Body&& body) noexcept {
-    try {
-        return std::forward<Body>(body)();
-    } catch (...) {
-        LogCaughtException(subject, call);
-        return failure;
-    }
+    return core::GuardedCall(failure, std::forward<Body>(body), [=] { LogCaughtException(subject, call); });
 }
 
 }  // namespace zentho

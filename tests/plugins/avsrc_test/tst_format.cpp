@@ -1,15 +1,12 @@
 #include "tests/plugins/avsrc_test/tst_format.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/core/byte_reader.h"
+#include "platform/core/fd_io.h"
 
 namespace {
 
@@ -257,22 +254,8 @@ bool ParseTstEventLine(std::string_view line, ZIDERO_EVENT_INFO& event) {
 }
 
 bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    std::vector<uint8_t> content;
-    uint8_t chunk[65536];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        content.insert(content.end(), chunk, chunk + got);
-    }
-    close(fd);
-    if (ok) bytes = std::move(content);
-    return ok;
+    std::string content;
+    if (!core::ReadWholeFile(path, content)) return false;
+    bytes.assign(content.begin(), content.end());
+    return true;
 }

@@ -1,0 +1,108 @@
+// Whole reads over real files and pipes: where they stop, what they count,
+// and that an interrupted read is resumed rather than reported.
+#include "platform/core/fd_io.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+class FdIoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = ::testing::TempDir() + "fd_io_XXXXXX";
+        fd_ = mkstemp(path_.data());
+        ASSERT_GE(fd_, 0);
+        ASSERT_TRUE(core::WriteAll(fd_, "0123456789"));
+    }
+    void TearDown() override {
+        close(fd_);
+        unlink(path_.c_str());
+    }
+
+    std::string path_;
+    int fd_ = -1;
+};
+
+std::atomic<int> g_interruptions{0};
+void CountInterruption(int) { ++g_interruptions; }
+
+}  // namespace
+
+TEST_F(FdIoTest, ReadAtStopsAtTheEndAndLeavesThePositionAlone) {
+    ASSERT_EQ(lseek(fd_, 3, SEEK_SET), 3);
+    struct Case {
+        uint64_t offset;
+        size_t size;
+        std::string expected;
+    };
+    for (const Case& c : {Case{0, 10, "0123456789"}, Case{4, 3, "456"}, Case{7, 8, "789"}, Case{10, 4, ""},
+                          Case{99, 4, ""}, Case{2, 0, ""}}) {
+        char buffer[16] = {};
+        const core::ReadCount got = core::ReadAt(fd_, c.offset, buffer, c.size);
+        EXPECT_FALSE(got.failed) << c.offset;
+        EXPECT_EQ(std::string(buffer, got.bytes), c.expected) << c.offset;
+    }
+    EXPECT_EQ(lseek(fd_, 0, SEEK_CUR), 3);
+}
+
+TEST_F(FdIoTest, ReadExactlyMovesOnAndCountsWhatTheEndLeft) {
+    ASSERT_EQ(lseek(fd_, 0, SEEK_SET), 0);
+    char buffer[8] = {};
+    core::ReadCount got = core::ReadExactly(fd_, buffer, 6);
+    EXPECT_EQ(std::string(buffer, got.bytes), "012345");
+    got = core::ReadExactly(fd_, buffer, 6);
+    EXPECT_FALSE(got.failed);
+    EXPECT_EQ(std::string(buffer, got.bytes), "6789");
+}
+
+TEST_F(FdIoTest, AFailedReadIsToldApartFromTheEnd) {
+    const int folder = open(::testing::TempDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    char buffer[4];
+    for (const core::ReadCount got : {core::ReadExactly(folder, buffer, 4), core::ReadAt(folder, 0, buffer, 4)}) {
+        EXPECT_TRUE(got.failed);
+        EXPECT_EQ(got.bytes, 0u);
+        EXPECT_EQ(errno, EISDIR);
+    }
+    close(folder);
+}
+
+// The writer hands the bytes over in pieces with a signal (no automatic
+// restart) between them, so the reader sees short and interrupted reads.
+TEST(FdIo, ReadExactlyGathersPiecesAcrossInterruptions) {
+    struct sigaction action {};
+    action.sa_handler = CountInterruption;
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pthread_t reader = pthread_self();
+    std::thread writer([&] {
+        for (const char* piece : {"ab", "cde", "f"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            pthread_kill(reader, SIGUSR1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            core::WriteAll(pipeEnds[1], piece);
+        }
+        close(pipeEnds[1]);
+    });
+    char buffer[16] = {};
+    const core::ReadCount got = core::ReadExactly(pipeEnds[0], buffer, sizeof buffer);
+    writer.join();
+    close(pipeEnds[0]);
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_FALSE(got.failed);
+    EXPECT_EQ(std::string(buffer, got.bytes), "abcdef");
+    EXPECT_EQ(g_interruptions.load(), 3);
+}
