@@ -1,5 +1,7 @@
 #include "foundation/time_format.h"
 
+#include <QDateTime>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -54,6 +56,28 @@ QString FormatHms(int32_t hours, int32_t minutes, int32_t seconds) {
 QString FormatSystemTime(const SYSTEMTIME& time) {
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", time.wYear, time.wMonth, time.wDay,
                              time.wHour, time.wMinute, time.wSecond);
+}
+
+QDateTime SystemTimeToDateTime(const SYSTEMTIME& time) {
+    return QDateTime(QDate(time.wYear, time.wMonth, time.wDay), QTime(time.wHour, time.wMinute, time.wSecond),
+                     Qt::UTC);
+}
+
+SYSTEMTIME DateTimeToSystemTime(const QDateTime& value) {
+    SYSTEMTIME time = SystemTimeOf(value.date(), value.time());
+    time.wDayOfWeek = WORD(value.date().dayOfWeek() % 7);
+    return time;
+}
+
+SYSTEMTIME SystemTimeOf(const QDate& date, const QTime& time) {
+    SYSTEMTIME value{};
+    value.wYear = WORD(date.year());
+    value.wMonth = WORD(date.month());
+    value.wDay = WORD(date.day());
+    value.wHour = WORD(time.hour());
+    value.wMinute = WORD(time.minute());
+    value.wSecond = WORD(time.second());
+    return value;
 }
 
 int64_t SystemTimeToTimeT(const SYSTEMTIME& time) {

@@ -1,6 +1,7 @@
 // Time texts and local calendar arithmetic shown and used by the program:
 // durations as "hh:mm:ss", local SYSTEMTIME values to seconds since 1970
-// and back, and h:m:s texts typed by the user. Every SYSTEMTIME is local.
+// and back, to and from the date-times of the pickers, and h:m:s texts
+// typed by the user. Every SYSTEMTIME is local.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,10 @@
 #include <cstdint>
 
 #include "platform/core/win_types.h"
+
+class QDate;
+class QDateTime;
+class QTime;
 
 // "%02d:%02d:%02d"; the hours are not limited to 24 (90000 gives 25:00:00).
 QString FormatSecondsHms(uint32_t seconds);
@@ -29,6 +34,18 @@ SYSTEMTIME SystemTimeAddSeconds(const SYSTEMTIME& time, int32_t seconds);
 int64_t MakeLocalDayTime(int32_t year, int32_t month, int32_t day);
 // Seconds of the day of a minus those of b; the dates are ignored.
 int32_t DiffTimeOfDay(const SYSTEMTIME& a, const SYSTEMTIME& b);
+
+// The pickers hold UTC date-times, so that no zone moves what they show.
+// The date and the time of day to the second; the day of the week and the
+// milliseconds are not read.
+QDateTime SystemTimeToDateTime(const SYSTEMTIME& time);
+// The fields of `value` as it reads (its zone is not applied): the date,
+// its day of the week (0 for Sunday) and the time of day to the second;
+// milliseconds 0.
+SYSTEMTIME DateTimeToSystemTime(const QDateTime& value);
+// The date and the time of day to the second; day of the week and
+// milliseconds 0.
+SYSTEMTIME SystemTimeOf(const QDate& date, const QTime& time);
 
 // A calendar day as the calendar views keep it.
 struct DateYmd {

@@ -22,6 +22,7 @@
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/time_helpers.h"
 #include "foundation/shell_helpers.h"
+#include "foundation/time_format.h"
 #include "tools/convert_output_path.h"
 #include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
@@ -33,25 +34,6 @@
 namespace {
 
 const QSize kConvertDialogTemplate(343, 335);
-
-QDateTime PickerTimeOf(const SYSTEMTIME& time) {
-    return QDateTime(QDate(time.wYear, time.wMonth, time.wDay), QTime(time.wHour, time.wMinute, time.wSecond),
-                     Qt::UTC);
-}
-
-SYSTEMTIME SystemTimeOfPicker(const QDateTime& value) {
-    SYSTEMTIME time{};
-    const QDate date = value.date();
-    const QTime clock = value.time();
-    time.wYear = WORD(date.year());
-    time.wMonth = WORD(date.month());
-    time.wDay = WORD(date.day());
-    time.wDayOfWeek = WORD(date.dayOfWeek() % 7);
-    time.wHour = WORD(clock.hour());
-    time.wMinute = WORD(clock.minute());
-    time.wSecond = WORD(clock.second());
-    return time;
-}
 
 // first − second in whole seconds, rounded to the nearest: the recording
 // start carries milliseconds, the pickers none.
@@ -228,9 +210,9 @@ void CDlgConvert::SetFile(const RecordFileEntry& entry) {
     GrowColumnsToContents(*list_);
     if (soundChoice_->count() > 0) soundChoice_->setCurrentIndex(0);
     recordingStart_ = entry_.start;
-    const QDateTime start = PickerTimeOf(recordingStart_);
+    const QDateTime start = SystemTimeToDateTime(recordingStart_);
     const QDateTime end = start.addSecs(entry_.durationMs / 1000);
-    recordingEnd_ = SystemTimeOfPicker(end);
+    recordingEnd_ = DateTimeToSystemTime(end);
     range_->setText(start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss - ")) + end.toString(QStringLiteral("HH:mm:ss")));
     from_->setDateTime(start);
     to_->setDateTime(end);
@@ -265,8 +247,8 @@ void CDlgConvert::OnStartStop() {
         StopConversion();
         return;
     }
-    const SYSTEMTIME from = SystemTimeOfPicker(from_->dateTime());
-    const SYSTEMTIME to = SystemTimeOfPicker(to_->dateTime());
+    const SYSTEMTIME from = DateTimeToSystemTime(from_->dateTime());
+    const SYSTEMTIME to = DateTimeToSystemTime(to_->dateTime());
     if (RoundedSecondsBetween(to, from) < 0 || RoundedSecondsBetween(from, recordingStart_) < 0 ||
         RoundedSecondsBetween(recordingEnd_, to) < 0) {
         AppMessageBox(CLanguage::GetString(11092));
@@ -325,8 +307,8 @@ void CDlgConvert::StartConversion(const ZIDERO_FILE_GROUP& entry, const std::vec
         return;
     }
 
-    const SYSTEMTIME from = SystemTimeOfPicker(from_->dateTime());
-    const SYSTEMTIME to = SystemTimeOfPicker(to_->dateTime());
+    const SYSTEMTIME from = DateTimeToSystemTime(from_->dateTime());
+    const SYSTEMTIME to = DateTimeToSystemTime(to_->dateTime());
     startOffset_ = RoundedSecondsBetween(from, recordingStart_);
     const int endOffset = RoundedSecondsBetween(to, recordingStart_);
     duration_ = endOffset - startOffset_;

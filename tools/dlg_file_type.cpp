@@ -14,6 +14,7 @@
 #include "app/operation_log.h"
 #include "foundation/drawing_helpers.h"
 #include "foundation/helpers/log.h"
+#include "foundation/time_format.h"
 #include "platform/core/clock.h"
 #include "platform/gui/dc.h"
 #include "tools/criteria_layout.h"
@@ -39,24 +40,22 @@ protected:
 
 QRect CriteriaRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-// The pickers hold UTC date-times, so no zone moves what they show.
-QDateTime CriteriaPickerTime(const SYSTEMTIME& day, int hour, int minute, int second) {
-    return QDateTime(QDate(day.wYear, day.wMonth, day.wDay), QTime(hour, minute, second), Qt::UTC);
+QDateTime CriteriaPickerTime(SYSTEMTIME day, int hour, int minute, int second) {
+    day.wHour = WORD(hour);
+    day.wMinute = WORD(minute);
+    day.wSecond = WORD(second);
+    return SystemTimeToDateTime(day);
 }
 
 void CriteriaTrace(const char* text) { CLog::Write(CLog::GetInstance(), 2, "%s", text); }
 
-// The date of `date`, the rest of `time`, as the two pickers give them.
+// The date of `date`, the rest of `time`, as the two pickers give them; the
+// day of the week stays the time picker's.
 SYSTEMTIME CriteriaTimeOf(const QDate& date, const QDateTime& time) {
-    SYSTEMTIME result{};
+    SYSTEMTIME result = DateTimeToSystemTime(time);
     result.wYear = WORD(date.year());
     result.wMonth = WORD(date.month());
     result.wDay = WORD(date.day());
-    result.wDayOfWeek = WORD(time.date().dayOfWeek() % 7);
-    result.wHour = WORD(time.time().hour());
-    result.wMinute = WORD(time.time().minute());
-    result.wSecond = WORD(time.time().second());
-    result.wMilliseconds = WORD(time.time().msec());
     return result;
 }
 

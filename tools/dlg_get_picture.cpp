@@ -1,9 +1,7 @@
 #include "tools/dlg_get_picture.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -48,7 +46,7 @@ void PlaceFrame(QWidget* window, const RECT& place) {
 
 }  // namespace
 
-CDlgGetPicture::CDlgGetPicture(QWidget* parent) : QDialog(parent), MessageReceiver(this) {
+CDlgGetPicture::CDlgGetPicture(QWidget* parent) : CReportWindow(parent), MessageReceiver(this) {
     OnMessage(kImageMessage, [this](AppMessage& message) { return OnImageDbclick(message.WParam()); });
 }
 
@@ -193,8 +191,7 @@ void CDlgGetPicture::PlaceWindows() {
     PlaceFrame(this, offset(places.page));
     PlaceFrame(m_pNotes, offset(places.notes));
     setFixedSize(size());
-    placedAt_ = pos();
-    m_bPlaced = 1;
+    SetPlaced();
     m_pNotes->SetPlaced();
 }
 
@@ -329,33 +326,4 @@ void CDlgGetPicture::DestroyWindows() {
 void CDlgGetPicture::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
     if (event->isAccepted()) DestroyWindows();
-}
-
-void CDlgGetPicture::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        close();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void CDlgGetPicture::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    if (m_bPlaced && pos() != placedAt_) move(placedAt_);
-}
-
-void CDlgGetPicture::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    Layout();
-}
-
-void CDlgGetPicture::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
 }

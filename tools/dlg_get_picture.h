@@ -13,7 +13,6 @@
 //   open     close                         closed   notes page and picture windows gone, map freed
 #pragma once
 
-#include <QDialog>
 #include <QFont>
 #include <QString>
 
@@ -23,6 +22,7 @@
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
 #include "plugins/common/zidero.h"
+#include "tools/report_window.h"
 #include "views/g_map.h"
 
 class CCxTextButton;
@@ -35,7 +35,7 @@ namespace gui {
 class Dc;
 }
 
-class CDlgGetPicture : public QDialog, public MessageReceiver {
+class CDlgGetPicture : public CReportWindow, public MessageReceiver {
 public:
     static constexpr int kCenterButtonId = 1081;
     static constexpr int kPrintNoteId = 1080;
@@ -53,7 +53,7 @@ public:
     void AddPictures(const std::vector<QString>& paths);
 
     void PlaceWindows();
-    void Layout();
+    void Layout() override;
     void OnCenterVehicle();
     LRESULT OnImageDbclick(WPARAM index);
     void OnTimer(int id);
@@ -91,18 +91,14 @@ public:
     QFont m_font;
     CDlgPrintNotes* m_pNotes = nullptr;
     std::array<CWndImg*, kPictureWindows> m_pictureWnds{};
-    int m_bPlaced = 0;
     CPrintWnd* m_printWnd = nullptr;
     std::array<QString, 15> m_noteLines;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void OnEscape() override { close(); }
 
 private:
     void OnInitDialog();
@@ -111,6 +107,5 @@ private:
 
     bool opened_ = false;
     int timerId_ = 0;
-    QPoint placedAt_;
     static inline int timerTicks_ = 0;
 };

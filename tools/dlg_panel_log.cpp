@@ -47,17 +47,6 @@ namespace {
 constexpr COLORREF kPageColour = 0xF1EBE8;
 constexpr int kLogKinds = 3;
 
-SYSTEMTIME SystemTimeOf(const QDate& date, const QTime& time) {
-    SYSTEMTIME value{};
-    value.wYear = WORD(date.year());
-    value.wMonth = WORD(date.month());
-    value.wDay = WORD(date.day());
-    value.wHour = WORD(time.hour());
-    value.wMinute = WORD(time.minute());
-    value.wSecond = WORD(time.second());
-    return value;
-}
-
 // Decimal digits of `value`, at least `width` of them, appended to `text`.
 // The fill formats a number and a time for every row, so no printf here.
 void AppendDecimal(char16_t* text, int& length, unsigned value, int width) {

@@ -1,8 +1,6 @@
 #include "tools/dlg_print_notes.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QTextEdit>
 
 #include "app/language.h"
@@ -29,7 +27,7 @@ QString CutNoteLine(const QString& line, int length) {
 
 }  // namespace
 
-CDlgPrintNotes::CDlgPrintNotes(QWidget* parent) : QDialog(parent) {
+CDlgPrintNotes::CDlgPrintNotes(QWidget* parent) : CReportWindow(parent) {
     setWindowTitle(CLanguage::GetString(11106));
     setAutoFillBackground(false);
 
@@ -112,11 +110,6 @@ void CDlgPrintNotes::DrawPage(gui::Dc& dc, const RECT& rect, double scaleX, doub
     dc.SetBkMode(bkMode);
 }
 
-void CDlgPrintNotes::SetPlaced() {
-    placedAt_ = pos();
-    m_bPlaced = 1;
-}
-
 void CDlgPrintNotes::Layout() {
     report::NotesLayoutInput input;
     input.client = RECT{0, 0, width(), height()};
@@ -148,33 +141,4 @@ void CDlgPrintNotes::closeEvent(QCloseEvent* event) {
     // The report page decides: it destroys this page when it closes.
     event->ignore();
     CloseReport();
-}
-
-void CDlgPrintNotes::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        CloseReport();
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
-    }
-}
-
-void CDlgPrintNotes::moveEvent(QMoveEvent* event) {
-    QDialog::moveEvent(event);
-    if (m_bPlaced && pos() != placedAt_) move(placedAt_);
-}
-
-void CDlgPrintNotes::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    Layout();
-}
-
-void CDlgPrintNotes::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
 }

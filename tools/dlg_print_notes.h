@@ -6,13 +6,13 @@
 // report through its owner. User-interface thread only.
 #pragma once
 
-#include <QDialog>
 #include <QFont>
 #include <QString>
 
 #include <vector>
 
 #include "platform/core/win_types.h"
+#include "tools/report_window.h"
 
 class CCxButton;
 class CCxTextButton;
@@ -25,7 +25,7 @@ namespace gui {
 class Dc;
 }
 
-class CDlgPrintNotes : public QDialog {
+class CDlgPrintNotes : public CReportWindow {
 public:
     static constexpr int kExitId = 1260;
     static constexpr int kPrintId = 1076;
@@ -45,9 +45,7 @@ public:
     // `text` centred on `rect` in Arial 80 device pixels, its top at `y`;
     // `y` moves below it.
     static void DrawTitle(gui::Dc& dc, const RECT& rect, double scaleX, int& y, const QString& text);
-    // Fixes the window where it stands: later moves put it back.
-    void SetPlaced();
-    void Layout();
+    void Layout() override;
 
     CCxButton* m_btnExit = nullptr;
     CCxTextButton* m_btnPrint = nullptr;
@@ -56,20 +54,14 @@ public:
     QFont m_font;
     std::vector<QString> m_printLines;
     CDlgGetPicture* m_pOwner = nullptr;
-    int m_bPlaced = 0;
     CWndImg* m_wndImg = nullptr;
     QString m_strPicture;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void OnEscape() override { CloseReport(); }
 
 private:
     void CloseReport();
     void OnPrint();
-
-    QPoint placedAt_;
 };

@@ -12,6 +12,7 @@
 #include "app/language.h"
 #include "app/setting.h"
 #include "dialogs/template_rect.h"
+#include "foundation/time_format.h"
 #include "platform/core/codec.h"
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
@@ -22,11 +23,6 @@
 namespace {
 
 const QSize kSearchFileTemplate(260, 200);
-
-QDateTime SearchPickerTime(const SYSTEMTIME& time) {
-    return QDateTime(QDate(time.wYear, time.wMonth, time.wDay), QTime(time.wHour, time.wMinute, time.wSecond),
-                     Qt::UTC);
-}
 
 void MakeSearchControlWhite(QWidget* control) { control->setStyleSheet(QStringLiteral("background: white;")); }
 
@@ -108,8 +104,8 @@ bool CDlgSearchFile::OnInitDialog() {
 }
 
 void CDlgSearchFile::ApplyTimes() {
-    start_->setDateTime(SearchPickerTime(startTime_));
-    end_->setDateTime(SearchPickerTime(endTime_));
+    start_->setDateTime(SystemTimeToDateTime(startTime_));
+    end_->setDateTime(SystemTimeToDateTime(endTime_));
 }
 
 void CDlgSearchFile::ApplyFilters() {

@@ -6,6 +6,20 @@ CRecFile::CRecFile() { m_fileInfo.recordType = ZIDERO_RECORD_TYPE_UNKNOWN; }
 
 CRecFile::~CRecFile() = default;
 
+int CRecFile::HasWaterMark() { return 0; }
+
+void CRecFile::GetWaterMarkKeyUser(char*, char*) {}
+
+uint64_t CRecFile::SeekIFrameAndGetPts(uint64_t) { return 0; }
+
+int CRecFile::HasGPS() { return 1; }
+
+void CRecFile::GetVideoParam(int*, int*, double*, char*) {}
+
+void CRecFile::GetAudioParam(int*, int*, int*, int*, int*) {}
+
+void CRecFile::GetVideoHead(const uint8_t**, uint32_t*) {}
+
 int CRecFile::IsWaterMarkFrame(const uint8_t* frame, uint32_t length) const {
     return m_waterMarkTag != nullptr && CheckWaterMarkRule(frame, length, m_waterMarkTag) == 0 ? 1 : 0;
 }

@@ -1,7 +1,8 @@
 // The base of every module's reader: one object per open file, the handle of
 // the read exports. A reader fills the protected state in OpenFile and takes
 // its lock around close, read and seek; the lock is recursive, so a seek that
-// reads may call the other locked operations.
+// reads may call the other locked operations. The optional calls have
+// default answers, so a reader overrides only those its files can answer.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,9 @@ public:
     CRecFile(const CRecFile&) = delete;
     CRecFile& operator=(const CRecFile&) = delete;
 
-    virtual int HasWaterMark() = 0;
-    virtual void GetWaterMarkKeyUser(char* key, char* user) = 0;
+    // Optional: no watermark, and the key and user are left as they are.
+    virtual int HasWaterMark();
+    virtual void GetWaterMarkKeyUser(char* key, char* user);
     // 0 opened, 1 failed, 2 protected and `checkKey` set and no key fits.
     virtual int OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, int keyCount, int checkKey) = 0;
     virtual int CloseFile() = 0;
@@ -28,12 +30,15 @@ public:
     // One key-frame step each, in opposite directions (zidero_exports.h).
     virtual int BackwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) = 0;
     virtual int ForwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) = 0;
-    virtual uint64_t SeekIFrameAndGetPts(uint64_t us) = 0;
-    virtual int HasGPS() = 0;
+    // Optional: 0, nothing moves.
+    virtual uint64_t SeekIFrameAndGetPts(uint64_t us);
+    // Optional: 1, the recording may carry GPS information.
+    virtual int HasGPS();
+    // Optional, the three below: the outputs are left as they are.
     // `codec` holds ZIDERO_CODEC_TEXT_SIZE bytes.
-    virtual void GetVideoParam(int* width, int* height, double* frameRate, char* codec) = 0;
-    virtual void GetAudioParam(int* value1, int* value2, int* value3, int* value4, int* value5) = 0;
-    virtual void GetVideoHead(const uint8_t** head, uint32_t* length) = 0;
+    virtual void GetVideoParam(int* width, int* height, double* frameRate, char* codec);
+    virtual void GetAudioParam(int* value1, int* value2, int* value3, int* value4, int* value5);
+    virtual void GetVideoHead(const uint8_t** head, uint32_t* length);
 
     // Copies of the state OpenFile filled. 0, or 1 for the terminal texts and
     // input names when the file had none (the zeroed record is copied).

@@ -223,10 +223,11 @@ bool CRecSearch::WithinTolerance(const SYSTEMTIME& a, const SYSTEMTIME& b) {
     return std::abs(SystemTimeDiffSeconds(a, b)) < kToleranceSeconds;
 }
 
-void CRecSearch::MatchGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
-                                 std::vector<ZIDERO_FILE_RECORD>& candidates, size_t limit) {
+void CRecSearch::MatchGroupFilesBy(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
+                                   std::vector<ZIDERO_FILE_RECORD>& candidates, size_t limit, TimeMatch same,
+                                   TimeMatch near) {
     const SYSTEMTIME seed = candidates.front().time;
-    const auto pass = [&](bool (*matches)(const SYSTEMTIME&, const SYSTEMTIME&)) {
+    const auto pass = [&](TimeMatch matches) {
         for (size_t i = 0; i < records.size() && candidates.size() < limit; ++i) {
             if (taken[i] || !matches(records[i].time, seed) || HasChannel(candidates, records[i].channel))
                 continue;
@@ -234,8 +235,13 @@ void CRecSearch::MatchGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& records,
             candidates.push_back(records[i]);
         }
     };
-    pass(SameClockTime);
-    if (candidates.size() < kToleranceBelow) pass(WithinTolerance);
+    pass(same);
+    if (candidates.size() < kToleranceBelow) pass(near);
+}
+
+void CRecSearch::MatchGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
+                                 std::vector<ZIDERO_FILE_RECORD>& candidates, size_t limit) {
+    MatchGroupFilesBy(records, taken, candidates, limit, SameClockTime, WithinTolerance);
 }
 
 void CRecSearch::CollectGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& candidates, ZIDERO_FILE_GROUP* group) {
@@ -250,22 +256,29 @@ void CRecSearch::CollectGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& candid
     }
 }
 
-int CRecSearch::SearchFileByTime(const char* folder, const char* pattern, void* user,
-                                 ZIDERO_GROUP_CALLBACK callback, size_t limit) {
-    std::vector<ZIDERO_FILE_RECORD> records;
-    ListFiles(folder, pattern, records);
-    // Records move into groups in listing order; a taken record is out of
-    // the list, so the seeds are the records still left, in order.
+void CRecSearch::ReportGroups(const std::vector<ZIDERO_FILE_RECORD>& records, const GroupMatcher& match,
+                              const GroupFiller& fill, void* user, ZIDERO_GROUP_CALLBACK callback) {
     std::vector<bool> taken(records.size(), false);
     for (size_t seed = 0; seed < records.size(); ++seed) {
         if (taken[seed]) continue;
         taken[seed] = true;
         std::vector<ZIDERO_FILE_RECORD> candidates{records[seed]};
-        MatchGroupFiles(records, taken, candidates, limit);
+        match(records, taken, candidates);
         ZIDERO_FILE_GROUP group{};
         group.start = records[seed].time;
         CollectGroupFiles(candidates, &group);
-        if (FillGroupInfo(&group) && callback) callback(&group, user);
+        if (fill(&group) && callback) callback(&group, user);
     }
+}
+
+int CRecSearch::SearchFileByTime(const char* folder, const char* pattern, void* user,
+                                 ZIDERO_GROUP_CALLBACK callback, size_t limit) {
+    std::vector<ZIDERO_FILE_RECORD> records;
+    ListFiles(folder, pattern, records);
+    ReportGroups(
+        records,
+        [limit](const std::vector<ZIDERO_FILE_RECORD>& all, std::vector<bool>& taken,
+                std::vector<ZIDERO_FILE_RECORD>& candidates) { MatchGroupFiles(all, taken, candidates, limit); },
+        [this](ZIDERO_FILE_GROUP* group) { return FillGroupInfo(group); }, user, callback);
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,30 @@ public:
     static constexpr size_t kGroupLimit = 9;
 
 protected:
-    // The grouping steps of SearchFileByTime. `taken` marks the records
-    // already in a group; the seed is candidates[0]. Each pass stops once
-    // the group holds `limit` candidates.
+    // Whether a record's time joins the group of the seed's.
+    using TimeMatch = bool (*)(const SYSTEMTIME& record, const SYSTEMTIME& seed);
+    // Moves into the group of candidates[0] the records still free (not
+    // `taken`) whose channel it lacks: first those whose time is `same` as
+    // the seed's, then, while the group holds fewer than 4, those `near` it.
+    // Each pass keeps listing order and stops once the group holds `limit`.
+    static void MatchGroupFilesBy(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
+                                  std::vector<ZIDERO_FILE_RECORD>& candidates, size_t limit, TimeMatch same,
+                                  TimeMatch near);
+    // The grouping steps of SearchFileByTime: MatchGroupFilesBy with the
+    // same clock time, then within the tolerance.
     static void MatchGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
                                 std::vector<ZIDERO_FILE_RECORD>& candidates, size_t limit);
+
+    using GroupMatcher = std::function<void(const std::vector<ZIDERO_FILE_RECORD>& records,
+                                            std::vector<bool>& taken, std::vector<ZIDERO_FILE_RECORD>& candidates)>;
+    using GroupFiller = std::function<bool(ZIDERO_FILE_GROUP* group)>;
+    // The groups of a search by time. Records move into groups in listing
+    // order and a taken record is out of the list, so each record still free
+    // seeds the next group; `match` joins the others to it, its files are
+    // collected by channel, and it is handed to the callback when `fill`
+    // takes it.
+    static void ReportGroups(const std::vector<ZIDERO_FILE_RECORD>& records, const GroupMatcher& match,
+                             const GroupFiller& fill, void* user, ZIDERO_GROUP_CALLBACK callback);
     // The first candidate of each channel 0..15, in channel order.
     static void CollectGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& candidates, ZIDERO_FILE_GROUP* group);
     // Same hour, minute and second; the date is not compared.

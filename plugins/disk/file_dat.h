@@ -17,8 +17,6 @@ public:
     CFileDat(DiskManager manager, std::string root, const _file_info_st& file);
     ~CFileDat() override;
 
-    int HasWaterMark() override { return 0; }
-    void GetWaterMarkKeyUser(char*, char*) override {}
     // The path and keys are not read: the file was chosen by the search.
     int OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, int keyCount, int checkKey) override;
     int CloseFile() override;
@@ -31,10 +29,8 @@ public:
     int ForwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) override;
     // The pts of the key frame the seek lands on, or `us` when there is none.
     uint64_t SeekIFrameAndGetPts(uint64_t us) override;
-    int HasGPS() override { return 1; }
     void GetVideoParam(int* width, int* height, double* frameRate, char* codec) override;
     void GetAudioParam(int* value1, int* value2, int* value3, int* value4, int* value5) override;
-    void GetVideoHead(const uint8_t**, uint32_t*) override {}
 
 private:
     enum class Fetch { Next, NextKey, PreviousKey };

@@ -19,8 +19,6 @@ public:
     CFileH264();
     ~CFileH264() override;
 
-    int HasWaterMark() override { return 0; }
-    void GetWaterMarkKeyUser(char*, char*) override {}
     int OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, int keyCount, int checkKey) override;
     int CloseFile() override;
     int SeekBegin() override;
@@ -34,10 +32,6 @@ public:
     // The time of the key frame where reading resumes; the time asked when
     // it lies outside the file or no key frame is found (nothing moves).
     uint64_t SeekIFrameAndGetPts(uint64_t us) override;
-    int HasGPS() override { return 1; }
-    void GetVideoParam(int*, int*, double*, char*) override {}
-    void GetAudioParam(int*, int*, int*, int*, int*) override {}
-    void GetVideoHead(const uint8_t**, uint32_t*) override {}
 
     size_t KeyFramesKnown() const { return m_keyFrames.Size(); }
 

@@ -16,8 +16,6 @@ public:
     CFileKrv();
     ~CFileKrv() override;
 
-    int HasWaterMark() override { return 0; }
-    void GetWaterMarkKeyUser(char*, char*) override {}
     int OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, int keyCount, int checkKey) override;
     int CloseFile() override;
     int SeekBegin() override;
@@ -29,10 +27,6 @@ public:
     // The time of the channel's key frame where reading resumes; the time
     // asked when the seek fails or no key frame follows.
     uint64_t SeekIFrameAndGetPts(uint64_t us) override;
-    int HasGPS() override { return 1; }
-    void GetVideoParam(int*, int*, double*, char*) override {}
-    void GetAudioParam(int*, int*, int*, int*, int*) override {}
-    void GetVideoHead(const uint8_t**, uint32_t*) override {}
 
 private:
     // The next record of any channel into the frame buffer, which grows to

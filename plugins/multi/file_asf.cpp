@@ -28,10 +28,6 @@ CFileAsf::CFileAsf() : m_buffer(kInitialBufferBytes, 0) { m_waterMarkTag = kMult
 
 CFileAsf::~CFileAsf() { CloseFile(); }
 
-int CFileAsf::HasWaterMark() { return 0; }
-
-void CFileAsf::GetWaterMarkKeyUser(char*, char*) {}
-
 int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCount, int checkKey) {
     if (path == nullptr || m_reader != nullptr) return 1;
     if (ASF_CreateReader(&m_reader, path) != 0 || m_reader == nullptr) {
@@ -193,8 +189,6 @@ uint64_t CFileAsf::SeekIFrameAndGetPts(uint64_t us) {
     SeekUnlocked(us);
     return pts;
 }
-
-int CFileAsf::HasGPS() { return 1; }
 
 void CFileAsf::GetVideoParam(int* width, int* height, double* frameRate, char* codec) {
     *width = static_cast<int>(m_info.video.width);

@@ -17,8 +17,6 @@ public:
     CFileAsf();
     ~CFileAsf() override;
 
-    int HasWaterMark() override;
-    void GetWaterMarkKeyUser(char* key, char* user) override;
     int OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, int keyCount, int checkKey) override;
     int CloseFile() override;
     int SeekBegin() override;
@@ -32,7 +30,6 @@ public:
     // Asfex's forward step: the next key frame from the read position.
     int ForwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) override;
     uint64_t SeekIFrameAndGetPts(uint64_t us) override;
-    int HasGPS() override;
     void GetVideoParam(int* width, int* height, double* frameRate, char* codec) override;
     // The container's audio channels, sample rate and bits, then 69 and 40000.
     void GetAudioParam(int* value1, int* value2, int* value3, int* value4, int* value5) override;

@@ -34,10 +34,6 @@ CFileWav::CFileWav() : m_buffer(kBufferBytes, 0) {
 
 CFileWav::~CFileWav() { CloseFile(); }
 
-int CFileWav::HasWaterMark() { return 0; }
-
-void CFileWav::GetWaterMarkKeyUser(char*, char*) {}
-
 int CFileWav::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
     if (path == nullptr || m_fd >= 0) return 1;
     m_fd = core::OpenRegularFile(path);
@@ -106,13 +102,3 @@ int CFileWav::SeekIFrame(uint64_t us, int) {
 int CFileWav::BackwardIFrame(ZIDERO_FRAME*, ZIDERO_FRAME*) { return 1; }
 
 int CFileWav::ForwardIFrame(ZIDERO_FRAME*, ZIDERO_FRAME*) { return 1; }
-
-uint64_t CFileWav::SeekIFrameAndGetPts(uint64_t) { return 0; }
-
-int CFileWav::HasGPS() { return 1; }
-
-void CFileWav::GetVideoParam(int*, int*, double*, char*) {}
-
-void CFileWav::GetAudioParam(int*, int*, int*, int*, int*) {}
-
-void CFileWav::GetVideoHead(const uint8_t**, uint32_t*) {}

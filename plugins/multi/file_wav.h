@@ -1,6 +1,7 @@
 // The reader of the recorders' separate audio files: a 44-byte RIFF/WAVE
 // header, then G.726 data taken as 5200 bytes a second and handed out in
-// 208-byte (40 ms) frames with pts 0.
+// 208-byte (40 ms) frames with pts 0. The file has no video and no stream
+// description, so the optional calls keep the base's answers.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,6 @@ public:
     CFileWav();
     ~CFileWav() override;
 
-    int HasWaterMark() override;
-    void GetWaterMarkKeyUser(char* key, char* user) override;
     // A file of fewer than 44 bytes opens with the rest of its header zero;
     // an empty one does not open.
     int OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, int keyCount, int checkKey) override;
@@ -26,13 +25,6 @@ public:
     int SeekIFrame(uint64_t us, int ignored) override;
     int BackwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) override;
     int ForwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) override;
-    uint64_t SeekIFrameAndGetPts(uint64_t us) override;
-    int HasGPS() override;
-    // The three below leave their outputs untouched: the file has no video
-    // and no stream description.
-    void GetVideoParam(int* width, int* height, double* frameRate, char* codec) override;
-    void GetAudioParam(int* value1, int* value2, int* value3, int* value4, int* value5) override;
-    void GetVideoHead(const uint8_t** head, uint32_t* length) override;
 
 private:
     uint8_t m_header[44]{};

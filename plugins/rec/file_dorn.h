@@ -33,14 +33,8 @@ public:
     // Forward a later one. 1 on any failure.
     int BackwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) override;
     int ForwardIFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME* info) override;
-
-    // Not exported by this family.
-    int HasWaterMark() override { return 0; }
-    void GetWaterMarkKeyUser(char*, char*) override {}
-    uint64_t SeekIFrameAndGetPts(uint64_t) override { return 0; }
+    // The family's exports never ask it; 0 rather than the base's 1.
     int HasGPS() override { return 0; }
-    void GetVideoParam(int*, int*, double*, char*) override {}
-    void GetAudioParam(int*, int*, int*, int*, int*) override {}
     void GetVideoHead(const uint8_t** head, uint32_t* length) override;
 
 private:

@@ -1,6 +1,7 @@
 #include "plugins/rec/rec_bases.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -18,10 +19,12 @@ constexpr int kGroupChannels = 16;
 
 int SecondOfDay(const SYSTEMTIME& time) { return time.wHour * 3600 + time.wMinute * 60 + time.wSecond; }
 
-bool HasChannel(const std::vector<ZIDERO_FILE_RECORD>& candidates, int channel) {
-    for (const ZIDERO_FILE_RECORD& record : candidates)
-        if (record.channel == channel) return true;
-    return false;
+bool SameSecondOfDay(const SYSTEMTIME& record, const SYSTEMTIME& seed) {
+    return SecondOfDay(record) == SecondOfDay(seed);
+}
+
+bool WithinGroupTolerance(const SYSTEMTIME& record, const SYSTEMTIME& seed) {
+    return std::abs(SecondOfDay(record) - SecondOfDay(seed)) <= CRecSearch::kGroupToleranceSeconds;
 }
 
 }  // namespace
@@ -90,33 +93,17 @@ void CRecSearch::ListFiles(const char* folder, const char* pattern, std::vector<
 
 void CRecSearch::MatchGroupFiles(const std::vector<ZIDERO_FILE_RECORD>& records, std::vector<bool>& taken,
                                  std::vector<ZIDERO_FILE_RECORD>& candidates) {
-    const int seed = SecondOfDay(candidates.front().time);
-    const auto pass = [&](int tolerance) {
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (taken[i] || std::abs(SecondOfDay(records[i].time) - seed) > tolerance ||
-                HasChannel(candidates, records[i].channel))
-                continue;
-            taken[i] = true;
-            candidates.push_back(records[i]);
-        }
-    };
-    pass(0);
-    if (candidates.size() < kToleranceBelow) pass(kGroupToleranceSeconds);
+    MatchGroupFilesBy(records, taken, candidates, SIZE_MAX, SameSecondOfDay, WithinGroupTolerance);
 }
 
 void CRecSearch::SearchPattern(const char* folder, const char* pattern, void* user, ZIDERO_GROUP_CALLBACK callback) {
     std::vector<ZIDERO_FILE_RECORD> records;
     ListFiles(folder, pattern, records);
-    std::vector<bool> taken(records.size(), false);
-    for (size_t seed = 0; seed < records.size(); ++seed) {
-        if (taken[seed]) continue;
-        taken[seed] = true;
-        std::vector<ZIDERO_FILE_RECORD> candidates{records[seed]};
-        MatchGroupFiles(records, taken, candidates);
-        ZIDERO_FILE_GROUP group{};
-        CollectGroupFiles(candidates, &group);
-        if (FillGroupInfo(&group) && callback) callback(&group, user);
-    }
+    ReportGroups(
+        records,
+        [this](const std::vector<ZIDERO_FILE_RECORD>& all, std::vector<bool>& taken,
+               std::vector<ZIDERO_FILE_RECORD>& candidates) { MatchGroupFiles(all, taken, candidates); },
+        [this](ZIDERO_FILE_GROUP* group) { return FillGroupInfo(group); }, user, callback);
 }
 
 }  // namespace avsrcrec

@@ -23,7 +23,6 @@ public:
 class CRecSearch : public ::CRecSearch {
 public:
     static constexpr int kGroupToleranceSeconds = 6;
-    static constexpr size_t kToleranceBelow = 4;
 
     // Walks `folder` (taken as it is) and its day subfolders for the first
     // record file that opens, copying out its terminal texts and input names:
