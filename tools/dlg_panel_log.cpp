@@ -46,6 +46,7 @@ namespace {
 
 constexpr COLORREF kPageColour = 0xF1EBE8;
 constexpr int kLogKinds = 3;
+constexpr size_t kEventsFetchedAhead = 32;
 
 // Decimal digits of `value`, at least `width` of them, appended to `text`.
 // The fill formats a number and a time for every row, so no printf here.
@@ -373,7 +374,11 @@ void CDlgPanelLog::FillRecorderList() {
         std::stable_sort(events.begin(), events.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
         const QString kindText = GetLogKindText(kind);
         const QString statusText = QString::number(kind);
-        for (const Keyed& keyed : events) {
+        for (size_t i = 0; i < events.size(); ++i) {
+            // In time order the events lie all over the found list: each is
+            // fetched while earlier rows go in.
+            if (i + kEventsFetchedAhead < events.size()) __builtin_prefetch(events[i + kEventsFetchedAhead].event);
+            const Keyed& keyed = events[i];
             auto [text, added] = codeTexts.try_emplace({keyed.event->eventClass, keyed.event->code});
             if (added) text->second = GetLogCodeText(kind, int(keyed.event->code));
             AppendEventRow(*keyed.event, kindText, text->second, statusText);

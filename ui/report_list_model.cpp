@@ -5,12 +5,6 @@
 
 #include "ui/list_sort_key.h"
 
-struct ReportListModel::Row {
-    std::vector<QString> cells;  // shorter than the columns: the rest are empty
-    intptr_t data = 0;
-    bool checked = false;
-};
-
 ReportListModel::ReportListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 ReportListModel::~ReportListModel() = default;
@@ -25,8 +19,8 @@ int ReportListModel::InsertColumn(int column, const QString& caption, Qt::Alignm
     column = std::clamp(column, 0, int(columns_.size()));
     beginInsertColumns({}, column, column);
     columns_.insert(columns_.begin() + column, Column{caption, alignment});
-    for (auto& row : rows_)
-        if (int(row->cells.size()) > column) row->cells.insert(row->cells.begin() + column, QString());
+    for (Row& row : rows_) texts_.InsertEmptyCell(row.texts, size_t(column));
+    CompactTextsIfWorth();
     endInsertColumns();
     return column;
 }
@@ -42,9 +36,7 @@ Qt::Alignment ReportListModel::ColumnAlignment(int column) const {
 int ReportListModel::InsertRow(int row, const QString& text) {
     row = std::clamp(row, 0, int(rows_.size()));
     beginInsertRows({}, row, row);
-    auto entry = std::make_unique<Row>();
-    entry->cells.push_back(text);
-    rows_.insert(rows_.begin() + row, std::move(entry));
+    rows_.insert(rows_.begin() + row, Row{texts_.Append({text}, 1)});
     endInsertRows();
     return row;
 }
@@ -52,7 +44,9 @@ int ReportListModel::InsertRow(int row, const QString& text) {
 bool ReportListModel::RemoveRow(int row) {
     if (!ValidRow(row)) return false;
     beginRemoveRows({}, row, row);
+    texts_.Release(rows_[row].texts);
     rows_.erase(rows_.begin() + row);
+    CompactTextsIfWorth();
     endRemoveRows();
     return true;
 }
@@ -60,6 +54,7 @@ bool ReportListModel::RemoveRow(int row) {
 void ReportListModel::Clear() {
     beginResetModel();
     rows_.clear();
+    texts_.Clear();
     endResetModel();
 }
 
@@ -68,24 +63,22 @@ void ReportListModel::AppendRows(int count, const RowFill& fill) {
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + count - 1);
     rows_.reserve(rows_.size() + size_t(count));
+    std::vector<QString> cells;
+    cells.reserve(columns_.size());
     for (int i = 0; i < count; ++i) {
-        auto entry = std::make_unique<Row>();
-        entry->cells.reserve(columns_.size());
-        fill(first + i, entry->cells);
-        if (entry->cells.size() > columns_.size()) entry->cells.resize(columns_.size());
-        rows_.push_back(std::move(entry));
+        cells.clear();
+        fill(first + i, cells);
+        rows_.push_back(Row{texts_.Append(cells, columns_.size())});
     }
     endInsertRows();
 }
 
 bool ReportListModel::SetText(int row, int column, const QString& text) {
     if (!ValidRow(row) || column < 0 || column >= int(columns_.size())) return false;
-    auto& cells = rows_[row]->cells;
-    if (int(cells.size()) <= column) {
-        if (text.isEmpty()) return true;
-        cells.resize(column + 1);
-    }
-    cells[column] = text;
+    ListRowTexts::Span& texts = rows_[row].texts;
+    if (size_t(column) >= texts.cells && text.isEmpty()) return true;
+    texts_.SetCell(texts, size_t(column), text);
+    CompactTextsIfWorth();
     const QModelIndex cell = index(row, column);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
     return true;
@@ -93,35 +86,33 @@ bool ReportListModel::SetText(int row, int column, const QString& text) {
 
 QString ReportListModel::Text(int row, int column) const {
     if (!ValidRow(row) || column < 0) return {};
-    const auto& cells = rows_[row]->cells;
-    return column < int(cells.size()) ? cells[column] : QString();
+    return texts_.Cell(rows_[row].texts, size_t(column)).toString();
 }
 
 bool ReportListModel::SetItemData(int row, intptr_t data) {
     if (!ValidRow(row)) return false;
-    rows_[row]->data = data;
+    rows_[row].data = data;
     return true;
 }
 
-intptr_t ReportListModel::ItemData(int row) const { return ValidRow(row) ? rows_[row]->data : 0; }
+intptr_t ReportListModel::ItemData(int row) const { return ValidRow(row) ? rows_[row].data : 0; }
 
 bool ReportListModel::SetChecked(int row, bool checked) {
     if (!ValidRow(row)) return false;
-    rows_[row]->checked = checked;
+    rows_[row].checked = checked;
     const QModelIndex cell = index(row, 0);
     emit dataChanged(cell, cell, {Qt::CheckStateRole});
     return true;
 }
 
-bool ReportListModel::IsChecked(int row) const { return ValidRow(row) && rows_[row]->checked; }
+bool ReportListModel::IsChecked(int row) const { return ValidRow(row) && rows_[row].checked; }
 
 void ReportListModel::Sort(int column, bool ascending, const QCollator& collator) {
     const int count = int(rows_.size());
     if (count < 2) return;
     std::vector<ListSortKey> keys;
     keys.reserve(count);
-    for (const auto& row : rows_)
-        keys.emplace_back(column < int(row->cells.size()) ? row->cells[column] : QString(), collator);
+    for (int row = 0; row < count; ++row) keys.emplace_back(Text(row, column), collator);
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys, ascending](int a, int b) {
@@ -129,10 +120,10 @@ void ReportListModel::Sort(int column, bool ascending, const QCollator& collator
     });
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<std::unique_ptr<Row>> sorted(count);
+    std::vector<Row> sorted(count);
     std::vector<int> newRowOf(count);
     for (int i = 0; i < count; ++i) {
-        sorted[i] = std::move(rows_[order[i]]);
+        sorted[i] = rows_[order[i]];
         newRowOf[order[i]] = i;
     }
     rows_ = std::move(sorted);
@@ -142,6 +133,11 @@ void ReportListModel::Sort(int column, bool ascending, const QCollator& collator
     for (const QModelIndex& old : before) after.push_back(index(newRowOf[old.row()], old.column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// Rows changed or removed leave dead copies of their texts behind.
+void ReportListModel::CompactTextsIfWorth() {
+    if (texts_.WorthCompacting()) texts_.CompactRows(rows_, [](Row& row) -> ListRowTexts::Span& { return row.texts; });
 }
 
 int ReportListModel::rowCount(const QModelIndex& parent) const {
@@ -158,7 +154,7 @@ QVariant ReportListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole: return Text(index.row(), index.column());
         case Qt::CheckStateRole:
-            if (checkable_ && index.column() == 0) return rows_[index.row()]->checked ? Qt::Checked : Qt::Unchecked;
+            if (checkable_ && index.column() == 0) return rows_[index.row()].checked ? Qt::Checked : Qt::Unchecked;
             return {};
         case Qt::TextAlignmentRole: return QVariant::fromValue(ColumnAlignment(index.column()) | Qt::AlignVCenter);
         default: return {};

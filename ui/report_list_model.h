@@ -1,7 +1,9 @@
 // The rows of a report list in displayed order: each row's cell texts, its
-// check state and its item data. A sort reorders the rows in place (only
-// their pointers move) and the view's selection and current row follow
-// their rows. User-interface thread only.
+// check state and its item data. The texts of all rows lie together in a
+// ListRowTexts, so a fill or an emptying of many rows costs no allocation
+// per row or cell. A sort reorders the rows in place (their texts stay where
+// they are) and the view's selection and current row follow their rows.
+// User-interface thread only.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -10,8 +12,9 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
+
+#include "ui/list_row_texts.h"
 
 class ReportListModel : public QAbstractTableModel {
 public:
@@ -61,14 +64,20 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Row;
+    struct Row {
+        ListRowTexts::Span texts;
+        intptr_t data = 0;
+        bool checked = false;
+    };
     struct Column {
         QString caption;
         Qt::Alignment alignment;
     };
     bool ValidRow(int row) const { return row >= 0 && row < int(rows_.size()); }
+    void CompactTextsIfWorth();
 
-    std::vector<std::unique_ptr<Row>> rows_;
+    std::vector<Row> rows_;
+    ListRowTexts texts_;
     std::vector<Column> columns_;
     bool checkable_ = false;
 };

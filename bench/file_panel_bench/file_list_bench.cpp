@@ -1,11 +1,14 @@
 // The file list filled with 100,000 groups, against the list's row and cell
 // calls with the same texts made beforehand (the baseline), and against the
 // page's own one-insertion fill with those texts: what formatting the rows
-// adds to filling the list.
+// adds to filling the list. BM_FileListEntryReads is the part of that no
+// formatting can save: reading the fields a row shows from 100,000 entries
+// that lie 4,860 bytes apart.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "tools/dlg_file_list.h"
@@ -45,6 +48,32 @@ void BM_FileListFill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Each entry's shown fields, fetched 32 entries ahead as the page does.
+void BM_FileListEntryReads(benchmark::State& state) {
+    const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
+    constexpr size_t kAhead = 32;
+    for (auto _ : state) {
+        size_t sum = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (i + kAhead < entries.size()) {
+                const RecordFileEntry& ahead = entries[i + kAhead];
+                for (const void* field : {static_cast<const void*>(ahead.group.paths[0]),
+                                          static_cast<const void*>(ahead.group.paths[0] + 64),
+                                          static_cast<const void*>(&ahead.group.count),
+                                          static_cast<const void*>(&ahead.group.ioNames.count),
+                                          static_cast<const void*>(&ahead.state)})
+                    __builtin_prefetch(field, 0, 0);
+            }
+            const ZIDERO_FILE_GROUP& group = entries[i].group;
+            sum += strnlen(group.paths[0], sizeof group.paths[0]) + group.count + group.start.wDay +
+                   group.durationMs + group.alarmFlag + group.ioNames.count + size_t(entries[i].state);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FileListEntryReads)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The rows' texts, made beforehand.
 std::vector<std::array<QString, 7>> PreformattedRows(int count) {
