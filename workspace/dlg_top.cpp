@@ -1,10 +1,13 @@
 #include "workspace/dlg_top.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "app/dialogs/dlg_user_info.h"
 #include "app/dialogs/dlg_user_mgr.h"
@@ -234,6 +237,11 @@ void CDlgTop::LayoutControls() {
     update();
 }
 
+void CDlgTop::SetStatusLine(const QString& line) {
+    statusLine_ = line;
+    update();
+}
+
 void CDlgTop::paintEvent(QPaintEvent*) {
     gui::Dc dc(this);
     const RECT client{0, 0, width(), height()};
@@ -244,6 +252,15 @@ void CDlgTop::paintEvent(QPaintEvent*) {
     }
     DrawLineColor(dc, POINT{0, height() - 1}, POINT{width(), height() - 1}, RGB(112, 112, 112));
     separator_.DrawInRect(dc, separatorRect_);
+    if (!statusLine_.isEmpty()) {
+        const int left = buttons_.at(kSettings)->geometry().right() + 1 + kPageButtonGap;
+        const int right = buttons_.at(kAbout)->geometry().left() - kPageButtonGap;
+        const QString shown = fontMetrics().elidedText(statusLine_, Qt::ElideRight, std::max(0, right - left));
+        dc.SetBkMode(gui::TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 0));
+        dc.DrawText(shown, RECT{left, 0, right, height()},
+                    gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_NOPREFIX);
+    }
 }
 
 void CDlgTop::mousePressEvent(QMouseEvent* event) {
