@@ -54,6 +54,9 @@ constexpr int kTopButtonOrder[] = {CDlgTop::kSettings, CDlgTop::kVideoPage, CDlg
                                    CDlgTop::kMaxRestore, CDlgTop::kMinimise, CDlgTop::kClose,
                                    CDlgTop::kLogPage, CDlgTop::kAbout};
 
+// Room after a caption that widens its button.
+constexpr int kCaptionEndGap = 2;
+
 constexpr int kPageButtonIds[] = {CDlgTop::kFilePage, CDlgTop::kVideoPage, CDlgTop::kLogPage};
 
 QString DefaultThemeFile(const char* name) {
@@ -121,6 +124,13 @@ void CDlgTop::InitButtons() {
             button->SetHotTextColor(kCaptionHot);
         }
     }
+    // A caption longer than its picture leaves room for widens the button; the
+    // three page buttons alike, so that their row keeps its even spacing.
+    int pageWidth = 0;
+    for (int id : kPageButtonIds) pageWidth = std::max(pageWidth, buttons_[id]->WidthForCaption(kCaptionEndGap));
+    for (int id : kPageButtonIds) buttons_[id]->resize(pageWidth, buttons_[id]->height());
+    CCxButton* settings = buttons_[kSettings];
+    settings->resize(settings->WidthForCaption(kCaptionEndGap), settings->height());
     LoadLogo(LogoFile());
     separator_.LoadFile(CSetting::GetInstance()->GetThemeFolder() + QStringLiteral("play_ctrl_bar/ctrl_separator.jpg"));
 }
