@@ -19,6 +19,7 @@
 #include "ui/cx_text_button.h"
 #include "ui/data_exchange.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/grow_into_room.h"
 #include "ui/path_manager.h"
 
 namespace {
@@ -43,6 +44,8 @@ int CellsItemOfMode(int mode) { return mode == 10 || mode == 20 || mode == 30 ? 
 // Offsets: left 0..720 (text 10628), top 0..576 (text 10629).
 constexpr int kMaxLeft = 720;
 constexpr int kMaxTop = 576;
+// Room on each side of a centred button caption, and between buttons.
+constexpr int kCaptionGap = 6;
 
 }  // namespace
 
@@ -199,6 +202,15 @@ void CConfigDlg::OnInitDialog() {
                                          theme + QStringLiteral("btn_very_long_over.jpg"));
     Ctrl<CCxTextButton>(IDOK)->SetImages();
     Ctrl<CCxTextButton>(IDCANCEL)->SetImages();
+    // A caption longer than its picture widens the button; the buttons after
+    // it on the row move along.
+    int rowFree = 0;
+    for (int id : {1189, 1097, 1247}) {
+        auto* button = Ctrl<CCxTextButton>(id);
+        button->resize(button->WidthForCaption(kCaptionGap), button->height());
+        if (button->x() < rowFree) button->move(rowFree, button->y());
+        rowFree = button->geometry().right() + 1 + kCaptionGap;
+    }
     Ctrl<QLineEdit>(1049)->setMaxLength(2);
 
     CSetting* setting = CSetting::GetInstance();
@@ -254,6 +266,7 @@ void CConfigDlg::OnInitDialog() {
         Ctrl<QLineEdit>(overlay.topId)->setText(QString::number(overlay.top));
     }
     Ctrl<QLineEdit>(1048)->setText(QString::number(maxIFrame_));
+    GrowControlsIntoFreeRoom(*this);
 }
 
 bool CConfigDlg::ExchangeFields() {

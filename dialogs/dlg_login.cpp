@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "app/custom_app_title.h"
 #include "app/language.h"
 #include "app/operation_code.h"
@@ -89,13 +91,18 @@ void CDlgLogin::LoadBackground() {
 }
 
 void CDlgLogin::PlaceControls() {
-    const int left = width() / 2 - 110;
-    userLabel_->setGeometry(left, height() / 2 - 40, 70, 22);
-    users_->setGeometry(left + 75, height() / 2 - 40, 160, 22);
-    passwordLabel_->setGeometry(left, height() / 2 - 6, 70, 22);
-    password_->setGeometry(left + 75, height() / 2 - 6, 160, 22);
-    ok_->move(left + 75, height() / 2 + 36);
-    cancel_->move(left + 75 + ok_->width() + 8, height() / 2 + 36);
+    // Labels longer than 70 pixels (a language's longer words) widen their
+    // column; the block stays centred.
+    const int labelWidth =
+        std::max({70, userLabel_->sizeHint().width(), passwordLabel_->sizeHint().width()});
+    const int left = width() / 2 - 110 - (labelWidth - 70) / 2;
+    const int fields = left + labelWidth + 5;
+    userLabel_->setGeometry(left, height() / 2 - 40, labelWidth, 22);
+    users_->setGeometry(fields, height() / 2 - 40, 160, 22);
+    passwordLabel_->setGeometry(left, height() / 2 - 6, labelWidth, 22);
+    password_->setGeometry(fields, height() / 2 - 6, 160, 22);
+    ok_->move(fields, height() / 2 + 36);
+    cancel_->move(fields + ok_->width() + 8, height() / 2 + 36);
 }
 
 void CDlgLogin::SetInitialFocus() {

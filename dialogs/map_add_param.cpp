@@ -6,6 +6,10 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
 #include "app/language.h"
 #include "dialogs/template_rect.h"
 #include "ui/cx_text_button.h"
@@ -51,10 +55,12 @@ int CMApAddParam::OnCreateEx() {
     group->setGeometry(TemplateRect(6, 12, 184, 92));
     const std::pair<int, LanguageTextId> labels[] = {{1342, 10659}, {1343, 10663}, {1344, 10664}, {1345, 10665}};
     const int labelRows[] = {25, 43, 62, 88};
+    std::array<QLabel*, 4> labelControls{};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(CLanguage::GetString(labels[i].second), this);
         label->setGeometry(TemplateRect(12, labelRows[i], 48, 10));
         SetDlgCtrlID(label, labels[i].first);
+        labelControls[size_t(i)] = label;
     }
 
     // A drop-down list in the order given: item 0 and item 1.
@@ -74,6 +80,19 @@ int CMApAddParam::OnCreateEx() {
     SetDlgCtrlID(address_, 1341);
     SetDlgCtrlID(portEdit_, 1346);
     SetDlgCtrlID(key_, 1347);
+    // A language's longer labels widen their column: the fields move right,
+    // none ending further right than the widest one did.
+    int growth = 0;
+    for (const QLabel* label : labelControls) growth = std::max(growth, label->sizeHint().width() - label->width());
+    if (growth > 0) {
+        const int fieldsRight = key_->geometry().right();
+        for (QLabel* label : labelControls) label->resize(label->width() + growth, label->height());
+        for (QWidget* field : std::initializer_list<QWidget*>{loadMode_, address_, portEdit_, key_}) {
+            const QRect place = field->geometry();
+            field->setGeometry(QRect(QPoint(place.left() + growth, place.top()),
+                                     QPoint(std::min(place.right() + growth, fieldsRight), place.bottom())));
+        }
+    }
 
     ok_ = new CCxTextButton(IDOK, this);
     cancel_ = new CCxTextButton(IDCANCEL, this);

@@ -12,18 +12,32 @@ constexpr int kBoxHeight = 12;
 constexpr int kFirstColumnWidth = 155;
 constexpr int kSecondColumnWidth = 165;
 constexpr int kMostTypeBoxes = 26;
+constexpr int kTimeLabelWidth = 60;
+constexpr int kTimePickerWidth = 140;
+// What "HH:mm:ss" and the spin buttons need.
+constexpr int kNarrowestTimePicker = 90;
 
 RECT At(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
 }  // namespace
 
-const CriteriaFixedPlaces& CriteriaFixedLayout() {
-    static const CriteriaFixedPlaces places{
-        RECT{4, 4, 342, 58},  POINT{10, 24},          POINT{171, 24},       RECT{4, 64, 342, 150},
-        At(12, 88, 60, 14),   At(74, 84, 112, 22),    At(190, 84, 140, 22), At(12, 118, 60, 14),
-        At(74, 114, 112, 22), At(190, 114, 140, 22), RECT{4, 156, 342, 440},
+CriteriaFixedPlaces CriteriaFixedLayout(int labelWidth) {
+    const int wider = std::clamp(labelWidth - kTimeLabelWidth, 0, kTimePickerWidth - kNarrowestTimePicker);
+    const int label = kTimeLabelWidth + wider;
+    const int time = kTimePickerWidth - wider;
+    return CriteriaFixedPlaces{
+        RECT{4, 4, 342, 58},
+        POINT{10, 24},
+        POINT{171, 24},
+        RECT{4, 64, 342, 150},
+        At(12, 88, label, 14),
+        At(74 + wider, 84, 112, 22),
+        At(190 + wider, 84, time, 22),
+        At(12, 118, label, 14),
+        At(74 + wider, 114, 112, 22),
+        At(190 + wider, 114, time, 22),
+        RECT{4, 156, 342, 440},
     };
-    return places;
 }
 
 CriteriaPlacement CriteriaLayout(int columns, const RECT& client, const RECT& typeGroup, SIZE searchButton,

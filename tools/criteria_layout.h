@@ -25,7 +25,10 @@ struct CriteriaFixedPlaces {
     RECT typeGroup;     // 1277, before the first layout
 };
 
-const CriteriaFixedPlaces& CriteriaFixedLayout();
+// A start or end label wider than its 60 pixels (`labelWidth`, a language's
+// longer text) widens both labels and moves the pickers right; the time
+// pickers give up the room, so the group keeps its width.
+CriteriaFixedPlaces CriteriaFixedLayout(int labelWidth = 0);
 
 struct CriteriaPlacement {
     // False without columns: nothing moves.

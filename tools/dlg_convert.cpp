@@ -27,6 +27,7 @@
 #include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
+#include "ui/grow_into_room.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/grow_columns.h"
 #include "ui/wait_cursor.h"
@@ -117,6 +118,7 @@ void CDlgConvert::CreateControls() {
     list_->setColumnWidth(0, 60);
     list_->setColumnWidth(1, 80);
     list_->setColumnWidth(2, 360);
+    GrowColumnsToContents(*list_);
     list_->setStyleSheet(QStringLiteral("QTreeView::item { border: 1px solid #d8d8d8; }"));
     connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
         if (column == 0) OnCheckChanged();
@@ -180,6 +182,7 @@ void CDlgConvert::CreateControls() {
     connect(changeFolder_, &QPushButton::clicked, this, [this] { OnChangeFolder(); });
     connect(openFolder_, &QPushButton::clicked, this, [this] { OnOpenFolder(); });
     connect(openTarget_, &QPushButton::clicked, this, [this] { OnOpenTarget(); });
+    GrowControlsIntoFreeRoom(*this);
 }
 
 QWidget* CDlgConvert::Control(int id) const {

@@ -3,12 +3,15 @@
 #include <QMenu>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 #include "app/language.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/mutex_lock.h"
 #include "ui/list_ctrl_styles.h"
+#include "ui/sort_header_ctrl.h"
 #include "ui/x_list_ctrl.h"
 #include "workspace/dlg_top.h"
 #include "workspace/player_messages.h"
@@ -41,11 +44,17 @@ CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMute
       list_(new CXListCtrl(this)) {
     list_->setObjectName(QString::number(kFileList));
     list_->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    list_->InsertColumn(kFileListDate, CLanguage::GetString(10152), LVCFMT_LEFT, 80);
-    list_->InsertColumn(kFileListStart, CLanguage::GetString(11102), LVCFMT_LEFT, 80);
-    list_->InsertColumn(kFileListEnd, CLanguage::GetString(11103), LVCFMT_LEFT, 80);
-    list_->InsertColumn(kFileListLength, CLanguage::GetString(10156), LVCFMT_LEFT, 55);
-    list_->InsertColumn(kFileListDescription, CLanguage::GetString(10154), LVCFMT_LEFT, 260);
+    // The given widths, or a heading's own when it is longer (the list
+    // scrolls sideways).
+    const auto column = [this](int index, LanguageTextId heading, int width) {
+        const QString caption = CLanguage::GetString(heading);
+        list_->InsertColumn(index, caption, LVCFMT_LEFT, std::max(width, CSortHeaderCtrl::WidthForCaption(caption)));
+    };
+    column(kFileListDate, 10152, 80);
+    column(kFileListStart, 11102, 80);
+    column(kFileListEnd, 11103, 80);
+    column(kFileListLength, 10156, 55);
+    column(kFileListDescription, 10154, 260);
     list_->InsertColumn(kFileListRelation, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     list_->InsertColumn(kFileListStatus, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     list_->SetSpecialColumns(kFileListRelation, kFileListStatus);

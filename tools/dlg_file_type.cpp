@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -28,6 +29,9 @@
 #include "workspace/player_messages.h"
 
 namespace {
+
+// Room after a button's caption, and between the two folder buttons.
+constexpr int kButtonGap = 4;
 
 // A type box never ticks itself: the page sets every mark.
 class CriteriaTypeBox : public QCheckBox {
@@ -69,7 +73,10 @@ CDlgFileType::CDlgFileType(FileListTools& tools, CriteriaLinks links, QWidget* p
 CDlgFileType::~CDlgFileType() = default;
 
 void CDlgFileType::CreateControls() {
-    const CriteriaFixedPlaces& places = CriteriaFixedLayout();
+    const QFontMetrics labelMetrics(labelFont_);
+    const CriteriaFixedPlaces places = CriteriaFixedLayout(std::max(
+        labelMetrics.horizontalAdvance(CLanguage::GetString(11102)),
+        labelMetrics.horizontalAdvance(CLanguage::GetString(11103))));
     const auto groupBox = [this](int id, LanguageTextId text, const RECT& rect) {
         auto* group = new QGroupBox(CLanguage::GetString(text), this);
         SetDlgCtrlID(group, id);
@@ -144,7 +151,6 @@ void CDlgFileType::CreateControls() {
     selectFolder_->SetImages(theme + "btn_folder_open.jpg", theme + "btn_folder_open_sel.jpg");
     selectFolder_->m_nTextX = 30;
     selectFolder_->SetText(CLanguage::GetString(10101));
-    selectFolder_->move(places.selectFolder.x, places.selectFolder.y);
 
     search_ = new CCxTextButton(kSearch, this);
     SetDlgCtrlID(search_, kSearch);
@@ -157,6 +163,8 @@ void CDlgFileType::CreateControls() {
     selectFile_->m_nTextX = 40;
     selectFile_->SetImages(theme + "btn_open_file.jpg", theme + "btn_open_file_sel.jpg");
     selectFile_->move(places.selectFile.x, places.selectFile.y);
+    selectFile_->resize(selectFile_->WidthForCaption(kButtonGap), selectFile_->height());
+    PlaceSelectFolder(places.selectFolder);
 
     for (CCxButton* button : {static_cast<CCxButton*>(selectFile_), static_cast<CCxButton*>(search_), selectFolder_})
         button->setAutoDefault(false);
@@ -240,13 +248,22 @@ void CDlgFileType::LayoutTypeBoxes() {
         CriteriaLayout(int(columns_.size()), RECT{0, 0, width(), height()}, CriteriaFixedLayout().typeGroup,
                        SIZE{search_->width(), search_->height()}, selectFolder_->y());
     if (!placement.valid) return;
-    for (int i = 0; i < TypeSelection::kBoxCount; ++i)
-        boxes_[size_t(i)]->setGeometry(i < placement.placed ? CriteriaRect(placement.boxes[size_t(i)]) : QRect());
+    // A box is at least as tall as its text, descenders included.
+    const int textHeight = QFontMetrics(labelFont_).height();
+    for (int i = 0; i < TypeSelection::kBoxCount; ++i) {
+        QRect box = i < placement.placed ? CriteriaRect(placement.boxes[size_t(i)]) : QRect();
+        if (!box.isEmpty()) box.setHeight(std::max(box.height(), textHeight));
+        boxes_[size_t(i)]->setGeometry(box);
+    }
     typeGroup_->setGeometry(CriteriaRect(placement.typeGroup));
     search_->move(placement.search.x, placement.search.y);
-    selectFolder_->move(placement.selectFolder.x, placement.selectFolder.y);
+    PlaceSelectFolder(placement.selectFolder);
     fileList_->setGeometry(CriteriaRect(placement.fileList));
     update();
+}
+
+void CDlgFileType::PlaceSelectFolder(POINT at) {
+    selectFolder_->move(std::max(int(at.x), selectFile_->geometry().right() + 1 + kButtonGap), at.y);
 }
 
 void CDlgFileType::OnTypeBox(int index) {

@@ -107,6 +107,8 @@ private:
     void ApplyBoxTexts();
     void ApplyMarks();
     void LayoutTypeBoxes();
+    // At `at`, or further right when the select-file button grew to its caption.
+    void PlaceSelectFolder(POINT at);
 
     FileListTools& tools_;
     CriteriaLinks links_;

@@ -26,10 +26,10 @@
 #include "ui/app_message_box.h"
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
-#include "ui/global_font.h"
 #include "ui/dlg_ctrl_id.h"
 #include "ui/grow_columns.h"
 #include "ui/report_list_model.h"
+#include "ui/sort_header_ctrl.h"
 #include "ui/super_list.h"
 #include "ui/toolkit_messages.h"
 #include "ui/wait_cursor.h"
@@ -173,15 +173,11 @@ void CDlgMultiConvert::CreateControls() {
         return dialog != nullptr ? dialog->GetCellKind(row, column) : int(kNoEditor);
     };
     list_->SetMessageTarget(Target());
-    // A column is at least as wide as its heading with the header's margins
-    // and sort mark.
-    constexpr int kHeadingMargins = 18;
-    const QFontMetrics headingFont(CGlobalFont::GetNormalFont());
+    // A column is at least as wide as its heading.
     for (size_t c = 0; c < kMultiConvertColumns.size(); ++c) {
         const QString heading = CLanguage::GetString(kMultiConvertColumns[c].header);
         list_->InsertColumn(int(c), heading, 0,
-                            std::max(kMultiConvertColumns[c].width,
-                                     headingFont.horizontalAdvance(heading) + kHeadingMargins));
+                            std::max(kMultiConvertColumns[c].width, CSortHeaderCtrl::WidthForCaption(heading)));
     }
 
     auto* label = new QLabel(CLanguage::GetString(11054), this);

@@ -483,13 +483,15 @@ void CDlgPanelLog::Layout() {
     const int right = width();
     // First row: mode, kinds with their colours, the database buttons.
     modeList_->setGeometry(10, 14, 150, 24);
-    kindCaption_->setGeometry(170, 14, 60, 24);
-    int x = 235;
+    // The caption and the kind boxes grow to a longer language's texts.
+    kindCaption_->setGeometry(170, 14, std::max(60, kindCaption_->sizeHint().width()), 24);
+    int x = kindCaption_->geometry().right() + 6;
     for (auto [box, picker] : {std::pair{alarmBox_, alarmColour_}, std::pair{operationBox_, operationColour_},
                                std::pair{systemBox_, systemColour_}}) {
-        box->setGeometry(x, 14, 110, 24);
-        picker->setGeometry(x + 112, 15, 30, 22);
-        x += 150;
+        const int boxWidth = std::max(110, box->sizeHint().width());
+        box->setGeometry(x, 14, boxWidth, 24);
+        picker->setGeometry(x + boxWidth + 2, 15, 30, 22);
+        x += boxWidth + 40;
     }
     userCaption_->setGeometry(alarmBox_->geometry());
     userList_->setGeometry(operationBox_->geometry());

@@ -17,6 +17,7 @@
 #include "ui/browse_folder.h"
 #include "ui/cx_text_button.h"
 #include "ui/dlg_ctrl_id.h"
+#include "ui/grow_into_room.h"
 #include "ui/message_box.h"
 #include "workspace/lumbra_dlg.h"
 
@@ -100,6 +101,7 @@ bool CDlgSearchFile::OnInitDialog() {
     SetTitleText(CLanguage::GetString(11114));
     ApplyTimes();
     ApplyFilters();
+    GrowControlsIntoFreeRoom(*this);
     return true;
 }
 

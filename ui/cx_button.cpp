@@ -1,7 +1,10 @@
 #include "ui/cx_button.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
+
+#include <algorithm>
 
 #include "platform/gui/dc.h"
 #include "ui/global_font.h"
@@ -54,6 +57,15 @@ void CCxButton::LoadImages(const QString& normal, const QString& pressed, const 
 void CCxButton::SetText(const QString& caption) {
     caption_ = caption;
     update();
+}
+
+int CCxButton::WidthForCaption(int endGap) const {
+    // A text button takes its caption from its text when first drawn.
+    const QString& caption = caption_.isEmpty() ? text() : caption_;
+    if (caption.isEmpty()) return width();
+    const int textWidth = QFontMetrics(CGlobalFont::GetNormalFont()).horizontalAdvance(caption);
+    const int needed = m_nTextX == -1 ? textWidth + 2 * endGap : m_nTextX + textWidth + endGap;
+    return std::max(width(), needed);
 }
 
 int CCxButton::GetState() const {

@@ -47,6 +47,9 @@ public:
 
     void SetText(const QString& caption);
     QString Caption() const { return caption_; }
+    // The width that shows the whole caption with `endGap` pixels after it
+    // (on both sides when centred); never less than the button's own.
+    int WidthForCaption(int endGap) const;
     void SetHotTextColor(COLORREF colour) { hotTextColour_ = colour; }
     void SetTextColor(COLORREF colour) { normalTextColour_ = colour; }
 

@@ -84,8 +84,10 @@ void CDrawColorCell::SetLabel(const wchar_t* text) {
     if (text) label_ = QString::fromWCharArray(text);
 }
 
+QFont CDrawColorCell::LabelFont() { return CreateIconTitleFont(12, 700); }
+
 void CDrawColorCell::DrawLabel(gui::Dc& dc, int left, int top, int bottom) const {
-    const QFont previousFont = dc.SelectFont(CreateIconTitleFont(12, 700));
+    const QFont previousFont = dc.SelectFont(LabelFont());
     const int previousMode = dc.SetBkMode(gui::TRANSPARENT);
     RECT box{left - 102, top - 3, left - 2, bottom + 3};
     dc.DrawText(label_, box, gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_RIGHT);

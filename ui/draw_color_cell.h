@@ -51,6 +51,8 @@ public:
 
     // A null text keeps the label.
     void SetLabel(const wchar_t* text);
+    // The font the label is drawn in, right-aligned before the row's left.
+    static QFont LabelFont();
     const QString& Label() const { return label_; }
 
     // The label right-aligned in the 100 pixels left of `left`, then the

@@ -1,5 +1,6 @@
 #include "ui/sort_header_ctrl.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "platform/gui/dc.h"
@@ -124,4 +125,9 @@ void CSortHeaderCtrl::paintEvent(QPaintEvent*) {
         GradientFillV(&dc, &rest, kHeaderTop, kHeaderBottom);
         FrameHeaderItem(dc, {rest.left - 1, rest.top - 1, rest.right - 1, rest.bottom - 1});
     }
+}
+
+int CSortHeaderCtrl::WidthForCaption(const QString& caption) {
+    constexpr int kInsetAndSortMark = 18;
+    return QFontMetrics(CGlobalFont::GetNormalFont()).horizontalAdvance(caption) + kInsetAndSortMark;
 }

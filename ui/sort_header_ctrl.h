@@ -19,6 +19,9 @@ public:
     void AddColumn(const QString& caption, int format);
     QString Caption(int column) const { return column >= 0 && column < captions_.size() ? captions_[column] : QString(); }
     int GetItemCount() const { return int(captions_.size()); }
+    // The least column width that shows `caption` whole, with the header's
+    // inset and sort mark.
+    static int WidthForCaption(const QString& caption);
 
     // Stores the sort column and direction and repaints.
     void SetSortArrow(int column, int ascending);

@@ -21,6 +21,14 @@ constexpr LanguageTextId kEventCellLabels[CWndEvent::kCellCount] = {
     11217, 11218, 11219, 11220, 11221, 11222, 11223, 11224,
 };
 
+// A cell's label without the ": " its text ends in: the value stands below
+// it, and the label keeps the cell's width for its words.
+QString CellLabel(int cell) {
+    QString label = CLanguage::GetString(kEventCellLabels[cell]).trimmed();
+    if (label.endsWith(QLatin1Char(':'))) label.chop(1);
+    return label;
+}
+
 QString CutInfoText(const QString& text) {
     if (text.size() <= CWndEvent::kInfoTextLength) return text;
     int length = CWndEvent::kInfoTextLength;
@@ -165,7 +173,7 @@ void CWndEvent::paintEvent(QPaintEvent*) {
     dc.SetBkMode(gui::TRANSPARENT);
     for (int cell = 0; cell < kCellCount; ++cell) {
         const EventCellRects rects = EventCellGeometry(client, cell);
-        dc.DrawText(CLanguage::GetString(kEventCellLabels[cell]), rects.label, gui::DT_CENTER | gui::DT_SINGLELINE);
+        dc.DrawText(CellLabel(cell), rects.label, gui::DT_CENTER | gui::DT_SINGLELINE);
         if (cell < 8) {
             // Recordings' texts may be longer than a cell: they end in "…".
             const QString value = QFontMetrics(dc.GetFont())

@@ -139,10 +139,11 @@ void CWndChannelRecord::SetChannelCount(int count) {
         std::lock_guard<std::mutex> hold(stateLock_);
         laneCount_ = count;
     }
+    // The margin holds every label as drawn, the summary row's "All" too.
     gui::Dc dc;
-    const QFont previous = dc.SelectFont(CreateIconTitleFont(12, 400));
+    const QFont previous = dc.SelectFont(CDrawColorCell::LabelFont());
     const QString channel = CLanguage::GetString(10004);
-    int widest = 5;
+    int widest = MeasureCString(dc, CLanguage::GetString(11160));
     for (int i = 0; i < count; ++i) {
         const QString label = channel + QString::number(i + 1);
         SetLaneLabel(lanes_[i], label);

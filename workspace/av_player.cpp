@@ -191,6 +191,8 @@ BOOL CAVPlayer::PlaySound(int channel) {
     return status == 0;
 }
 
+bool CAVPlayer::HasSoundDevice() { return AVPLAY_HasSoundDevice() != 0; }
+
 BOOL CAVPlayer::StopSound() {
     if (!IsOpen()) return FALSE;
     const int status = AVPLAY_StopSound(handle_);

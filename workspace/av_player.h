@@ -99,6 +99,9 @@ public:
 
     BOOL PlaySound(int channel);
     BOOL StopSound();
+    // False when the last sound switched on found no sound device and plays
+    // to nothing.
+    static bool HasSoundDevice();
     BOOL IsSoundOff() const { return IsOpen() && !soundOn_; }
     // -1 when no channel's sound was switched on.
     int GetSoundChannel() const { return soundChannel_; }

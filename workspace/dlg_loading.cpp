@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QTimer>
 
 #include "app/language.h"
 #include "app/setting.h"
@@ -12,6 +13,7 @@
 #include "ui/dialog_units.h"
 #include "ui/global_font.h"
 #include "ui/picture_ex.h"
+#include "ui/window_placement.h"
 
 namespace {
 
@@ -45,7 +47,9 @@ CDlgLoading::CDlgLoading(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Fra
         picture_->SetBkColor(kBackgroundColour);
 
     ApplyRoundRegion();
-    if (parent != nullptr) move(parent->geometry().center() - rect().center());
+    // The owner is built small and takes its size later; the box is centred
+    // on it whenever it shows and whenever the owner moves or grows.
+    if (parent != nullptr) parent->installEventFilter(this);
 }
 
 CDlgLoading::~CDlgLoading() {
@@ -55,6 +59,7 @@ CDlgLoading::~CDlgLoading() {
 
 void CDlgLoading::Show() {
     if (!picture_->IsPlaying()) picture_->Draw();
+    if (!isVisible()) placement::CentreOnOwner(this);
     show();
     repaint();
 }
@@ -62,6 +67,30 @@ void CDlgLoading::Show() {
 void CDlgLoading::Hide() {
     if (picture_->IsPlaying()) picture_->Stop();
     hide();
+}
+
+bool CDlgLoading::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != parentWidget() || !isVisible()) return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        // Shown before its owner (an open at start-up), the box is mapped
+        // again once the owner is, so that a window manager takes it as the
+        // owner's and keeps it above.
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) return;
+            hide();
+            show();
+        });
+        placement::CentreOnOwner(this);
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        placement::CentreOnOwner(this);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void CDlgLoading::paintEvent(QPaintEvent*) {

@@ -14,7 +14,7 @@ public:
     static constexpr unsigned kBackgroundColour = 0xE6E6E6;
     static constexpr unsigned kFrameColour = 0x7F7F7F;
 
-    // Centred on the parent, hidden.
+    // Hidden; centred on the parent whenever shown.
     explicit CDlgLoading(QWidget* parent = nullptr);
     ~CDlgLoading() override;
 
@@ -31,6 +31,7 @@ public:
     QLabel* Text() const { return text_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

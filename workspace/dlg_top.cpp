@@ -1,10 +1,13 @@
 #include "workspace/dlg_top.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "app/language.h"
 #include "app/setting.h"
@@ -50,6 +53,9 @@ constexpr TopButtonRow kTopButtons[] = {
 constexpr int kTopButtonOrder[] = {CDlgTop::kSettings, CDlgTop::kVideoPage, CDlgTop::kFilePage,
                                    CDlgTop::kMaxRestore, CDlgTop::kMinimise, CDlgTop::kClose,
                                    CDlgTop::kLogPage, CDlgTop::kAbout};
+
+// Room after a caption that widens its button.
+constexpr int kCaptionEndGap = 2;
 
 constexpr int kPageButtonIds[] = {CDlgTop::kFilePage, CDlgTop::kVideoPage, CDlgTop::kLogPage};
 
@@ -118,6 +124,13 @@ void CDlgTop::InitButtons() {
             button->SetHotTextColor(kCaptionHot);
         }
     }
+    // A caption longer than its picture leaves room for widens the button; the
+    // three page buttons alike, so that their row keeps its even spacing.
+    int pageWidth = 0;
+    for (int id : kPageButtonIds) pageWidth = std::max(pageWidth, buttons_[id]->WidthForCaption(kCaptionEndGap));
+    for (int id : kPageButtonIds) buttons_[id]->resize(pageWidth, buttons_[id]->height());
+    CCxButton* settings = buttons_[kSettings];
+    settings->resize(settings->WidthForCaption(kCaptionEndGap), settings->height());
     LoadLogo(LogoFile());
     separator_.LoadFile(CSetting::GetInstance()->GetThemeFolder() + QStringLiteral("play_ctrl_bar/ctrl_separator.jpg"));
 }
@@ -234,6 +247,11 @@ void CDlgTop::LayoutControls() {
     update();
 }
 
+void CDlgTop::SetStatusLine(const QString& line) {
+    statusLine_ = line;
+    update();
+}
+
 void CDlgTop::paintEvent(QPaintEvent*) {
     gui::Dc dc(this);
     const RECT client{0, 0, width(), height()};
@@ -244,6 +262,15 @@ void CDlgTop::paintEvent(QPaintEvent*) {
     }
     DrawLineColor(dc, POINT{0, height() - 1}, POINT{width(), height() - 1}, RGB(112, 112, 112));
     separator_.DrawInRect(dc, separatorRect_);
+    if (!statusLine_.isEmpty()) {
+        const int left = buttons_.at(kSettings)->geometry().right() + 1 + kPageButtonGap;
+        const int right = buttons_.at(kAbout)->geometry().left() - kPageButtonGap;
+        const QString shown = fontMetrics().elidedText(statusLine_, Qt::ElideRight, std::max(0, right - left));
+        dc.SetBkMode(gui::TRANSPARENT);
+        dc.SetTextColor(RGB(0, 0, 0));
+        dc.DrawText(shown, RECT{left, 0, right, height()},
+                    gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_NOPREFIX);
+    }
 }
 
 void CDlgTop::mousePressEvent(QMouseEvent* event) {

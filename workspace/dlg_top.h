@@ -61,6 +61,10 @@ public:
     bool HasLogo() const { return logo_.IsValid(); }
     const QString& Title() const { return title_; }
     RECT SeparatorRect() const { return separatorRect_; }
+    // A line about the player's state, in the free room between the settings
+    // button and the about button; empty shows none.
+    void SetStatusLine(const QString& line);
+    const QString& StatusLine() const { return statusLine_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,6 +81,7 @@ private:
 
     std::map<int, CCxButton*> buttons_;
     QString title_;
+    QString statusLine_;
     RECT separatorRect_{0, 0, 0, 0};
     CCxImg logo_;
     CCxImg separator_;

@@ -458,7 +458,7 @@ void CDlgVideo::SelectCell(int index) {
     cells_[selectedCell_]->SetSelected(false);
     cells_[index]->SetSelected(true);
     selectedCell_ = index;
-    if (player_.IsOpen() && soundOn_) player_.PlaySound(index);
+    if (player_.IsOpen() && soundOn_) PlaySoundOf(index);
 }
 
 void CDlgVideo::ToggleSingleCell(int index) {

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,8 @@ public:
     VideoWallHost* Host() const { return host_; }
     // The tool dialogs' hooks; empty hooks make their commands do nothing.
     void SetTools(VideoWallTools tools) { tools_ = std::move(tools); }
+    // Run once, the first time sound is switched on and finds no sound device.
+    void SetNoSoundDeviceNotice(std::function<void()> notice) { noSoundDevice_ = std::move(notice); }
     VideoWallTools& Tools() { return tools_; }
 
     // ----- The slot list and playing -----
@@ -217,6 +220,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Switches the channel's sound on and gives the no-device notice its one run.
+    void PlaySoundOf(int channel);
+
     // What the end callback is given: a weak handle to the wall and the
     // session it belongs to, so that an end posted by a closed session is
     // dropped.
@@ -266,6 +272,7 @@ private:
     int selectedCell_ = 0;
     bool barFloating_ = false;
     bool soundOn_ = true;
+    std::function<void()> noSoundDevice_;
     std::optional<int> dragTargetMs_;  // where a drag while playing points
 
     ZIDERO_TERMINAL_INFO terminalInfo_{};

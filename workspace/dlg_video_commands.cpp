@@ -204,10 +204,15 @@ int CDlgVideo::GetSoundChannel() const {
     return selectedCell_ >= 0 && selectedCell_ < count ? selectedCell_ : 0;
 }
 
+void CDlgVideo::PlaySoundOf(int channel) {
+    player_.PlaySound(channel);
+    if (noSoundDevice_ && !CAVPlayer::HasSoundDevice()) std::exchange(noSoundDevice_, nullptr)();
+}
+
 void CDlgVideo::SetSound(bool on) {
     soundOn_ = on;
     if (on) {
-        player_.PlaySound(GetSoundChannel());
+        PlaySoundOf(GetSoundChannel());
     } else {
         player_.StopSound();
     }
@@ -230,7 +235,7 @@ void CDlgVideo::OnVolume() {
     }
     SetSound(true);
     UpdateSoundButton();
-    if (player_.IsSoundOff()) player_.PlaySound(GetSoundChannel());
+    if (player_.IsSoundOff()) PlaySoundOf(GetSoundChannel());
     player_.SetVolume(volume);
     // Each step of a drag is a row.
     WriteRow(kOpVolumeUp, false);

@@ -127,6 +127,9 @@ void CLumbraDlg::CreatePages() {
     ClearCurves();
     topBar_ = new CDlgTop(this);
     topBar_->show();
+    // Without a sound device the player plays on in silence; the user is told
+    // once, in the top bar, which every page shows.
+    Wall().SetNoSoundDeviceNotice([this] { topBar_->SetStatusLine(CLanguage::GetString(10505)); });
     busyWindow_ = new CDlgLoading(this);
     busyWindow_->hide();
 }

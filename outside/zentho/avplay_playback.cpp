@@ -288,6 +288,8 @@ int AVPLAY_StopSound(int handle) {
     return Command("AVPLAY_StopSound", handle, [](PlaybackSession& session) { session.StopSound(); });
 }
 
+int AVPLAY_HasSoundDevice(void) { return zentho::LastSoundFoundNoDevice() ? 0 : 1; }
+
 int AVPLAY_SetVolume(int handle, unsigned short volume) {
     return Command("AVPLAY_SetVolume", handle, [volume](PlaybackSession& session) { session.SetVolume(volume); });
 }

@@ -21,7 +21,7 @@ namespace {
 constexpr std::pair<int, int> kTextNumbers[] = {
     {10001, 10012},   {10014, 10014},   {10017, 10019},   {10022, 10026},   {10035, 10045},
     {10101, 10101},   {10152, 10154},   {10156, 10157},   {10160, 10161},   {10201, 10201},
-    {10203, 10203},   {10316, 10329},   {10501, 10504},   {10599, 10602},   {10604, 10604},
+    {10203, 10203},   {10316, 10329},   {10501, 10505},   {10599, 10602},   {10604, 10604},
     {10606, 10620},   {10624, 10629},   {10632, 10633},   {10635, 10636},   {10638, 10660},
     {10662, 10667},   {10670, 10670},   {10672, 10675},   {10701, 10703},   {11004, 11004},
     {11051, 11051},   {11054, 11055},   {11057, 11061},   {11081, 11084},   {11086, 11095},
@@ -110,7 +110,7 @@ TEST_P(LanguageFilesTest, HoldsEveryNumberOnceAsTheEngineReadsIt) {
     for (const std::string& fault : faults) ADD_FAILURE() << GetParam() << " " << fault;
 
     const std::set<int> expected = ExpectedNumbers();
-    ASSERT_EQ(expected.size(), 500u);
+    ASSERT_EQ(expected.size(), 501u);
     for (const int number : expected)
         if (!texts.count(number)) ADD_FAILURE() << GetParam() << " lacks " << number;
     for (const auto& [number, text] : texts)

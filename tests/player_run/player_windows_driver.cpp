@@ -9,7 +9,8 @@
 //
 // Five runs of the program: one on a recording that does not exist (the
 // message box that says so), one with the login required (the login
-// window), one on a recording protected by a key (the password prompt),
+// window), one on a recording protected by a key (the password prompt over
+// the busy window, which stands while the open waits for the password),
 // one without a recording (the file-association prompt), one on
 // the first demo recording (the report
 // with its notes page and the print dialog, the snapshot's file dialog, the
@@ -241,6 +242,8 @@ public:
         }
     }
 
+    std::set<WindowId> Shown() { return VisibleWindows(player_.processId()); }
+
     // The program's largest shown window.
     XWindow Largest(const char* step) {
         std::vector<XWindow> windows;
@@ -439,6 +442,23 @@ QString WriteProtectedRecording(const QString& folder) {
     return path;
 }
 
+// The busy window stands while the open waits for the password: under the
+// prompt, above the main window and centred on it. It has no button, and
+// the user cannot close it.
+void CheckBusyWindow(PlayerRun& run, WindowId prompt) {
+    const char* step = "busy window";
+    const XWindow main = run.Largest(step);
+    std::vector<XWindow> others;
+    for (WindowId id : run.Shown())
+        if (id != prompt && id != main.id) others.push_back(Describe(id));
+    if (others.size() != 1) Fail(step, QString("%1 windows besides the prompt and the main window").arg(others.size()));
+    XWindow& busy = others.front();
+    run.CheckPlaced(step, busy, {prompt});
+    const QPoint offCentre = busy.Frame().center() - main.Frame().center();
+    if (offCentre.manhattanLength() > 2)
+        Fail(step, QString("centred %1,%2 off the main window's centre").arg(offCentre.x()).arg(offCentre.y()));
+}
+
 void PasswordPromptRun(const QString& program, const QString& output, const QRect& area) {
     Step("password prompt: start on a protected recording");
     const QString home = output + "/windows_home_password";
@@ -455,6 +475,7 @@ void PasswordPromptRun(const QString& program, const QString& output, const QRec
     do {
         XWindow prompt = find();
         run.CheckPlaced("password prompt", prompt, {}, find);
+        CheckBusyWindow(run, prompt.id);
         Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
         run.WaitClosed("password prompt: cancel", {prompt});
     } while (run.Shows(title));

@@ -6,15 +6,18 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/operation_code.h"
 #include "app/setting.h"
+#include "foundation/drawing_helpers.h"
 #include "platform/core/clock.h"
 #include "platform/gui/device_notices.h"
 #include "tests/support/scoped_message_box_answers.h"
@@ -94,6 +97,8 @@ protected:
         return marks;
     }
     QRect BoxRect(int i) { return Criteria().TypeBox(i)->geometry(); }
+    // A type box is 12 pixels tall, or as tall as its text.
+    static int TypeBoxHeight() { return std::max(12, QFontMetrics(CreateIconTitleFont(12, 400)).height()); }
     // On the box's mark, where the user clicks.
     void ClickBox(int i) {
         QCheckBox* box = Criteria().TypeBox(i);
@@ -191,9 +196,9 @@ TEST_F(FilePanelCriteriaTest, TypeBoxesFillTwoColumnsUnderTheAllTypesBox) {
 
 TEST_F(FilePanelCriteriaTest, FoundTypesRebuildTheBoxesAndAnEmptyMapKeepsThem) {
     // Default columns: 10 boxes in the first column, 9 in the second.
-    EXPECT_EQ(BoxRect(10), QRect(10, 192 + 18 * 9, 155, 12));
-    EXPECT_EQ(BoxRect(11), QRect(167, 192, 165, 12));
-    EXPECT_EQ(BoxRect(19), QRect(167, 192 + 18 * 8, 165, 12));
+    EXPECT_EQ(BoxRect(10), QRect(10, 192 + 18 * 9, 155, TypeBoxHeight()));
+    EXPECT_EQ(BoxRect(11), QRect(167, 192, 165, TypeBoxHeight()));
+    EXPECT_EQ(BoxRect(19), QRect(167, 192 + 18 * 8, 165, TypeBoxHeight()));
     EXPECT_FALSE(Criteria().TypeBox(20)->isVisible());
 
     EventRowMap thirty;
@@ -202,9 +207,9 @@ TEST_F(FilePanelCriteriaTest, FoundTypesRebuildTheBoxesAndAnEmptyMapKeepsThem) {
     ASSERT_EQ(Criteria().Columns().size(), 31u);
     EXPECT_EQ(Criteria().TypeBox(0)->text(), T(11160));
     EXPECT_EQ(Criteria().TypeBox(1)->text(), "Event 1");
-    EXPECT_EQ(BoxRect(13), QRect(10, 192 + 18 * 12, 155, 12));
-    EXPECT_EQ(BoxRect(14), QRect(167, 192, 165, 12));
-    EXPECT_EQ(BoxRect(26), QRect(167, 192 + 18 * 12, 165, 12));
+    EXPECT_EQ(BoxRect(13), QRect(10, 192 + 18 * 12, 155, TypeBoxHeight()));
+    EXPECT_EQ(BoxRect(14), QRect(167, 192, 165, TypeBoxHeight()));
+    EXPECT_EQ(BoxRect(26), QRect(167, 192 + 18 * 12, 165, TypeBoxHeight()));
     // The 27th type has a box but no place; the boxes end there.
     EXPECT_TRUE(BoxRect(27).isEmpty());
     EXPECT_EQ(Criteria().Control(CDlgFileType::kTypeGroup)->geometry().bottom() + 1, 430);

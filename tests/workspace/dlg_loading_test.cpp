@@ -21,7 +21,6 @@ TEST_F(DlgLoadingTest, AGreyBoxFramedWithRoundedCornersAndTheWaitText) {
     QWidget owner;
     owner.setGeometry(100, 100, 640, 480);
     CDlgLoading box(&owner);
-    EXPECT_EQ(box.geometry().center(), owner.geometry().center());
     EXPECT_FALSE(box.IsVisible());
     box.Show();
     const QImage image = box.grab().toImage();
@@ -36,6 +35,25 @@ TEST_F(DlgLoadingTest, AGreyBoxFramedWithRoundedCornersAndTheWaitText) {
     EXPECT_TRUE(box.mask().contains(QPoint(box.width() / 2, box.height() / 2)));
     EXPECT_GT(box.Picture()->GetFrameCount(), 1);
     EXPECT_EQ(box.Picture()->GetBkColor(), CDlgLoading::kBackgroundColour);
+}
+
+// The main window makes the box while it is still small and takes the
+// screen's size later.
+TEST_F(DlgLoadingTest, CentredOnItsOwnerWhenShownAndWhenTheOwnerMovesOrGrows) {
+    QWidget owner;
+    owner.setGeometry(0, 0, 200, 100);
+    owner.show();
+    CDlgLoading box(&owner);
+    // Within the pixel that halving an odd size loses.
+    const auto offCentre = [&] {
+        return (box.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength();
+    };
+    owner.setGeometry(100, 100, 800, 600);
+    box.Show();
+    EXPECT_LE(offCentre(), 2);
+    owner.setGeometry(0, 0, 1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_LE(offCentre(), 2);
 }
 
 TEST_F(DlgLoadingTest, EnterEscAndCloseLeaveItVisible) {

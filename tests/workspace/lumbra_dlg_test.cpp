@@ -36,6 +36,7 @@
 #include "ui/wnd_frame.h"
 #include "workspace/dlg_panel_video.h"
 #include "workspace/dlg_top.h"
+#include "workspace/play_engine.h"
 #include "workspace/dlg_video.h"
 #include "workspace/dlg_ctrl_bar.h"
 #include "workspace/lumbra_dlg.h"
@@ -353,6 +354,28 @@ TEST_F(LumbraDlgTest, ADroppedFolderOpensAsAFolderAndADroppedFileAsItsSlot) {
     drop(DemoFile());
     ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 1 && window.Wall().IsOpen(); }));
     EXPECT_EQ(window.Wall().GetCurrentFileName(), DemoFile().toStdWString());
+}
+
+// SDL_AUDIODRIVER naming no driver: the slot plays in silence and the top
+// bar says so, once; with a device it says nothing.
+TEST_F(LumbraDlgTest, WithoutASoundDeviceTheTopBarSaysSoOnce) {
+    const std::pair<const char*, bool> cases[] = {{"no-such-driver", true}, {"dummy", false}};
+    for (const auto& [driver, told] : cases) {
+        SCOPED_TRACE(driver);
+        UninitPlayEngine();
+        setenv("SDL_AUDIODRIVER", driver, 1);
+        InitPlayEngine();
+        CLumbraDlg& window = Make();
+        StartOnDemoFile(window);
+        EXPECT_EQ(window.TopBar().StatusLine(), told ? CLanguage::GetString(10505) : QString());
+        // Sound switched off and on again finds no device again; the line
+        // is not set a second time.
+        window.TopBar().SetStatusLine(QString());
+        window.Wall().ToggleSound();
+        window.Wall().ToggleSound();
+        EXPECT_EQ(window.TopBar().StatusLine(), QString());
+        window_.reset();
+    }
 }
 
 TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndTheBarShowsNoRange) {

@@ -144,6 +144,9 @@ CORVANE_EXPORT int AVPLAY_ReadFirstGPSInfo(int handle, int startMs, int maxFrame
 CORVANE_EXPORT int AVPLAY_PlaySound(int handle, int channel);
 // Closes the sound device.
 CORVANE_EXPORT int AVPLAY_StopSound(int handle);
+// 0 when the last sound switched on (by any handle) found no sound device
+// and plays to nothing; 1 otherwise, also before any sound was switched on.
+CORVANE_EXPORT int AVPLAY_HasSoundDevice(void);
 // Volume min(volume, 100) / 100.
 CORVANE_EXPORT int AVPLAY_SetVolume(int handle, unsigned short volume);
 // The channel is the position in the paths table, as for every handle call.

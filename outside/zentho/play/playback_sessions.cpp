@@ -15,6 +15,7 @@ std::mutex g_sourceMutex;
 std::shared_ptr<TimeSource> g_source;
 std::shared_ptr<AudioOutput> g_audioOutput;
 bool g_noDeviceLogged = false;
+bool g_lastSoundWithoutDevice = false;
 
 }  // namespace
 
@@ -43,13 +44,20 @@ std::shared_ptr<AudioOutput> NewSessionAudioOutput(std::shared_ptr<TimeSource> s
         if (g_audioOutput) return g_audioOutput;
     }
     auto device = std::make_shared<SdlAudioOutput>();
-    if (device->Open()) return device;
+    const bool opened = device->Open();
     std::lock_guard<std::mutex> lock(g_sourceMutex);
+    g_lastSoundWithoutDevice = !opened;
+    if (opened) return device;
     if (!g_noDeviceLogged) {
         g_noDeviceLogged = true;
         CLog::Write(CLog::GetInstance(), 1, "%s", "no audio device: sound is not played");
     }
     return std::make_shared<NullAudioOutput>(std::move(source));
+}
+
+bool LastSoundFoundNoDevice() {
+    std::lock_guard<std::mutex> lock(g_sourceMutex);
+    return g_lastSoundWithoutDevice;
 }
 
 void SetNewSessionAudioOutput(std::shared_ptr<AudioOutput> output) {

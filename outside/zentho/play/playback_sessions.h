@@ -26,5 +26,8 @@ void SetNewSessionTimeSource(std::shared_ptr<TimeSource> source);
 // running on `source`.
 std::shared_ptr<AudioOutput> NewSessionAudioOutput(std::shared_ptr<TimeSource> source);
 void SetNewSessionAudioOutput(std::shared_ptr<AudioOutput> output);
+// Whether the last SDL device asked for could not be opened, so that sound
+// went to a null output.
+bool LastSoundFoundNoDevice();
 
 }  // namespace zentho

@@ -180,7 +180,8 @@ TEST_F(SoundTest, SdlDeviceOpensPerSessionAndIsReleased) {
     }
 }
 
-// SDL_AUDIODRIVER naming no driver: sound goes to a null output, video plays.
+// SDL_AUDIODRIVER naming no driver: sound goes to a null output, video plays,
+// and the engine says there is no device.
 TEST_F(SoundTest, WithoutAnAudioDriverVideoPlaysOn) {
     zentho::SetAudioOutputForNewSessions(nullptr);
     ASSERT_EQ(AVPLAY_UnInitialize(), 0);
@@ -191,6 +192,7 @@ TEST_F(SoundTest, WithoutAnAudioDriverVideoPlaysOn) {
     const int handle = Open(SoundGroup());
     ASSERT_EQ(AVPLAY_Play(handle), 0);
     EXPECT_EQ(AVPLAY_PlaySound(handle, 0), 0);
+    EXPECT_EQ(AVPLAY_HasSoundDevice(), 0);
     Settle();
     AdvanceInSteps(1000, 40);
     EXPECT_EQ(Sink(0).Numbers().back(), SoundGroup().FrameAt(0, 1000));
@@ -199,6 +201,11 @@ TEST_F(SoundTest, WithoutAnAudioDriverVideoPlaysOn) {
     if (driver) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(AVPLAY_Initialize(), 0);
+    // With a driver again, the next sound finds a device.
+    const int again = Open(SoundGroup());
+    EXPECT_EQ(AVPLAY_PlaySound(again, 0), 0);
+    EXPECT_EQ(AVPLAY_HasSoundDevice(), 1);
+    ASSERT_EQ(AVPLAY_CloseFile(again), 0);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Every text the program's windows draw fits its place in the program's font
 // and no two are drawn over each other: the main window on a demo slot with
 // each of its pages, and every dialog and tool window the program opens, each
-// rendered through the text recorder and checked as a whole.
+// rendered through the text recorder and checked as a whole, in every shipped
+// language the program's font draws.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "app/language.h"
 #include "app/setting.h"
 #include "dialogs/dlg_io_config.h"
 #include "dialogs/dlg_login.h"
@@ -25,6 +27,7 @@
 #include "dialogs/dlg_video_param.h"
 #include "dialogs/map_add_param.h"
 #include "outside/marrowin/include/marrowin.h"
+#include "platform/core/folders.h"
 #include "platform/gui/app_message.h"
 #include "program/batch_conversion_connection.h"
 #include "program/conversion_dialog_connection.h"
@@ -129,10 +132,16 @@ std::pair<std::string, int> FaultsOfWindowsOpenedBy(const std::function<void()>&
     return {faults, windows};
 }
 
-class WindowTextsFitTest : public workspacetest::PlayerTest {
+// The shipped language files whose texts the program's font (DejaVu Sans)
+// draws; the Thai and Chinese ones need fonts of their own.
+const char* const kFontLanguages[] = {"english", "Portugal", "Turkish"};
+
+class WindowTextsFitTest : public workspacetest::PlayerTest, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
+        CLanguage::GetInstance()->SetLanguageFile(QString::fromStdString(core::ProgramFolder()) + "Language/" +
+                                                  GetParam());
         MapInitialize();
         ASSERT_FALSE(TextFitDemoFolder().isEmpty());
     }
@@ -170,7 +179,7 @@ protected:
     std::unique_ptr<CLumbraDlg> window_;
 };
 
-TEST_F(WindowTextsFitTest, TheMainWindowsPagesOnADemoSlot) {
+TEST_P(WindowTextsFitTest, TheMainWindowsPagesOnADemoSlot) {
     CLumbraDlg& window = StartPlaying();
     for (int page : {CDlgTop::kVideoPage, CDlgTop::kFilePage, CDlgTop::kLogPage}) {
         SCOPED_TRACE(page);
@@ -189,7 +198,7 @@ TEST_F(WindowTextsFitTest, TheMainWindowsPagesOnADemoSlot) {
 
 // The windows the wall's commands and the top bar open, as the user opens
 // them on a playing slot.
-TEST_F(WindowTextsFitTest, TheWindowsTheCommandsOpen) {
+TEST_P(WindowTextsFitTest, TheWindowsTheCommandsOpen) {
     CLumbraDlg& window = StartPlaying();
     CDlgVideo& wall = window.Wall();
     struct Command {
@@ -220,7 +229,7 @@ TEST_F(WindowTextsFitTest, TheWindowsTheCommandsOpen) {
 }
 
 // The program's dialogs and tool windows on their own, as they open.
-TEST_F(WindowTextsFitTest, EveryDialogAndToolWindow) {
+TEST_P(WindowTextsFitTest, EveryDialogAndToolWindow) {
     CLumbraDlg& owner = StartPlaying();
     // Popups are created (their controls made and initialised) before show.
     const auto popup = [](auto* dialog) {
@@ -267,5 +276,8 @@ TEST_F(WindowTextsFitTest, EveryDialogAndToolWindow) {
         window->hide();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFitTest, ::testing::ValuesIn(kFontLanguages),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace
