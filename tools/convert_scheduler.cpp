@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "outside/tarvikconvert/converter_arguments.h"
 #include "outside/zentho/include/output_names.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/fd_io.h"
 
 namespace {
 
@@ -22,15 +22,6 @@ constexpr char kSegmentPrefix[] = "CorvanePlayer-convert-";
 constexpr int kPassMs = 1000;
 constexpr int kGraceMs = 2000;
 constexpr int kReapMs = 5000;
-
-void SendAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return;
-        bytes.remove_prefix(static_cast<size_t>(sent));
-    }
-}
 
 ConvertSlots SlotsOf(core::SharedMemory& segment, int places) {
     return *ViewConvertSlots(segment.Data(), segment.Size(), places);
@@ -203,7 +194,7 @@ void ConvertScheduler::StartTask(int place, size_t group) {
                                           ends[0]);
         close(ends[0]);
         if (auto bytes = EncodeConverterSecrets(snapshot_.secrets)) {
-            if (child) SendAll(ends[1], *bytes);
+            if (child) core::SendAll(ends[1], bytes->data(), bytes->size());
             explicit_bzero(bytes->data(), bytes->size());
         }
         close(ends[1]);

@@ -23,17 +23,6 @@ struct DriveCopyFd {
     }
 };
 
-bool DriveCopyWriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 }  // namespace
 
 DriveCopyJob::~DriveCopyJob() {
@@ -125,7 +114,7 @@ int DriveCopyJob::CopyOne(const DriveCopyPair& pair, const std::atomic<bool>& ca
         }
         const core::ReadCount got = core::ReadExactly(source.fd, buffer.get(), kChunkBytes);
         if (got.bytes == 0 && !got.failed) break;
-        if (got.failed || !DriveCopyWriteAll(target.fd, buffer.get(), got.bytes)) {
+        if (got.failed || !core::WriteAll(target.fd, {buffer.get(), got.bytes})) {
             CLog::Write(CLog::GetInstance(), 1, "DriveCopyJob: copying %s failed: %s", pair.source.c_str(),
                         strerror(errno));
             removeTemporary();

@@ -6,17 +6,9 @@
 
 #include "backends/record_parser/include/recolt.h"
 #include "backends/record_parser/reader_table.h"
+#include "platform/core/call_guard.h"
 
 namespace {
-
-template <typename Call>
-int Guarded(Call call) noexcept {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        return -1;
-    }
-}
 
 // Reads a frame after an optional control command (a key-frame step).
 int ReadAfter(int handle, int command, void** data, QAN_RP_FRAME_INFO* info) {
@@ -51,7 +43,7 @@ int QAN_RP_End() {
 
 int QAN_RP_OpenFile(int* handle, const char* path) {
     if (handle == nullptr || path == nullptr || !Readers().Started()) return -1;
-    return Guarded([&] {
+    return core::GuardedCallOn<std::bad_alloc>(-1, [&] {
         auto reader = std::make_shared<CH264Stream_Rder>();
         reader->Init();
         if (reader->Open(path) != 0) return -1;

@@ -15,6 +15,7 @@
 #include "foundation/xlib/number_parsing.h"
 #include "foundation/xlib/string_functions.h"
 #include "platform/core/error_text.h"
+#include "platform/core/fd_io.h"
 
 namespace {
 
@@ -224,19 +225,10 @@ void xClientSocket::Shutdown() {
 
 int xClientSocket::SendAll(const void* data, int length) {
     ClearErrorText();
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    int sent = 0;
-    while (sent < length) {
-        const size_t left = static_cast<size_t>(length - sent);
-        const ssize_t n = send(socket_, bytes + sent, left, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            RecordError(n < 0 ? errno : EPIPE);
-            break;
-        }
-        sent += static_cast<int>(n);
-    }
-    return sent;
+    const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+    const core::WriteCount sent = core::SendAll(socket_, data, size);
+    if (sent.bytes < size) RecordError(sent.failed ? errno : EPIPE);
+    return static_cast<int>(sent.bytes);
 }
 
 int xClientSocket::SendUInt32(uint32_t value) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -138,15 +137,7 @@ bool WriteFileBeside(const std::string& path, const std::string& bytes) {
     const int fd = core::CreateTemporaryBeside(path, temporary);
     if (fd < 0)
         return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0)
-            ok = errno == EINTR;
-        else
-            done += static_cast<size_t>(n);
-    }
+    bool ok = core::WriteAll(fd, bytes);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok)

@@ -9,6 +9,7 @@
 #include "imaging/outline/glyph_reply_parser.h"
 #include "imaging/outline/glyphar.h"
 #include "imaging/outline/outline_geometry.h"
+#include "platform/core/call_guard.h"
 
 namespace {
 
@@ -31,33 +32,26 @@ void AppendGlyph(GlyphFont* font, uint32_t character, CGOutline& builder) {
 extern "C" {
 
 GlyphFont* _glyph_font_open(const char* fontFile, int32_t pixelsPerEm) {
-    try {
+    return core::GuardedCallOn<std::bad_alloc, core::Uncaught::PassOn>(static_cast<GlyphFont*>(nullptr), [&] {
         return GlyphFont::Open(fontFile, pixelsPerEm).release();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 void _glyph_font_close(GlyphFont* font) { delete font; }
 
 void* _query_text_outline(GlyphFont* font, uint32_t character, OutlineAllocFn alloc, OutlineFreeFn release) {
     if (alloc == nullptr || release == nullptr) return nullptr;
-    try {
+    return core::GuardedCallOn<std::bad_alloc, core::Uncaught::PassOn>(static_cast<void*>(nullptr), [&] {
         GlyphFont* source = font != nullptr ? font : GlyphFont::Default();
         glyphar::BuilderScope scope(alloc, release);
         AppendGlyph(source, character, scope.Builder());
         return scope.Builder().Finish();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 void xCGOutline_Font(GlyphFont* font, uint32_t character, CGOutline* builder) {
     if (builder == nullptr) return;
-    try {
-        AppendGlyph(font, character, *builder);
-    } catch (const std::bad_alloc&) {
-    }
+    core::GuardedCallOn<std::bad_alloc, core::Uncaught::PassOn>([&] { AppendGlyph(font, character, *builder); });
 }
 
 void _OutlinesTrans(const OutlineMatrix* matrix, void* outline) {
@@ -79,11 +73,9 @@ OutlineBox _OutlinesBoundStandard(const OutlineMatrix* matrix) {
 
 void* _DuplateOutline(const void* outline, OutlineAllocFn alloc) {
     if (alloc == nullptr) return nullptr;
-    try {
+    return core::GuardedCallOn<std::bad_alloc, core::Uncaught::PassOn>(static_cast<void*>(nullptr), [&] {
         return glyphar::DuplicateOutline(outline, alloc);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 }  // extern "C"

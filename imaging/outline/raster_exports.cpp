@@ -3,23 +3,20 @@
 
 #include "imaging/outline/glyphar.h"
 #include "imaging/outline/raster_engine_holder.h"
+#include "platform/core/call_guard.h"
 
 extern "C" {
 
 int32_t _raster_nor(const void* outline, HCBITMAP* out) {
-    try {
+    return core::GuardedCallOn<std::bad_alloc, core::Uncaught::PassOn>(0, [&] {
         return glyphar::RasterEngineHolder::Instance().Rasterise(outline, 0, out);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    });
 }
 
 int32_t _raster_nzw(const void* outline, HCBITMAP* out) {
-    try {
+    return core::GuardedCallOn<std::bad_alloc, core::Uncaught::PassOn>(0, [&] {
         return glyphar::RasterEngineHolder::Instance().Rasterise(outline, 1, out);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
+    });
 }
 
 }  // extern "C"

@@ -7,6 +7,7 @@
 #include "imaging/outline/glyphar.h"
 #include "imaging/outline/line_border_stroker.h"
 #include "imaging/outline/stroke_walk.h"
+#include "platform/core/call_guard.h"
 
 namespace {
 
@@ -16,15 +17,13 @@ template <class MakeStroker>
 void* StrokeOutline(const void* outline, OutlineAllocFn alloc, OutlineFreeFn release, bool closing,
                     MakeStroker makeStroker) {
     if (outline == nullptr || alloc == nullptr || release == nullptr) return nullptr;
-    try {
+    return core::GuardedCallOn<std::bad_alloc, core::Uncaught::PassOn>(static_cast<void*>(nullptr), [&]() -> void* {
         if (!glyphar::AllPointsFinite(outline)) return nullptr;
         glyphar::BuilderScope scope(alloc, release);
         auto stroker = makeStroker(scope.Builder());
         glyphar::WalkContours(outline, closing, stroker);
         return scope.Builder().Finish();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
+    });
 }
 
 }  // namespace

@@ -8,17 +8,9 @@
 #include "outside/asfex/asf_reader.h"
 #include "outside/asfex/asf_writer.h"
 #include "outside/asfex/byte_source.h"
+#include "platform/core/call_guard.h"
 
 namespace {
-
-template <typename Call>
-int Guarded(Call call) noexcept {
-    try {
-        return call();
-    } catch (const std::bad_alloc&) {
-        return ASF_E_MEMORY;
-    }
-}
 
 std::span<const uint8_t> Bytes(const void* data, uint32_t length) {
     return {static_cast<const uint8_t*>(data), length};
@@ -34,7 +26,7 @@ int ASF_CreateReader(AsfReader** out, const char* path) {
     if (!out) return ASF_E_ARGUMENT;
     *out = nullptr;
     if (!path) return ASF_E_ARGUMENT;
-    return Guarded([&] {
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] {
         std::unique_ptr<AsfReader> reader;
         const int result = AsfReader::Open(asfex::OpenFileSource(path), reader);
         *out = reader.release();
@@ -50,17 +42,17 @@ int ASF_ReadFileInfo(AsfReader* reader, AsfFileInfo* info) {
 
 int ASF_ReadFrame(AsfReader* reader, AsfFrame* frame) {
     if (!reader || !frame) return ASF_E_ARGUMENT;
-    return Guarded([&] { return reader->ReadFrame(*frame); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return reader->ReadFrame(*frame); });
 }
 
 int ASF_ForwardIFrame(AsfReader* reader, AsfFrame* frame) {
     if (!reader || !frame) return ASF_E_ARGUMENT;
-    return Guarded([&] { return reader->ForwardKeyFrame(*frame); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return reader->ForwardKeyFrame(*frame); });
 }
 
 int ASF_BackwardIFrame(AsfReader* reader, AsfFrame* frame) {
     if (!reader || !frame) return ASF_E_ARGUMENT;
-    return Guarded([&] { return reader->BackwardKeyFrame(*frame); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return reader->BackwardKeyFrame(*frame); });
 }
 
 int ASF_FreeFrame(AsfFrame* frame) {
@@ -72,7 +64,7 @@ int ASF_FreeFrame(AsfFrame* frame) {
 
 int ASF_SeekFrame(AsfReader* reader, int stream, uint64_t timeMs, int /*reserved*/) {
     if (!reader) return ASF_E_ARGUMENT;
-    return Guarded([&] { return reader->SeekFrame(stream, timeMs); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return reader->SeekFrame(stream, timeMs); });
 }
 
 int ASF_SeekEnd(AsfReader* reader) {
@@ -90,7 +82,7 @@ int ASF_CreateWriter(AsfWriter** out, const char* path) {
     if (!out) return ASF_E_ARGUMENT;
     *out = nullptr;
     if (!path || !*path) return ASF_E_ARGUMENT;
-    return Guarded([&] {
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] {
         std::unique_ptr<AsfWriter> writer;
         const int result = AsfWriter::Create(path, writer);
         *out = writer.release();
@@ -100,39 +92,41 @@ int ASF_CreateWriter(AsfWriter** out, const char* path) {
 
 int ASF_SetVideoStreamParams(AsfWriter* writer, int* stream, const AsfVideoParams* params) {
     if (!writer || !stream || !params) return ASF_E_ARGUMENT;
-    return Guarded([&] { return writer->AddVideo(*params, *stream); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return writer->AddVideo(*params, *stream); });
 }
 
 int ASF_SetAudioStreamParams(AsfWriter* writer, int* stream, const AsfAudioParams* params) {
     if (!writer || !stream || !params) return ASF_E_ARGUMENT;
-    return Guarded([&] { return writer->AddAudio(*params, *stream); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return writer->AddAudio(*params, *stream); });
 }
 
 int ASF_SetBinaryStreamParams(AsfWriter* writer, int* stream, const void* block, uint32_t length) {
     if (!writer || !stream || (!block && length != 0)) return ASF_E_ARGUMENT;
-    return Guarded([&] { return writer->AddBinary(Bytes(block, length), *stream); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY,
+                                               [&] { return writer->AddBinary(Bytes(block, length), *stream); });
 }
 
 int ASF_BeginWriting(AsfWriter* writer) {
     if (!writer) return ASF_E_ARGUMENT;
-    return Guarded([&] { return writer->Begin(); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return writer->Begin(); });
 }
 
 int ASF_WriteFrame(AsfWriter* writer, int stream, int64_t timeMs, const void* data,
                    uint32_t length, int keyFrame) {
     if (!writer || (!data && length != 0)) return ASF_E_ARGUMENT;
-    return Guarded(
-        [&] { return writer->WriteFrame(stream, timeMs, Bytes(data, length), keyFrame != 0); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] {
+        return writer->WriteFrame(stream, timeMs, Bytes(data, length), keyFrame != 0);
+    });
 }
 
 int ASF_EndWriting(AsfWriter* writer) {
     if (!writer) return ASF_E_ARGUMENT;
-    return Guarded([&] { return writer->End(); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return writer->End(); });
 }
 
 int ASF_Fd(AsfWriter* writer) {
     if (!writer) return ASF_E_ARGUMENT;
-    return Guarded([&] { return writer->Commit(); });
+    return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] { return writer->Commit(); });
 }
 
 int ASF_DestroyWriter(AsfWriter* writer) {

@@ -7,6 +7,7 @@
 
 #include "outside/asfex/asfex.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/fd_io.h"
 
 namespace asfex {
 namespace {
@@ -33,16 +34,12 @@ int OutputFile::Create(const std::string& target) {
 }
 
 int OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return WriteError(errno);
-        // A write that makes no progress is reported as the disk being full.
-        if (written == 0) return ASF_E_DISK_FULL;
-        bytes = bytes.subspan(static_cast<size_t>(written));
-        offset += static_cast<uint64_t>(written);
-        if (offset > size_) size_ = offset;
-    }
+    const core::WriteCount put = core::WriteAt(fd_, offset, bytes.data(), bytes.size());
+    // errno is the failed write's until WriteError reads it.
+    if (put.bytes > 0 && offset + put.bytes > size_) size_ = offset + put.bytes;
+    if (put.failed) return WriteError(errno);
+    // A write that makes no progress is reported as the disk being full.
+    if (put.bytes < bytes.size()) return ASF_E_DISK_FULL;
     return 0;
 }
 

@@ -1,9 +1,6 @@
 #include "outside/aviro/avi_file_io.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include "platform/core/fd_io.h"
 
@@ -14,15 +11,7 @@ size_t ReadAt(int fd, uint64_t offset, void* buffer, size_t count) {
 }
 
 bool WriteAt(int fd, uint64_t offset, const void* data, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        const ssize_t put = pwrite(fd, static_cast<const uint8_t*>(data) + done, count - done,
-                                   static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
-        done += static_cast<size_t>(put);
-    }
-    return true;
+    return core::WriteAt(fd, offset, data, count).bytes == count;
 }
 
 uint64_t FileSize(int fd) {

@@ -1,50 +1,59 @@
 #include "platform/core/fd_io.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 namespace core {
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 namespace {
 
-// Repeats readSome(into, done, count), one read or pread of up to `count`
-// bytes into `into` with `done` bytes of the request already in, until the
-// request is filled, the file ends or a read fails.
-template <typename ReadSome>
-ReadCount ReadWhole(void* out, size_t size, ReadSome&& readSome) {
-    ReadCount count;
+// Repeats step(at, done, count), one read or write of up to `count` bytes at
+// `at` with `done` bytes of the request already moved, until the request is
+// done, a call fails or one moves nothing (the end of a file being read).
+template <typename Count, typename Byte, typename Step>
+Count MoveWhole(Byte* bytes, size_t size, Step&& step) {
+    Count count;
     while (count.bytes < size) {
-        const ssize_t got = readSome(static_cast<char*>(out) + count.bytes, count.bytes, size - count.bytes);
-        if (got < 0 && errno == EINTR) continue;
-        count.failed = got < 0;
-        if (got <= 0) break;
-        count.bytes += static_cast<size_t>(got);
+        const ssize_t moved = step(bytes + count.bytes, count.bytes, size - count.bytes);
+        if (moved < 0 && errno == EINTR) continue;
+        count.failed = moved < 0;
+        if (moved <= 0) break;
+        count.bytes += static_cast<size_t>(moved);
     }
     return count;
 }
 
 }  // namespace
 
+bool WriteAll(int fd, std::string_view bytes) {
+    const WriteCount put = MoveWhole<WriteCount>(
+        bytes.data(), bytes.size(), [fd](const char* from, size_t, size_t count) { return write(fd, from, count); });
+    return put.bytes == bytes.size();
+}
+
+WriteCount WriteAt(int fd, uint64_t offset, const void* data, size_t size) {
+    return MoveWhole<WriteCount>(static_cast<const char*>(data), size,
+                                 [fd, offset](const char* from, size_t done, size_t count) {
+                                     return pwrite(fd, from, count, static_cast<off_t>(offset + done));
+                                 });
+}
+
+WriteCount SendAll(int fd, const void* data, size_t size) {
+    return MoveWhole<WriteCount>(static_cast<const char*>(data), size, [fd](const char* from, size_t, size_t count) {
+        return send(fd, from, count, MSG_NOSIGNAL);
+    });
+}
+
 ReadCount ReadExactly(int fd, void* out, size_t size) {
-    return ReadWhole(out, size, [fd](char* into, size_t, size_t count) { return read(fd, into, count); });
+    return MoveWhole<ReadCount>(static_cast<char*>(out), size,
+                                [fd](char* into, size_t, size_t count) { return read(fd, into, count); });
 }
 
 ReadCount ReadAt(int fd, uint64_t offset, void* out, size_t size) {
-    return ReadWhole(out, size, [fd, offset](char* into, size_t done, size_t count) {
+    return MoveWhole<ReadCount>(static_cast<char*>(out), size, [fd, offset](char* into, size_t done, size_t count) {
         return pread(fd, into, count, static_cast<off_t>(offset + done));
     });
 }

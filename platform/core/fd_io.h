@@ -1,5 +1,6 @@
-// Whole reads and writes on an open descriptor, resumed after interrupted
-// calls and short transfers, and the whole read of a file by its path.
+// Whole reads and writes on an open descriptor and whole sends on a socket,
+// resumed after interrupted calls and short transfers, and the whole read of
+// a file by its path.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +25,25 @@ ReadCount ReadExactly(int fd, void* out, size_t size);
 // The same at `offset`, with the descriptor's position left where it was.
 ReadCount ReadAt(int fd, uint64_t offset, void* out, size_t size);
 
-// Writes every byte; false on the first failed write.
+// How a whole write ended: the bytes written, and whether it stopped on a
+// failed write (errno tells why) rather than on one that took nothing.
+struct WriteCount {
+    size_t bytes = 0;
+    bool failed = false;
+};
+
+// Writes every byte; false on the first failed write or one that takes
+// nothing.
 bool WriteAll(int fd, std::string_view bytes);
+
+// Writes `size` bytes at `offset`, resuming after interrupted calls and short
+// writes, with the descriptor's position left where it was; fewer only when a
+// write fails or takes nothing.
+WriteCount WriteAt(int fd, uint64_t offset, const void* data, size_t size);
+
+// Sends `size` bytes on a socket the same way, without the broken-pipe
+// signal: a peer that has gone is a failed send.
+WriteCount SendAll(int fd, const void* data, size_t size);
 
 // Appends everything up to the end of the file to `bytes`; false on a read
 // error (what was read before it stays appended).

@@ -1,19 +1,23 @@
-// Whole reads over real files and pipes: where they stop, what they count,
-// and that an interrupted read is resumed rather than reported.
+// Whole reads and writes over real files, pipes and sockets: where they stop,
+// what they count, and that an interrupted read is resumed rather than
+// reported.
 #include "platform/core/fd_io.h"
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -105,4 +109,38 @@ TEST(FdIo, ReadExactlyGathersPiecesAcrossInterruptions) {
     EXPECT_FALSE(got.failed);
     EXPECT_EQ(std::string(buffer, got.bytes), "abcdef");
     EXPECT_EQ(g_interruptions.load(), 3);
+}
+
+TEST_F(FdIoTest, WriteAtOverwritesInPlaceAndLeavesThePositionAlone) {
+    ASSERT_EQ(lseek(fd_, 3, SEEK_SET), 3);
+    for (const auto& [offset, text] : {std::pair<uint64_t, std::string>{2, "ab"}, {9, "xyz"}}) {
+        const core::WriteCount put = core::WriteAt(fd_, offset, text.data(), text.size());
+        EXPECT_FALSE(put.failed) << offset;
+        EXPECT_EQ(put.bytes, text.size()) << offset;
+    }
+    EXPECT_EQ(lseek(fd_, 0, SEEK_CUR), 3);
+    char buffer[16] = {};
+    const core::ReadCount got = core::ReadAt(fd_, 0, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, got.bytes), "01ab45678xyz");
+}
+
+// A peer that has gone fails the send with errno set, and raises no signal
+// that would end the program.
+TEST(FdIo, FailedWritesAndSendsAreCountedAndTold) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    close(ends[1]);
+    core::WriteCount put = core::SendAll(ends[0], "abc", 3);
+    EXPECT_TRUE(put.failed);
+    EXPECT_EQ(put.bytes, 0u);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[0]);
+
+    const int folder = open(::testing::TempDir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    put = core::WriteAt(folder, 0, "abc", 3);
+    EXPECT_TRUE(put.failed);
+    EXPECT_EQ(errno, EBADF);
+    EXPECT_FALSE(core::WriteAll(folder, "abc"));
+    close(folder);
 }

@@ -5,26 +5,11 @@
 
 #include <strings.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/core/fd_io.h"
 #include "plugins/common/writer_params.h"
-
-namespace {
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
-}  // namespace
 
 CTstWrite::~CTstWrite() {
     if (m_fd < 0) return;
@@ -93,7 +78,7 @@ int CTstWrite::CloseFile() {
     }
     std::vector<uint8_t> bytes = SerializeTstHeader(m_header);
     bytes.insert(bytes.end(), m_frames.begin(), m_frames.end());
-    const bool written = WriteAll(m_fd, bytes);
+    const bool written = core::WriteAll(m_fd, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     close(m_fd);
     m_fd = -1;
     if (!written || rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) unlink(m_temporaryPath.c_str());
