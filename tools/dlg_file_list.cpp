@@ -16,26 +16,6 @@
 #include "workspace/dlg_top.h"
 #include "workspace/player_messages.h"
 
-namespace {
-
-// Entries lie 4,860 bytes apart, each on pages of its own, and a row reads
-// four or five lines of one (the path may cross into a second line), each a
-// cache miss the list's own work between rows cannot hide: they are fetched
-// far enough ahead for the page walk and the fetch to end before the row is
-// formatted, past the caches the list works in (read once, they need not
-// stay).
-constexpr int kRowsFetchedAhead = 32;
-
-void FetchRowFields(const RecordFileEntry& entry) {
-    __builtin_prefetch(entry.group.paths[0], 0, 0);
-    __builtin_prefetch(entry.group.paths[0] + 64, 0, 0);
-    __builtin_prefetch(&entry.group.count, 0, 0);
-    __builtin_prefetch(&entry.group.ioNames.count, 0, 0);
-    __builtin_prefetch(&entry.state, 0, 0);
-}
-
-}  // namespace
-
 CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMutexLock* listLock, QWidget* parent)
     : QWidget(parent),
       tools_(tools),
@@ -74,15 +54,17 @@ void CDlgFileList::SetStatusColors() {
 }
 
 void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list) {
+    SetFileList(list, list ? FoundSlotRowsOf(*list) : std::vector<FoundSlotRow>{});
+}
+
+void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list, std::span<const FoundSlotRow> rows) {
     entries_ = list;
     list_->DeleteAllItems();
     if (!list) return;
     FileListTexts texts = FileListTexts::Current();
     if (!formatter_ || !(formatter_->Texts() == texts)) formatter_.emplace(std::move(texts));
-    const int count = int(list->size());
-    list_->AppendItems(count, [&](int i, std::vector<QString>& row) {
-        if (i + kRowsFetchedAhead < count) FetchRowFields((*list)[size_t(i + kRowsFetchedAhead)]);
-        for (const QString* cell : formatter_->Format((*list)[size_t(i)], i)) row.push_back(*cell);
+    list_->AppendItems(int(rows.size()), [&](int i, std::vector<QString>& row) {
+        for (const QString* cell : formatter_->Format(rows[size_t(i)], i)) row.push_back(*cell);
     });
 }
 

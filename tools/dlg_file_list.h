@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/search/record_file_entry.h"
@@ -20,6 +21,7 @@
 #include "plugins/common/zidero.h"
 #include "tools/file_list_row.h"
 #include "tools/file_list_tools.h"
+#include "workspace/found_slot_row.h"
 
 class CMutexLock;
 class CXListCtrl;
@@ -38,7 +40,11 @@ public:
     CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMutexLock* listLock, QWidget* parent = nullptr);
     ~CDlgFileList() override;
 
-    // Keeps the pointer and fills a row per entry in list order.
+    // Keeps the pointer and fills a row per entry in list order, from the
+    // entries' rows kept beside them (`rows` holds one per entry, in order,
+    // and is read only during the call).
+    void SetFileList(const std::vector<RecordFileEntry>* list, std::span<const FoundSlotRow> rows);
+    // The same with rows made from the entries here.
     void SetFileList(const std::vector<RecordFileEntry>* list);
     // Deletes every row; the pointer stays.
     void ClearList();

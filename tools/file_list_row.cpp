@@ -1,14 +1,11 @@
 #include "tools/file_list_row.h"
 
-#include <cstring>
-#include <string_view>
 #include <utility>
 
 #include "app/language.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "foundation/helpers/time_helpers.h"
-#include "texts/gps_tool.h"
 
 namespace {
 
@@ -128,22 +125,18 @@ const QString& FileListRowFormatter::Relation(int index) {
     return text;
 }
 
-FileListCells FileListRowFormatter::Format(const RecordFileEntry& entry, int index) {
-    const ZIDERO_FILE_GROUP& group = entry.group;
-    const uint32_t seconds = group.durationMs / 1000;
-    // The path field need not end in a NUL.
-    const std::string_view firstPath(group.paths[0], strnlen(group.paths[0], sizeof group.paths[0]));
-
+FileListCells FileListRowFormatter::Format(const FoundSlotRow& row, int index) {
+    const uint32_t seconds = row.durationMs / 1000;
     const QString* status = &empty_;
-    if (group.alarmFlag == 0)
+    if (!row.alarmFlag)
         status = &texts_.normalStatus;
-    else if (group.ioNames.count > 0)
+    else if (row.ioNamed)
         status = &texts_.alarmStatus;
-    return {&Date(group.start),
-            &TimeOfDay(group.start, oddStart_),
-            &End(group.start, seconds),
+    return {&Date(row.start),
+            &TimeOfDay(row.start, oddStart_),
+            &End(row.start, seconds),
             &Length(seconds),
-            &Description(CGPSTool::IsAlarmRecordFile(firstPath), group.count, entry.state == 1),
+            &Description(row.alarmName, row.channels, row.played),
             &Relation(index),
             status};
 }

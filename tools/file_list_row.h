@@ -13,6 +13,7 @@
 
 #include "app/search/record_file_entry.h"
 #include "plugins/common/zidero.h"
+#include "workspace/found_slot_row.h"
 
 // The language texts a row is made of, read once per fill.
 struct FileListTexts {
@@ -65,7 +66,8 @@ public:
     // The end is start plus the whole seconds of the duration, counted on the
     // wall clock with no zone applied; the length's minutes run past 59
     // (75:00).
-    FileListCells Format(const RecordFileEntry& entry, int index);
+    FileListCells Format(const FoundSlotRow& row, int index);
+    FileListCells Format(const RecordFileEntry& entry, int index) { return Format(FoundSlotRow::Of(entry), index); }
 
 private:
     // A time with a field out of its range goes to `odd`.

@@ -72,8 +72,9 @@ void PlayerFilePanelViews::RunFindFileDialog(const SYSTEMTIME& start, const SYST
     ::RunFindFileDialog(mainWindow_.data(), start, end, ioNames, ioChecks, count);
 }
 
-void PlayerFilePanelViews::SetFileList(const std::vector<RecordFileEntry>& list) {
-    if (fileList_) fileList_->SetFileList(&list);
+void PlayerFilePanelViews::SetFileList(const std::vector<RecordFileEntry>& list,
+                                       const std::vector<FoundSlotRow>& rows) {
+    if (fileList_) fileList_->SetFileList(&list, rows);
 }
 
 void PlayerFilePanelViews::ClearList() {

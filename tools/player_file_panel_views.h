@@ -40,7 +40,7 @@ public:
     void OnDeviceChange(WPARAM event, const DeviceNotice& notice) override;
     MessageTarget FilePageTarget() override;
 
-    void SetFileList(const std::vector<RecordFileEntry>& list) override;
+    void SetFileList(const std::vector<RecordFileEntry>& list, const std::vector<FoundSlotRow>& rows) override;
     void ClearList() override;
     void OnFileOpened(int index) override;
 

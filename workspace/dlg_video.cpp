@@ -206,8 +206,11 @@ void CDlgVideo::keyPressEvent(QKeyEvent* event) {
 
 // ----- The slot list and playing -----
 
-void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) {
+void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) { SetFileList(list, FoundSlotRowsOf(list)); }
+
+void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list, const std::vector<FoundSlotRow>& rows) {
     fileList_ = list;
+    fileRows_ = rows;
     currentIndex_ = 0;
     // The bar shows no range of a recording that is no longer listed.
     if (fileList_.empty()) ctrlBar_->ClearFileTime();

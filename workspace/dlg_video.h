@@ -41,6 +41,7 @@
 #include "workspace/arrange_window.h"
 #include "workspace/av_player.h"
 #include "workspace/ctrl_bar_owner.h"
+#include "workspace/found_slot_row.h"
 #include "workspace/skip_worker.h"
 #include "workspace/video_cell_owner.h"
 #include "workspace/video_wall_tools.h"
@@ -87,8 +88,13 @@ public:
     VideoWallTools& Tools() { return tools_; }
 
     // ----- The slot list and playing -----
+    // `rows` holds one per entry of `list`, in its order; without them they
+    // are made here.
+    void SetFileList(const std::vector<RecordFileEntry>& list, const std::vector<FoundSlotRow>& rows);
     void SetFileList(const std::vector<RecordFileEntry>& list);
     const std::vector<RecordFileEntry>* GetFileList() const { return &fileList_; }
+    // One row per entry of GetFileList, in its order.
+    const std::vector<FoundSlotRow>& GetFileRows() const { return fileRows_; }
     void SetOpenParam(const PlayOpenParam& param);
 
     // 1 when the entry opened, 0 otherwise (also for an index outside the list).
@@ -278,6 +284,7 @@ private:
     ZIDERO_TERMINAL_INFO terminalInfo_{};
     ZIDERO_FILE_INFO fileInfo_{};
     std::vector<RecordFileEntry> fileList_;
+    std::vector<FoundSlotRow> fileRows_;
     int currentIndex_ = 0;
     QString longitudeText_;
     QString latitudeText_;

@@ -56,7 +56,7 @@ void CLumbraDlg::RegisterOpenMessages() {
             }
             if (searched) {
                 Wall().SetOpenParam(lists_.openParam);
-                filePanel_.SetFileList(lists_.allFiles);
+                filePanel_.SetFileList(lists_.allFiles, lists_.allFileRows);
             } else {
                 busyWindow_->Hide();
             }
@@ -207,7 +207,7 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     {
         CAutoLock lock(&listLock_);
         if (all) {
-            Wall().SetFileList(lists_.allFiles);
+            Wall().SetFileList(lists_.allFiles, lists_.allFileRows);
             shownFiles_ = lists_.allFiles;
         } else {
             SYSTEMTIME start{}, end{};
@@ -215,8 +215,9 @@ void CLumbraDlg::ShowFileGroups(bool all) {
             shownFiles_.clear();
             FilterFileGroups(lists_.allFiles, shownFiles_, ranged ? &start : nullptr, ranged ? &end : nullptr,
                              filePanel_.GetCheckedAlarmTypes(), lists_.events);
-            Wall().SetFileList(shownFiles_);
-            filePanel_.SetFileList(shownFiles_);
+            const std::vector<FoundSlotRow> shownRows = FoundSlotRowsOf(shownFiles_);
+            Wall().SetFileList(shownFiles_, shownRows);
+            filePanel_.SetFileList(shownFiles_, shownRows);
         }
     }
     if (!all && openFlag_ == 1)
@@ -226,7 +227,7 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     filePanel_.ResetCells();
     if (!list.empty()) {
         filePanel_.SetPreviewFileList(&list);
-        filePanel_.SetFileList(list);
+        filePanel_.SetFileList(list, Wall().GetFileRows());
     } else {
         filePanel_.SetPreviewFileList(nullptr);
         ClearCurves();

@@ -181,6 +181,7 @@ void CLumbraDlg::MarkFileOpened(const ZIDERO_FILE_GROUP& entry) {
             const char* candidate = lists_.allFiles[i].group.paths[0];
             if (std::string_view(candidate, strnlen(candidate, sizeof entry.paths[0])) == path) {
                 lists_.allFiles[i].state = 1;
+                lists_.allFileRows[i].played = true;
                 index = int(i);
                 break;
             }

@@ -10,9 +10,11 @@
 #include "outside/zentho/include/avplay.h"
 #include "plugins/common/zidero.h"
 #include "workspace/event_rows.h"
+#include "workspace/found_slot_row.h"
 
 struct OpenResult {
     std::vector<RecordFileEntry> allFiles;   // ascending start; equal starts in arrival order
+    std::vector<FoundSlotRow> allFileRows;   // one per entry of allFiles, in its order
     std::vector<ZIDERO_EVENT_INFO> events;  // ascending time
     std::vector<ZIDERO_DAY_INFO> days;
     EventRowMap eventRows;

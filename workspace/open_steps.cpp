@@ -23,7 +23,7 @@ void OnDayFound(const ZIDERO_DAY_INFO* day, void* user) {
 }
 
 void OnGroupFound(const ZIDERO_FILE_GROUP* group, void* user) {
-    AddFileEntry(static_cast<OpenResult*>(user)->allFiles, *group);
+    AddFoundGroup(*static_cast<OpenResult*>(user), *group);
 }
 
 void OnEventFound(const ZIDERO_EVENT_INFO* event, void* user) {
@@ -66,11 +66,17 @@ bool CheckRecordFileName(const QString& path) {
     return AVPLAY_CheckFileName(field.c_str(), &param) == 0;
 }
 
-void AddFileEntry(std::vector<RecordFileEntry>& files, const ZIDERO_FILE_GROUP& group) {
+size_t AddFileEntry(std::vector<RecordFileEntry>& files, const ZIDERO_FILE_GROUP& group) {
     RecordFileEntry entry{};
     CopyFileGroup(entry, group);
     entry.state = 0;
-    InsertByStartTime(files, entry);
+    return InsertByStartTime(files, entry);
+}
+
+void AddFoundGroup(OpenResult& result, const ZIDERO_FILE_GROUP& group) {
+    const size_t index = AddFileEntry(result.allFiles, group);
+    // Made while the entry is hot.
+    result.allFileRows.insert(result.allFileRows.begin() + ptrdiff_t(index), FoundSlotRow::Of(result.allFiles[index]));
 }
 
 void AddEvent(OpenResult& result, const ZIDERO_EVENT_INFO& event) {

@@ -28,7 +28,10 @@ bool OpensAsFolder(const QString& path);
 bool CheckRecordFileName(const QString& path);
 
 // A found group, inserted after every entry that does not start later.
-void AddFileEntry(std::vector<RecordFileEntry>& files, const ZIDERO_FILE_GROUP& group);
+// Returns the entry's index.
+size_t AddFileEntry(std::vector<RecordFileEntry>& files, const ZIDERO_FILE_GROUP& group);
+// The same into the result's list, with the entry's row beside it.
+void AddFoundGroup(OpenResult& result, const ZIDERO_FILE_GROUP& group);
 // A found event, inserted after every event that is not later, and its row.
 void AddEvent(OpenResult& result, const ZIDERO_EVENT_INFO& event);
 

@@ -23,6 +23,7 @@
 #include "platform/gui/device_notices.h"
 #include "plugins/common/zidero.h"
 #include "workspace/event_rows.h"
+#include "workspace/found_slot_row.h"
 
 class CMutexLock;
 class CThreadBase;
@@ -67,8 +68,9 @@ public:
     virtual std::vector<AlarmTypeCode> GetCheckedAlarmTypes() { return {kAllAlarmTypes}; }
     virtual void SetAlarmTypeList(const EventRowMap& /*rows*/) {}
 
-    // The file list.
-    virtual void SetFileList(const std::vector<RecordFileEntry>& /*list*/) {}
+    // The file list, filled from the entries' rows (one per entry, in order).
+    virtual void SetFileList(const std::vector<RecordFileEntry>& /*list*/,
+                             const std::vector<FoundSlotRow>& /*rows*/) {}
     virtual void ClearList() {}
     virtual void OnFileOpened(int /*index*/) {}
 

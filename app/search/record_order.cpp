@@ -4,10 +4,12 @@
 
 #include "foundation/helpers/time_helpers.h"
 
-void InsertByStartTime(std::vector<RecordFileEntry>& entries, const RecordFileEntry& entry) {
+size_t InsertByStartTime(std::vector<RecordFileEntry>& entries, const RecordFileEntry& entry) {
     const auto later = std::upper_bound(entries.begin(), entries.end(), entry,
                                         [](const RecordFileEntry& value, const RecordFileEntry& element) {
                                             return CompareSystemTimes(value.group.start, element.group.start) < 0;
                                         });
-    entries.insert(later, entry);
+    // The insertion may move the entries: begin() is read after it.
+    const auto inserted = entries.insert(later, entry);
+    return size_t(inserted - entries.begin());
 }

@@ -1,9 +1,9 @@
 // The file list filled with 100,000 groups, against the list's row and cell
 // calls with the same texts made beforehand (the baseline), and against the
 // page's own one-insertion fill with those texts: what formatting the rows
-// adds to filling the list. BM_FileListEntryReads is the part of that no
-// formatting can save: reading the fields a row shows from 100,000 entries
-// that lie 4,860 bytes apart.
+// adds to filling the list. The page fills from the rows kept beside the
+// entries; BM_FileListEntryReads is what reading the fields a row shows from
+// the 100,000 entries themselves, 4,860 bytes apart, costs.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -14,6 +14,7 @@
 #include "tools/dlg_file_list.h"
 #include "tools/file_list_row.h"
 #include "ui/x_list_ctrl.h"
+#include "workspace/found_slot_row.h"
 
 namespace {
 
@@ -39,12 +40,13 @@ std::vector<RecordFileEntry> BenchEntries(int count) {
 
 void BM_FileListFill(benchmark::State& state) {
     const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
+    const std::vector<FoundSlotRow> rows = FoundSlotRowsOf(entries);
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);
     // A first fill outside the timing: the list's storage has grown once, as
     // in a program that has opened a folder before.
-    page.SetFileList(&entries);
-    for (auto _ : state) page.SetFileList(&entries);
+    page.SetFileList(&entries, rows);
+    for (auto _ : state) page.SetFileList(&entries, rows);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);

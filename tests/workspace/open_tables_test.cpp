@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/language.h"
@@ -67,6 +68,39 @@ TEST_F(OpenTablesTest, GroupsKeepStartOrderAndEqualStartsTheirArrivalOrder) {
         EXPECT_EQ(entry.state, 0);
         EXPECT_EQ(entry.name[0], 0);
     }
+}
+
+// Each group's row goes where its entry went, whatever order they arrive in.
+TEST_F(OpenTablesTest, FoundGroupsKeepTheirRowsBesideTheirEntries) {
+    OpenResult result;
+    const struct {
+        const char* path;
+        SYSTEMTIME start;
+        uint32_t durationMs;
+    } arrivals[] = {
+        {"/r/H20160305-100500P1N110.264", At(5, 0), 5000},  {"/r/H20160305-100000P1A110.264", At(0, 0), 1000},
+        {"/r/H20160305-100500P1A210.264", At(5, 0), 6000},  {"/r/H20160305-100400P1N110.264", At(4, 0), 4000},
+        {"/r/H20160305-100000P1N110.264", At(0, 0, 500), 2000},
+    };
+    for (const auto& arrival : arrivals) {
+        ZIDERO_FILE_GROUP group = Group(arrival.path, arrival.start, arrival.durationMs);
+        group.alarmFlag = arrival.durationMs % 2000 == 0;
+        AddFoundGroup(result, group);
+    }
+    std::vector<uint32_t> durations;
+    for (const FoundSlotRow& row : result.allFileRows) durations.push_back(row.durationMs);
+    EXPECT_EQ(durations, (std::vector<uint32_t>{1000, 2000, 4000, 5000, 6000}));
+    ASSERT_EQ(result.allFileRows.size(), result.allFiles.size());
+    for (size_t i = 0; i < result.allFiles.size(); ++i) {
+        const FoundSlotRow& row = result.allFileRows[i];
+        const FoundSlotRow made = FoundSlotRow::Of(result.allFiles[i]);
+        EXPECT_EQ(std::memcmp(&row.start, &made.start, sizeof row.start), 0) << i;
+        EXPECT_EQ(std::tie(row.durationMs, row.channels, row.alarmName, row.alarmFlag, row.ioNamed, row.played),
+                  std::tie(made.durationMs, made.channels, made.alarmName, made.alarmFlag, made.ioNamed, made.played))
+            << i;
+    }
+    EXPECT_TRUE(result.allFileRows[0].alarmName);
+    EXPECT_FALSE(result.allFileRows[1].alarmName);
 }
 
 TEST_F(OpenTablesTest, EventsKeepTimeOrderAndNameTheirRows) {
