@@ -1,8 +1,9 @@
 // The log page's recorder list: 100,000 kept events of three kinds at random
 // seconds, a few of kind 4, filled through the kind filter, the per-kind
 // sorts and the texts (BM_FillRecorderList), against the same final rows'
-// texts, made beforehand, inserted through the same list calls into an equal
-// list (BM_InsertPreparedRows). Both lists are shown on an 800 x 600 page.
+// texts, made beforehand, inserted row by row and cell by cell into an equal
+// list (BM_InsertPreparedRows); the fill appends its rows in one insertion.
+// Both lists are shown on an 800 x 600 page.
 // Goal: at most 1.3 times the baseline.
 #include <benchmark/benchmark.h>
 
