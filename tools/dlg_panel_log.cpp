@@ -86,6 +86,18 @@ QString RowNumberText(int number) {
     return QString(reinterpret_cast<const QChar*>(text), length);
 }
 
+// The cells of an event's row in column order: number, time, kind, code,
+// no relation, and the kind as the status that picks the row's colour.
+void WriteEventCells(int row, const ZIDERO_EVENT_INFO& event, const QString& kindText, const QString& codeText,
+                     const QString& statusText, std::vector<QString>& cells) {
+    cells.push_back(RowNumberText(row + 1));
+    cells.push_back(EventTimeText(event.time));
+    cells.push_back(kindText);
+    cells.push_back(codeText);
+    cells.emplace_back();
+    cells.push_back(statusText);
+}
+
 }  // namespace
 
 CDlgPanelLog::CDlgPanelLog(MessageReceiver& mainWindow, QWidget* parent)
@@ -367,39 +379,41 @@ void CDlgPanelLog::FillRecorderList() {
     std::array<std::vector<Keyed>, kLogKinds> byKind;
     for (const ZIDERO_EVENT_INFO& event : events_)
         if (filter.Shows(event)) byKind[event.eventClass - 1].push_back({core::UnixSecondsFromUtc(event.time), &event});
-    // Texts once per kind and per (kind, code).
-    std::map<std::pair<uint32_t, uint32_t>, QString> codeTexts;
-    for (int kind = 1; kind <= kLogKinds; ++kind) {
-        auto& events = byKind[kind - 1];
+    // The rows kind by kind, each kind in time order.
+    std::vector<Keyed> shown;
+    shown.reserve(byKind[0].size() + byKind[1].size() + byKind[2].size());
+    for (std::vector<Keyed>& events : byKind) {
         std::stable_sort(events.begin(), events.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-        const QString kindText = GetLogKindText(kind);
-        const QString statusText = QString::number(kind);
-        for (size_t i = 0; i < events.size(); ++i) {
-            // In time order the events lie all over the found list: each is
-            // fetched while earlier rows go in.
-            if (i + kEventsFetchedAhead < events.size()) __builtin_prefetch(events[i + kEventsFetchedAhead].event);
-            const Keyed& keyed = events[i];
-            auto [text, added] = codeTexts.try_emplace({keyed.event->eventClass, keyed.event->code});
-            if (added) text->second = GetLogCodeText(kind, int(keyed.event->code));
-            AppendEventRow(*keyed.event, kindText, text->second, statusText);
-        }
+        shown.insert(shown.end(), events.begin(), events.end());
     }
+    // Texts once per kind and per (kind, code).
+    std::array<QString, kLogKinds> kindTexts, statusTexts;
+    for (int kind = 1; kind <= kLogKinds; ++kind) {
+        kindTexts[size_t(kind - 1)] = GetLogKindText(kind);
+        statusTexts[size_t(kind - 1)] = QString::number(kind);
+    }
+    std::map<std::pair<uint32_t, uint32_t>, QString> codeTexts;
+    const int first = recorderList_->GetItemCount();
+    recorderList_->AppendItems(int(shown.size()), [&](int row, std::vector<QString>& cells) {
+        const size_t i = size_t(row - first);
+        // In time order the events lie all over the found list: each is
+        // fetched while earlier rows go in.
+        if (i + kEventsFetchedAhead < shown.size()) __builtin_prefetch(shown[i + kEventsFetchedAhead].event);
+        const ZIDERO_EVENT_INFO& event = *shown[i].event;
+        const int kind = int(event.eventClass);
+        auto [text, added] = codeTexts.try_emplace({event.eventClass, event.code});
+        if (added) text->second = GetLogCodeText(kind, int(event.code));
+        WriteEventCells(row, event, kindTexts[size_t(kind - 1)], text->second, statusTexts[size_t(kind - 1)], cells);
+    });
 }
 
 void CDlgPanelLog::AddEventRow(const ZIDERO_EVENT_INFO& event) {
     if (!IsEventShown(event)) return;
     const int kind = int(event.eventClass);
-    AppendEventRow(event, GetLogKindText(kind), GetLogCodeText(kind, int(event.code)), QString::number(kind));
-}
-
-void CDlgPanelLog::AppendEventRow(const ZIDERO_EVENT_INFO& event, const QString& kindText, const QString& codeText,
-                                  const QString& statusText) {
-    const int row = recorderList_->GetItemCount();
-    recorderList_->InsertItem(row, RowNumberText(row + 1));
-    recorderList_->SetItemText(row, 1, EventTimeText(event.time));
-    recorderList_->SetItemText(row, 2, kindText);
-    recorderList_->SetItemText(row, 3, codeText);
-    recorderList_->SetItemText(row, 5, statusText);
+    recorderList_->AppendItems(1, [&](int row, std::vector<QString>& cells) {
+        WriteEventCells(row, event, GetLogKindText(kind), GetLogCodeText(kind, int(event.code)), QString::number(kind),
+                        cells);
+    });
 }
 
 void CDlgPanelLog::QueryOperationLog() {

@@ -123,8 +123,6 @@ private:
     EventFilter CurrentFilter() const;
     void CreateControls();
     void InitRecorderList();
-    void AppendEventRow(const ZIDERO_EVENT_INFO& event, const QString& kindText, const QString& codeText,
-                        const QString& statusText);
     void Layout();
     bool IsOperationMode() const;
     void OnCommand(WPARAM id);

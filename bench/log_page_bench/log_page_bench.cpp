@@ -1,8 +1,10 @@
 // The log page's recorder list: 100,000 kept events of three kinds at random
 // seconds, a few of kind 4, filled through the kind filter, the per-kind
 // sorts and the texts (BM_FillRecorderList), against the same final rows'
-// texts, made beforehand, inserted through the same list calls into an equal
-// list (BM_InsertPreparedRows). Both lists are shown on an 800 x 600 page.
+// texts, made beforehand, appended through the same one-insertion call the
+// fill makes into an equal list (BM_AppendPreparedRows, the baseline), and
+// inserted row by row and cell by cell (BM_InsertPreparedRows, how the page
+// once filled). Both lists are shown on an 800 x 600 page.
 // Goal: at most 1.3 times the baseline.
 #include <benchmark/benchmark.h>
 
@@ -67,19 +69,24 @@ void BM_FillRecorderList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillRecorderList)->Arg(kEvents)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_InsertPreparedRows(benchmark::State& state) {
-    // The final rows of the page, taken from a filled page.
+// The final rows of the page, taken from a filled page: number, time, kind,
+// code and status.
+std::vector<std::array<QString, 5>> PreparedRows() {
     std::vector<std::array<QString, 5>> rows;
-    {
-        Page page;
-        page.page.RefillRecorderList();
-        for (int r = 0; r < page.List().GetItemCount(); ++r) {
-            std::array<QString, 5> row;
-            for (int c = 0; c < 4; ++c) row[size_t(c)] = page.List().GetItemText(r, c);
-            row[4] = page.List().GetItemText(r, 5);
-            rows.push_back(row);
-        }
+    Page page;
+    page.page.RefillRecorderList();
+    for (int r = 0; r < page.List().GetItemCount(); ++r) {
+        std::array<QString, 5> row;
+        for (int c = 0; c < 4; ++c) row[size_t(c)] = page.List().GetItemText(r, c);
+        row[4] = page.List().GetItemText(r, 5);
+        rows.push_back(row);
     }
+    return rows;
+}
+
+// An empty list shaped as the page's, shown, filled by `fill` each round.
+template <typename Fill>
+void TimePreparedFill(benchmark::State& state, const Fill& fill) {
     QWidget holder;
     holder.resize(800, 600);
     CXListCtrl list(&holder);
@@ -92,6 +99,26 @@ void BM_InsertPreparedRows(benchmark::State& state) {
     QApplication::processEvents();
     for (auto _ : state) {
         list.DeleteAllItems();
+        fill(list);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] = list.GetItemCount();
+}
+
+void BM_AppendPreparedRows(benchmark::State& state) {
+    const std::vector<std::array<QString, 5>> rows = PreparedRows();
+    TimePreparedFill(state, [&](CXListCtrl& list) {
+        list.AppendItems(int(rows.size()), [&](int i, std::vector<QString>& cells) {
+            const auto& row = rows[size_t(i)];
+            cells = {row[0], row[1], row[2], row[3], QString(), row[4]};
+        });
+    });
+}
+BENCHMARK(BM_AppendPreparedRows)->Arg(kEvents)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_InsertPreparedRows(benchmark::State& state) {
+    const std::vector<std::array<QString, 5>> rows = PreparedRows();
+    TimePreparedFill(state, [&](CXListCtrl& list) {
         for (size_t i = 0; i < rows.size(); ++i) {
             const int row = int(i);
             list.InsertItem(row, rows[i][0]);
@@ -100,9 +127,7 @@ void BM_InsertPreparedRows(benchmark::State& state) {
             list.SetItemText(row, 3, rows[i][3]);
             list.SetItemText(row, 5, rows[i][4]);
         }
-        QApplication::processEvents();
-    }
-    state.counters["rows"] = list.GetItemCount();
+    });
 }
 BENCHMARK(BM_InsertPreparedRows)->Arg(kEvents)->Unit(benchmark::kMillisecond)->Iterations(5);
 
