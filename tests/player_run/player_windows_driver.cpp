@@ -514,8 +514,18 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
         qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
         if (!CUserMgr::Instance().AddUser(L"driver", L"driver-password")) Fail("main window", "cannot add a user");
     });
-    run.WaitForLog("main window", "CDlgVideo::PlayFileByIndex leave");
-    Pause(kPollMs * 5);  // the busy window goes once the slot plays
+    // The start file is opened at start and again once the map is ready; a
+    // snapshot taken while the second open replaces the first has no picture.
+    run.WaitForLog("main window", "CDlgVideo::PlayFileByIndex leave", 2);
+    // The busy window goes once the slot plays; on slow cores that can come
+    // well after the log line.
+    QElapsedTimer playing;
+    playing.start();
+    while (run.Shown().size() != 1) {
+        if (playing.elapsed() > kWindowBoundMs) Fail("main window", "the busy window stays after the slot plays");
+        Pause(kPollMs);
+    }
+    Pause(kPollMs * 5);  // the first pictures of the slot
     XWindow main = run.Largest("main window");
     run.CheckPlaced("main window", main);
     const MainWindowPoints points(main.client, QFileInfo(program).absolutePath());
