@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "app/language.h"
 #include "app/oplog/sqlite_db.h"
@@ -52,6 +53,12 @@ constexpr size_t kEventsFetchedAhead = 32;
 // Decimal digits of `value`, at least `width` of them, appended to `text`.
 // The fill formats a number and a time for every row, so no printf here.
 void AppendDecimal(char16_t* text, int& length, unsigned value, int width) {
+    // The fields of a time in range.
+    if (width == 2 && value < 100) {
+        text[length++] = char16_t(u'0' + value / 10);
+        text[length++] = char16_t(u'0' + value % 10);
+        return;
+    }
     char16_t digits[10];
     int count = 0;
     do {
@@ -398,7 +405,12 @@ void CDlgPanelLog::RefillRecorderList() {
 void CDlgPanelLog::FillRecorderList() {
     // Each shown event by its time and its place in the found list.
     const EventFilter filter = CurrentFilter();
+    // Room for every event of a shown kind up front: the lists never regrow.
+    std::array<size_t, kLogKinds> ofKind{};
+    for (const ZIDERO_EVENT_INFO& event : events_)
+        if (filter.ShowsKind(event.eventClass)) ++ofKind[event.eventClass - 1];
     std::array<std::vector<KeyedIndex>, kLogKinds> byKind;
+    for (size_t kind = 0; kind < byKind.size(); ++kind) byKind[kind].reserve(ofKind[kind]);
     for (size_t i = 0; i < events_.size(); ++i) {
         const ZIDERO_EVENT_INFO& event = events_[i];
         if (!filter.ShowsKind(event.eventClass)) continue;
@@ -418,7 +430,7 @@ void CDlgPanelLog::FillRecorderList() {
         kindTexts[size_t(kind - 1)] = GetLogKindText(kind);
         statusTexts[size_t(kind - 1)] = QString::number(kind);
     }
-    std::map<std::pair<uint32_t, uint32_t>, QString> codeTexts;
+    std::unordered_map<uint64_t, QString> codeTexts;
     const int first = recorderList_->GetItemCount();
     EventCellTexts texts;
     recorderList_->AppendItems(int(shown.size()), [&](int row, std::vector<QString>& cells) {
@@ -428,7 +440,7 @@ void CDlgPanelLog::FillRecorderList() {
         if (i + kEventsFetchedAhead < shown.size()) __builtin_prefetch(&events_[shown[i + kEventsFetchedAhead].index]);
         const ZIDERO_EVENT_INFO& event = events_[shown[i].index];
         const int kind = int(event.eventClass);
-        auto [text, added] = codeTexts.try_emplace({event.eventClass, event.code});
+        auto [text, added] = codeTexts.try_emplace(uint64_t(event.eventClass) << 32 | event.code);
         if (added) text->second = GetLogCodeText(kind, int(event.code));
         WriteEventCells(row, event, kindTexts[size_t(kind - 1)], text->second, statusTexts[size_t(kind - 1)], texts,
                         cells);
