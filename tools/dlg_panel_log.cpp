@@ -403,12 +403,12 @@ void CDlgPanelLog::RefillRecorderList() {
 }
 
 void CDlgPanelLog::FillRecorderList() {
-    // Each shown event by its time and its place in the found list.
     const EventFilter filter = CurrentFilter();
     // Room for every event of a shown kind up front: the lists never regrow.
     std::array<size_t, kLogKinds> ofKind{};
     for (const ZIDERO_EVENT_INFO& event : events_)
         if (filter.ShowsKind(event.eventClass)) ++ofKind[event.eventClass - 1];
+    // Each shown event by its time and its place in the found list.
     std::array<std::vector<KeyedIndex>, kLogKinds> byKind;
     for (size_t kind = 0; kind < byKind.size(); ++kind) byKind[kind].reserve(ofKind[kind]);
     for (size_t i = 0; i < events_.size(); ++i) {
