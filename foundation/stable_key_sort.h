@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <span>
 
 struct KeyedIndex {
     int64_t key;
     uint32_t index;
 };
 
-void StableSortByKey(std::vector<KeyedIndex>& items);
+void StableSortByKey(std::span<KeyedIndex> items);

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "app/language.h"
@@ -404,26 +405,31 @@ void CDlgPanelLog::RefillRecorderList() {
 
 void CDlgPanelLog::FillRecorderList() {
     const EventFilter filter = CurrentFilter();
-    // Room for every event of a shown kind up front: the lists never regrow.
+    // Each shown event by its time and its place in the found list, the
+    // kinds one after the other, each in room counted up front.
     std::array<size_t, kLogKinds> ofKind{};
     for (const ZIDERO_EVENT_INFO& event : events_)
         if (filter.ShowsKind(event.eventClass)) ++ofKind[event.eventClass - 1];
-    // Each shown event by its time and its place in the found list.
-    std::array<std::vector<KeyedIndex>, kLogKinds> byKind;
-    for (size_t kind = 0; kind < byKind.size(); ++kind) byKind[kind].reserve(ofKind[kind]);
+    std::array<size_t, kLogKinds> begins{}, ends{};
+    for (size_t kind = 1; kind < begins.size(); ++kind) begins[kind] = begins[kind - 1] + ofKind[kind - 1];
+    ends = begins;
+    std::vector<KeyedIndex> shown(begins.back() + ofKind.back());
     for (size_t i = 0; i < events_.size(); ++i) {
         const ZIDERO_EVENT_INFO& event = events_[i];
         if (!filter.ShowsKind(event.eventClass)) continue;
         const int64_t key = core::UnixSecondsFromUtc(event.time);
-        if (filter.ShowsKey(key)) byKind[event.eventClass - 1].push_back({key, uint32_t(i)});
+        if (filter.ShowsKey(key)) shown[ends[event.eventClass - 1]++] = {key, uint32_t(i)};
     }
-    // The rows kind by kind, each kind in time order.
-    std::vector<KeyedIndex> shown;
-    shown.reserve(byKind[0].size() + byKind[1].size() + byKind[2].size());
-    for (std::vector<KeyedIndex>& events : byKind) {
+    // The rows kind by kind, each kind in time order; a range leaves room
+    // unused, which closes up.
+    size_t kept = 0;
+    for (size_t kind = 0; kind < begins.size(); ++kind) {
+        const std::span<KeyedIndex> events(shown.data() + begins[kind], ends[kind] - begins[kind]);
         StableSortByKey(events);
-        shown.insert(shown.end(), events.begin(), events.end());
+        if (kept != begins[kind]) std::copy(events.begin(), events.end(), shown.begin() + ptrdiff_t(kept));
+        kept += events.size();
     }
+    shown.resize(kept);
     // Texts once per kind and per (kind, code).
     std::array<QString, kLogKinds> kindTexts, statusTexts;
     for (int kind = 1; kind <= kLogKinds; ++kind) {
