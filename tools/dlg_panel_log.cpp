@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <unordered_map>
 
 #include "app/language.h"
 #include "app/oplog/sqlite_db.h"
@@ -24,6 +26,7 @@
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/time_helpers.h"
 #include "foundation/shell_helpers.h"
+#include "foundation/stable_key_sort.h"
 #include "foundation/time_format.h"
 #include "platform/core/clock.h"
 #include "platform/gui/dc.h"
@@ -51,6 +54,12 @@ constexpr size_t kEventsFetchedAhead = 32;
 // Decimal digits of `value`, at least `width` of them, appended to `text`.
 // The fill formats a number and a time for every row, so no printf here.
 void AppendDecimal(char16_t* text, int& length, unsigned value, int width) {
+    // The fields of a time in range.
+    if (width == 2 && value < 100) {
+        text[length++] = char16_t(u'0' + value / 10);
+        text[length++] = char16_t(u'0' + value % 10);
+        return;
+    }
     char16_t digits[10];
     int count = 0;
     do {
@@ -61,37 +70,58 @@ void AppendDecimal(char16_t* text, int& length, unsigned value, int width) {
     while (count > 0) text[length++] = digits[--count];
 }
 
-// "%d-%02d-%02d %02d:%02d:%02d" of the fields as they stand.
-QString EventTimeText(const SYSTEMTIME& time) {
-    char16_t text[40];
-    int length = 0;
-    AppendDecimal(text, length, time.wYear, 1);
-    text[length++] = u'-';
-    AppendDecimal(text, length, time.wMonth, 2);
-    text[length++] = u'-';
-    AppendDecimal(text, length, time.wDay, 2);
-    text[length++] = u' ';
-    AppendDecimal(text, length, time.wHour, 2);
-    text[length++] = u':';
-    AppendDecimal(text, length, time.wMinute, 2);
-    text[length++] = u':';
-    AppendDecimal(text, length, time.wSecond, 2);
-    return QString(reinterpret_cast<const QChar*>(text), length);
-}
+// The row-number and time texts of the rows, one at a time. Each is written
+// into a string kept from row to row: the list copies a row's characters and
+// drops its cells before asking for the next row, so the string is its own
+// again and is rewritten in place, with nothing allocated per row. Rows of
+// one day share the date's characters, made once.
+class EventCellTexts {
+public:
+    const QString& Number(int number) {
+        char16_t text[12];
+        int length = 0;
+        AppendDecimal(text, length, unsigned(number), 1);
+        return number_.setUnicode(reinterpret_cast<const QChar*>(text), length);
+    }
 
-QString RowNumberText(int number) {
-    char16_t text[12];
-    int length = 0;
-    AppendDecimal(text, length, unsigned(number), 1);
-    return QString(reinterpret_cast<const QChar*>(text), length);
-}
+    // "%d-%02d-%02d %02d:%02d:%02d" of the fields as they stand.
+    const QString& Time(const SYSTEMTIME& time) {
+        const uint64_t dayKey = uint64_t(time.wYear) << 32 | uint32_t(time.wMonth) << 16 | time.wDay;
+        if (dayLength_ == 0 || dayKey != dayKey_) {
+            dayKey_ = dayKey;
+            dayLength_ = 0;
+            AppendDecimal(day_, dayLength_, time.wYear, 1);
+            day_[dayLength_++] = u'-';
+            AppendDecimal(day_, dayLength_, time.wMonth, 2);
+            day_[dayLength_++] = u'-';
+            AppendDecimal(day_, dayLength_, time.wDay, 2);
+            day_[dayLength_++] = u' ';
+        }
+        char16_t text[40];
+        std::copy_n(day_, dayLength_, text);
+        int length = dayLength_;
+        AppendDecimal(text, length, time.wHour, 2);
+        text[length++] = u':';
+        AppendDecimal(text, length, time.wMinute, 2);
+        text[length++] = u':';
+        AppendDecimal(text, length, time.wSecond, 2);
+        return time_.setUnicode(reinterpret_cast<const QChar*>(text), length);
+    }
+
+private:
+    QString number_;
+    QString time_;
+    uint64_t dayKey_ = 0;
+    char16_t day_[20] = {};
+    int dayLength_ = 0;
+};
 
 // The cells of an event's row in column order: number, time, kind, code,
 // no relation, and the kind as the status that picks the row's colour.
 void WriteEventCells(int row, const ZIDERO_EVENT_INFO& event, const QString& kindText, const QString& codeText,
-                     const QString& statusText, std::vector<QString>& cells) {
-    cells.push_back(RowNumberText(row + 1));
-    cells.push_back(EventTimeText(event.time));
+                     const QString& statusText, EventCellTexts& texts, std::vector<QString>& cells) {
+    cells.push_back(texts.Number(row + 1));
+    cells.push_back(texts.Time(event.time));
     cells.push_back(kindText);
     cells.push_back(codeText);
     cells.emplace_back();
@@ -355,12 +385,15 @@ CDlgPanelLog::EventFilter CDlgPanelLog::CurrentFilter() const {
     return filter;
 }
 
+bool CDlgPanelLog::EventFilter::ShowsKind(uint32_t kind) const {
+    return kind >= 1 && kind <= uint32_t(kLogKinds) && kinds[kind];
+}
+
+// The seconds key of CompareSystemTimes: the bounds belong to the range.
+bool CDlgPanelLog::EventFilter::ShowsKey(int64_t key) const { return !ranged || (key >= from && key <= to); }
+
 bool CDlgPanelLog::EventFilter::Shows(const ZIDERO_EVENT_INFO& event) const {
-    if (event.eventClass < 1 || event.eventClass > uint32_t(kLogKinds) || !kinds[event.eventClass]) return false;
-    if (!ranged) return true;
-    // The seconds key of CompareSystemTimes: the bounds belong to the range.
-    const int64_t key = core::UnixSecondsFromUtc(event.time);
-    return key >= from && key <= to;
+    return ShowsKind(event.eventClass) && ShowsKey(core::UnixSecondsFromUtc(event.time));
 }
 
 bool CDlgPanelLog::IsEventShown(const ZIDERO_EVENT_INFO& event) const { return CurrentFilter().Shows(event); }
@@ -371,48 +404,62 @@ void CDlgPanelLog::RefillRecorderList() {
 }
 
 void CDlgPanelLog::FillRecorderList() {
-    struct Keyed {
-        int64_t key;
-        const ZIDERO_EVENT_INFO* event;
-    };
     const EventFilter filter = CurrentFilter();
-    std::array<std::vector<Keyed>, kLogKinds> byKind;
+    // Each shown event by its time and its place in the found list, the
+    // kinds one after the other, each in room counted up front.
+    std::array<size_t, kLogKinds> ofKind{};
     for (const ZIDERO_EVENT_INFO& event : events_)
-        if (filter.Shows(event)) byKind[event.eventClass - 1].push_back({core::UnixSecondsFromUtc(event.time), &event});
-    // The rows kind by kind, each kind in time order.
-    std::vector<Keyed> shown;
-    shown.reserve(byKind[0].size() + byKind[1].size() + byKind[2].size());
-    for (std::vector<Keyed>& events : byKind) {
-        std::stable_sort(events.begin(), events.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
-        shown.insert(shown.end(), events.begin(), events.end());
+        if (filter.ShowsKind(event.eventClass)) ++ofKind[event.eventClass - 1];
+    std::array<size_t, kLogKinds> begins{}, ends{};
+    for (size_t kind = 1; kind < begins.size(); ++kind) begins[kind] = begins[kind - 1] + ofKind[kind - 1];
+    ends = begins;
+    std::vector<KeyedIndex> shown(begins.back() + ofKind.back());
+    for (size_t i = 0; i < events_.size(); ++i) {
+        const ZIDERO_EVENT_INFO& event = events_[i];
+        if (!filter.ShowsKind(event.eventClass)) continue;
+        const int64_t key = core::UnixSecondsFromUtc(event.time);
+        if (filter.ShowsKey(key)) shown[ends[event.eventClass - 1]++] = {key, uint32_t(i)};
     }
+    // The rows kind by kind, each kind in time order; a range leaves room
+    // unused, which closes up.
+    size_t kept = 0;
+    for (size_t kind = 0; kind < begins.size(); ++kind) {
+        const std::span<KeyedIndex> events(shown.data() + begins[kind], ends[kind] - begins[kind]);
+        StableSortByKey(events);
+        if (kept != begins[kind]) std::copy(events.begin(), events.end(), shown.begin() + ptrdiff_t(kept));
+        kept += events.size();
+    }
+    shown.resize(kept);
     // Texts once per kind and per (kind, code).
     std::array<QString, kLogKinds> kindTexts, statusTexts;
     for (int kind = 1; kind <= kLogKinds; ++kind) {
         kindTexts[size_t(kind - 1)] = GetLogKindText(kind);
         statusTexts[size_t(kind - 1)] = QString::number(kind);
     }
-    std::map<std::pair<uint32_t, uint32_t>, QString> codeTexts;
+    std::unordered_map<uint64_t, QString> codeTexts;
     const int first = recorderList_->GetItemCount();
+    EventCellTexts texts;
     recorderList_->AppendItems(int(shown.size()), [&](int row, std::vector<QString>& cells) {
         const size_t i = size_t(row - first);
         // In time order the events lie all over the found list: each is
         // fetched while earlier rows go in.
-        if (i + kEventsFetchedAhead < shown.size()) __builtin_prefetch(shown[i + kEventsFetchedAhead].event);
-        const ZIDERO_EVENT_INFO& event = *shown[i].event;
+        if (i + kEventsFetchedAhead < shown.size()) __builtin_prefetch(&events_[shown[i + kEventsFetchedAhead].index]);
+        const ZIDERO_EVENT_INFO& event = events_[shown[i].index];
         const int kind = int(event.eventClass);
-        auto [text, added] = codeTexts.try_emplace({event.eventClass, event.code});
+        auto [text, added] = codeTexts.try_emplace(uint64_t(event.eventClass) << 32 | event.code);
         if (added) text->second = GetLogCodeText(kind, int(event.code));
-        WriteEventCells(row, event, kindTexts[size_t(kind - 1)], text->second, statusTexts[size_t(kind - 1)], cells);
+        WriteEventCells(row, event, kindTexts[size_t(kind - 1)], text->second, statusTexts[size_t(kind - 1)], texts,
+                        cells);
     });
 }
 
 void CDlgPanelLog::AddEventRow(const ZIDERO_EVENT_INFO& event) {
     if (!IsEventShown(event)) return;
     const int kind = int(event.eventClass);
+    EventCellTexts texts;
     recorderList_->AppendItems(1, [&](int row, std::vector<QString>& cells) {
         WriteEventCells(row, event, GetLogKindText(kind), GetLogCodeText(kind, int(event.code)), QString::number(kind),
-                        cells);
+                        texts, cells);
     });
 }
 

@@ -118,6 +118,8 @@ private:
         bool ranged = false;
         int64_t from = 0;
         int64_t to = 0;
+        bool ShowsKind(uint32_t kind) const;
+        bool ShowsKey(int64_t unixSeconds) const;
         bool Shows(const ZIDERO_EVENT_INFO& event) const;
     };
     EventFilter CurrentFilter() const;
