@@ -14,7 +14,8 @@
 //                                                        file removed; no end call
 //   any      Close                           Closed      as Stop, then the readers close
 // Idle is where Open leaves the job, and where every run ends; a job may be
-// started again. Start, Stop and Close from the job's own thread (its
+// started again. A run is Idle once its thread is done, just after the end
+// call: a Start made at once from another thread may still be refused. Start, Stop and Close from the job's own thread (its
 // callback) are refused with 1 and change nothing.
 #pragma once
 

@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/outside/zentho_playback/convert_fixture.h"
 
@@ -51,7 +53,14 @@ TEST_F(ConvertStatesTest, OneHandleWalksEveryRowOfTheTable) {
         Calls calls;
         calls.slow = true;
         ASSERT_EQ(AVPLAY_SetConvertCallBack(handle, &calls, &Calls::Callback), 0);
-        ASSERT_EQ(AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0), 0) << "started again";
+        // The run counts as ended once its thread is done, just after the end
+        // call: a start made at once may still find it running.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int started = 1;
+        while ((started = AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0)) != 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(started, 0) << "started again";
         EXPECT_EQ(AVPLAY_StartConvert(handle, 0, 19000, output.c_str(), 0, 0), 1);
         ASSERT_TRUE(calls.WaitFor(true));
         ASSERT_EQ(AVPLAY_StopConvert(handle), 0);
