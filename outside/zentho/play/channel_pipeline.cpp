@@ -236,24 +236,23 @@ void ChannelPipeline::Follow(const PlayOrder& order) {
         Restart(order.targetUs);
         return;
     }
-    held_.reset();
-    lastSkipped_.reset();
-    audio_.clear();
-    if (info_) info_->Clear();
-    if (watermark_) watermark_->DropPending();
-    decoder_.Flush();
+    DropPending();
     lastShownKeyUs_ = INT64_MAX;
     reverseDone_ = false;
     presentNext_ = true;
 }
 
-void ChannelPipeline::Restart(int64_t targetUs) {
+void ChannelPipeline::DropPending() {
     held_.reset();
     lastSkipped_.reset();
     audio_.clear();
     if (info_) info_->Clear();
     if (watermark_) watermark_->DropPending();
     decoder_.Flush();
+}
+
+void ChannelPipeline::Restart(int64_t targetUs) {
+    DropPending();
     readerEnded_ = false;
     decoderDrained_ = false;
     ended_ = false;

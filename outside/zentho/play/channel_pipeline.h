@@ -93,6 +93,9 @@ private:
 
     // Without the lock.
     void Follow(const PlayOrder& order);
+    // Forgets the held picture, the queued sound and texts, and what the
+    // decoder holds: nothing read before a seek is shown after it.
+    void DropPending();
     // Forward from the first picture at or after `targetUs`, shown at once.
     void Restart(int64_t targetUs);
     void NoteKeyFrame(int64_t timeUs, const AVPacket& packet);
