@@ -1,5 +1,5 @@
 #include "app/setting.h"
-#include "plugins/common/recording_families.h"
+#include "media_source/recording_families.h"
 
 bool CSetting::CheckAssociationsAtStart() const {
     if (!GetCmdLineFolder().isEmpty() || !GetCmdLineFile().isEmpty() || GetAutoCheck() == 0)

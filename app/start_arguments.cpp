@@ -1,6 +1,6 @@
 #include "app/start_arguments.h"
 
-#include "plugins/common/recording_families.h"
+#include "media_source/recording_families.h"
 
 namespace {
 

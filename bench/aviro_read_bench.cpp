@@ -23,7 +23,7 @@ extern "C" {
 #include "bench/support/whole_file_reads.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 
 namespace {

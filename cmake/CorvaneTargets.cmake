@@ -31,8 +31,9 @@ endfunction()
 # Where the test run's fixture "demo_day" writes the default demo day once.
 set(CORVANE_TEST_DEMO_DAY_DIR ${CMAKE_BINARY_DIR}/test_demo_day)
 
-# corvane_add_test(<target> [QT] [DEMO_DAY] [LABEL <label>] [LIBS ...] [SOURCES ...])
-# One test program from every *_test.cpp of the calling folder (plus SOURCES),
+# corvane_add_test(<target> [QT] [DEMO_DAY] [LABEL <label>] [ROOMS ...] [LIBS ...] [SOURCES ...])
+# One test program from every *_test.cpp of the calling folder and of its
+# ROOMS sub-folders (plus SOURCES),
 # compiled unoptimised in large unity batches over the precompiled headers of
 # its kind (see CORVANE_TEST_COMPILE_OPTIONS and CORVANE_TEST_UNITY_BATCH_SIZE)
 # and run through CTest with a fixed environment. Tests of a Qt-free library carry
@@ -41,8 +42,12 @@ set(CORVANE_TEST_DEMO_DAY_DIR ${CMAKE_BINARY_DIR}/test_demo_day)
 # DEMO_DAY: the tests copy the default demo day the run's fixture wrote
 # instead of encoding it again each.
 function(corvane_add_test target)
-  cmake_parse_arguments(ARG "QT;DEMO_DAY" "LABEL" "LIBS;SOURCES;ENVIRONMENT" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  cmake_parse_arguments(ARG "QT;DEMO_DAY" "LABEL" "LIBS;SOURCES;ENVIRONMENT;ROOMS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(room IN LISTS ARG_ROOMS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${room}/*_test.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_executable(${target} ${sources} ${ARG_SOURCES})
   if(ARG_QT)
     set(label qt)

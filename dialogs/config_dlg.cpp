@@ -15,12 +15,12 @@
 #include "dialogs/dlg_user_mgr.h"
 #include "dialogs/map_add_param.h"
 #include "dialogs/template_rect.h"
-#include "ui/app_message_box.h"
-#include "ui/cx_text_button.h"
-#include "ui/data_exchange.h"
-#include "ui/dlg_ctrl_id.h"
-#include "ui/grow_into_room.h"
-#include "ui/path_manager.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/skin/cx_text_button.h"
+#include "ui/layout/data_exchange.h"
+#include "ui/layout/dlg_ctrl_id.h"
+#include "ui/layout/grow_into_room.h"
+#include "ui/skin/path_manager.h"
 
 namespace {
 

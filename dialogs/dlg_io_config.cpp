@@ -3,8 +3,8 @@
 #include <QPushButton>
 
 #include "dialogs/template_rect.h"
-#include "ui/dlg_ctrl_id.h"
-#include "ui/message_box.h"
+#include "ui/layout/dlg_ctrl_id.h"
+#include "ui/popups/message_box.h"
 
 CDlgIOConfig::CDlgIOConfig(QWidget* parent) : CDlgPopupBase(QSize(187, 96), parent) {}
 

@@ -2,7 +2,7 @@
 // Cancel, and no behaviour of its own. User-interface thread only.
 #pragma once
 
-#include "ui/dlg_popup_base.h"
+#include "ui/popups/dlg_popup_base.h"
 
 class QPushButton;
 

@@ -16,12 +16,12 @@
 #include "app/setting.h"
 #include "app/user_mgr.h"
 #include "platform/gui/dc.h"
-#include "ui/app_message_box.h"
-#include "ui/cx_text_button.h"
-#include "ui/img_base.h"
-#include "ui/mru_combo_box.h"
-#include "ui/skin_drawing.h"
-#include "ui/wait_cursor.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/skin/cx_text_button.h"
+#include "ui/skin/img_base.h"
+#include "ui/pickers/mru_combo_box.h"
+#include "ui/skin/skin_drawing.h"
+#include "ui/skin/wait_cursor.h"
 
 namespace {
 

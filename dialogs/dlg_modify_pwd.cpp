@@ -10,8 +10,8 @@
 #include "app/operation_log.h"
 #include "app/user_mgr.h"
 #include "dialogs/user_entry_form.h"
-#include "ui/app_message_box.h"
-#include "ui/cx_text_button.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/skin/cx_text_button.h"
 
 CDlgModifyPwd::CDlgModifyPwd(QWidget* parent) : QDialog(parent) {
     setStyleSheet(QStringLiteral("QDialog, QGroupBox, QLabel, QCheckBox { background: white; }"));

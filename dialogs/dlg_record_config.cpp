@@ -7,10 +7,10 @@
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "dialogs/template_rect.h"
-#include "ui/app_message_box.h"
-#include "ui/color_palette.h"
-#include "ui/color_picker.h"
-#include "ui/cx_text_button.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/pickers/color_palette.h"
+#include "ui/pickers/color_picker.h"
+#include "ui/skin/cx_text_button.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "app/alarm_type_code.h"
-#include "ui/dlg_popup_base.h"
+#include "ui/popups/dlg_popup_base.h"
 
 class CColorPicker;
 class CCxTextButton;

@@ -6,8 +6,8 @@
 #include "app/language.h"
 #include "app/setting.h"
 #include "dialogs/template_rect.h"
-#include "plugins/common/recording_families.h"
-#include "ui/cx_text_button.h"
+#include "media_source/recording_families.h"
+#include "ui/skin/cx_text_button.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // OK and Cancel keep the "check at start" choice. GUI thread only.
 #pragma once
 
-#include "ui/dlg_popup_base.h"
+#include "ui/popups/dlg_popup_base.h"
 
 class CCxTextButton;
 class QCheckBox;

@@ -8,10 +8,10 @@
 #include "dialogs/config_dlg.h"
 #include "dialogs/dlg_modify_pwd.h"
 #include "dialogs/dlg_user_mgr.h"
-#include "ui/cx_button.h"
-#include "ui/dlg_ctrl_id.h"
-#include "ui/message_box.h"
-#include "ui/path_manager.h"
+#include "ui/skin/cx_button.h"
+#include "ui/layout/dlg_ctrl_id.h"
+#include "ui/popups/message_box.h"
+#include "ui/skin/path_manager.h"
 
 CDlgSettings::CDlgSettings(SettingsCalls calls, QWidget* parent)
     : CDlgPopupBase(QSize(386, 414), parent), calls_(std::move(calls)) {}

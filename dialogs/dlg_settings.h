@@ -8,7 +8,7 @@
 #include <QRect>
 
 #include "dialogs/settings_calls.h"
-#include "ui/dlg_popup_base.h"
+#include "ui/popups/dlg_popup_base.h"
 
 class CCxButton;
 class CConfigDlg;

@@ -4,9 +4,9 @@
 
 #include "app/language.h"
 #include "dialogs/user_entry_form.h"
-#include "ui/app_message_box.h"
-#include "ui/cx_text_button.h"
-#include "ui/skin_drawing.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/skin/cx_text_button.h"
+#include "ui/skin/skin_drawing.h"
 
 namespace {
 

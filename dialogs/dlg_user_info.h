@@ -3,7 +3,7 @@
 // stores the user, says "saved" and closes with IDOK. GUI thread only.
 #pragma once
 
-#include "ui/dlg_popup_base.h"
+#include "ui/popups/dlg_popup_base.h"
 
 class CCxTextButton;
 class UserEntryForm;

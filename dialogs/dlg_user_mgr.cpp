@@ -11,8 +11,8 @@
 #include "app/operation_log.h"
 #include "app/user_mgr.h"
 #include "dialogs/dlg_user_info.h"
-#include "ui/app_message_box.h"
-#include "ui/cx_text_button.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/skin/cx_text_button.h"
 
 namespace {
 

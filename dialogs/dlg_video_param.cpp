@@ -15,9 +15,9 @@
 #include "app/language.h"
 #include "app/setting.h"
 #include "dialogs/template_rect.h"
-#include "ui/data_exchange.h"
-#include "ui/dlg_ctrl_id.h"
-#include "ui/message_box.h"
+#include "ui/layout/data_exchange.h"
+#include "ui/layout/dlg_ctrl_id.h"
+#include "ui/popups/message_box.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "app/colour_adjust.h"
 #include "app/video_param_record.h"
 #include "platform/gui/app_message.h"
-#include "ui/message_box.h"
+#include "ui/popups/message_box.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "dialogs/list_color.h"
-#include "ui/draw_color_cell.h"
+#include "ui/skin/draw_color_cell.h"
 
 class CListChannelRecord : public CListColor {
 public:

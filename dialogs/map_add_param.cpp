@@ -12,10 +12,10 @@
 
 #include "app/language.h"
 #include "dialogs/template_rect.h"
-#include "ui/cx_text_button.h"
-#include "ui/data_exchange.h"
-#include "ui/dlg_ctrl_id.h"
-#include "ui/message_box.h"
+#include "ui/skin/cx_text_button.h"
+#include "ui/layout/data_exchange.h"
+#include "ui/layout/dlg_ctrl_id.h"
+#include "ui/popups/message_box.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "ui/dlg_popup_base.h"
+#include "ui/popups/dlg_popup_base.h"
 
 class CCxTextButton;
 class QComboBox;

@@ -1,7 +1,7 @@
 #include "dialogs/template_rect.h"
 
-#include "ui/dialog_units.h"
-#include "ui/global_font.h"
+#include "ui/layout/dialog_units.h"
+#include "ui/skin/global_font.h"
 
 QRect TemplateRect(int x, int y, int cx, int cy) {
     const RECT pixels = DialogUnitsToPixels(RECT{x, y, x + cx, y + cy}, CGlobalFont::GetNormalFont());

@@ -5,7 +5,7 @@
 
 #include "app/language.h"
 #include "app/user_mgr.h"
-#include "ui/app_message_box.h"
+#include "ui/popups/app_message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "plugins/h264/h264_layout.h"
 #include "plugins/h264/h264_name.h"
 

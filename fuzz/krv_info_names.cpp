@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "plugins/krv/krv_info_frame.h"
 #include "plugins/krv/krv_name.h"
 

@@ -1,1 +1,1 @@
-corvane_add_fuzz(multi_info_block LIBS plugins_common)
+corvane_add_fuzz(multi_info_block LIBS media_source)

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "backends/record_parser/start_text.h"
-#include "plugins/common/ext_info.h"
-#include "plugins/common/position_section.h"
+#include "media_source/ext_info.h"
+#include "media_source/position_section.h"
 #include "plugins/rec/rec_info_frame.h"
 #include "plugins/rec/record_name.h"
 #include "plugins/rec/record_start_time.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
-#include "plugins/common/rec_search.h"
+#include "media_source/ext_info.h"
+#include "media_source/rec_search.h"
 #include "tests/plugins/avsrc_test/tst_format.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "program/batch_conversion_connection.h"
 
-#include "tools/dlg_multi_convert.h"
-#include "workspace/dlg_video.h"
-#include "workspace/lumbra_dlg.h"
+#include "tools/convert/dlg_multi_convert.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/window/lumbra_dlg.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/search/record_file_entry.h"
-#include "plugins/common/zidero.h"
-#include "tools/file_list_tools.h"
+#include "media_source/zidero.h"
+#include "tools/files/file_list_tools.h"
 
 class CLumbraDlg;
 

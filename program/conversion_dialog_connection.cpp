@@ -1,10 +1,10 @@
 #include "program/conversion_dialog_connection.h"
 
 #include "app/search/record_file_entry.h"
-#include "tools/dlg_convert.h"
-#include "ui/window_placement.h"
-#include "workspace/dlg_video.h"
-#include "workspace/lumbra_dlg.h"
+#include "tools/convert/dlg_convert.h"
+#include "ui/layout/window_placement.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/window/lumbra_dlg.h"
 
 CDlgConvert* ConnectConversionDialog(CLumbraDlg& mainWindow) {
     CDlgVideo& wall = mainWindow.Wall();

@@ -19,8 +19,8 @@
 #include "foundation/shell_helpers.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/single_instance_lock.h"
-#include "ui/message_box.h"
-#include "workspace/play_engine.h"
+#include "ui/popups/message_box.h"
+#include "workspace/engine/play_engine.h"
 
 namespace {
 

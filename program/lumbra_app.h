@@ -17,7 +17,7 @@
 #include <QString>
 #include <memory>
 
-#include "workspace/main_window_port.h"
+#include "workspace/window/main_window_port.h"
 #include "program/map_view_calls.h"
 
 class CLumbraApp : public QObject {

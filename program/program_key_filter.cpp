@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
-#include "workspace/main_window_port.h"
+#include "workspace/window/main_window_port.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 // "%.07f" of the longitude and latitude; false for an invalid fix, leaving
 // the texts as they were.

@@ -10,7 +10,7 @@
 
 #include "app/alarm_type_code.h"
 #include "platform/core/win_types.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 // "%d.%d" of tenths / 10 and tenths % 10, then " mp/h" for a non-zero flag,
 // else " km/h".

@@ -9,7 +9,7 @@
 
 #include "app/search/record_file_entry.h"
 #include "platform/core/win_types.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 struct CalendarDay {
     int year = 0;

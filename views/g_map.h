@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "platform/core/win_types.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "texts/marrowin_calls.h"
 
 class QWidget;

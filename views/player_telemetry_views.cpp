@@ -1,6 +1,6 @@
 #include "views/player_telemetry_views.h"
 
-#include "ui/wnd_event.h"
+#include "ui/skin/wnd_event.h"
 #include "views/curves/io_curve.h"
 #include "views/curves/sensor_curve.h"
 #include "views/curves/speed_curve.h"

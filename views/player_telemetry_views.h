@@ -10,7 +10,7 @@
 #include "views/curves/curve_panel.h"
 #include "views/video_page_map.h"
 #include "views/wnd_calendar.h"
-#include "workspace/workspace_views.h"
+#include "workspace/window/workspace_views.h"
 
 class PlayerTelemetryViews : public TelemetryViews {
 public:

@@ -7,8 +7,8 @@
 #include "foundation/drawing_helpers.h"
 #include "platform/core/clock.h"
 #include "platform/gui/dc.h"
-#include "ui/skin_drawing.h"
-#include "workspace/player_messages.h"
+#include "ui/skin/skin_drawing.h"
+#include "workspace/window/player_messages.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "foundation/time_format.h"
 #include "platform/core/clock.h"
 #include "platform/gui/dc.h"
-#include "ui/wnd_picker_slider.h"
+#include "ui/pickers/wnd_picker_slider.h"
 
 std::atomic<CWndChannelRecord*> CWndChannelRecord::instance_{nullptr};
 

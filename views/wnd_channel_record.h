@@ -15,8 +15,8 @@
 
 #include "app/search/record_file_entry.h"
 #include "platform/gui/app_message.h"
-#include "plugins/common/zidero.h"
-#include "ui/draw_color_cell.h"
+#include "media_source/zidero.h"
+#include "ui/skin/draw_color_cell.h"
 #include "views/curves/curve_window_base.h"
 
 class CMutexLock;

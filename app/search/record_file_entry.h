@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 // The engine's group, then the slot's thumbnail path and whether it was played.
 struct RecordFileEntry {

@@ -7,7 +7,7 @@
 
 #include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 class CSearch {
 public:

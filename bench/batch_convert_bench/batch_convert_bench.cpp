@@ -26,7 +26,7 @@
 #include "platform/core/folders.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
-#include "tools/convert_scheduler.h"
+#include "tools/convert/convert_scheduler.h"
 
 extern char** environ;
 

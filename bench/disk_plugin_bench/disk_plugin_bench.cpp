@@ -24,7 +24,7 @@
 #include "bench/support/disk_index_set.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
-#include "plugins/common/zidero_exports.h"
+#include "media_source/zidero_exports.h"
 #include "plugins/disk/disk_names.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_builder.h"
 

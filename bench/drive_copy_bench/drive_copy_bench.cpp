@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/drive_copy_job.h"
+#include "workspace/drive/drive_copy_job.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/dlg_file_list.h"
-#include "tools/file_list_row.h"
-#include "ui/x_list_ctrl.h"
-#include "workspace/found_slot_row.h"
+#include "tools/files/dlg_file_list.h"
+#include "tools/files/file_list_row.h"
+#include "ui/lists/x_list_ctrl.h"
+#include "workspace/open/found_slot_row.h"
 
 namespace {
 

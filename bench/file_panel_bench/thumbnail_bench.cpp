@@ -14,10 +14,10 @@
 #include "foundation/helpers/thread_base.h"
 #include "outside/zentho/include/avplay.h"
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
-#include "tools/dlg_preview.h"
-#include "workspace/open_result.h"
-#include "workspace/open_steps.h"
-#include "workspace/play_engine.h"
+#include "tools/files/dlg_preview.h"
+#include "workspace/open/open_result.h"
+#include "workspace/open/open_steps.h"
+#include "workspace/engine/play_engine.h"
 
 namespace {
 

@@ -17,7 +17,7 @@ extern "C" {
 #include "bench/support/bench_home.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "tests/fixtures/h264_recordings/h264_record_builder.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 

@@ -14,7 +14,7 @@
 #include "outside/quorin/krv_format.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "tests/fixtures/krv_recordings/krv_recording_builder.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/gui/dc.h"
-#include "ui/draw_color_cell.h"
+#include "ui/skin/draw_color_cell.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <random>
 #include <vector>
 
-#include "ui/x_list_ctrl.h"
+#include "ui/lists/x_list_ctrl.h"
 #include "bench/support/run_benchmarks.h"
 
 namespace {

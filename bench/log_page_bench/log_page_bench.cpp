@@ -19,8 +19,8 @@
 #include "app/setting.h"
 #include "bench/support/bench_home.h"
 #include "platform/core/folders.h"
-#include "tools/dlg_panel_log.h"
-#include "ui/x_list_ctrl.h"
+#include "tools/log/dlg_panel_log.h"
+#include "ui/lists/x_list_ctrl.h"
 #include "bench/support/run_benchmarks.h"
 
 namespace {

@@ -19,7 +19,7 @@ extern "C" {
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/multi_recordings/recorder_asf_builder.h"

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ui/wnd_picker.h"
+#include "ui/pickers/wnd_picker.h"
 #include "bench/support/run_benchmarks.h"
 
 namespace {

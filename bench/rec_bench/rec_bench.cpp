@@ -20,7 +20,7 @@ extern "C" {
 #include "outside/asfex/asfex.h"
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folders.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "tests/fixtures/rec_recordings/record_file_builder.h"
 
 namespace {

@@ -22,8 +22,8 @@ extern "C" {
 }
 
 #include "outside/zentho/media/colour_tables.h"
-#include "outside/zentho/play/mirror_stage.h"
-#include "outside/zentho/play/picture_renderer.h"
+#include "outside/zentho/media/mirror_stage.h"
+#include "outside/zentho/media/picture_renderer.h"
 #include "outside/zentho/media/video_decoder.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 

@@ -16,9 +16,9 @@
 
 #include "bench/support/bench_home.h"
 #include "foundation/helpers/temp_files.h"
-#include "tools/list_sheet_export.h"
-#include "ui/app_message_box.h"
-#include "ui/x_list_ctrl.h"
+#include "tools/log/list_sheet_export.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/lists/x_list_ctrl.h"
 #include "bench/support/run_benchmarks.h"
 
 namespace {

@@ -13,7 +13,7 @@ extern "C" {
 #include <cstdint>
 #include <string>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace benchsupport {
 

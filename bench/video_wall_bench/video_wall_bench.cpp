@@ -34,9 +34,9 @@
 #include "app/setting.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/play/session_seams.h"
-#include "workspace/dlg_video.h"
-#include "workspace/play_engine.h"
-#include "workspace/wnd_video.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/engine/play_engine.h"
+#include "workspace/wall/wnd_video.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "bench/video_wall_bench/wall_view_sizes.h"
 
-#include "workspace/dlg_video.h"
-#include "workspace/wnd_video.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/wall/wnd_video.h"
 
 namespace wallbench {
 

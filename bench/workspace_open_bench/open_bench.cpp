@@ -17,8 +17,8 @@
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/tst_recordings/tst_recording_builder.h"
-#include "workspace/file_group_filter.h"
-#include "workspace/open_steps.h"
+#include "workspace/open/file_group_filter.h"
+#include "workspace/open/open_steps.h"
 
 namespace {
 

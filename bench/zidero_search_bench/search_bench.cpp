@@ -14,7 +14,7 @@
 #include "platform/core/dynamic_library.h"
 #include "platform/core/folder_listing.h"
 #include "platform/core/folders.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "tests/fixtures/tst_recordings/tst_recording_builder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // walk over the process-wide host under its shared lock.
 #include "outside/zentho/call_paths.h"
 #include "outside/zentho/engine_modules.h"
-#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/base/call_barrier.h"
 #include "outside/zentho/host/module_checks.h"
 #include "outside/zentho/host/module_searches.h"
 #include "outside/zentho/include/avplay.h"

@@ -1,6 +1,6 @@
 // The global calls of the C interface.
 #include "outside/zentho/engine_modules.h"
-#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/base/call_barrier.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/media/render_flags.h"
 

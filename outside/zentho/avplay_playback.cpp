@@ -6,7 +6,7 @@
 
 #include "outside/zentho/call_paths.h"
 #include "outside/zentho/engine_modules.h"
-#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/base/call_barrier.h"
 #include "outside/zentho/host/play_open_param.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/play/playback_sessions.h"

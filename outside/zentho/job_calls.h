@@ -4,7 +4,7 @@
 #pragma once
 
 #include "outside/zentho/engine_modules.h"
-#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/base/call_barrier.h"
 #include "outside/zentho/host/play_open_param.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/handle_table.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugins/common/writer_params.h"
+#include "media_source/writer_params.h"
 
 namespace {
 

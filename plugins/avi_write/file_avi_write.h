@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "plugins/common/file_write.h"
+#include "media_source/file_write.h"
 #include "plugins/avi_write/aviro_library.h"
 
 class CFileAviWrite : public CFileWrite {

@@ -4,6 +4,6 @@
 // ".264" included. Not yet opened.
 #pragma once
 
-#include "plugins/common/file_write.h"
+#include "media_source/file_write.h"
 
 CFileWrite* CreateDiskWriter(const char* path);

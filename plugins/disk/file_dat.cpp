@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 #include "plugins/disk/disk_names.h"
 #include "plugins/disk/disk_time.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
-#include "plugins/common/rec_file.h"
+#include "media_source/rec_file.h"
 #include "plugins/disk/disk_manager.h"
 
 class CFileDat : public CRecFile {

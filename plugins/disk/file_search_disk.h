@@ -11,7 +11,7 @@
 
 #include "backends/disk_index/diskvale.h"
 #include "foundation/helpers/mutex_lock.h"
-#include "plugins/common/rec_search.h"
+#include "media_source/rec_search.h"
 #include "plugins/disk/disk_manager.h"
 
 inline constexpr int kDiskChannels = 16;

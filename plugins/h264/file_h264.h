@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "plugins/common/rec_file.h"
+#include "media_source/rec_file.h"
 #include "plugins/h264/h264_layout.h"
 #include "plugins/h264/key_frame_table.h"
 

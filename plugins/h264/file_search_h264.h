@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "plugins/common/rec_search.h"
+#include "media_source/rec_search.h"
 
 class CFileSearchH264 : public CRecSearch {
 public:

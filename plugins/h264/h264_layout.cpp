@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/core/byte_reader.h"
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 
 namespace h264rec {
 

@@ -10,7 +10,7 @@
 #include <span>
 #include <string>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace h264rec {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "outside/quorin/include/quorin.h"
-#include "plugins/common/rec_file.h"
+#include "media_source/rec_file.h"
 
 class CFileKrv : public CRecFile {
 public:

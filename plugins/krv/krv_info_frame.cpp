@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/core/byte_reader.h"
-#include "plugins/common/ext_info.h"
-#include "plugins/common/position_section.h"
+#include "media_source/ext_info.h"
+#include "media_source/position_section.h"
 
 uint32_t ConvertKrvInfoFrame(std::span<const uint8_t> source, ZIDERO_EXT_INFO& out) {
     memset(&out, 0, sizeof out);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 inline constexpr uint16_t kKrvInfoHasPosition = 0x08;
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace {
 

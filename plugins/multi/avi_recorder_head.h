@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 inline constexpr size_t kRecorderHeadSize = 268;
 inline constexpr size_t kLongExtHeaderSize = 317;

@@ -7,7 +7,7 @@
 
 #include "foundation/helpers/debug_output.h"
 #include "foundation/helpers/log.h"
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 #include "plugins/multi/asf_time_base.h"
 #include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"

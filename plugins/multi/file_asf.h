@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "outside/asfex/asfex.h"
-#include "plugins/common/rec_file.h"
+#include "media_source/rec_file.h"
 #include "plugins/multi/recorder_header.h"
 
 class CFileAsf : public CRecFile {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "outside/asfex/asfex.h"
-#include "plugins/common/file_write.h"
+#include "media_source/file_write.h"
 
 class CFileAsfWrite : public CFileWrite {
 public:

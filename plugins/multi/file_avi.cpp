@@ -9,9 +9,9 @@
 #include "foundation/helpers/debug_output.h"
 #include "foundation/helpers/log.h"
 #include "platform/core/folders.h"
-#include "plugins/common/recorder_info_block.h"
-#include "plugins/common/seg_exception.h"
-#include "plugins/common/zidero_exports.h"
+#include "media_source/recorder_info_block.h"
+#include "media_source/seg_exception.h"
+#include "media_source/zidero_exports.h"
 #include "plugins/multi/avsrc_multi.h"
 #include "plugins/multi/recording_name.h"
 

@@ -14,7 +14,7 @@
 
 #include "outside/aviro/aviro.h"
 #include "platform/core/dynamic_library.h"
-#include "plugins/common/rec_file.h"
+#include "media_source/rec_file.h"
 #include "plugins/multi/avi_ext_header.h"
 #include "plugins/multi/avi_recorder_head.h"
 #include "plugins/avi_write/aviro_library.h"

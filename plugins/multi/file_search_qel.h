@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/dynamic_library.h"
-#include "plugins/common/rec_search.h"
+#include "media_source/rec_search.h"
 #include "plugins/avi_write/aviro_library.h"
 
 class FileSizeCache;

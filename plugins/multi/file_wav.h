@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "plugins/common/rec_file.h"
+#include "media_source/rec_file.h"
 
 class CFileWav : public CRecFile {
 public:

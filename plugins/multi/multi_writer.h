@@ -1,7 +1,7 @@
 // The writer choice of avsrc_multi, by the output's extension.
 #pragma once
 
-#include "plugins/common/file_write.h"
+#include "media_source/file_write.h"
 
 // ".264" (the first four characters of the file name's extension, any
 // case, so ".2640" too) gives a .264 writer; ".avi" an AVI writer of type 1

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 class NameGroupIndex {
 public:

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 inline constexpr size_t kRecorderHeaderTextsEnd = 108;
 inline constexpr size_t kRecorderHeaderSectionsAt = 116;

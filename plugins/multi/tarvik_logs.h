@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 class CTarvikLogBase {
 public:

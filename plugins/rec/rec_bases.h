@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "plugins/common/rec_file.h"
-#include "plugins/common/rec_search.h"
+#include "media_source/rec_file.h"
+#include "media_source/rec_search.h"
 
 namespace avsrcrec {
 

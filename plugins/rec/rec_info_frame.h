@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 inline constexpr uint8_t kRecInfoFlaggedBit = 0x08;
 inline constexpr size_t kRecInfoFixedSize = 48;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/gui/desktop_associations.h"
-#include "plugins/common/recording_families.h"
+#include "media_source/recording_families.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "tests/app/app_test_home.h"
-#include "ui/message_box.h"
+#include "ui/popups/message_box.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "tests/app/app_test_home.h"
 #include "tests/dialogs/user_store_reset.h"
 #include "tests/support/scoped_message_box_answers.h"
-#include "ui/mru_combo_box.h"
+#include "ui/pickers/mru_combo_box.h"
 
 namespace {
 

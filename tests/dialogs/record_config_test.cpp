@@ -11,8 +11,8 @@
 #include "app/record_color_mgr.h"
 #include "tests/app/app_test_home.h"
 #include "tests/support/scoped_message_box_answers.h"
-#include "ui/color_palette.h"
-#include "ui/color_picker.h"
+#include "ui/pickers/color_palette.h"
+#include "ui/pickers/color_picker.h"
 
 namespace {
 

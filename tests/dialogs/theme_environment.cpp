@@ -3,7 +3,7 @@
 // so the dialogs show the images they show beside the program.
 #include <gtest/gtest.h>
 
-#include "ui/path_manager.h"
+#include "ui/skin/path_manager.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "tests/app/app_test_home.h"
 #include "tests/dialogs/user_store_reset.h"
 #include "tests/support/scoped_message_box_answers.h"
-#include "ui/cx_text_button.h"
+#include "ui/skin/cx_text_button.h"
 
 namespace {
 

@@ -12,7 +12,7 @@ set(floors
   "platform/gui"
   "foundation/helpers foundation/xlib foundation/recorder_files"
   "foundation foundation/xlib/qt"
-  "plugins/common"
+  "media_source"
   "outside backends plugins imaging"
   "app"
   "texts"

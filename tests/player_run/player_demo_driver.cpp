@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "tests/player_run/player_process.h"
-#include "workspace/arrange_layout.h"
-#include "workspace/dlg_video.h"
-#include "workspace/main_window_layout.h"
-#include "workspace/video_page_layout.h"
+#include "workspace/wall/arrange_layout.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/window/main_window_layout.h"
+#include "workspace/window/video_page_layout.h"
 
 namespace {
 

@@ -37,11 +37,11 @@
 #include "app/user_mgr.h"
 #include "tests/fixtures/multi_recordings/protected_recording.h"
 #include "tests/player_run/player_process.h"
-#include "workspace/dlg_ctrl_bar.h"
-#include "workspace/dlg_video.h"
-#include "workspace/main_window_layout.h"
-#include "workspace/top_bar_layout.h"
-#include "workspace/video_page_layout.h"
+#include "workspace/wall/dlg_ctrl_bar.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/window/main_window_layout.h"
+#include "workspace/window/top_bar_layout.h"
+#include "workspace/window/video_page_layout.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <memory>
 
 #include "app/setting.h"
-#include "ui/wnd_event.h"
+#include "ui/skin/wnd_event.h"
 #include "views/player_telemetry_views.h"
 #include "views/curves/sensor_curve.h"
 #include "views/curves/speed_curve.h"
-#include "workspace/dlg_panel_video.h"
-#include "workspace/lumbra_dlg.h"
-#include "workspace/workspace_views.h"
+#include "workspace/window/dlg_panel_video.h"
+#include "workspace/window/lumbra_dlg.h"
+#include "workspace/window/workspace_views.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "ui/app_message_box.h"
+#include "ui/popups/app_message_box.h"
 
 namespace testsupport {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/run_report_page.h"
+#include "tools/report/run_report_page.h"
 #include "views/map_adapter.h"
 
 namespace reporttest {

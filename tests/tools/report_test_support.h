@@ -8,8 +8,8 @@
 
 #include "tests/tools/tools_test_support.h"
 #include "texts/marrowin_calls.h"
-#include "tools/dlg_get_picture.h"
-#include "workspace/video_wall_tools.h"
+#include "tools/report/dlg_get_picture.h"
+#include "workspace/wall/video_wall_tools.h"
 
 namespace reporttest {
 

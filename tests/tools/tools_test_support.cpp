@@ -12,8 +12,8 @@
 #include "platform/core/folders.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
-#include "tools/dlg_multi_convert.h"
-#include "ui/super_list.h"
+#include "tools/convert/dlg_multi_convert.h"
+#include "ui/lists/super_list.h"
 
 namespace toolstest {
 

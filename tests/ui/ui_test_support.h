@@ -19,7 +19,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/win_types.h"
 #include "tests/support/test_home.h"
-#include "ui/path_manager.h"
+#include "ui/skin/path_manager.h"
 
 namespace uitest {
 

@@ -10,8 +10,8 @@
 
 #include <vector>
 
-#include "ui/toolkit_messages.h"
-#include "ui/wnd_slider_ex.h"
+#include "ui/layout/toolkit_messages.h"
+#include "ui/skin/wnd_slider_ex.h"
 #include "views/curves/curve_window_base.h"
 
 namespace {

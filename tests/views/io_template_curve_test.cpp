@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "tests/app/app_test_home.h"
-#include "ui/wnd_picker_slider.h"
+#include "ui/pickers/wnd_picker_slider.h"
 #include "views/curves/io_curve.h"
 #include "views/curves/template_curve.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/views/curve_window_test.h"
-#include "ui/wnd_event.h"
+#include "ui/skin/wnd_event.h"
 #include "views/curves/io_curve.h"
 #include "views/player_telemetry_views.h"
 #include "views/curves/sensor_curve.h"

@@ -7,7 +7,7 @@
 #include <QImage>
 
 #include "tests/support/scoped_time_zone.h"
-#include "ui/wnd_slider_ex.h"
+#include "ui/skin/wnd_slider_ex.h"
 #include "views/curves/sensor_curve.h"
 #include "views/curves/speed_curve.h"
 

@@ -22,10 +22,10 @@
 #include "platform/core/folders.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/ui/recording_receiver.h"
-#include "ui/wnd_picker_slider.h"
+#include "ui/pickers/wnd_picker_slider.h"
 #include "views/player_telemetry_views.h"
 #include "views/wnd_channel_record.h"
-#include "workspace/player_messages.h"
+#include "workspace/window/player_messages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "workspace/convert_engine_calls.h"
+#include "workspace/engine/convert_engine_calls.h"
 
 namespace workspacetest {
 

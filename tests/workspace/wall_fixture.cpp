@@ -6,7 +6,7 @@
 #include "outside/zentho/play/null_audio_output.h"
 #include "outside/zentho/play/session_seams.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
-#include "workspace/wnd_video.h"
+#include "workspace/wall/wnd_video.h"
 
 namespace walltest {
 

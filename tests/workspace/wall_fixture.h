@@ -14,9 +14,9 @@
 #include "outside/zentho/play/time_source.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 #include "tests/workspace/workspace_test_support.h"
-#include "ui/wnd_event.h"
-#include "workspace/dlg_video.h"
-#include "workspace/video_wall_host.h"
+#include "ui/skin/wnd_event.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/wall/video_wall_host.h"
 
 namespace walltest {
 

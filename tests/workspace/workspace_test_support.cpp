@@ -21,7 +21,7 @@
 #include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/test_home.h"
 #include "tests/support/wait_until.h"
-#include "workspace/play_engine.h"
+#include "workspace/engine/play_engine.h"
 
 namespace workspacetest {
 

@@ -22,8 +22,8 @@
 #include "platform/core/win_types.h"
 #include "tests/fixtures/playback_group/collecting_sink.h"
 #include "tests/fixtures/playback_group/playback_group.h"
-#include "workspace/av_player.h"
-#include "workspace/dlg_password.h"
+#include "workspace/engine/av_player.h"
+#include "workspace/open/dlg_password.h"
 
 namespace workspacetest {
 

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "ui/curve_page_switch.h"
+#include "ui/lists/curve_page_switch.h"
 
 class CCxButton;
 class CWndCurveTemplate;

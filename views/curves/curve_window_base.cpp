@@ -11,9 +11,9 @@
 #include "foundation/helpers/time_helpers.h"
 #include "platform/core/clock.h"
 #include "platform/gui/dc.h"
-#include "ui/dlg_ctrl_id.h"
-#include "ui/toolkit_messages.h"
-#include "ui/wnd_slider_ex.h"
+#include "ui/layout/dlg_ctrl_id.h"
+#include "ui/layout/toolkit_messages.h"
+#include "ui/skin/wnd_slider_ex.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "foundation/cx_img.h"
 #include "platform/core/win_types.h"
 #include "platform/gui/app_message.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 #include "views/curves/time_scale.h"
 
 class CWndPickerSlider;

@@ -6,7 +6,7 @@
 #include "app/custom_def.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "platform/core/codec.h"
-#include "ui/wnd_picker_slider.h"
+#include "ui/pickers/wnd_picker_slider.h"
 
 CWndIO::CWndIO(QWidget* parent) : CWndCurveBase(parent) { NameLanes(); }
 

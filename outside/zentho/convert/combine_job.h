@@ -18,8 +18,8 @@
 #include "outside/zentho/convert/convert_output.h"
 #include "outside/zentho/convert/job_thread.h"
 #include "outside/zentho/convert/output_file.h"
-#include "outside/zentho/play/channel_reader.h"
-#include "outside/zentho/play/group_timeline.h"
+#include "outside/zentho/read/channel_reader.h"
+#include "outside/zentho/read/group_timeline.h"
 
 namespace zentho {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "outside/zentho/media/video_decoder.h"
-#include "outside/zentho/play/channel_reader.h"
-#include "outside/zentho/play/group_timeline.h"
+#include "outside/zentho/read/channel_reader.h"
+#include "outside/zentho/read/group_timeline.h"
 
 namespace zentho {
 

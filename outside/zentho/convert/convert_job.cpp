@@ -19,8 +19,8 @@
 #include "outside/zentho/convert/video_encoder.h"
 #include "outside/zentho/media/annexb_parameter_sets.h"
 #include "outside/zentho/media/video_decoder.h"
-#include "outside/zentho/play/first_frame_picture.h"
-#include "outside/zentho/play/reader_timeline.h"
+#include "outside/zentho/read/first_frame_picture.h"
+#include "outside/zentho/read/reader_timeline.h"
 
 namespace zentho {
 

@@ -31,8 +31,8 @@
 #include "outside/zentho/convert/output_file.h"
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/media/colour_tables.h"
-#include "outside/zentho/play/channel_reader.h"
-#include "outside/zentho/play/group_timeline.h"
+#include "outside/zentho/read/channel_reader.h"
+#include "outside/zentho/read/group_timeline.h"
 
 namespace zentho {
 

@@ -1,6 +1,6 @@
 #include "outside/zentho/convert/convert_jobs.h"
 
-#include "outside/zentho/host/engine_handle_ids.h"
+#include "outside/zentho/base/engine_handle_ids.h"
 
 namespace zentho {
 

@@ -7,7 +7,7 @@
 
 #include "outside/zentho/include/output_names.h"
 #include "platform/core/win_types.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace zentho {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "outside/zentho/play/channel_reader.h"
+#include "outside/zentho/read/channel_reader.h"
 
 namespace zentho {
 

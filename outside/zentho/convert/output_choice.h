@@ -13,8 +13,8 @@
 #include "outside/zentho/convert/convert_output.h"
 #include "outside/zentho/host/loaded_module.h"
 #include "outside/zentho/media/audio_format.h"
-#include "outside/zentho/play/channel_reader.h"
-#include "outside/zentho/play/group_timeline.h"
+#include "outside/zentho/read/channel_reader.h"
+#include "outside/zentho/read/group_timeline.h"
 
 namespace zentho {
 

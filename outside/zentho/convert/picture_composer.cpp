@@ -8,7 +8,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "outside/zentho/play/picture_adjustments.h"
+#include "outside/zentho/media/picture_adjustments.h"
 
 namespace zentho {
 

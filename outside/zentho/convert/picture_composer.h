@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "outside/zentho/media/av_pointers.h"
-#include "outside/zentho/play/colour_stage.h"
+#include "outside/zentho/media/colour_stage.h"
 
 struct SwsContext;
 

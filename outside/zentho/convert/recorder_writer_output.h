@@ -14,7 +14,7 @@
 #include "outside/zentho/convert/convert_output.h"
 #include "outside/zentho/host/loaded_module.h"
 #include "outside/zentho/media/audio_format.h"
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 
 namespace zentho {
 

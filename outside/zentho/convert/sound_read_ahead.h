@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "outside/zentho/play/channel_reader.h"
+#include "outside/zentho/read/channel_reader.h"
 
 namespace zentho {
 

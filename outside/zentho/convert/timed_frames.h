@@ -7,7 +7,7 @@
 #include <deque>
 
 #include "outside/zentho/convert/convert_output.h"
-#include "outside/zentho/play/channel_reader.h"
+#include "outside/zentho/read/channel_reader.h"
 
 namespace zentho {
 

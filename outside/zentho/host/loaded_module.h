@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "outside/zentho/host/call_barrier.h"
-#include "outside/zentho/host/first_call_gate.h"
+#include "outside/zentho/base/call_barrier.h"
+#include "outside/zentho/base/first_call_gate.h"
 #include "outside/zentho/host/media_source_api.h"
 #include "platform/core/dynamic_library.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/dynamic_library.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace zentho {
 

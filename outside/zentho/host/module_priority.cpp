@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "platform/core/folder_listing.h"
-#include "plugins/common/recording_families.h"
+#include "media_source/recording_families.h"
 
 namespace zentho {
 

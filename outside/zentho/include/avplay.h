@@ -19,7 +19,7 @@
 
 #include "platform/core/export.h"
 #include "platform/core/win_types.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 class QImage;
 class QObject;

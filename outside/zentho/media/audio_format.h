@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace zentho {
 

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "foundation/helpers/log.h"
-#include "outside/zentho/host/call_barrier.h"
+#include "outside/zentho/base/call_barrier.h"
 
 namespace zentho {
 

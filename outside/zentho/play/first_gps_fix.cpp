@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "outside/zentho/play/channel_reader.h"
-#include "plugins/common/ext_info.h"
+#include "outside/zentho/read/channel_reader.h"
+#include "media_source/ext_info.h"
 
 namespace zentho {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "outside/zentho/host/loaded_module.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace zentho {
 

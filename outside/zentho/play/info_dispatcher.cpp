@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "foundation/helpers/log.h"
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 
 namespace zentho {
 

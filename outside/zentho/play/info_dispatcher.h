@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "outside/zentho/include/avplay.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace zentho {
 

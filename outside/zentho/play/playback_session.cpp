@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "foundation/helpers/log.h"
-#include "outside/zentho/play/crop_stage.h"
-#include "outside/zentho/play/first_frame_picture.h"
+#include "outside/zentho/media/crop_stage.h"
+#include "outside/zentho/read/first_frame_picture.h"
 #include "outside/zentho/play/first_gps_fix.h"
 #include "outside/zentho/play/playback_sessions.h"
-#include "outside/zentho/play/reader_timeline.h"
-#include "outside/zentho/play/snapshot_writer.h"
+#include "outside/zentho/read/reader_timeline.h"
+#include "outside/zentho/media/snapshot_writer.h"
 
 namespace zentho {
 

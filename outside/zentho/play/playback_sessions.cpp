@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "foundation/helpers/log.h"
-#include "outside/zentho/host/engine_handle_ids.h"
+#include "outside/zentho/base/engine_handle_ids.h"
 #include "outside/zentho/play/null_audio_output.h"
 #include "outside/zentho/play/sdl_audio_output.h"
 

@@ -20,7 +20,7 @@
 #include "outside/zentho/include/avplay.h"
 #include "outside/zentho/play/audio_pipeline.h"
 #include "outside/zentho/play/end_detector.h"
-#include "outside/zentho/play/picture_adjustments.h"
+#include "outside/zentho/media/picture_adjustments.h"
 #include "outside/zentho/play/play_clock.h"
 #include "outside/zentho/play/time_source.h"
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "outside/zentho/play/picture_adjustments.h"
+#include "outside/zentho/media/picture_adjustments.h"
 
 namespace zentho {
 

@@ -3,8 +3,8 @@
 // a handle: the disk's readers carry no terminal texts, input names, header,
 // GPS flag or sound format of their own.
 #include "foundation/helpers/log_profile.h"
-#include "plugins/common/export_layer.h"
-#include "plugins/common/recording_families.h"
+#include "media_source/export_layer.h"
+#include "media_source/recording_families.h"
 #include "plugins/disk/avsrc_disk.h"
 #include "plugins/disk/disk_writer.h"
 #include "plugins/disk/file_search_disk.h"

@@ -1,9 +1,9 @@
 // The avsrc_h264 module: the 34 exports over bare .h264 recordings, logging
 // as "avsrc_asf" like the other recorders' module. It writes nothing.
 #include "foundation/helpers/log_profile.h"
-#include "plugins/common/export_layer.h"
-#include "plugins/common/recording_families.h"
-#include "plugins/common/no_writer.h"
+#include "media_source/export_layer.h"
+#include "media_source/recording_families.h"
+#include "media_source/no_writer.h"
 #include "plugins/h264/avsrc_h264.h"
 #include "plugins/h264/file_search_h264.h"
 

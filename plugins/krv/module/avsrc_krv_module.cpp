@@ -1,9 +1,9 @@
 // The avsrc_krv module: the 34 exports over .krv recordings read through
 // libQuorin, logging as "avsrc_krv". It writes nothing.
 #include "foundation/helpers/log_profile.h"
-#include "plugins/common/export_layer.h"
-#include "plugins/common/recording_families.h"
-#include "plugins/common/no_writer.h"
+#include "media_source/export_layer.h"
+#include "media_source/recording_families.h"
+#include "media_source/no_writer.h"
 #include "plugins/krv/avsrc_krv.h"
 #include "plugins/krv/file_search_krv.h"
 

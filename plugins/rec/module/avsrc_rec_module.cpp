@@ -7,8 +7,8 @@
 #include "backends/record_parser/include/recolt.h"
 #include "foundation/helpers/log.h"
 #include "foundation/helpers/log_profile.h"
-#include "plugins/common/export_layer.h"
-#include "plugins/common/recording_families.h"
+#include "media_source/export_layer.h"
+#include "media_source/recording_families.h"
 #include "plugins/rec/file_search_dorn.h"
 
 CORVANE_MODULE_LOG_PROFILE(*FamilyOfModule("avsrc_rec").log)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "outside/zentho/include/avplay.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace enginetest {
 

@@ -7,7 +7,7 @@
 #include <latch>
 #include <thread>
 
-#include "outside/zentho/host/first_call_gate.h"
+#include "outside/zentho/base/first_call_gate.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/support/wait_until.h"
 

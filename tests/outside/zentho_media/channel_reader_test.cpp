@@ -1,4 +1,4 @@
-#include "outside/zentho/play/channel_reader.h"
+#include "outside/zentho/read/channel_reader.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/tst_recordings/tst_recording_builder.h"
 #include "tests/outside/zentho_media/media_test_support.h"

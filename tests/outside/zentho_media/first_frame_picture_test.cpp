@@ -1,4 +1,4 @@
-#include "outside/zentho/play/first_frame_picture.h"
+#include "outside/zentho/read/first_frame_picture.h"
 
 #include <gtest/gtest.h>
 

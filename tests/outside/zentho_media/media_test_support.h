@@ -8,7 +8,7 @@
 
 #include "outside/zentho/host/loaded_module.h"
 #include "outside/zentho/media/av_pointers.h"
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 namespace mediatest {
 

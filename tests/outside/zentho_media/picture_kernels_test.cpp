@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "outside/zentho/media/colour_tables.h"
-#include "outside/zentho/play/crop_stage.h"
-#include "outside/zentho/play/mirror_stage.h"
-#include "outside/zentho/play/osd_stage.h"
+#include "outside/zentho/media/crop_stage.h"
+#include "outside/zentho/media/mirror_stage.h"
+#include "outside/zentho/media/osd_stage.h"
 
 namespace {
 

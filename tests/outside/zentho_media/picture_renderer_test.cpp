@@ -1,4 +1,4 @@
-#include "outside/zentho/play/picture_renderer.h"
+#include "outside/zentho/media/picture_renderer.h"
 
 #include <gtest/gtest.h>
 

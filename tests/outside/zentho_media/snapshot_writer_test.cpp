@@ -1,4 +1,4 @@
-#include "outside/zentho/play/snapshot_writer.h"
+#include "outside/zentho/media/snapshot_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -17,7 +17,7 @@ extern "C" {
 }
 
 #include "outside/zentho/job_calls.h"
-#include "outside/zentho/play/snapshot_writer.h"
+#include "outside/zentho/media/snapshot_writer.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"
 #include "tests/support/test_home.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "outside/zentho/include/avplay.h"
-#include "outside/zentho/play/channel_reader.h"
+#include "outside/zentho/read/channel_reader.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
 namespace playbacktest {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/clock.h"
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/outside/zentho_playback/playback_fixture.h"
 
 namespace playbacktest {

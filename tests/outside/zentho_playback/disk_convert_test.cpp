@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/ext_info.h"
+#include "media_source/recorder_info_block.h"
 #include "plugins/disk/disk_names.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"
-#include "tests/plugins/common/zidero_module_api.h"
+#include "tests/media_source/zidero_module_api.h"
 #include "tests/plugins/disk/disk_test_support.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tool_run.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/playback_group/frame_number_reader.h"

@@ -16,7 +16,7 @@
 
 #include "outside/zentho/play/null_audio_output.h"
 #include "outside/zentho/play/session_seams.h"
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/h264_recordings/h264_record_builder.h"
 #include "tests/fixtures/krv_recordings/krv_recording_builder.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
 #include "tests/fixtures/rec_recordings/record_file_builder.h"
 #include "tests/outside/zentho/engine_test_support.h"

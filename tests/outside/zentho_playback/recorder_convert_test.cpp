@@ -14,7 +14,7 @@
 
 #include "outside/zentho/convert/video_encoder.h"
 #include "platform/core/folders.h"
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "outside/zentho/play/channel_reader.h"
+#include "outside/zentho/read/channel_reader.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/fixtures/media_streams/g726_audio.h"

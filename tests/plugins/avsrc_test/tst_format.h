@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plugins/common/zidero.h"
+#include "media_source/zidero.h"
 
 enum TstFlag : uint32_t {
     kTstHasKey = 1,

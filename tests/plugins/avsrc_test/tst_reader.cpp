@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "plugins/common/key_list.h"
-#include "plugins/common/seg_exception.h"
+#include "media_source/key_list.h"
+#include "media_source/seg_exception.h"
 
 namespace {
 

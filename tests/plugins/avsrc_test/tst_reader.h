@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "plugins/common/rec_file.h"
+#include "media_source/rec_file.h"
 #include "tests/plugins/avsrc_test/tst_format.h"
 
 class CTstFile : public CRecFile {

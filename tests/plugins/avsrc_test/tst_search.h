@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "plugins/common/rec_search.h"
+#include "media_source/rec_search.h"
 
 class CTstSearch : public CRecSearch {
 public:

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/core/fd_io.h"
-#include "plugins/common/writer_params.h"
+#include "media_source/writer_params.h"
 
 CTstWrite::~CTstWrite() {
     if (m_fd < 0) return;

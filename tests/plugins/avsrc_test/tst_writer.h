@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/file_write.h"
+#include "media_source/file_write.h"
 #include "tests/plugins/avsrc_test/tst_format.h"
 
 class CTstWrite : public CFileWrite {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_set.h"
 #include "tests/support/test_home.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_builder.h"
-#include "tests/plugins/common/zidero_module_api.h"
+#include "tests/media_source/zidero_module_api.h"
 
 namespace disktest {
 

@@ -2,7 +2,7 @@
 // key-frame table, directly.
 #include <gtest/gtest.h>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "plugins/h264/h264_layout.h"
 #include "plugins/h264/h264_name.h"
 #include "plugins/h264/key_frame_table.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/fixtures/h264_recordings/h264_record_builder.h"
-#include "tests/plugins/common/zidero_module_api.h"
+#include "tests/media_source/zidero_module_api.h"
 
 namespace h264test {
 

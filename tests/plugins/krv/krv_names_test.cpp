@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "plugins/krv/krv_info_frame.h"
 #include "plugins/krv/krv_name.h"
 #include "tests/plugins/krv/krv_test_support.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "outside/quorin/include/quorin.h"
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/plugins/krv/krv_test_support.h"
 

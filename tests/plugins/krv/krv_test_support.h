@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/fixtures/krv_recordings/krv_recording_builder.h"
-#include "tests/plugins/common/zidero_module_api.h"
+#include "tests/media_source/zidero_module_api.h"
 
 namespace krvtest {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 #include "tests/plugins/multi/multi_test_support.h"
 #include "tests/support/test_time.h"
 

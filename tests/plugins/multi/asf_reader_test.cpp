@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 #include "tests/fixtures/media_streams/frame_number_pattern.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/plugins/multi/multi_test_support.h"

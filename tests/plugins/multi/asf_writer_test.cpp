@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/recorder_info_block.h"
 #include "plugins/multi/file_asf_write.h"
 #include "tests/plugins/multi/multi_test_support.h"
 #include "tests/support/test_time.h"

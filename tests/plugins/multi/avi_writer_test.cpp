@@ -16,8 +16,8 @@
 
 #include "outside/aviro/avi_context.h"
 #include "outside/aviro/avi_frame_cursor.h"
-#include "plugins/common/recorder_info_block.h"
-#include "plugins/common/writer_params.h"
+#include "media_source/recorder_info_block.h"
+#include "media_source/writer_params.h"
 #include "plugins/avi_write/file_avi_write.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/plugins/multi/multi_test_support.h"

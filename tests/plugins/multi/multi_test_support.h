@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
-#include "tests/plugins/common/zidero_module_api.h"
+#include "tests/media_source/zidero_module_api.h"
 
 namespace multitest {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/common/ext_info.h"
-#include "plugins/common/position_section.h"
+#include "media_source/ext_info.h"
+#include "media_source/position_section.h"
 #include "plugins/rec/rec_info_frame.h"
 #include "tests/fixtures/rec_recordings/rec_info_encoders.h"
 

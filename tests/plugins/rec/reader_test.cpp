@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugins/common/ext_info.h"
+#include "media_source/ext_info.h"
 #include "tests/plugins/rec/rec_test_support.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_time.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/fixtures/rec_recordings/record_file_builder.h"
-#include "tests/plugins/common/zidero_module_api.h"
+#include "tests/media_source/zidero_module_api.h"
 
 namespace rectest {
 

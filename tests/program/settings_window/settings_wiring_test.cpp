@@ -26,13 +26,13 @@
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
-#include "ui/cx_button.h"
-#include "workspace/dlg_top.h"
-#include "workspace/dlg_video.h"
-#include "workspace/wnd_video.h"
-#include "workspace/lumbra_dlg.h"
-#include "workspace/player_messages.h"
-#include "workspace/workspace_views.h"
+#include "ui/skin/cx_button.h"
+#include "workspace/window/dlg_top.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/wall/wnd_video.h"
+#include "workspace/window/lumbra_dlg.h"
+#include "workspace/window/player_messages.h"
+#include "workspace/window/workspace_views.h"
 
 namespace {
 

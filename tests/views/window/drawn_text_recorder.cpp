@@ -11,8 +11,8 @@
 #include <QTextItem>
 #include <QWidget>
 
-#include "ui/global_font.h"
-#include "ui/sort_header_ctrl.h"
+#include "ui/skin/global_font.h"
+#include "ui/lists/sort_header_ctrl.h"
 
 namespace textfit {
 namespace {

@@ -20,15 +20,15 @@
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "texts/telemetry_texts.h"
-#include "ui/wnd_event.h"
-#include "ui/wnd_frame.h"
+#include "ui/skin/wnd_event.h"
+#include "ui/skin/wnd_frame.h"
 #include "views/curves/sensor_curve.h"
 #include "views/curves/speed_curve.h"
 #include "views/map_adapter.h"
 #include "views/player_telemetry_views.h"
-#include "workspace/dlg_panel_video.h"
-#include "workspace/dlg_video.h"
-#include "workspace/lumbra_dlg.h"
+#include "workspace/window/dlg_panel_video.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/window/lumbra_dlg.h"
 
 namespace {
 

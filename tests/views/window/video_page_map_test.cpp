@@ -18,12 +18,12 @@
 #include "program/map_view_calls.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/workspace/workspace_test_support.h"
-#include "ui/message_box.h"
-#include "ui/wnd_frame.h"
+#include "ui/popups/message_box.h"
+#include "ui/skin/wnd_frame.h"
 #include "views/map_adapter.h"
 #include "views/player_telemetry_views.h"
-#include "workspace/dlg_panel_video.h"
-#include "workspace/lumbra_dlg.h"
+#include "workspace/window/dlg_panel_video.h"
+#include "workspace/window/lumbra_dlg.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
-#include "plugins/common/ext_info.h"
-#include "plugins/common/recorder_info_block.h"
+#include "media_source/ext_info.h"
+#include "media_source/recorder_info_block.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_set.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/support/test_home.h"

@@ -2,7 +2,7 @@
 // call. Built twice from this file, as avsrc_test and avsrc_test2, whose
 // loggers differ in name and line prefix.
 #include "foundation/helpers/log_profile.h"
-#include "plugins/common/export_layer.h"
+#include "media_source/export_layer.h"
 #include "tests/plugins/avsrc_test/tst_search.h"
 #include "tests/plugins/avsrc_test/tst_writer.h"
 

@@ -1,0 +1,5 @@
+#include "media_source/file_write.h"
+
+CFileWrite::~CFileWrite() = default;
+
+int CFileWrite::IsNormalAvi() { return 0; }

@@ -1,0 +1,3 @@
+#include "media_source/no_writer.h"
+
+CFileWrite* CreateNoWriter(const char*) { return nullptr; }

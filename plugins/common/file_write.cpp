@@ -1,5 +1,0 @@
-#include "plugins/common/file_write.h"
-
-CFileWrite::~CFileWrite() = default;
-
-int CFileWrite::IsNormalAvi() { return 0; }

@@ -1,3 +1,0 @@
-#include "plugins/common/no_writer.h"
-
-CFileWrite* CreateNoWriter(const char*) { return nullptr; }

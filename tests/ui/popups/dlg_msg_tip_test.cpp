@@ -1,0 +1,224 @@
+// The skinned message box: results and buttons by type, its picture and
+// text, the modal run, and the routing of AppMessageBox.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <thread>
+
+#include "platform/gui/dc.h"
+#include "tests/support/scoped_message_box_answers.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/popups/app_message_box.h"
+#include "ui/skin/cx_button.h"
+#include "ui/popups/dlg_msg_tip.h"
+#include "ui/skin/img_base.h"
+#include "ui/popups/message_box.h"
+#include "ui/popups/wnd_popo_title.h"
+
+namespace {
+
+using uitest::Grab;
+using uitest::PixelAt;
+
+constexpr int kStaysOpen = -1;
+constexpr int kNotShown = -2;
+
+enum class Action { Ok, EnterOnFocusedCancel, Space, Escape, Exit, No };
+
+class MsgTipTest : public uitest::UiTest {};
+
+TEST_F(MsgTipTest, ResultsByTypeAndAction) {
+    struct Case {
+        int type;
+        // OK, Enter on the focused cancel (else OK), Space, Esc, exit, No.
+        int results[6];
+    };
+    const Case cases[] = {
+        {MB_OK, {IDOK, IDOK, IDOK, IDOK, IDOK, kNotShown}},
+        {MB_OKCANCEL, {IDOK, IDOK, IDOK, IDCANCEL, IDCANCEL, kNotShown}},
+        {MB_YESNOCANCEL, {IDYES, IDYES, IDYES, IDCANCEL, IDCANCEL, IDNO}},
+        {MB_YESNO, {IDYES, IDYES, IDYES, IDNO, IDNO, IDNO}},
+        {MB_OKCANCEL | MB_ICONQUESTION, {IDOK, IDOK, IDOK, IDCANCEL, IDCANCEL, kNotShown}},
+        {MB_OK | MB_ICONWARNING, {IDOK, IDOK, IDOK, IDOK, IDOK, kNotShown}},
+    };
+    const Action actions[] = {Action::Ok,     Action::EnterOnFocusedCancel, Action::Space,
+                              Action::Escape, Action::Exit,                 Action::No};
+    for (const Case& c : cases) {
+        for (int a = 0; a < 6; ++a) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " action " << a);
+            CDlgMsgTip box(c.type);
+            box.SetTexts("Message", "");
+            ASSERT_TRUE(box.Create());
+            box.open();
+            box.setResult(kStaysOpen);
+            switch (actions[a]) {
+                case Action::Ok:
+                    QTest::mouseClick(box.OkButton(), Qt::LeftButton);
+                    break;
+                case Action::EnterOnFocusedCancel: {
+                    QWidget* focused = box.CancelButton()->isVisible() ? box.CancelButton() : box.OkButton();
+                    focused->setFocus();
+                    QTest::keyClick(focused, Qt::Key_Return);
+                    break;
+                }
+                case Action::Space:
+                    QTest::keyClick(box.OkButton(), Qt::Key_Space);
+                    break;
+                case Action::Escape:
+                    QTest::keyClick(&box, Qt::Key_Escape);
+                    break;
+                case Action::Exit:
+                    QTest::mouseClick(box.TitleBar()->ExitButton(), Qt::LeftButton);
+                    break;
+                case Action::No:
+                    EXPECT_EQ(box.NoButton()->isVisible(), c.results[a] != kNotShown);
+                    if (c.results[a] == kNotShown) continue;
+                    QTest::mouseClick(box.NoButton(), Qt::LeftButton);
+                    break;
+            }
+            EXPECT_EQ(box.isVisible(), c.results[a] == kStaysOpen);
+            EXPECT_EQ(box.result(), c.results[a]);
+        }
+    }
+}
+
+TEST_F(MsgTipTest, ButtonsCaptionsAndPlaces) {
+    struct Case {
+        int type;
+        std::vector<QString> captions;  // left to right; OK first
+        int gap;                        // 0: the lone OK, centred
+    };
+    const Case cases[] = {
+        {MB_OK, {"10001"}, 0},
+        {MB_OKCANCEL, {"10001", "10003"}, 30},
+        {MB_YESNOCANCEL, {"11117", "11118", "10003"}, 15},
+        {MB_YESNO, {"11117", "11118"}, 30},
+        {MB_ICONINFORMATION | MB_ABORTRETRYIGNORE, {"10001"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CDlgMsgTip box(c.type);
+        ASSERT_TRUE(box.Create());
+        box.show();
+        std::vector<CCxTextButton*> shown;
+        for (CCxTextButton* button : {box.OkButton(), box.NoButton(), box.CancelButton()})
+            if (button->isVisible()) shown.push_back(button);
+        ASSERT_EQ(shown.size(), c.captions.size());
+        EXPECT_EQ(box.OkButton()->GetDlgCtrlID(), IDOK);
+        EXPECT_EQ(box.CancelButton()->GetDlgCtrlID(), IDCANCEL);
+        EXPECT_EQ(box.NoButton()->GetDlgCtrlID(), IDNO);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i]->Caption(), c.captions[i]);
+            EXPECT_EQ(shown[i]->size(), QSize(76, 24));
+            EXPECT_EQ(shown[i]->geometry().bottom() + 1, box.height() - 12);
+            if (i > 0) {
+                EXPECT_EQ(shown[i]->x() - shown[i - 1]->geometry().right() - 1, c.gap);
+            }
+        }
+        if (c.gap == 0) {
+            EXPECT_EQ(shown[0]->x(), box.width() / 2 - 76 / 2);
+        }
+        // The row stays laid out when the box is resized.
+        box.resize(box.width() + 40, box.height());
+        QCoreApplication::processEvents();
+        if (c.gap == 0) {
+            EXPECT_EQ(shown[0]->x(), box.width() / 2 - 76 / 2);
+        }
+    }
+}
+
+TEST_F(MsgTipTest, PictureAndText) {
+    // The picture drawn at (50, 70) over the white area.
+    QImage expected(40, 40, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        gui::Dc dc(&expected);
+        auto picture = CreateImgObject(1);
+        picture->Load(uitest::DefaultTheme() + "msg_tip.png");
+        picture->Draw(dc, 0, 0);
+    }
+    const auto darkIn = [](const QImage& image, const QRect& area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) count += qGray(image.pixel(x, y)) < 128;
+        return count;
+    };
+    CDlgMsgTip empty(MB_OK);
+    ASSERT_TRUE(empty.Create());
+    const QImage blank = Grab(empty);
+    EXPECT_EQ(blank.copy(50, 70, 40, 40), expected);
+    const QRect textArea(100, 75, blank.width() - 120, blank.height() - 135);
+    EXPECT_EQ(darkIn(blank, textArea), 0);
+    CDlgMsgTip worded(MB_OK);
+    worded.SetTexts("A message long enough to wrap onto a second line of the box", "Caption");
+    ASSERT_TRUE(worded.Create());
+    EXPECT_EQ(worded.windowTitle(), "Caption");
+    const QImage text = Grab(worded);
+    EXPECT_GT(darkIn(text, textArea), 0);
+    // Wrapped: ink on a second line below the first line's height.
+    EXPECT_GT(darkIn(text, QRect(100, 95, textArea.width(), 12)), 0);
+}
+
+TEST_F(MsgTipTest, DoModalReturnsTheButtonsId) {
+    CDlgMsgTip box(MB_YESNO);
+    box.SetTexts("Go on?", "");
+    QTimer::singleShot(0, &box, [&box] { QTest::keyClick(box.OkButton(), Qt::Key_Return); });
+    // Guard: a box that did not close ends the run all the same.
+    QTimer::singleShot(5000, &box, [&box] { box.done(kStaysOpen); });
+    EXPECT_EQ(box.DoModal(), IDYES);
+}
+
+TEST_F(MsgTipTest, YesNoCancelGoesToTheStandardBox) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = true;
+        box->button(QMessageBox::No)->click();
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    EXPECT_EQ(AppMessageBox("Save?", MB_YESNOCANCEL), IDNO);
+    EXPECT_TRUE(seen);
+    // Any other type is the skinned box.
+    QTimer::singleShot(0, [] {
+        if (auto* box = dynamic_cast<CDlgMsgTip*>(QApplication::activeModalWidget())) box->OnNo();
+    });
+    QTimer::singleShot(5000, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    EXPECT_EQ(AppMessageBox("Save?", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
+}
+
+TEST_F(MsgTipTest, ScriptedAnswersAreGivenAndRecorded) {
+    using Question = testsupport::ScopedMessageBoxAnswers::Question;
+    {
+        testsupport::ScopedMessageBoxAnswers answers({IDNO, IDOK, IDOK});
+        EXPECT_EQ(AppMessageBox("first", MB_YESNO), IDNO);
+        EXPECT_EQ(AppMessageBox("second"), IDOK);
+        // Off the user-interface thread: an OK box is posted and answered at
+        // once; any other type is cancelled without a box.
+        int fromWorker[2] = {0, 0};
+        std::thread worker([&] {
+            fromWorker[0] = AppMessageBox("posted", MB_OK | MB_ICONWARNING);
+            fromWorker[1] = AppMessageBox("refused", MB_OKCANCEL);
+        });
+        worker.join();
+        EXPECT_EQ(fromWorker[0], IDOK);
+        EXPECT_EQ(fromWorker[1], IDCANCEL);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.Questions(),
+                  (std::vector<Question>{{"first", MB_YESNO}, {"second", MB_OK}, {"posted", MB_OK | MB_ICONWARNING}}));
+        EXPECT_EQ(answers.Unused(), 0u);
+    }
+    // The scope restored the default handler.
+    EXPECT_FALSE(SetMessageBoxHandler({}));
+}
+
+}  // namespace

@@ -1,0 +1,515 @@
+// The main window's telemetry hub: the engine data callback's records, the
+// GPS pace under the test clock, the status and GPS handlers' calls into the
+// wall, the status panel and recording views, and a demo slot played end to
+// end with the real engine; then the calendar's and the log page's requests.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/language.h"
+#include "app/setting.h"
+#include "platform/core/clock.h"
+#include "media_source/ext_info.h"
+#include "tests/support/scoped_message_box_answers.h"
+#include "tests/support/test_home.h"
+#include "tests/workspace/workspace_test_support.h"
+#include "ui/skin/static_progress.h"
+#include "ui/skin/wnd_event.h"
+#include "ui/skin/wnd_static_io.h"
+#include "workspace/wall/dlg_ctrl_bar.h"
+#include "workspace/window/dlg_panel_video.h"
+#include "workspace/wall/dlg_video.h"
+#include "workspace/window/engine_data.h"
+#include "workspace/window/lumbra_dlg.h"
+#include "workspace/window/player_messages.h"
+#include "workspace/window/workspace_views.h"
+
+namespace {
+
+using testsupport::ScopedMessageBoxAnswers;
+using workspacetest::PumpUntil;
+
+// Takes the engine data records as the main window would.
+class RecordCollector : public QObject, public MessageReceiver {
+public:
+    RecordCollector() : MessageReceiver(this) {
+        OnMessage(WM_PLAYER_GPS, [this](AppMessage& m) {
+            gps.push_back(*m.Payload<GpsRecord>());
+            order.push_back('G');
+            return LRESULT(0);
+        });
+        OnMessage(WM_PLAYER_SENSOR, [this](AppMessage& m) {
+            sensors.push_back(*m.Payload<SensorRecord>());
+            order.push_back('S');
+            return LRESULT(0);
+        });
+        OnMessage(WM_PLAYER_STATUS, [this](AppMessage& m) {
+            statuses.push_back(*m.Payload<StatusRecord>());
+            order.push_back('X');
+            return LRESULT(0);
+        });
+    }
+    std::vector<GpsRecord> gps;
+    std::vector<SensorRecord> sensors;
+    std::vector<StatusRecord> statuses;
+    std::string order;
+};
+
+ZIDERO_GPS_INFO TestFix(double longitude, double latitude, uint16_t heading) {
+    ZIDERO_GPS_INFO gps{};
+    gps.valid = 1;
+    gps.longitude = longitude;
+    gps.latitude = latitude;
+    gps.heading = heading;
+    gps.auxValue = 9;
+    return gps;
+}
+
+TEST(EngineDataTest, EachFlaggedBlockBecomesOneRecordWithTheFramesTimes) {
+    ZIDERO_GPS_INFO gps = TestFix(113.5, 22.25, 9000);
+    ZIDERO_SENSOR_INFO sensor{};
+    sensor.sensorX = 0x1234;
+    sensor.sensorScale = 1000;
+    ZIDERO_EXTRA_INFO extra{};
+    extra.statusBytes[0] = 7;
+    extra.speed = -25;
+    struct Case {
+        bool withGps, withSensor, withExtra;
+        const char* order;
+    };
+    const Case cases[] = {{true, false, false, "G"},  {false, true, false, "S"}, {false, false, true, "X"},
+                          {false, true, true, "SX"},  {true, false, true, "GX"}, {true, true, true, "GSX"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        ZIDERO_EXT_INFO info{};
+        const uint32_t size = WriteExtInfo(info, c.withGps ? &gps : nullptr, c.withSensor ? &sensor : nullptr,
+                                           c.withExtra ? &extra : nullptr);
+        RecordCollector collector;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&info);
+        EXPECT_EQ(PostEngineData(collector.Target(), bytes, size, EngineTimePair{11, 22}, 777),
+                  int(strlen(c.order)));
+        QCoreApplication::sendPostedEvents(&collector);
+        EXPECT_EQ(collector.order, c.order);
+        for (const GpsRecord& r : collector.gps) {
+            EXPECT_EQ(std::memcmp(&r.gps, &gps, sizeof gps), 0);
+            EXPECT_EQ(r.tick, 777u);
+        }
+        for (const SensorRecord& r : collector.sensors) {
+            EXPECT_EQ(std::memcmp(&r.sensor, &sensor, sizeof sensor), 0);
+            EXPECT_EQ(r.pair.time1, 11);
+            EXPECT_EQ(r.pair.time2, 22);
+        }
+        for (const StatusRecord& r : collector.statuses) {
+            EXPECT_EQ(std::memcmp(&r.extra, &extra, sizeof extra), 0);
+            EXPECT_EQ(r.pair.time1, 11);
+            EXPECT_EQ(r.pair.time2, 22);
+        }
+        // One byte short of what the flags announce, or nothing at all: no record.
+        RecordCollector shortCollector;
+        EXPECT_EQ(PostEngineData(shortCollector.Target(), bytes, size - 1, EngineTimePair{}, 0), 0);
+        EXPECT_EQ(PostEngineData(shortCollector.Target(), bytes, 0, EngineTimePair{}, 0), 0);
+        // Unknown flag bits change nothing.
+        info.flags |= 0xFFF8;
+        EXPECT_EQ(PostEngineData(shortCollector.Target(), bytes, size, EngineTimePair{}, 0), int(strlen(c.order)));
+        // A receiver that is gone takes nothing; the records are freed.
+        EXPECT_EQ(PostEngineData(MessageTarget{}, bytes, size, EngineTimePair{}, 0), 0);
+    }
+    EXPECT_EQ(PostEngineData(MessageTarget{}, nullptr, 100, EngineTimePair{}, 0), 0);
+}
+
+// Views that record what the main window hands them, with a status panel.
+class RecordingTelemetry : public TelemetryViews {
+public:
+    struct Vehicle {
+        QString name, longitude, latitude, speedText, secondName;
+        int sector = 0;
+        SYSTEMTIME time{};
+        DWORD tick = 0;
+    };
+    struct Sample {
+        int time1, time2, value;
+    };
+
+    CWndEvent* StatusPanel() override { return &panel; }
+    void SpeedCurveSetSpeedUnit(int flag) override { speedUnits.push_back(flag); }
+    void SpeedCurveAddSample(int time1, int time2, int value) override { speedSamples.push_back({time1, time2, value}); }
+    void IOAddSample(int time1, int time2, int bits, int) override { ioSamples.push_back({time1, time2, bits}); }
+    void TemplateAddSample(int time1, int time2, int value) override {
+        templateSamples.push_back({time1, time2, value});
+    }
+    void SensorAddSample(int time1, int time2, const ZIDERO_SENSOR_INFO& sensor) override {
+        sensorSamples.push_back({time1, time2, sensor.sensorX});
+    }
+    void SensorSetTimeRange(int from, int to) override { sensorRanges.push_back({from, to}); }
+    void SetCenter(const QString& longitude, const QString& latitude) override {
+        centres.push_back(longitude + ',' + latitude);
+        calls.push_back("SetCenter");
+    }
+    int EnsureTrack(int) override {
+        calls.push_back("EnsureTrack");
+        return 1;
+    }
+    void UpdateVehicle(int, const QString& name, const QString& longitude, const QString& latitude,
+                       const QString& speedText, int sector, const ZIDERO_GPS_INFO&, const ZIDERO_EXTRA_INFO&,
+                       const SYSTEMTIME& time, const QString& secondName) override {
+        vehicles.push_back({name, longitude, latitude, speedText, secondName, sector, time, GetTickCount()});
+        calls.push_back("UpdateVehicle");
+    }
+    void DeleteVehicle(int) override { calls.push_back("DeleteVehicle"); }
+    void DeleteTrack(int) override { calls.push_back("DeleteTrack"); }
+    SYSTEMTIME GetSelectedDate() override { return selectedDate; }
+
+    int Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
+
+    CWndEvent panel;
+    std::vector<int> speedUnits;
+    std::vector<Sample> speedSamples, ioSamples, templateSamples, sensorSamples;
+    std::vector<std::pair<int, int>> sensorRanges;
+    std::vector<QString> centres;
+    std::vector<Vehicle> vehicles;
+    std::vector<std::string> calls;
+    SYSTEMTIME selectedDate{2016, 3, 0, 5, 0, 0, 0, 0};
+};
+
+// Records the file list's marks and the open requests' search switches.
+class MarkingFilePanel : public FilePanelViews {
+public:
+    void OnFileOpened(int index) override { opened.push_back(index); }
+    void RunFindFileDialog(const SYSTEMTIME& start, const SYSTEMTIME& end, const QString* ioNames, int* ioChecks,
+                           int count) override {
+        findStart = start;
+        findEnd = end;
+        findFirstName = ioNames[0];
+        findChecks = ioChecks;
+        findCount = count;
+    }
+    SYSTEMTIME findStart{}, findEnd{};
+    QString findFirstName;
+    int* findChecks = nullptr;
+    int findCount = 0;
+    void EnableSearch(bool on) override { ++(on ? enabled : disabled); }
+    std::vector<int> opened;
+    int enabled = 0;
+    int disabled = 0;
+};
+
+class MainWindowTelemetryTest : public workspacetest::PlayerTest {
+protected:
+    void TearDown() override {
+        window_.reset();
+        core::TestClock::Reset();
+        PlayerTest::TearDown();
+    }
+    CLumbraDlg& Make() {
+        window_ = std::make_unique<CLumbraDlg>(filePanel_, telemetry_);
+        window_->resize(1200, 800);
+        return *window_;
+    }
+    void PostGps(const ZIDERO_GPS_INFO& gps) {
+        PostAppMessage(window_->Target(), WM_PLAYER_GPS, 0, 0, MakePayload<GpsRecord>(GpsRecord{gps, 0}));
+        QCoreApplication::sendPostedEvents(window_.get());
+    }
+    void PostStatus(const ZIDERO_EXTRA_INFO& extra, EngineTimePair pair) {
+        PostAppMessage(window_->Target(), WM_PLAYER_STATUS, 0, 0, MakePayload<StatusRecord>(StatusRecord{extra, pair}));
+        QCoreApplication::sendPostedEvents(window_.get());
+    }
+
+    MarkingFilePanel filePanel_;
+    RecordingTelemetry telemetry_;
+    std::unique_ptr<CLumbraDlg> window_;
+};
+
+TEST_F(MainWindowTelemetryTest, FixesArrivingEveryHalfSecondReachTheViewsEveryTwoSeconds) {
+    ASSERT_EQ(CSetting::GetInstance()->GetCarTimeout(), 2000);
+    for (DWORD start : {DWORD(100000), DWORD(0xFFFFFFFFu - 4100)}) {
+        SCOPED_TRACE(start);
+        Make();
+        telemetry_.vehicles.clear();
+        core::TestClock::SetTick(start);
+        for (int i = 0; i <= 20; ++i) {
+            PostGps(TestFix(10, 20, 0));
+            core::TestClock::AdvanceTick(500);
+        }
+        ASSERT_GE(telemetry_.vehicles.size(), 5u);
+        EXPECT_LE(telemetry_.vehicles.size(), 6u);
+        for (size_t i = 1; i < telemetry_.vehicles.size(); ++i) {
+            const DWORD gap = telemetry_.vehicles[i].tick - telemetry_.vehicles[i - 1].tick;
+            EXPECT_GE(gap, 2000u);
+            EXPECT_LE(gap, 2500u);
+        }
+        window_.reset();
+    }
+}
+
+TEST_F(MainWindowTelemetryTest, AStatusRecordSetsSpeedLampsAndTheCurvesSamples) {
+    CLumbraDlg& window = Make();
+    struct Case {
+        int16_t speed;
+        uint8_t unit;
+        int lastSpeed, sample;
+        const char* panelText;
+    };
+    const Case cases[] = {{-25, 0, -2, 0, "0.-2 km/h"}, {12345, 0, 1234, 123, "123.4 km/h"}, {800, 1, 80, 8, "8.0 mp/h"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        ZIDERO_EXTRA_INFO extra{};
+        extra.speed = c.speed;
+        extra.speedUnit = c.unit;
+        extra.inputBits = 0x25;
+        extra.valueA = 4321;
+        extra.statusBytes[0] = 1;
+        extra.statusBytes[2] = 0x04;
+        telemetry_.speedSamples.clear();
+        telemetry_.ioSamples.clear();
+        telemetry_.templateSamples.clear();
+        PostStatus(extra, EngineTimePair{5, 6});
+        EXPECT_EQ(window.LastSpeed(), c.lastSpeed);
+        EXPECT_EQ(window.LastSpeedUnit(), c.unit);
+        EXPECT_EQ(telemetry_.panel.CellText(6), QString::fromUtf8(c.panelText));
+        ASSERT_EQ(telemetry_.speedSamples.size(), 1u);
+        EXPECT_EQ(telemetry_.speedSamples[0].value, c.sample);
+        EXPECT_EQ(telemetry_.speedSamples[0].time1, 5);
+        EXPECT_EQ(telemetry_.speedSamples[0].time2, 6);
+        ASSERT_EQ(telemetry_.ioSamples.size(), 1u);
+        EXPECT_EQ(telemetry_.ioSamples[0].value, 0x25);
+        ASSERT_EQ(telemetry_.templateSamples.size(), 1u);
+        EXPECT_EQ(telemetry_.templateSamples[0].value, 4321);
+    }
+    CDlgCtrlBar& bar = *window.Wall().CtrlBar();
+    EXPECT_TRUE(bar.Lamp(CDlgCtrlBar::kLampAlarm1)->GetState());
+    EXPECT_FALSE(bar.Lamp(CDlgCtrlBar::kLampAlarm2)->GetState());
+    EXPECT_TRUE(bar.Lamp(CDlgCtrlBar::kLampRight)->GetState());
+    EXPECT_FALSE(bar.Lamp(CDlgCtrlBar::kLampBrake)->GetState());
+    EXPECT_TRUE(telemetry_.panel.IsLampLit(8));
+    EXPECT_FALSE(telemetry_.panel.IsLampLit(9));
+}
+
+TEST_F(MainWindowTelemetryTest, AFixUpdatesTheVehicleMakesTheTrackOnceAndCentresOnceAfterAResize) {
+    struct Case {
+        int track;
+        int tracksMade;
+    };
+    for (const Case c : {Case{1, 2}, Case{0, 0}}) {
+        SCOPED_TRACE(c.track);
+        CSetting::GetInstance()->SetMapOptions(0, c.track, 0);
+        telemetry_.calls.clear();
+        telemetry_.vehicles.clear();
+        telemetry_.centres.clear();
+        CLumbraDlg& window = Make();
+        window.show();  // the resize sets the centring flag
+        core::TestClock::SetTick(100000);
+        // An invalid fix shows nothing.
+        ZIDERO_GPS_INFO invalid = TestFix(1, 2, 0);
+        invalid.valid = 0;
+        PostGps(invalid);
+        EXPECT_TRUE(telemetry_.calls.empty());
+        for (int i = 0; i < 3; ++i) {
+            core::TestClock::AdvanceTick(2000);
+            PostGps(TestFix(113.25 + i, 22.5, 27000));
+            if (i == 1) window.ClearMapVehicle();
+        }
+        EXPECT_EQ(telemetry_.Count("EnsureTrack"), c.tracksMade);
+        EXPECT_EQ(telemetry_.Count("UpdateVehicle"), 3);
+        EXPECT_EQ(telemetry_.centres, std::vector<QString>{"113.2500000,22.5000000"});
+        ASSERT_FALSE(telemetry_.vehicles.empty());
+        const RecordingTelemetry::Vehicle& last = telemetry_.vehicles.back();
+        EXPECT_EQ(last.longitude, QStringLiteral("115.2500000"));
+        EXPECT_EQ(last.sector, 6);
+        EXPECT_EQ(telemetry_.panel.CellText(4), QStringLiteral("115.2500000"));
+        EXPECT_EQ(telemetry_.panel.CellText(7), QStringLiteral("9") + CLanguage::GetString(10662));
+        int type = 0;
+        QString address, longitude, latitude;
+        CSetting::GetInstance()->GetMapParams(type, address, longitude, latitude);
+        EXPECT_EQ(longitude, QStringLiteral("115.2500000"));
+        EXPECT_EQ(latitude, QStringLiteral("22.5000000"));
+        window_.reset();
+    }
+}
+
+TEST_F(MainWindowTelemetryTest, APlayedDemoSlotFeedsTheViewsAndMarksItsEntry) {
+    CLumbraDlg& window = Make();
+    window.show();
+    const QString first = QString::fromStdString(workspacetest::DefaultDemoDay()) + "H20160305-100000P1N110.264";
+    window.SetStartPaths(first, {});
+    window.OnInitDialog();
+    ASSERT_TRUE(PumpUntil([&] {
+        return window.Wall().IsOpen() && !telemetry_.vehicles.empty() && telemetry_.sensorSamples.size() >= 3;
+    }));
+    // The first position centred the map before any fix was handled.
+    ASSERT_FALSE(telemetry_.calls.empty());
+    EXPECT_EQ(telemetry_.calls.front(), "SetCenter");
+    // The entry was marked and the file list told.
+    EXPECT_EQ(filePanel_.opened, std::vector<int>{0});
+    ASSERT_EQ(window.AllFileEntries().size(), 1u);
+    EXPECT_EQ(window.AllFileEntries()[0].state, 1);
+    ZIDERO_FILE_INFO info{};
+    window.Wall().GetFileInfo(&info);
+    EXPECT_EQ(telemetry_.sensorRanges, (std::vector<std::pair<int, int>>{{36000, 36000 + int(info.durationMs / 1000)}}));
+    // Sensor and status blocks of one frame carry the same time; time runs on.
+    ASSERT_GE(telemetry_.speedSamples.size(), telemetry_.sensorSamples.size() - 1);
+    for (size_t i = 0; i + 1 < telemetry_.sensorSamples.size(); ++i) {
+        EXPECT_EQ(telemetry_.sensorSamples[i].time1, telemetry_.speedSamples[i].time1);
+        const int64_t at = int64_t(uint32_t(telemetry_.sensorSamples[i].time1)) |
+                           int64_t(telemetry_.sensorSamples[i].time2) << 32;
+        const int64_t next = int64_t(uint32_t(telemetry_.sensorSamples[i + 1].time1)) |
+                             int64_t(telemetry_.sensorSamples[i + 1].time2) << 32;
+        EXPECT_GT(next, at);
+    }
+    const RecordingTelemetry::Vehicle& fix = telemetry_.vehicles.back();
+    EXPECT_EQ(fix.time.wYear, 2016);
+    EXPECT_EQ(fix.time.wHour, 10);
+    EXPECT_EQ(fix.time.wMinute, 0);
+    EXPECT_FALSE(fix.longitude.isEmpty());
+    EXPECT_EQ(telemetry_.panel.CellText(4), fix.longitude);
+    EXPECT_TRUE(fix.speedText.endsWith(" km/h"));
+    // Stopping clears the vehicle and the track.
+    telemetry_.calls.clear();
+    window.Wall().StopPlay();
+    EXPECT_EQ(telemetry_.Count("DeleteVehicle"), 1);
+    EXPECT_EQ(telemetry_.Count("DeleteTrack"), 1);
+}
+
+TEST_F(MainWindowTelemetryTest, APausedSeekBringsTheMapItsFixAndTheTimeTextsOfTheNewPlaceAtOnce) {
+    CLumbraDlg& window = Make();
+    window.show();
+    window.SetStartPaths(QString::fromStdString(workspacetest::DefaultDemoDay()) + "H20160305-100000P1N110.264", {});
+    window.OnInitDialog();
+    ASSERT_TRUE(PumpUntil([&] { return window.Wall().IsOpen() && !telemetry_.vehicles.empty(); }));
+    window.Wall().PlayPause();
+    ASSERT_TRUE(window.Wall().Player().IsPaused());
+    telemetry_.vehicles.clear();
+
+    CStaticProgress* bar = window.Wall().CtrlBar()->SeekBar();
+    const QPoint twoThirds(bar->width() * 2 / 3, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, twoThirds);
+    QTest::mouseMove(bar, twoThirds + QPoint(1, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, twoThirds + QPoint(1, 0));
+    ASSERT_TRUE(PumpUntil([&] { return window.Wall().GetPlayTime() > 30000 && !telemetry_.vehicles.empty(); }));
+    const int seconds = window.Wall().GetPlayTime() / 1000;
+    const QString clock = QStringLiteral("10:00:%1").arg(seconds, 2, 10, QChar('0'));
+    // No frame plays, yet the map's vehicle, its tip's time, the status
+    // panel and the bar all stand at the new place.
+    const SYSTEMTIME& at = telemetry_.vehicles.back().time;
+    EXPECT_EQ(QString::asprintf("%02d:%02d:%02d", at.wHour, at.wMinute, at.wSecond), clock);
+    EXPECT_EQ(telemetry_.panel.CellText(1), clock);
+    EXPECT_EQ(window.Wall().CtrlBar()->ClockText(), "2016-03-05 " + clock);
+    EXPECT_TRUE(window.Wall().Player().IsPaused());
+}
+
+TEST_F(MainWindowTelemetryTest, TheCalendarOpensAKnownDayAndTheLogPagePlaysItsMoment) {
+    CLumbraDlg& window = Make();
+    window.show();
+    const QString root = QString::fromStdString(workspacetest::DefaultDemoDay()).chopped(int(strlen("2016-03-05/")));
+    window.StartOpenFolder(root, 1);
+    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3 && !window.IsLoadingVisible(); }));
+    const int opens = filePanel_.disabled;
+
+    // An unknown day does nothing; the known one opens again, keeping its days.
+    telemetry_.selectedDate = SYSTEMTIME{2016, 3, 0, 6, 0, 0, 0, 0};
+    SendAppMessage(window, WM_PLAYER_CALENDAR, kCalendarDay, 0);
+    EXPECT_EQ(filePanel_.disabled, opens);
+    telemetry_.selectedDate = SYSTEMTIME{2016, 3, 0, 5, 0, 0, 0, 0};
+    SendAppMessage(window, WM_PLAYER_CALENDAR, kCalendarDay + 1, 0);
+    EXPECT_EQ(filePanel_.disabled, opens);
+    SendAppMessage(window, WM_PLAYER_CALENDAR, kCalendarDay, 0);
+    EXPECT_EQ(filePanel_.disabled, opens + 1);
+    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3 && !window.IsLoadingVisible(); }));
+    EXPECT_EQ(window.CurrentLists().days.size(), 1u);
+
+    // The log page's moment plays from its slot; sent from a worker, nothing runs.
+    const SYSTEMTIME moment{2016, 3, 0, 5, 10, 1, 30, 0};
+    LRESULT fromWorker = -1;
+    std::thread([&] { fromWorker = SendAppMessage(window, WM_PLAYER_LOG_PLAY, WPARAM(&moment), 0); }).join();
+    EXPECT_EQ(fromWorker, 0);
+    EXPECT_FALSE(window.Wall().IsOpen());
+    EXPECT_EQ(SendAppMessage(window, WM_PLAYER_LOG_PLAY, WPARAM(&moment), 0), 1);
+    ASSERT_TRUE(PumpUntil([&] { return window.CurrentPage() == 1; }));
+    EXPECT_TRUE(window.Wall().IsOpen());
+    EXPECT_EQ(window.Wall().GetCurrentIndex(), 1);
+    EXPECT_GE(window.Wall().GetPlayTime(), 29000);
+}
+
+TEST_F(MainWindowTelemetryTest, FindFileOffersTodayAndTheInputFilters) {
+    CLumbraDlg& window = Make();
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    SendAppMessage(window, WM_COMMAND, kFindFileCommand, 0);
+    EXPECT_EQ(filePanel_.findCount, CLumbraDlg::kIoSignalCount);
+    EXPECT_EQ(filePanel_.findChecks, window.IoChecks().data());
+    EXPECT_EQ(filePanel_.findFirstName, window.IoNames()[0]);
+    const SYSTEMTIME& start = filePanel_.findStart;
+    const SYSTEMTIME& end = filePanel_.findEnd;
+    EXPECT_EQ(start.wDay, now.wDay);
+    EXPECT_EQ(end.wDay, now.wDay);
+    EXPECT_EQ(std::vector<int>({start.wHour, start.wMinute, start.wSecond}), std::vector<int>({0, 0, 1}));
+    EXPECT_EQ(std::vector<int>({end.wHour, end.wMinute, end.wSecond}), std::vector<int>({23, 59, 59}));
+}
+
+TEST_F(MainWindowTelemetryTest, ADriveOpenHandsItsSlotsToTheWallAndThePicker) {
+    CLumbraDlg& window = Make();
+    window.show();
+    const QString drive = QString::fromStdString(workspacetest::DefaultDemoDay()).chopped(int(strlen("2016-03-05/")));
+    EXPECT_EQ(SendAppMessage(window, WM_PLAYER_USB_OPEN, WPARAM(&drive), 0), 1);
+    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3 && !window.IsLoadingVisible(); }));
+    EXPECT_EQ(window.Wall().GetFileList()->size(), 3u);
+    SendAppMessage(window, WM_PLAYER_FILELIST, kFileListPlay, 2);
+    ASSERT_TRUE(window.Wall().IsOpen());
+    EXPECT_EQ(QString::fromStdWString(window.Wall().GetCurrentFileName()),
+              QString::fromStdString(workspacetest::DefaultDemoDay()) + "H20160305-100200P1N110.264");
+    EXPECT_EQ(SendAppMessage(window, WM_PLAYER_USB_OPEN, 0, 0), 1);
+}
+
+TEST_F(MainWindowTelemetryTest, InputNamesComeFromTheFirstRecordingThatOpens) {
+    // The open parameters are the last open's; the wall plays meanwhile.
+    CLumbraDlg& window = Make();
+    window.show();
+    window.StartOpenFolder(QString::fromStdString(workspacetest::DefaultDemoDay()), 1);
+    ASSERT_TRUE(PumpUntil([&] { return window.ShownFiles().size() == 3 && !window.IsLoadingVisible(); }));
+    SendAppMessage(window, WM_PLAYER_FILELIST, kFileListPlay, 1);
+    ASSERT_TRUE(window.Wall().IsOpen());
+    {
+        ScopedMessageBoxAnswers noBoxes;
+        ZIDERO_IO_NAME names{};
+        EXPECT_EQ(window.ReadIONamesFromFolder(QString::fromStdString(workspacetest::DefaultDemoDay()), names), 1);
+        EXPECT_STREQ(names.names[0], "DOOR");
+        EXPECT_STREQ(names.names[7], "IN8");
+        EXPECT_TRUE(noBoxes.Questions().empty());
+    }
+    const int playedBefore = window.Wall().GetPlayTime();
+    ASSERT_TRUE(PumpUntil([&] { return window.Wall().GetPlayTime() >= playedBefore + 1000; }));
+    EXPECT_EQ(window.Wall().GetCurrentIndex(), 1);
+    // Six unreadable recordings: five tried, five boxes.
+    const std::string broken = testsupport::HomeRoot() + "/broken_drive/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(broken)));
+    for (int i = 0; i < 6; ++i) {
+        QFile file(QString::fromStdString(broken) + QStringLiteral("H20160305-10000%1P1N110.264").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a recording at all");
+    }
+    {
+        ScopedMessageBoxAnswers answers(std::vector<int>(5, IDOK));
+        ZIDERO_IO_NAME names{};
+        EXPECT_EQ(window.ReadIONamesFromFolder(QString::fromStdString(broken).chopped(1), names), 0);
+        ASSERT_EQ(answers.Questions().size(), 5u);
+        EXPECT_EQ(answers.Questions()[0].text, CLanguage::GetString(11081));
+    }
+    // Nothing named like a recording: no box.
+    const std::string empty = testsupport::HomeRoot() + "/no_records/";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(empty)));
+    ScopedMessageBoxAnswers noBoxes;
+    ZIDERO_IO_NAME names{};
+    EXPECT_EQ(window.ReadIONamesFromFolder(QString::fromStdString(empty), names), 0);
+    EXPECT_TRUE(noBoxes.Questions().empty());
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include "tools/report/dlg_print_notes.h"
+
+#include <QCloseEvent>
+#include <QTextEdit>
+
+#include "app/language.h"
+#include "app/user_mgr.h"
+#include "foundation/cx_img.h"
+#include "platform/gui/dc.h"
+#include "ui/skin/cx_text_button.h"
+#include "ui/layout/dlg_ctrl_id.h"
+#include "ui/skin/path_manager.h"
+#include "ui/skin/wnd_event.h"
+#include "ui/skin/wnd_img.h"
+#include "tools/report/dlg_get_picture.h"
+#include "tools/report/report_layout.h"
+
+namespace {
+
+// At most `length` UTF-16 units, one fewer when the cut would split a pair.
+QString CutNoteLine(const QString& line, int length) {
+    if (line.size() <= length) return line;
+    int cut = length;
+    if (cut > 0 && line.at(cut - 1).isHighSurrogate()) --cut;
+    return line.left(cut);
+}
+
+}  // namespace
+
+CDlgPrintNotes::CDlgPrintNotes(QWidget* parent) : CReportWindow(parent) {
+    setWindowTitle(CLanguage::GetString(11106));
+    setAutoFillBackground(false);
+
+    m_btnExit = new CCxButton(kExitId, this);
+    const QString theme = CPathManager::Instance().GetThemeFolder();
+    m_btnExit->SetImages(theme + QStringLiteral("top_tag_btn_exit.jpg"), theme + QStringLiteral("top_tag_btn_exit_over.jpg"));
+    m_btnExit->setAutoDefault(false);
+    m_btnExit->setFocusPolicy(Qt::NoFocus);
+    connect(m_btnExit, &QPushButton::clicked, this, [this] { CloseReport(); });
+
+    m_btnPrint = new CCxTextButton(kPrintId, this);
+    m_btnPrint->SetImages();
+    m_btnPrint->SetText(CLanguage::GetString(11107));
+    m_btnPrint->setAutoDefault(false);
+    connect(m_btnPrint, &QPushButton::clicked, this, [this] { OnPrint(); });
+
+    m_editNotes = new QTextEdit(this);
+    SetDlgCtrlID(m_editNotes, kNotesId);
+    m_editNotes->setAcceptRichText(false);
+    m_font = QFont(QStringLiteral("Arial"));
+    m_font.setPixelSize(18);
+    m_editNotes->setFont(m_font);
+
+    m_wndImg = new CWndImg(this);
+    SetDlgCtrlID(m_wndImg, kPictureId);
+    m_wndEvent = new CWndEvent(this);
+    SetDlgCtrlID(m_wndEvent, kPanelId);
+    Layout();
+}
+
+void CDlgPrintNotes::SetPicture(const QString& path) {
+    m_wndImg->LoadImageFile(path);
+    m_strPicture = path;
+}
+
+void CDlgPrintNotes::CollectNotes() {
+    m_printLines.clear();
+    for (const QString& line : m_editNotes->toPlainText().split(QLatin1Char('\n')))
+        m_printLines.push_back(CutNoteLine(line, kMaxLineLength));
+    m_printLines.push_back(QStringLiteral("%1:%2").arg(
+        CLanguage::GetString(11244), QString::fromStdWString(CUserMgr::Instance().GetCurrentUserName())));
+}
+
+void CDlgPrintNotes::DrawTitle(gui::Dc& dc, const RECT& rect, double, int& y, const QString& text) {
+    QFont title(QStringLiteral("Arial"));
+    title.setPixelSize(report::kTitlePixelSize);
+    const QFont previous = dc.SelectFont(title);
+    const SIZE extent = dc.GetTextExtent(text);
+    dc.TextOut((rect.left + rect.right) / 2 - extent.cx / 2, y, text);
+    y += extent.cy;
+    dc.SelectFont(previous);
+}
+
+void CDlgPrintNotes::DrawPage(gui::Dc& dc, const RECT& rect, double scaleX, double scaleY) {
+    const int bkMode = dc.SetBkMode(gui::TRANSPARENT);
+    const int left = int(78 * scaleX);
+    const int gap = int(5 * scaleY);
+    int y = rect.top + int(60 * scaleY);
+    DrawTitle(dc, rect, scaleX, y, windowTitle());
+    y += gap;
+
+    const RECT picture{rect.left + left, y, rect.right - left, y + int(scaleY * m_wndImg->height())};
+    CCxImg image;
+    if (image.LoadFile(m_strPicture)) image.DrawInRect(dc, picture);
+    const RECT panel{picture.left, picture.bottom, picture.right,
+                     picture.bottom + int(scaleY * m_wndEvent->height())};
+    CCxImg panelImage;
+    if (m_pOwner != nullptr && panelImage.LoadFile(m_pOwner->m_strPanelBmp)) panelImage.DrawInRect(dc, panel);
+
+    QFont notes(QStringLiteral("Arial"));
+    notes.setPixelSize(report::kNotesPixelSize);
+    const QFont previous = dc.SelectFont(notes);
+    const int step = int(18 * scaleY);
+    y = panel.bottom + gap;
+    for (const QString& line : m_printLines) {
+        dc.TextOut(left, y, line);
+        y += step;
+    }
+    dc.SelectFont(previous);
+    dc.SetBkMode(bkMode);
+}
+
+void CDlgPrintNotes::Layout() {
+    report::NotesLayoutInput input;
+    input.client = RECT{0, 0, width(), height()};
+    input.printWidth = m_btnPrint->width();
+    input.printHeight = m_btnPrint->height();
+    input.exitWidth = m_btnExit->width();
+    input.exitHeight = m_btnExit->height();
+    const report::NotesLayout layout = report::LayoutNotes(input);
+    const auto place = [](QWidget* widget, const RECT& r) {
+        widget->setGeometry(r.left, r.top, std::max(0, int(r.right - r.left)), std::max(0, int(r.bottom - r.top)));
+    };
+    place(m_wndImg, layout.picture);
+    place(m_wndEvent, layout.panel);
+    place(m_editNotes, layout.notes);
+    place(m_btnPrint, layout.print);
+    place(m_btnExit, layout.exit);
+}
+
+void CDlgPrintNotes::CloseReport() {
+    if (m_pOwner != nullptr) m_pOwner->close();
+}
+
+void CDlgPrintNotes::OnPrint() {
+    CollectNotes();
+    if (m_pOwner != nullptr) m_pOwner->Print();
+}
+
+void CDlgPrintNotes::closeEvent(QCloseEvent* event) {
+    // The report page decides: it destroys this page when it closes.
+    event->ignore();
+    CloseReport();
+}

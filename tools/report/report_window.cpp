@@ -1,0 +1,38 @@
+#include "tools/report/report_window.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+void CReportWindow::SetPlaced() {
+    placedAt_ = pos();
+    m_bPlaced = 1;
+}
+
+void CReportWindow::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        OnEscape();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CReportWindow::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (m_bPlaced && pos() != placedAt_) move(placedAt_);
+}
+
+void CReportWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    Layout();
+}
+
+void CReportWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}

@@ -1,6 +1,0 @@
-#include "ui/cursor_table.h"
-
-std::optional<Qt::CursorShape> CursorFromResourceId(int id) {
-    if (id == kDragCursorId) return Qt::PointingHandCursor;
-    return std::nullopt;
-}

@@ -1,0 +1,193 @@
+#include "ui/layout/window_placement.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace placement {
+
+namespace {
+
+// How a shown window waits for a window manager's frame: checked every
+// kFrameCheckMs, at most kFrameChecks times.
+constexpr int kFrameCheckMs = 100;
+constexpr int kFrameChecks = 20;
+
+// Windows the keeper leaves alone: menus, tips and the like come and go
+// where the toolkit puts them.
+bool IsKeptWindow(const QWidget* widget) {
+    if (widget == nullptr || !widget->isWindow()) return false;
+    switch (widget->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+    case Qt::Sheet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QWidget* OwnerWindow(const QWidget* window) {
+    const QWidget* parent = window->parentWidget();
+    return parent != nullptr ? parent->window() : nullptr;
+}
+
+// The frame of a window not yet mapped is its client rectangle grown by the
+// margins the window system gave it (none before the first mapping), so the
+// check runs again once the window stands.
+QRect FrameOf(const QWidget* window) {
+    QRect frame = window->frameGeometry();
+    if (const QWindow* handle = window->windowHandle()) {
+        const QMargins margins = handle->frameMargins();
+        frame = window->geometry().marginsAdded(margins);
+    }
+    return frame;
+}
+
+// Waits until the window manager has framed a shown window (the first move
+// or resize that finds its frame, or a check every kFrameCheckMs), then runs
+// its step once and goes. Without a window manager nothing frames it: the
+// step runs after kFrameChecks checks while the window is shown, and again
+// should a frame still come.
+class FramedStep : public QObject {
+public:
+    FramedStep(QWidget* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+        checks_.setInterval(kFrameCheckMs);
+        // The checks count from the window's showing on: a window asked for
+        // before it is shown (the report's notes page) must not run its step
+        // unframed because its own showing came late.
+        QObject::connect(&checks_, &QTimer::timeout, this, [this, window] {
+            if (Framed() || (window->isVisible() && ++checked_ >= kFrameChecks)) Run();
+        });
+        checks_.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && Framed())
+            QTimer::singleShot(0, this, [this] { Run(); });
+        return false;
+    }
+
+private:
+    bool Framed() const {
+        const QWindow* handle = static_cast<QWidget*>(parent())->windowHandle();
+        return handle != nullptr && !handle->frameMargins().isNull();
+    }
+    // Unframed when the checks ran out, the step runs now and once more if
+    // a slow window manager frames the window after all.
+    void Run() {
+        if (!then_) return;
+        checks_.stop();
+        if (!Framed()) {
+            then_();
+            return;
+        }
+        const std::function<void()> then = std::move(then_);
+        then_ = nullptr;
+        deleteLater();
+        then();
+    }
+
+    std::function<void()> then_;
+    QTimer checks_;
+    int checked_ = 0;
+};
+
+class WindowKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (!IsKeptWindow(window)) return false;
+        KeepOnScreen(window);
+        // A window manager adds its frame after mapping and may stack a new
+        // window under the one that has the focus; both are put right then.
+        WhenFramed(window, [window] {
+            if (!window->isVisible()) return;
+            KeepOnScreen(window);
+            // Only a window manager stacks a new window under the focused
+            // one; without one the window came up on top when mapped, and a
+            // late raise would put it over dialogs opened since.
+            const QWindow* handle = window->windowHandle();
+            if (OwnerWindow(window) == nullptr || handle == nullptr || handle->frameMargins().isNull()) return;
+            window->raise();
+            window->activateWindow();
+        });
+        return false;
+    }
+};
+
+}  // namespace
+
+QRect ClampToArea(const QRect& frame, const QRect& area) {
+    if (area.isEmpty()) return frame;
+    QRect placed = frame;
+    placed.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    placed.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    return placed;
+}
+
+QRect CentreOn(const QRect& owner, const QSize& size) {
+    QRect placed(QPoint(0, 0), size);
+    placed.moveCenter(owner.center());
+    return placed;
+}
+
+QRect AvailableArea(const QWidget* window) {
+    const QScreen* screen = nullptr;
+    if (window != nullptr) {
+        const QWidget* owner = OwnerWindow(window);
+        screen = owner != nullptr ? owner->screen() : window->screen();
+    }
+    if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->availableGeometry() : QRect();
+}
+
+void KeepOnScreen(QWidget* window) {
+    if (window == nullptr || !window->isWindow()) return;
+    const QRect frame = FrameOf(window);
+    const QRect placed = ClampToArea(frame, AvailableArea(window));
+    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + placed.topLeft() - frame.topLeft());
+}
+
+void CentreOnOwner(QWidget* window) {
+    if (window == nullptr || !window->isWindow()) return;
+    const QWidget* owner = OwnerWindow(window);
+    const QRect ownerFrame = owner != nullptr && owner->isVisible() ? owner->frameGeometry() : AvailableArea(window);
+    const QRect frame = FrameOf(window);
+    const QRect placed = ClampToArea(CentreOn(ownerFrame, frame.size()), AvailableArea(window));
+    window->move(window->pos() + placed.topLeft() - frame.topLeft());
+}
+
+QWidget* CurrentOwner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // Before a window manager has activated anything: the main window.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowType() == Qt::Window) return widget;
+    return nullptr;
+}
+
+void WhenFramed(QWidget* window, std::function<void()> then) {
+    if (window != nullptr && then) new FramedStep(window, std::move(then));
+}
+
+void InstallWindowKeeper() {
+    static WindowKeeper* keeper = nullptr;
+    if (keeper != nullptr || qApp == nullptr) return;
+    keeper = new WindowKeeper(qApp);
+    qApp->installEventFilter(keeper);
+}
+
+}  // namespace placement

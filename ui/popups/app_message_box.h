@@ -1,0 +1,26 @@
+// The program's one way to show a message box. The default handler routes
+// exactly MB_YESNOCANCEL (3, no other bit) to the standard box with Yes, No
+// and Cancel, and every other type to the skinned CDlgMsgTip. Tests swap the
+// handler (ScopedMessageBoxAnswers) so that no box blocks them.
+// Off the user-interface thread an MB_OK-family box is posted to it and IDOK
+// returned at once; any other type answers IDCANCEL with a trace line.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "platform/core/win_types.h"
+#include "ui/popups/message_box.h"
+
+using MessageBoxHandler = std::function<int(const QString& text, UINT type)>;
+
+// Returns the id of the button that closed the box.
+int AppMessageBox(const QString& text, UINT type = MB_OK);
+
+// Installs `handler` (an empty one restores the default) and returns the
+// previous one, empty when that was the default.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// The default routing, for a handler that passes some boxes on.
+int ShowMessageBoxDefault(const QString& text, UINT type);

@@ -1,0 +1,132 @@
+#include "ui/popups/dlg_msg_tip.h"
+
+#include <QKeyEvent>
+
+#include "app/language.h"
+#include "platform/gui/dc.h"
+#include "ui/skin/global_font.h"
+#include "ui/popups/message_box.h"
+#include "ui/skin/path_manager.h"
+#include "ui/skin/skin_drawing.h"
+
+namespace {
+
+constexpr QSize kMsgTipTemplate{187, 96};
+constexpr COLORREF kMessageColour = 0x3C3C3C;
+// DT_WORDBREAK | DT_EXPANDTABS | DT_NOCLIP | DT_NOPREFIX | DT_VCENTER; the
+// vertical centring is ignored for several lines, as GDI does.
+constexpr UINT kMessageFlags = 0x954;
+
+}  // namespace
+
+CDlgMsgTip::CDlgMsgTip(int type, QWidget* parent)
+    : CDlgPopupBase(kMsgTipTemplate, parent), type_(type), picture_(CreateImgObject(1)) {
+    picture_->Load(CPathManager::Instance().GetThemeFolder() + QStringLiteral("msg_tip.png"));
+}
+
+CDlgMsgTip::~CDlgMsgTip() = default;
+
+void CDlgMsgTip::SetTexts(const QString& message, const QString& caption) {
+    message_ = message;
+    caption_ = caption;
+}
+
+int CDlgMsgTip::Group() const { return type_ & int(MB_TYPEMASK); }
+
+int CDlgMsgTip::OnCreateEx() {
+    ok_ = std::make_unique<CCxTextButton>(IDOK, this);
+    cancel_ = std::make_unique<CCxTextButton>(IDCANCEL, this);
+    no_ = std::make_unique<CCxTextButton>(kNoButtonId, this);
+    for (CCxTextButton* button : {ok_.get(), cancel_.get(), no_.get()}) {
+        button->hide();
+        button->SetImages();
+        button->installEventFilter(this);
+    }
+    installEventFilter(this);
+    connect(ok_.get(), &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(cancel_.get(), &QPushButton::clicked, this, [this] { OnCancel(); });
+    connect(no_.get(), &QPushButton::clicked, this, [this] { OnNo(); });
+    setWindowTitle(caption_);
+    LayoutButtons();
+    return 0;
+}
+
+void CDlgMsgTip::LayoutButtons() {
+    if (!ok_) return;
+    ok_->show();
+    switch (Group()) {
+        case MB_OKCANCEL:
+            ok_->SetText(CLanguage::GetString(10001));
+            cancel_->SetText(CLanguage::GetString(10003));
+            cancel_->show();
+            no_->hide();
+            LayoutButtonsAtBottom(this, {ok_.get(), cancel_.get()});
+            break;
+        case MB_YESNOCANCEL:
+            ok_->SetText(CLanguage::GetString(11117));
+            no_->SetText(CLanguage::GetString(11118));
+            cancel_->SetText(CLanguage::GetString(10003));
+            no_->show();
+            cancel_->show();
+            LayoutButtonsAtBottom(this, {ok_.get(), no_.get(), cancel_.get()});
+            break;
+        case MB_YESNO:
+            ok_->SetText(CLanguage::GetString(11117));
+            no_->SetText(CLanguage::GetString(11118));
+            no_->show();
+            cancel_->hide();
+            LayoutButtonsAtBottom(this, {ok_.get(), no_.get()});
+            break;
+        default:
+            ok_->SetText(CLanguage::GetString(10001));
+            no_->hide();
+            cancel_->hide();
+            MoveCtrl(width() / 2 - ok_->width() / 2, height() - 12 - ok_->height(), ok_.get());
+            break;
+    }
+}
+
+void CDlgMsgTip::OnSizeEx(int, int) { LayoutButtons(); }
+
+void CDlgMsgTip::DrawClient(gui::Dc& dc) {
+    picture_->Draw(dc, 50, 70);
+    if (message_.isEmpty()) return;
+    gui::DcStateGuard keep(dc);
+    dc.SelectFont(CGlobalFont::GetNormalFont());
+    dc.SetBkMode(gui::TRANSPARENT);
+    dc.SetTextColor(kMessageColour);
+    dc.DrawText(message_, RECT{100, 75, width() - 20, height() - 60}, kMessageFlags);
+}
+
+void CDlgMsgTip::OnOK() {
+    const int group = Group();
+    done(group == MB_YESNOCANCEL || group == MB_YESNO ? IDYES : IDOK);
+}
+
+void CDlgMsgTip::OnCancel() {
+    switch (Group()) {
+        case MB_OKCANCEL:
+        case MB_YESNOCANCEL:
+            done(IDCANCEL);
+            break;
+        case MB_YESNO:
+            done(IDNO);
+            break;
+        default:
+            done(IDOK);
+            break;
+    }
+}
+
+void CDlgMsgTip::OnNo() { done(IDNO); }
+
+bool CDlgMsgTip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OnOK();
+            return true;
+        }
+    }
+    return CDlgPopupBase::eventFilter(watched, event);
+}

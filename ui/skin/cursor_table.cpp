@@ -1,0 +1,6 @@
+#include "ui/skin/cursor_table.h"
+
+std::optional<Qt::CursorShape> CursorFromResourceId(int id) {
+    if (id == kDragCursorId) return Qt::PointingHandCursor;
+    return std::nullopt;
+}

@@ -1,6 +1,0 @@
-#include "workspace/convert_engine_calls.h"
-
-ConvertEngineCalls& ConvertEngine() {
-    static ConvertEngineCalls calls;
-    return calls;
-}
