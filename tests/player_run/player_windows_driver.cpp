@@ -301,6 +301,21 @@ public:
         }
     }
 
+    // Waits until the program's log holds `line` after `after` (both written
+    // to the same log file, so their order in the text is their order in time).
+    void WaitForLogAfter(const char* step, const QString& after, const QString& line) {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            const QString logs = playerrun::ReadLogs(home_ + "/state/CorvanePlayer/Log");
+            const qsizetype mark = logs.indexOf(after);
+            if (mark >= 0 && logs.lastIndexOf(line) > mark) return;
+            Alive(step);
+            if (timer.elapsed() > kPlayStartBoundMs) Fail(step, "no \"" + line + "\" after \"" + after + "\" in the log");
+            Pause(kPollMs);
+        }
+    }
+
     void Terminate(const char* step) {
         player_.terminate();
         if (!player_.waitForFinished(kWindowBoundMs)) {
@@ -516,7 +531,9 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     });
     // The start file is opened at start and again once the map is ready; a
     // snapshot taken while the second open replaces the first has no picture.
-    run.WaitForLog("main window", "CDlgVideo::PlayFileByIndex leave", 2);
+    // On fast cores the second open can overtake the first, which then never
+    // plays, so the wait is for a play after the second open began.
+    run.WaitForLogAfter("main window", "the start recording opened again", "CDlgVideo::PlayFileByIndex leave");
     // The busy window goes once the slot plays; on slow cores that can come
     // well after the log line.
     QElapsedTimer playing;

@@ -248,6 +248,7 @@ void CLumbraDlg::OnMapTimer() {
         telemetry_.ShowToolbar();
     killTimer(mapTimer_);
     mapTimer_ = 0;
+    MainWindowTrace("CLumbraDlg::OnMapTimer: map ready, the start recording opened again");
     const QString folder = CSetting::GetInstance()->GetCmdLineFolder();
     if (!startFile_.isEmpty())
         OpenByFileName(startFile_);
