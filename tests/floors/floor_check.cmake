@@ -1,12 +1,22 @@
 # Fails when a source file of the product includes a header from a higher
-# floor, naming file:line for each such include. CTest runs it as
+# floor, or an engine room includes one from a higher room, naming file:line
+# for each such include. CTest runs it as
 #   cmake -DSOURCE_DIR=<checkout> -P floor_check.cmake
+# With -DGRAPH=ON it first prints the include graph by folder, one
+# "from-folder -> to-folder count" line per pair of folders.
+#
+# Includes are resolved as the compiler resolves them: a quoted name relative
+# to the including file's folder first, then, quoted or in angle brackets, in
+# the include folders: the checkout, then the build's generated headers. A
+# name the checkout does not hold is a generated, system or library header
+# and is not checked.
 #
 # Floors, lowest first, one line each. One folder is one floor; a folder not
 # listed takes the floor of its nearest listed parent (outside/zentho/play is
 # outside). platform/ and foundation/ are split where a Qt-free layer sits
 # under a Qt one: the layers over POSIX under the Qt layers; the helper,
 # utility and recorder-file libraries under the Qt parts of foundation/.
+# Folders on one floor may include each other.
 set(floors
   "platform/core"
   "platform/gui"
@@ -25,29 +35,48 @@ set(floors
   # are not checked.
   "tests bench fuzz resources")
 
+# The playback engine's rooms, lowest first, checked among themselves the
+# same way. Its interface header folder is shared by every room and includes
+# none of them; the C call files directly in outside/zentho and the shared
+# library's own files stand on all the rooms.
+set(engine_floors
+  "outside/zentho/include"
+  "outside/zentho/base"
+  "outside/zentho/media outside/zentho/host"
+  "outside/zentho/read"
+  "outside/zentho/play outside/zentho/convert"
+  "outside/zentho outside/zentho/library")
+
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "floor_check: pass -DSOURCE_DIR=<checkout>")
 endif()
+file(REAL_PATH "${SOURCE_DIR}" SOURCE_DIR)
 
-# Every listed folder with its floor number, longest first so that the first
-# prefix that matches a path is its nearest listed parent.
-set(folders "")
-set(floor 0)
-foreach(line IN LISTS floors)
-  math(EXPR floor "${floor} + 1")
-  string(REPLACE " " ";" line_folders "${line}")
-  foreach(folder IN LISTS line_folders)
-    string(LENGTH "${folder}" length)
-    math(EXPR sort_key "1000 - ${length}")
-    list(APPEND folders "${sort_key}|${folder}|${floor}")
+# The folders of `lines` with their floor numbers as "sort key|folder|floor"
+# into `out`, longest folder first so that the first prefix that matches a
+# path is its nearest listed parent.
+function(folders_with_floors lines out)
+  set(folders "")
+  set(floor 0)
+  foreach(line IN LISTS lines)
+    math(EXPR floor "${floor} + 1")
+    string(REPLACE " " ";" line_folders "${line}")
+    foreach(folder IN LISTS line_folders)
+      string(LENGTH "${folder}" length)
+      math(EXPR sort_key "1000 - ${length}")
+      list(APPEND folders "${sort_key}|${folder}|${floor}")
+    endforeach()
   endforeach()
-endforeach()
-list(SORT folders COMPARE NATURAL)
-set(top_floor ${floor})
+  list(SORT folders COMPARE NATURAL)
+  set(${out} "${folders}" PARENT_SCOPE)
+endfunction()
+folders_with_floors("${floors}" folders)
+folders_with_floors("${engine_floors}" engine_folders)
+list(LENGTH floors top_floor)
 
-# Floor of a path relative to the checkout, or "" when it lies in no listed
-# folder (a system or generated header).
-function(floor_of path out)
+# Floor of a checkout-relative path among `folders`, or "" when it lies in
+# none of them.
+function(floor_of folders path out)
   foreach(entry IN LISTS folders)
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 1 folder)
@@ -59,6 +88,30 @@ function(floor_of path out)
     endif()
   endforeach()
   set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# The checkout-relative path of the file that `#include` of `name` in
+# `source` reaches, `delimiter` being its opening quote or bracket; "" when
+# it reaches nothing in the checkout (the generated folder comes after it).
+function(resolve_include source delimiter name out)
+  set(${out} "" PARENT_SCOPE)
+  set(candidates "")
+  if(delimiter STREQUAL "\"")
+    get_filename_component(source_folder "${source}" DIRECTORY)
+    list(APPEND candidates "${SOURCE_DIR}/${source_folder}/${name}")
+  endif()
+  list(APPEND candidates "${SOURCE_DIR}/${name}")
+  foreach(candidate IN LISTS candidates)
+    if(EXISTS "${candidate}" AND NOT IS_DIRECTORY "${candidate}")
+      cmake_path(NORMAL_PATH candidate)
+      cmake_path(IS_PREFIX SOURCE_DIR "${candidate}" in_checkout)
+      if(in_checkout)
+        file(RELATIVE_PATH relative "${SOURCE_DIR}" "${candidate}")
+        set(${out} "${relative}" PARENT_SCOPE)
+      endif()
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 # Line number of the first line of `file` that holds `text`.
@@ -97,22 +150,67 @@ if(source_count EQUAL 0)
 endif()
 
 set(upward "")
+set(folder_pairs "")
 foreach(source IN LISTS sources)
-  floor_of("${source}" source_floor)
-  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  floor_of("${folders}" "${source}" source_floor)
+  floor_of("${engine_folders}" "${source}" source_engine_floor)
+  get_filename_component(source_folder "${source}" DIRECTORY)
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(include_line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${include_line}")
-    floor_of("${header}" header_floor)
+    if(NOT include_line MATCHES "#[ \t]*include[ \t]*(([\"<])([^\">]+)[\">])")
+      continue()
+    endif()
+    set(spelling "${CMAKE_MATCH_1}")
+    resolve_include("${source}" "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}" header)
+    if(header STREQUAL "")
+      continue()
+    endif()
+    floor_of("${folders}" "${header}" header_floor)
+    floor_of("${engine_folders}" "${header}" header_engine_floor)
+    set(reason "")
     if(NOT header_floor STREQUAL "" AND header_floor GREATER source_floor)
+      set(reason "a higher floor")
+    elseif(NOT source_engine_floor STREQUAL "" AND NOT header_engine_floor STREQUAL ""
+           AND header_engine_floor GREATER source_engine_floor)
+      set(reason "a higher engine room")
+    endif()
+    if(NOT reason STREQUAL "")
       line_of("${source}" "${include_line}" line)
-      list(APPEND upward "${source}:${line}: includes ${header} from a higher floor")
+      list(APPEND upward "${source}:${line}: includes ${spelling} (${header}) from ${reason}")
+    endif()
+    if(GRAPH)
+      get_filename_component(header_folder "${header}" DIRECTORY)
+      if(NOT header_folder STREQUAL source_folder)
+        list(APPEND folder_pairs "${source_folder} -> ${header_folder}")
+      endif()
     endif()
   endforeach()
 endforeach()
 
+if(GRAPH)
+  list(SORT folder_pairs)
+  set(graph "")
+  set(previous "")
+  set(count 0)
+  # A last pair that matches none closes the count of the last real one.
+  foreach(pair IN LISTS folder_pairs ITEMS "end")
+    if(NOT pair STREQUAL previous)
+      if(count GREATER 0)
+        string(APPEND graph "${previous} ${count}\n")
+      endif()
+      set(previous "${pair}")
+      set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+  endforeach()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${graph}")
+endif()
+
 if(upward)
   list(LENGTH upward count)
+  # One line each, unwrapped, so that the names can be searched.
   string(REPLACE ";" "\n" report "${upward}")
-  message(FATAL_ERROR "${count} include(s) run upward:\n${report}")
+  message(NOTICE "${report}")
+  message(FATAL_ERROR "floor_check: ${count} include(s) run upward")
 endif()
 message(STATUS "floor_check: ${source_count} files, every include on its own floor or lower")
