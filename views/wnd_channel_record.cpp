@@ -7,7 +7,6 @@
 #include "app/language.h"
 #include "app/record_color_mgr.h"
 #include "foundation/drawing_helpers.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/time_helpers.h"
 #include "foundation/time_format.h"
 #include "platform/core/clock.h"
@@ -79,10 +78,9 @@ CWndChannelRecord::~CWndChannelRecord() {
 
 CWndChannelRecord* CWndChannelRecord::GetInstance() { return instance_.load(); }
 
-void CWndChannelRecord::SetFileList(const std::vector<RecordFileEntry>* list, CMutexLock* listLock) {
+void CWndChannelRecord::SetFileList(FoundSlotList list) {
     std::lock_guard<std::mutex> hold(stateLock_);
-    list_ = list;
-    listLock_ = listLock;
+    list_ = std::move(list);
 }
 
 void CWndChannelRecord::SetPlayTarget(MessageTarget target, UINT message, WPARAM wParam) {
@@ -101,27 +99,18 @@ void CWndChannelRecord::Refresh() {
 void CWndChannelRecord::Reset() {}
 
 int CWndChannelRecord::BuildSpans() {
-    const std::vector<RecordFileEntry>* list = nullptr;
-    CMutexLock* listLock = nullptr;
+    FoundSlotList list;
     int laneCount = 0;
     {
         std::lock_guard<std::mutex> hold(stateLock_);
         list = list_;
-        listLock = listLock_;
         laneCount = laneCount_;
     }
-    if (!list) return 0;
-    // Only what the spans need is copied under the list lock: whole entries
-    // are 4,860 bytes each.
+    if (!list || list->empty()) return 0;
+    const SYSTEMTIME firstStart = list->front().group.start;
     std::vector<LaneSource> sources;
-    SYSTEMTIME firstStart{};
-    {
-        CAutoLock hold(listLock);
-        if (list->empty()) return 0;
-        firstStart = list->front().group.start;
-        sources.reserve(list->size());
-        for (const RecordFileEntry& entry : *list) sources.push_back(MakeLaneSource(entry.group));
-    }
+    sources.reserve(list->size());
+    for (const RecordFileEntry& entry : *list) sources.push_back(MakeLaneSource(entry.group));
     {
         std::lock_guard<std::mutex> hold(stateLock_);
         day_ = firstStart;

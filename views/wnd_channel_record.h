@@ -2,10 +2,11 @@
 // per camera channel and a summary lane above them, each with a span per
 // found file group in the normal or the alarm colour, on the curve windows'
 // time axis. A double click asks the owner's target (the video wall) to play
-// that time. The thumbnail worker fills the lanes (BuildSpans) while the
-// user-interface thread paints: each lane has its own lock, the day, the
-// lane count and the list pointers have the window's. Everything else runs
-// on the user-interface thread.
+// that time. The main window reaches it through its seam. The thumbnail
+// worker fills the lanes (BuildSpans) while the user-interface thread paints:
+// each lane has its own lock, the day, the lane count and the list have the
+// window's; the list is a published one, read without a lock. Everything
+// else runs on the user-interface thread.
 #pragma once
 
 #include <atomic>
@@ -13,13 +14,13 @@
 #include <mutex>
 #include <vector>
 
+#include "app/search/found_slot_list.h"
 #include "app/search/record_file_entry.h"
 #include "platform/gui/app_message.h"
 #include "media_source/zidero.h"
 #include "ui/skin/draw_color_cell.h"
 #include "views/curves/curve_window_base.h"
-
-class CMutexLock;
+#include "workspace/window/telemetry_view_seams.h"
 
 // What a lane span takes of one file group.
 struct LaneSource {
@@ -33,7 +34,7 @@ struct LaneSource {
 // `count` (at most 16) are ignored.
 LaneSource MakeLaneSource(const ZIDERO_FILE_GROUP& group);
 
-class CWndChannelRecord : public CWndCurveBase {
+class CWndChannelRecord : public CWndCurveBase, public ChannelLanesSeam {
 public:
     static constexpr int kMaxLanes = 16;
     static constexpr int kVisibleLanes = 8;
@@ -47,21 +48,21 @@ public:
     // The one window, or null. Any thread.
     static CWndChannelRecord* GetInstance();
 
-    // The main window's list and the lock that guards it; null for none.
-    void SetFileList(const std::vector<RecordFileEntry>* list, CMutexLock* listLock);
+    // The shown slots; null for none.
+    void SetFileList(FoundSlotList list) override;
     // Where a double click posts `message` with `wParam` and the time (64-bit
     // seconds since 1970) as lParam. Without a target nothing is posted.
     void SetPlayTarget(MessageTarget target, UINT message, WPARAM wParam);
     // Empties every lane and repaints.
-    void Refresh();
+    void Refresh() override;
     // Nothing to release: kept for the main window's reset call.
-    void Reset();
+    void Reset() override;
     // Thumbnail worker: one span per file group on the summary lane and on
     // the lane of each of its channels below the lane count. The lanes are
     // not emptied first (Refresh does that) and nothing is repainted.
-    int BuildSpans();
+    int BuildSpans() override;
     // Lane count (at most 16), labels, left margin and vertical slider.
-    void SetChannelCount(int count);
+    void SetChannelCount(int count) override;
     void ScrollToLane(int first);
 
     void DrawCurves(gui::Dc& dc, const RECT& plot, double fromSecond, double toSecond) override;
@@ -89,9 +90,8 @@ private:
     WPARAM playWParam_ = 0;
     bool hasPlayTarget_ = false;
 
-    mutable std::mutex stateLock_;  // guards the four below
-    const std::vector<RecordFileEntry>* list_ = nullptr;
-    CMutexLock* listLock_ = nullptr;
+    mutable std::mutex stateLock_;  // guards the three below
+    FoundSlotList list_;
     SYSTEMTIME day_{};
     int laneCount_ = kVisibleLanes;
 

@@ -45,8 +45,9 @@ void BM_FileListFill(benchmark::State& state) {
     CDlgFileList page(tools, {}, nullptr);
     // A first fill outside the timing: the list's storage has grown once, as
     // in a program that has opened a folder before.
-    page.SetFileList(&entries, rows);
-    for (auto _ : state) page.SetFileList(&entries, rows);
+    const FoundSlotList published = PublishFoundSlots(entries);
+    page.SetFileList(published, rows);
+    for (auto _ : state) page.SetFileList(published, rows);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);

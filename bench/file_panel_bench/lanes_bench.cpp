@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/record_color_mgr.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/time_helpers.h"
 #include "platform/gui/dc.h"
 #include "views/wnd_channel_record.h"
@@ -31,11 +30,12 @@ constexpr int kFilledLanes = kChannels + 1;  // and the summary
 constexpr int kPaintWidth = 1920;
 constexpr int kPaintHeight = 400;
 
-// Groups in ascending start over 30 days, 1 to 10 minutes long.
-const std::vector<RecordFileEntry>& Groups(size_t count) {
-    static std::vector<RecordFileEntry> groups;
-    if (groups.size() == count) return groups;
-    groups.assign(count, RecordFileEntry{});
+// Groups in ascending start over 30 days, 1 to 10 minutes long, published
+// once per count.
+FoundSlotList Groups(size_t count) {
+    static FoundSlotList published;
+    if (published && published->size() == count) return published;
+    std::vector<RecordFileEntry> groups(count, RecordFileEntry{});
     std::mt19937 random(109);
     const SYSTEMTIME first{2024, 6, 6, 1, 0, 0, 0, 0};
     const double step = 30.0 * 86400 / double(count);
@@ -47,7 +47,8 @@ const std::vector<RecordFileEntry>& Groups(size_t count) {
         group.count = kChannels;
         for (int c = 0; c < kChannels; ++c) group.channel[c] = c;
     }
-    return groups;
+    published = PublishFoundSlots(std::move(groups));
+    return published;
 }
 
 // The groups' spans in list order.
@@ -67,11 +68,10 @@ std::vector<ColorCell> Spans(const std::vector<RecordFileEntry>& groups) {
 bool StartsFirst(const ColorCell& a, const ColorCell& b) { return a.start < b.start; }
 
 void BM_BuildSpans(benchmark::State& state) {
-    const std::vector<RecordFileEntry>& groups = Groups(size_t(state.range(0)));
-    CMutexLock listLock;
+    const FoundSlotList groups = Groups(size_t(state.range(0)));
     CWndChannelRecord lanes;
     lanes.SetChannelCount(kChannels);
-    lanes.SetFileList(&groups, &listLock);
+    lanes.SetFileList(groups);
     for (auto _ : state) {
         state.PauseTiming();
         lanes.Refresh();
@@ -83,7 +83,7 @@ void BM_BuildSpans(benchmark::State& state) {
 BENCHMARK(BM_BuildSpans)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_StableSortSpans(benchmark::State& state) {
-    const std::vector<ColorCell> spans = Spans(Groups(size_t(state.range(0))));
+    const std::vector<ColorCell> spans = Spans(*Groups(size_t(state.range(0))));
     std::vector<ColorCell> lane;
     for (auto _ : state) {
         for (int i = 0; i < kFilledLanes; ++i) {
@@ -103,11 +103,10 @@ QImage PaintCanvas() {
 }
 
 void BM_LanesPaint(benchmark::State& state) {
-    const std::vector<RecordFileEntry>& groups = Groups(100000);
-    CMutexLock listLock;
+    const FoundSlotList groups = Groups(100000);
     CWndChannelRecord lanes;
     lanes.SetChannelCount(kChannels);
-    lanes.SetFileList(&groups, &listLock);
+    lanes.SetFileList(groups);
     lanes.BuildSpans();
     QImage image = PaintCanvas();
     const RECT plot{0, 0, kPaintWidth, kPaintHeight};
@@ -117,12 +116,12 @@ void BM_LanesPaint(benchmark::State& state) {
         lanes.DrawCurves(dc, plot, 0, 86400);
         benchmark::DoNotOptimize(image.constBits());
     }
-    state.SetItemsProcessed(state.iterations() * kFilledLanes * int64_t(groups.size()));
+    state.SetItemsProcessed(state.iterations() * kFilledLanes * int64_t(groups->size()));
 }
 BENCHMARK(BM_LanesPaint)->Unit(benchmark::kMillisecond);
 
 void BM_FillEveryCell(benchmark::State& state) {
-    std::vector<ColorCell> cells = Spans(Groups(100000));
+    std::vector<ColorCell> cells = Spans(*Groups(100000));
     std::stable_sort(cells.begin(), cells.end(), StartsFirst);
     // The same rows as the lanes: the summary and eight lanes of 400 / 9 pixels.
     const int rowHeight = kPaintHeight / kFilledLanes;

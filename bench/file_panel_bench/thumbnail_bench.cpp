@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/temp_files.h"
 #include "foundation/helpers/thread_base.h"
 #include "outside/zentho/include/avplay.h"
@@ -44,23 +43,21 @@ const OpenResult& ThumbnailBenchSlots() {
 void BM_ThumbnailPage(benchmark::State& state) {
     const OpenResult& found = ThumbnailBenchSlots();
     if (found.allFiles.size() != kThumbnailBenchSlots) return state.SkipWithError("no demo slots");
-    CMutexLock lock;
     PreviewLinks links;
-    links.listLock = &lock;
     links.openParam = [&found] { return found.openParam; };
     CDlgPreview page(links);
     CThreadBase worker;  // never started: its stop event stays clear
     for (auto _ : state) {
         state.PauseTiming();
         DeleteTempBitmaps();
-        std::vector<RecordFileEntry> list = found.allFiles;
-        page.SetFileList(&list);
+        page.SetFileList(PublishFoundSlots(found.allFiles));
         state.ResumeTiming();
-        page.GrabPreviewsWorker(worker);
+        const std::vector<std::string> pictures = page.GrabPreviewsWorker(worker);
         state.PauseTiming();
         QApplication::processEvents();
-        for (const RecordFileEntry& entry : list)
-            if (entry.name[0] == '\0') state.SkipWithError("a slot got no picture");
+        if (pictures.size() != found.allFiles.size()) state.SkipWithError("the walk gave no pictures");
+        for (const std::string& picture : pictures)
+            if (picture.empty()) state.SkipWithError("a slot got no picture");
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kThumbnailBenchSlots);

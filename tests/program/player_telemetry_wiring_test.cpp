@@ -53,8 +53,8 @@ TEST_F(PlayerTelemetryWiringTest, VideoPageHoldsTheCurvePanelAndTheMainWindowRea
 
     window.reset();
     EXPECT_EQ(telemetry.CurvePanel(), nullptr);
-    telemetry.TrimTelemetryAfter(1);
-    telemetry.SpeedCurveClearData();
+    telemetry.SpeedCurve().TrimAfter(1);
+    telemetry.SpeedCurve().ClearData();
     EXPECT_EQ(telemetry.StatusPanel(), nullptr);
 }
 

@@ -295,15 +295,16 @@ TEST_F(GMapTest, TheProcessCallsPassTheirNamesOnAndSkipNull) {
 
 TEST_F(GMapTest, TheProgramsTelemetryViewsDriveTheVideoPageMap) {
     PlayerTelemetryViews views;
-    EXPECT_EQ(views.InitMap(1, &parent_, "1", "2"), 1);
-    EXPECT_TRUE(views.IsLoading());
-    views.ShowToolbar();
-    views.MoveWnd();
-    ASSERT_TRUE(views.Map().EnsureTrack());
+    MapSeam& seam = views.Map();
+    EXPECT_EQ(seam.InitMap(1, &parent_, "1", "2"), 1);
+    EXPECT_TRUE(seam.IsLoadComplete());
+    seam.ShowToolbar();
+    seam.MoveWnd();
+    ASSERT_TRUE(seam.EnsureTrack());
     RecordedMap::calls.clear();
-    views.TrimTelemetryAfter(36000);  // a seek clears the track
-    views.TrimTelemetryAfter(36001);
-    views.FreeMap();
+    seam.ClearTrack();  // a seek clears the track
+    seam.ClearTrack();
+    seam.FreeMap();
     EXPECT_EQ(RecordedMap::calls, (Calls{"delete track 3", "free 7"}));
     EXPECT_EQ(views.Map().TrackId(), -1);
 }

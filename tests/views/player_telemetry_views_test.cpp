@@ -9,10 +9,20 @@
 #include "views/curves/sensor_curve.h"
 #include "views/curves/speed_curve.h"
 #include "views/curves/template_curve.h"
+#include "workspace/window/engine_data.h"
 
 namespace {
 
 class PlayerTelemetryViewsTest : public CurveWindowTest {};
+
+// What the main window does after a seek or a jump, through the four curves'
+// seams.
+void TrimCurvesAfter(TelemetryViews& seam, int second) {
+    seam.SpeedCurve().TrimAfter(second);
+    seam.InputCurve().TrimAfter(second);
+    seam.SensorCurve().TrimAfter(second);
+    seam.TemplateCurve().TrimAfter(second);
+}
 
 ZIDERO_FILE_INFO TelemetryFileAtTen() {
     ZIDERO_FILE_INFO info{};
@@ -27,9 +37,9 @@ TEST_F(PlayerTelemetryViewsTest, CallsReachThePanesAndDoNothingWithoutThePanel) 
     ZIDERO_IO_NAME names{};
     names.count = 12;
     // Before the panel: nothing to reach.
-    seam.SpeedCurveClearData();
-    seam.SetIONames(names);
-    seam.TrimTelemetryAfter(5);
+    seam.SpeedCurve().ClearData();
+    seam.InputCurve().SetIONames(names);
+    TrimCurvesAfter(seam, 5);
     EXPECT_EQ(seam.StatusPanel(), nullptr);
 
     QWidget page;
@@ -51,62 +61,62 @@ TEST_F(PlayerTelemetryViewsTest, CallsReachThePanesAndDoNothingWithoutThePanel) 
         panel.Sensor().AddAxisSamples(ts, 127, 127, 127);
         panel.Template().AddSample(ts, 25);
     }
-    seam.TrimTelemetryAfter(36005);
+    TrimCurvesAfter(seam, 36005);
     EXPECT_EQ(panel.Speed().Curve().GetPointCount(), 6);
     EXPECT_EQ(panel.Inputs().Lane(0).Samples().size(), 6u);
     EXPECT_TRUE(panel.Sensor().Series(0).empty());
     EXPECT_EQ(panel.Template().Painter(CWndCurveTemplate::kTemperature).GetPointCount(), 6);
 
-    seam.SetIONames(names);
+    seam.InputCurve().SetIONames(names);
     EXPECT_EQ(panel.Inputs().LaneCount(), 12);
     ZIDERO_EVENT_INFO event{};
-    seam.SetEvents({event});
+    seam.TemplateCurve().SetEvents({event});
     EXPECT_EQ(panel.Template().Events().size(), 1u);
-    seam.SpeedCurveClearData();
-    seam.IOClearData();
-    seam.SensorClearData();
-    seam.TemplateClearData();
+    seam.SpeedCurve().ClearData();
+    seam.InputCurve().ClearData();
+    seam.SensorCurve().ClearData();
+    seam.TemplateCurve().ClearData();
     EXPECT_EQ(panel.Speed().Curve().GetPointCount(), 0);
     EXPECT_TRUE(panel.Inputs().Lane(0).Samples().empty());
     EXPECT_EQ(panel.Template().Painter(CWndCurveTemplate::kTemperature).GetPointCount(), 0);
 
     delete made;
     EXPECT_EQ(views.CurvePanel(), nullptr);
-    seam.SpeedCurveClearData();
-    seam.IOClearData();
-    seam.SensorClearData();
-    seam.TemplateClearData();
-    seam.SetEvents({});
-    seam.SetIONames(names);
-    seam.TrimTelemetryAfter(1);
+    seam.SpeedCurve().ClearData();
+    seam.InputCurve().ClearData();
+    seam.SensorCurve().ClearData();
+    seam.TemplateCurve().ClearData();
+    seam.TemplateCurve().SetEvents({});
+    seam.InputCurve().SetIONames(names);
+    TrimCurvesAfter(seam, 1);
     EXPECT_EQ(seam.StatusPanel(), nullptr);
 }
 
 // The main window's feeding calls: each reaches its pane, the two halves of
-// a frame's time stamp make one unsigned 64-bit value, and nothing happens
-// before the panel exists.
+// a frame's time stamp make one unsigned 64-bit value (EngineTimePair), and
+// nothing happens before the panel exists.
 TEST_F(PlayerTelemetryViewsTest, FramesFeedTheCurvesWithTheirWholeTimeStamps) {
     PlayerTelemetryViews views;
     TelemetryViews& seam = views;
     ZIDERO_SENSOR_INFO sensor{};
-    seam.SpeedCurveAddSample(0, 0, 30);
-    seam.SensorAddSample(0, 0, sensor);
+    seam.SpeedCurve().AddSample(EngineTimePair{0, 0}.Stamp(), 30);
+    seam.SensorCurve().AddSample(EngineTimePair{0, 0}.Stamp(), sensor);
 
     QWidget page;
     seam.CreateCurvePanel(&page);
     CDlgCurve& panel = *views.CurvePanel();
     const ZIDERO_FILE_INFO file = TelemetryFileAtTen();
-    seam.SpeedCurveSetFileTime(file);
-    seam.IOSetFileTime(file);
-    seam.TemplateSetFileTime(file);
-    seam.SensorSetFileTime(file);
-    seam.SensorSetDuration(60000);
+    seam.SpeedCurve().SetFileTime(file);
+    seam.InputCurve().SetFileTime(file);
+    seam.TemplateCurve().SetFileTime(file);
+    seam.SensorCurve().SetFileTime(file);
+    seam.SensorCurve().SetFileLength(60000);
     for (int s = 0; s < 4; ++s) {
-        seam.SpeedCurveAddSample(s * 1'000'000, 0, 30);
-        seam.IOAddSample(s * 1'000'000, 0, s % 2, 0);
-        seam.TemplateAddSample(s * 1'000'000, 0, 25);
+        seam.SpeedCurve().AddSample(EngineTimePair{s * 1'000'000, 0}.Stamp(), 30);
+        seam.InputCurve().AddSample(EngineTimePair{s * 1'000'000, 0}.Stamp(), s % 2, 0);
+        seam.TemplateCurve().AddSample(EngineTimePair{s * 1'000'000, 0}.Stamp(), 25);
     }
-    seam.SensorAddSample(-1, 1, sensor);
+    seam.SensorCurve().AddSample(EngineTimePair{-1, 1}.Stamp(), sensor);
     EXPECT_EQ(panel.Speed().Curve().GetPointCount(), 4);
     EXPECT_EQ(panel.Inputs().Lane(0).Samples().size(), 4u);
     EXPECT_EQ(panel.Template().Painter(CWndCurveTemplate::kTemperature).GetPointCount(), 4);

@@ -206,21 +206,21 @@ TEST_F(CalendarTest, TheMainWindowsCallsReachTheirCalendarsOnceHandedOver) {
     auto records = Make();
     auto selection = Make();
     const std::vector<ZIDERO_DAY_INFO> days{DayInfo(2024, 2, 20)};
-    views.SetRecordDays(days, {});
+    views.Calendar().SetRecordDays(days, {});
     EXPECT_TRUE(records->RecordDays().empty());
-    EXPECT_EQ(testsupport::SystemTimeText(views.GetSelectedDate()),
+    EXPECT_EQ(testsupport::SystemTimeText(views.Calendar().GetSelectedDate()),
               testsupport::SystemTimeText(MakeSystemTime(2024, 2, 10)));
 
     views.SetCalendars(records.get(), selection.get());
-    views.SetRecordDays(days, {});
+    views.Calendar().SetRecordDays(days, {});
     EXPECT_EQ(records->RecordDays(), (std::vector<CalendarDay>{{2024, 2, 20}}));
     EXPECT_TRUE(selection->RecordDays().empty());
     selection->SetRecordDays({DayInfo(2024, 2, 4)}, {});
-    EXPECT_EQ(testsupport::SystemTimeText(views.GetSelectedDate()),
+    EXPECT_EQ(testsupport::SystemTimeText(views.Calendar().GetSelectedDate()),
               testsupport::SystemTimeText(MakeSystemTime(2024, 2, 4)));
 
     selection.reset();
-    EXPECT_EQ(testsupport::SystemTimeText(views.GetSelectedDate()),
+    EXPECT_EQ(testsupport::SystemTimeText(views.Calendar().GetSelectedDate()),
               testsupport::SystemTimeText(MakeSystemTime(2024, 2, 10)));
 }
 

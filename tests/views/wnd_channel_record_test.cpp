@@ -18,7 +18,6 @@
 
 #include "app/language.h"
 #include "app/record_color_mgr.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "platform/core/folders.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/ui/recording_receiver.h"
@@ -109,10 +108,9 @@ TEST_F(ChannelLanesTest, EachGroupSpansTheSummaryAndTheLanesOfItsOwnChannels) {
     };
     for (int i = 1; i < 16; ++i) list[2].group.channel[i] = 99;
     list[2].group.count = 20;  // only the sixteen entries there are read
-    CMutexLock listLock;
     lanes.BuildSpans();  // no list yet
     EXPECT_TRUE(lanes.SummaryLane().IsEmpty());
-    lanes.SetFileList(&list, &listLock);
+    lanes.SetFileList(PublishFoundSlots(list));
     EXPECT_EQ(lanes.BuildSpans(), 0);
 
     const COLORREF normal = CRecordColorMgr::Instance().GetNormalColor();
@@ -135,7 +133,7 @@ TEST_F(ChannelLanesTest, EachGroupSpansTheSummaryAndTheLanesOfItsOwnChannels) {
     lanes.Refresh();
     EXPECT_TRUE(lanes.SummaryLane().IsEmpty());
     EXPECT_TRUE(lanes.Lane(0).IsEmpty());
-    list.clear();
+    lanes.SetFileList(PublishFoundSlots({}));
     lanes.BuildSpans();
     EXPECT_TRUE(lanes.SummaryLane().IsEmpty());
 }
@@ -160,9 +158,8 @@ TEST_F(ChannelLanesTest, TheCursorReadsAndADoubleClickPlaysTheDaysWallClockTime)
     for (const Case& c : cases) {
         testsupport::ScopedTimeZone zone(c.zone);
         std::vector<RecordFileEntry> list = {LaneGroup(c.day, 60'000, false, {0})};
-        CMutexLock listLock;
         CWndChannelRecord lanes;
-        lanes.SetFileList(&list, &listLock);
+        lanes.SetFileList(PublishFoundSlots(list));
         lanes.SetPlayTarget(wall.Target(), WM_PLAYER_CHANNELRECORD, kLanePlayAtTime);
         lanes.BuildSpans();
         EXPECT_EQ(lanes.FormatCursorText(c.second, nullptr), QString::fromLatin1(c.cursor)) << c.second;
@@ -177,7 +174,6 @@ TEST_F(ChannelLanesTest, TheCursorReadsAndADoubleClickPlaysTheDaysWallClockTime)
 TEST_F(ChannelLanesTest, NothingIsPostedWithoutSpansOrWithoutATarget) {
     uitest::RecordingReceiver wall{WM_PLAYER_CHANNELRECORD};
     std::vector<RecordFileEntry> list = {LaneGroup({2024, 5, 3, 1, 10, 0, 0, 0}, 60'000, false, {0})};
-    CMutexLock listLock;
     {
         CWndChannelRecord lanes;  // a target, no spans
         lanes.SetPlayTarget(wall.Target(), WM_PLAYER_CHANNELRECORD, kLanePlayAtTime);
@@ -185,7 +181,7 @@ TEST_F(ChannelLanesTest, NothingIsPostedWithoutSpansOrWithoutATarget) {
     }
     {
         CWndChannelRecord lanes;  // spans, no target
-        lanes.SetFileList(&list, &listLock);
+        lanes.SetFileList(PublishFoundSlots(list));
         lanes.BuildSpans();
         lanes.OnPlotDoubleClick(36010, nullptr);
     }
@@ -195,24 +191,23 @@ TEST_F(ChannelLanesTest, NothingIsPostedWithoutSpansOrWithoutATarget) {
 TEST_F(ChannelLanesTest, TheLanesPaintTheirRowsAndSpansAndTheTelemetryViewsReachTheOneWindow) {
     PlayerTelemetryViews views;
     TelemetryViews& seam = views;
-    seam.SetChannelCount(4);  // no window yet: nothing happens
-    seam.BuildSpans();
+    seam.Lanes().SetChannelCount(4);  // no window yet: nothing happens
+    seam.Lanes().BuildSpans();
     EXPECT_EQ(CWndChannelRecord::GetInstance(), nullptr);
 
     std::vector<RecordFileEntry> list = {
         LaneGroup({2024, 5, 3, 1, 6, 0, 0, 0}, 3 * 3600'000, false, {0, 1, 3}),
         LaneGroup({2024, 5, 3, 1, 12, 0, 0, 0}, 4 * 3600'000, true, {1, 2}),
     };
-    CMutexLock listLock;
     auto lanes = std::make_unique<CWndChannelRecord>();
     EXPECT_EQ(CWndChannelRecord::GetInstance(), lanes.get());
     lanes->resize(900, 320);
     lanes->show();
-    seam.SetChannelCount(4);
-    seam.SetLanesFileList(&list, &listLock);
-    seam.Refresh();
-    seam.BuildSpans();
-    seam.Reset();
+    seam.Lanes().SetChannelCount(4);
+    seam.Lanes().SetFileList(PublishFoundSlots(list));
+    seam.Lanes().Refresh();
+    seam.Lanes().BuildSpans();
+    seam.Lanes().Reset();
     EXPECT_EQ(lanes->LaneCount(), 4);
     EXPECT_EQ(lanes->Lane(2).Cells().size(), 1u);
 
@@ -240,7 +235,7 @@ TEST_F(ChannelLanesTest, TheLanesPaintTheirRowsAndSpansAndTheTelemetryViewsReach
 
     lanes.reset();
     EXPECT_EQ(CWndChannelRecord::GetInstance(), nullptr);
-    seam.Refresh();
+    seam.Lanes().Refresh();
 }
 
 TEST_F(ChannelLanesTest, AWorkerBuildsTheLanesWhileTheyArePaintedAndRecounted) {
@@ -248,10 +243,9 @@ TEST_F(ChannelLanesTest, AWorkerBuildsTheLanesWhileTheyArePaintedAndRecounted) {
     for (int i = 0; i < 2000; ++i)
         list.push_back(LaneGroup({2024, 5, 3, WORD(1 + i / 100), WORD(i % 24), WORD(i % 60), 0, 0}, 90'000, i % 10 == 0,
                                  {i % 4, 4 + i % 4}));
-    CMutexLock listLock;
     CWndChannelRecord lanes;
     lanes.resize(700, 300);
-    lanes.SetFileList(&list, &listLock);
+    lanes.SetFileList(PublishFoundSlots(list));
     std::atomic<bool> done{false};
     std::thread worker([&] {
         for (int run = 0; run < 10; ++run) lanes.BuildSpans();

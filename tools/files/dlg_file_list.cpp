@@ -9,18 +9,16 @@
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
 #include "foundation/helpers/log.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "ui/lists/list_ctrl_styles.h"
 #include "ui/lists/sort_header_ctrl.h"
 #include "ui/lists/x_list_ctrl.h"
 #include "workspace/window/dlg_top.h"
 #include "workspace/window/player_messages.h"
 
-CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMutexLock* listLock, QWidget* parent)
+CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, QWidget* parent)
     : QWidget(parent),
       tools_(tools),
       mainWindow_(std::move(mainWindow)),
-      listLock_(listLock),
       list_(new CXListCtrl(this)) {
     list_->setObjectName(QString::number(kFileList));
     list_->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -53,14 +51,15 @@ void CDlgFileList::SetStatusColors() {
     list_->SetStatusColor(CRecordColorMgr::Instance().GetNormalName(), CRecordColorMgr::Instance().GetNormalColor());
 }
 
-void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list) {
-    SetFileList(list, list ? FoundSlotRowsOf(*list) : std::vector<FoundSlotRow>{});
+void CDlgFileList::SetFileList(FoundSlotList list) {
+    const std::vector<FoundSlotRow> rows = list ? FoundSlotRowsOf(*list) : std::vector<FoundSlotRow>{};
+    SetFileList(std::move(list), rows);
 }
 
-void CDlgFileList::SetFileList(const std::vector<RecordFileEntry>* list, std::span<const FoundSlotRow> rows) {
-    entries_ = list;
+void CDlgFileList::SetFileList(FoundSlotList list, std::span<const FoundSlotRow> rows) {
+    entries_ = std::move(list);
     list_->DeleteAllItems();
-    if (!list) return;
+    if (!entries_) return;
     FileListTexts texts = FileListTexts::Current();
     if (!formatter_ || !(formatter_->Texts() == texts)) formatter_.emplace(std::move(texts));
     list_->AppendItems(int(rows.size()), [&](int i, std::vector<QString>& row) {
@@ -115,13 +114,9 @@ void CDlgFileList::OnCommand(int command) {
 void CDlgFileList::HandSelected(bool combine) {
     if (list_->GetItemCount() == 0 || !tools_.showMultiConvert) return;
     FileListTools::KeyedEntries selected;
-    {
-        // The thumbnail walk writes picture paths into the entries.
-        CAutoLock lock(listLock_);
-        for (int row : list_->GetSelectedRows()) {
-            const int index = EntryOfRow(row);
-            if (index >= 0) selected.emplace_back(index, (*entries_)[size_t(index)]);
-        }
+    for (int row : list_->GetSelectedRows()) {
+        const int index = EntryOfRow(row);
+        if (index >= 0) selected.emplace_back(index, (*entries_)[size_t(index)]);
     }
     tools_.showMultiConvert(combine, std::move(selected));
 }

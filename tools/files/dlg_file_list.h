@@ -4,9 +4,9 @@
 // page); the row menu hands the selected entries to the batch-conversion
 // hook. Rows keep their entry's index in the hidden relation column, so a
 // header sort never changes which group a row stands for. The page keeps a
-// pointer to the main window's list and reads it again only for the
-// commands, which do nothing while the list shows no rows (the main window
-// empties the page before it changes the list). User-interface thread only.
+// the list it was handed (a published list, never changed) and reads it
+// again only for the commands, which do nothing while the list shows no rows.
+// User-interface thread only.
 #pragma once
 
 #include <QWidget>
@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "app/search/found_slot_list.h"
 #include "app/search/record_file_entry.h"
 #include "platform/gui/app_message.h"
 #include "media_source/zidero.h"
@@ -23,7 +24,6 @@
 #include "tools/files/file_list_tools.h"
 #include "workspace/open/found_slot_row.h"
 
-class CMutexLock;
 class CXListCtrl;
 class QMenu;
 
@@ -35,18 +35,17 @@ public:
         kCombineSelected = 33001,
     };
 
-    // `tools` outlives the page; `listLock` guards the entries the page is
-    // handed (null when nothing else touches them).
-    CDlgFileList(FileListTools& tools, MessageTarget mainWindow, CMutexLock* listLock, QWidget* parent = nullptr);
+    // `tools` outlives the page.
+    CDlgFileList(FileListTools& tools, MessageTarget mainWindow, QWidget* parent = nullptr);
     ~CDlgFileList() override;
 
-    // Keeps the pointer and fills a row per entry in list order, from the
-    // entries' rows kept beside them (`rows` holds one per entry, in order,
-    // and is read only during the call).
-    void SetFileList(const std::vector<RecordFileEntry>* list, std::span<const FoundSlotRow> rows);
+    // Keeps the list (null for none) and fills a row per entry in list order,
+    // from the entries' rows kept beside them (`rows` holds one per entry, in
+    // order, and is read only during the call).
+    void SetFileList(FoundSlotList list, std::span<const FoundSlotRow> rows);
     // The same with rows made from the entries here.
-    void SetFileList(const std::vector<RecordFileEntry>* list);
-    // Deletes every row; the pointer stays.
+    void SetFileList(FoundSlotList list);
+    // Deletes every row; the list stays.
     void ClearList();
     // The opened mark shows at the next fill, not at once.
     void OnFileOpened(int index);
@@ -73,9 +72,8 @@ private:
 
     FileListTools& tools_;
     const MessageTarget mainWindow_;
-    CMutexLock* const listLock_;
     CXListCtrl* list_;
-    const std::vector<RecordFileEntry>* entries_ = nullptr;
+    FoundSlotList entries_;
     // Kept from fill to fill while the language stays.
     std::optional<FileListRowFormatter> formatter_;
 };

@@ -93,7 +93,7 @@ void CDlgFileType::CreateControls() {
     timeGroup_ = groupBox(kTimeGroup, 11184, places.timeGroup);
     typeGroup_ = groupBox(kTypeGroup, 10018, places.typeGroup);
 
-    fileList_ = new CDlgFileList(tools_, links_.mainWindow, links_.listLock, this);
+    fileList_ = new CDlgFileList(tools_, links_.mainWindow, this);
     fileList_->show();
 
     // The default columns, measured in the boxes' font.

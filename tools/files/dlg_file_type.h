@@ -26,7 +26,6 @@
 class CCxButton;
 class CCxTextButton;
 class CDlgFileList;
-class CMutexLock;
 class CWndCalendar;
 class QCheckBox;
 class QDateEdit;
@@ -40,8 +39,6 @@ struct CriteriaLinks {
     MessageTarget mainWindow;
     // Is sent the drive messages; null for none.
     MessageReceiver* mainReceiver = nullptr;
-    // Guards the entries the file list is handed; null for none.
-    CMutexLock* listLock = nullptr;
     // Whether the main window's busy window is shown (the calendar asks).
     std::function<bool()> isBusy;
 };

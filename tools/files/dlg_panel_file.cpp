@@ -43,7 +43,6 @@ CDlgPanelFile::CDlgPanelFile(FileListTools& tools, const FilePageLink& link, QWi
     PreviewLinks previewLinks;
     previewLinks.mainWindow = link.mainWindow;
     previewLinks.mainReceiver = link.mainReceiver;
-    previewLinks.listLock = link.listLock;
     previewLinks.openParam = link.openParam;
     previews_ = new CDlgPreview(std::move(previewLinks), this);
     previews_->show();
@@ -56,7 +55,6 @@ CDlgPanelFile::CDlgPanelFile(FileListTools& tools, const FilePageLink& link, QWi
     CriteriaLinks criteriaLinks;
     criteriaLinks.mainWindow = link.mainWindow;
     criteriaLinks.mainReceiver = link.mainReceiver;
-    criteriaLinks.listLock = link.listLock;
     criteriaLinks.isBusy = link.isLoadingVisible;
     criteria_ = new CDlgFileType(tools, std::move(criteriaLinks), this);
     criteria_->show();

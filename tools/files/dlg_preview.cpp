@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <cstring>
 #include <utility>
 
 #include "app/language.h"
@@ -12,7 +13,6 @@
 #include "app/operation_log.h"
 #include "app/setting.h"
 #include "foundation/helpers/log.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "tools/files/thumbnail_walk.h"
 #include "tools/files/wnd_preview.h"
 #include "ui/popups/app_message_box.h"
@@ -126,21 +126,24 @@ void CDlgPreview::ResetCells() {
     }
 }
 
-void CDlgPreview::SetFileList(const std::vector<RecordFileEntry>* list) {
+void CDlgPreview::SetFileList(FoundSlotList list) {
     WaitForWorker();
-    {
-        std::lock_guard<std::mutex> lock(walkLock_);
-        list_ = list;
-        openParam_ = list && links_.openParam ? links_.openParam() : PlayOpenParam{};
-        ++listNumber_;
-    }
+    pictures_.clear();
     if (list) {
-        CAutoLock lock(links_.listLock);
         entries_ = static_cast<int>(list->size());
+        pictures_.reserve(list->size());
+        for (const RecordFileEntry& entry : *list)
+            pictures_.push_back(QString::fromUtf8(entry.name, qsizetype(strnlen(entry.name, sizeof entry.name))));
         paging_.SetList(entries_);
     } else {
         entries_ = 0;
         paging_.ClearList();
+    }
+    {
+        std::lock_guard<std::mutex> lock(walkLock_);
+        openParam_ = list && links_.openParam ? links_.openParam() : PlayOpenParam{};
+        list_ = std::move(list);
+        ++listNumber_;
     }
     shownPage_ = paging_.Page();
     WriteCounts();
@@ -152,33 +155,29 @@ void CDlgPreview::WriteCounts() {
     pageCount_->setText(QString::number(paging_.PageCount()));
 }
 
-int CDlgPreview::GrabPreviewsWorker(CThreadBase& worker) {
+std::vector<std::string> CDlgPreview::GrabPreviewsWorker(CThreadBase& worker) {
     ThumbnailWalkInput input;
     uint64_t number = 0;
     {
+        // The walk keeps its own hold on the list while it runs.
         std::lock_guard<std::mutex> lock(walkLock_);
-        if (list_ == nullptr || shownPage_.load() < 1) return 0;
-        // The seam hands the list read-only; the entries' thumbnail path is
-        // the one field the walk owns and writes, under the list lock.
-        input.list = const_cast<std::vector<RecordFileEntry>*>(list_);
-        input.listLock = links_.listLock;
+        if (list_ == nullptr || list_->empty() || shownPage_.load() < 1) return {};
+        input.list = list_;
         input.openParam = openParam_;
         number = listNumber_;
     }
-    {
-        CAutoLock lock(input.listLock);
-        if (input.list->empty()) return 0;
-    }
     const MessageTarget self = Target();
-    const bool failed = RunThumbnailWalk(input, worker, shownPage_, [&](PreviewEntryDone done) {
+    ThumbnailWalkResult result = RunThumbnailWalk(input, worker, shownPage_, [&](PreviewEntryDone done) {
         PostAppMessage(self, kEntryDoneMessage, WPARAM(number), 0, MakePayload<PreviewEntryDone>(std::move(done)));
     });
-    PostAppMessage(self, WM_PLAYER_PREVIEWDONE, failed ? 1 : 0, 0);
-    return 0;
+    PostAppMessage(self, WM_PLAYER_PREVIEWDONE, result.failed ? 1 : 0, 0);
+    return std::move(result.pictures);
 }
 
 void CDlgPreview::OnEntryDone(const PreviewEntryDone& done, uint64_t walk) {
-    if (walk != listNumber_ || paging_.Page() < 1) return;
+    if (walk != listNumber_) return;
+    if (done.index >= 0 && size_t(done.index) < pictures_.size()) pictures_[size_t(done.index)] = done.picturePath;
+    if (paging_.Page() < 1) return;
     if (done.index < PreviewPaging::FirstEntry(paging_.Page()) ||
         done.index >= PreviewPaging::EndEntry(paging_.Page(), entries_))
         return;
@@ -208,17 +207,12 @@ void CDlgPreview::ShowPage(int page) {
     ResetCells();
     const int end = PreviewPaging::EndEntry(page, entries_);
     for (int i = PreviewPaging::FirstEntry(page); i < end; ++i) {
-        RecordFileEntry entry;
-        {
-            CAutoLock lock(links_.listLock);
-            if (list_ == nullptr || i >= static_cast<int>(list_->size())) break;
-            entry = (*list_)[static_cast<size_t>(i)];
-        }
-        entry.name[sizeof entry.name - 1] = '\0';
+        if (list_ == nullptr || i >= static_cast<int>(list_->size())) break;
+        const QString& picture = pictures_[static_cast<size_t>(i)];
         CWndPreview* cell = cells_[static_cast<size_t>(i % kPreviewCellCount)];
-        if (entry.name[0] == '\0' || !cell->SetImage(QString::fromUtf8(entry.name))) continue;
+        if (picture.isEmpty() || !cell->SetImage(picture)) continue;
         cell->SetFileIndex(i);
-        cell->SetInfo(&entry, 0);
+        cell->SetInfo(&(*list_)[static_cast<size_t>(i)], 0);
     }
 }
 

@@ -3,8 +3,9 @@
 // strip's buttons and page box. A click selects a cell, a double click plays
 // its slot on the video page. The pictures come from the thumbnail walk
 // (GrabPreviewsWorker), which runs on the main window's thumbnail worker and
-// posts each finished slot back; the page shows it only when the slot lies
-// on the page on show by then. Everything else runs on the GUI thread.
+// posts each finished slot back; the page keeps its picture path and shows
+// it only when the slot lies on the page on show by then. Everything else
+// runs on the GUI thread.
 //
 // | state   | event                   | next    | done                                     |
 // |---------|-------------------------|---------|------------------------------------------|
@@ -24,8 +25,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "app/search/found_slot_list.h"
 #include "app/search/record_file_entry.h"
 #include "foundation/helpers/thread_base.h"
 #include "outside/zentho/include/avplay.h"
@@ -35,7 +38,6 @@
 
 class CArrangeWindow;
 class CCxTextButton;
-class CMutexLock;
 class CWndPreview;
 class QLabel;
 class QLineEdit;
@@ -48,8 +50,6 @@ struct PreviewLinks {
     // Is sent WM_PLAYER_PREVIEW (1002, entry index) on a double click; null
     // for none.
     MessageReceiver* mainReceiver = nullptr;
-    // Guards the entries of the lists the page is given; null for none.
-    CMutexLock* listLock = nullptr;
     // The open parameter of what was found, read at each SetFileList.
     std::function<PlayOpenParam()> openParam;
 };
@@ -79,11 +79,13 @@ public:
     void ResetCells();
     // Waits for the page's own worker, keeps the list (null for none), copies
     // the open parameter and starts at page 1; the cells stay as they are.
-    void SetFileList(const std::vector<RecordFileEntry>* list);
+    void SetFileList(FoundSlotList list);
     // The file panel's name for SetFileList.
-    void SetPreviewFileList(const std::vector<RecordFileEntry>* list) { SetFileList(list); }
-    // The thumbnail walk, on the thumbnail worker's thread; returns 0.
-    int GrabPreviewsWorker(CThreadBase& worker);
+    void SetPreviewFileList(FoundSlotList list) { SetFileList(std::move(list)); }
+    // The thumbnail walk, on the thumbnail worker's thread; gives each
+    // entry's picture path after it (ThumbnailWalkResult::pictures), nothing
+    // without a list.
+    std::vector<std::string> GrabPreviewsWorker(CThreadBase& worker);
     void EnablePageButtons(bool enable);
     // Stops the page's own worker slot, which nothing starts: returns at once.
     void WaitForWorker();
@@ -133,12 +135,15 @@ private:
     QLabel* pageCount_ = nullptr;
     int entries_ = 0;
 
-    // What a walk reads from its worker: the list, its lock and the open
-    // parameter, set by SetFileList while no walk runs; the page on show.
+    // What a walk reads from its worker: the list and the open parameter,
+    // set by SetFileList while no walk runs; the page on show.
     std::mutex walkLock_;
-    const std::vector<RecordFileEntry>* list_ = nullptr;
+    FoundSlotList list_;
     PlayOpenParam openParam_{};
     // Bumped by each SetFileList: slots of an earlier list's walk are dropped.
     uint64_t listNumber_ = 0;
     std::atomic<int> shownPage_{0};
+    // Each entry's picture path as the walks of this list left it so far
+    // (GUI thread).
+    std::vector<QString> pictures_;
 };

@@ -72,9 +72,8 @@ void PlayerFilePanelViews::RunFindFileDialog(const SYSTEMTIME& start, const SYST
     ::RunFindFileDialog(mainWindow_.data(), start, end, ioNames, ioChecks, count);
 }
 
-void PlayerFilePanelViews::SetFileList(const std::vector<RecordFileEntry>& list,
-                                       const std::vector<FoundSlotRow>& rows) {
-    if (fileList_) fileList_->SetFileList(&list, rows);
+void PlayerFilePanelViews::SetFileList(FoundSlotList list, const std::vector<FoundSlotRow>& rows) {
+    if (fileList_) fileList_->SetFileList(std::move(list), rows);
 }
 
 void PlayerFilePanelViews::ClearList() {
@@ -85,8 +84,8 @@ void PlayerFilePanelViews::OnFileOpened(int index) {
     if (fileList_) fileList_->OnFileOpened(index);
 }
 
-void PlayerFilePanelViews::SetPreviewFileList(const std::vector<RecordFileEntry>* list) {
-    if (previews_) previews_->SetPreviewFileList(list);
+void PlayerFilePanelViews::SetPreviewFileList(FoundSlotList list) {
+    if (previews_) previews_->SetPreviewFileList(std::move(list));
 }
 
 void PlayerFilePanelViews::ResetCells() {
@@ -101,8 +100,9 @@ void PlayerFilePanelViews::WaitForWorker() {
     if (previews_) previews_->WaitForWorker();
 }
 
-void PlayerFilePanelViews::GrabPreviewsWorker(CThreadBase& worker) {
-    if (CDlgPreview* page = walkPage_.load()) page->GrabPreviewsWorker(worker);
+std::vector<std::string> PlayerFilePanelViews::GrabPreviewsWorker(CThreadBase& worker) {
+    CDlgPreview* page = walkPage_.load();
+    return page ? page->GrabPreviewsWorker(worker) : std::vector<std::string>{};
 }
 
 MessageTarget PlayerFilePanelViews::ChannelsTarget() {

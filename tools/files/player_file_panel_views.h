@@ -40,15 +40,15 @@ public:
     void OnDeviceChange(WPARAM event, const DeviceNotice& notice) override;
     MessageTarget FilePageTarget() override;
 
-    void SetFileList(const std::vector<RecordFileEntry>& list, const std::vector<FoundSlotRow>& rows) override;
+    void SetFileList(FoundSlotList list, const std::vector<FoundSlotRow>& rows) override;
     void ClearList() override;
     void OnFileOpened(int index) override;
 
-    void SetPreviewFileList(const std::vector<RecordFileEntry>* list) override;
+    void SetPreviewFileList(FoundSlotList list) override;
     void ResetCells() override;
     void EnablePageButtons(bool on) override;
     void WaitForWorker() override;
-    void GrabPreviewsWorker(CThreadBase& worker) override;
+    std::vector<std::string> GrabPreviewsWorker(CThreadBase& worker) override;
     MessageTarget ChannelsTarget() override;
     // The find-file dialog, reading input names through the main window the
     // file page was made for (none before CreateFilePage).

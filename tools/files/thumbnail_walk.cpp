@@ -7,7 +7,6 @@
 
 #include "app/setting.h"
 #include "foundation/helpers/log.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/temp_files.h"
 #include "foundation/helpers/thread_base.h"
 #include "tools/files/preview_paging.h"
@@ -16,8 +15,8 @@
 namespace {
 
 // A path that exists as a file; the empty path never does.
-bool WalkThumbnailExists(const char* path) {
-    return path[0] != '\0' && QFileInfo(QString::fromUtf8(path)).isFile();
+bool WalkThumbnailExists(const std::string& path) {
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
 }
 
 // Opens the slot's first file, writes its first picture (sound-only slots
@@ -46,48 +45,44 @@ std::string WalkGrabFirstFrame(CAVPlayer& player, const RecordFileEntry& entry, 
 }
 
 
-// Every slot's picture, made or found; true when some slot did not open.
-bool WalkSlots(const ThumbnailWalkInput& input, CThreadBase& worker, const std::atomic<int>& shownPage,
-               const std::function<void(PreviewEntryDone)>& finished) {
-    std::vector<RecordFileEntry>& list = *input.list;
+// Every slot's picture, made or found.
+ThumbnailWalkResult WalkSlots(const ThumbnailWalkInput& input, CThreadBase& worker, const std::atomic<int>& shownPage,
+                              const std::function<void(PreviewEntryDone)>& finished) {
+    const std::vector<RecordFileEntry>& list = *input.list;
+    ThumbnailWalkResult result;
+    result.pictures.reserve(list.size());
+    for (const RecordFileEntry& entry : list)
+        result.pictures.emplace_back(entry.name, strnlen(entry.name, sizeof entry.name));
     CAVPlayer player;
     player.SetOpenParam(input.openParam);
     player.SetPromptStopEvent(worker.GetStopEvent());
     // Each slot's open and close would write LAST_FILE through: the walk
     // keeps it in memory and its caller saves it once.
     player.DeferLastFile(true);
-    bool failed = false;
     PreviewWalkOrder order(static_cast<int>(list.size()));
     for (int i = order.Next(shownPage.load()); i >= 0; i = order.Next(shownPage.load())) {
         if (worker.GetStopEvent()->IsSet()) break;
-        RecordFileEntry entry;
-        {
-            CAutoLock lock(input.listLock);
-            entry = list[static_cast<size_t>(i)];
-        }
-        entry.name[sizeof entry.name - 1] = '\0';
+        const RecordFileEntry& entry = list[static_cast<size_t>(i)];
+        std::string& picture = result.pictures[static_cast<size_t>(i)];
         PreviewEntryDone done{i, {}, {}, {}};
-        if (!WalkThumbnailExists(entry.name)) {
+        if (!WalkThumbnailExists(picture)) {
             // The page on show takes its new pictures as they are made.
             const int page = shownPage.load();
             const bool shown = i >= PreviewPaging::FirstEntry(page) && i < PreviewPaging::EndEntry(page, int(list.size()));
             bool opened = false;
             const std::string path = WalkGrabFirstFrame(player, entry, i, opened, shown ? &done.picture : nullptr);
             // A slot whose prompt a stop withdrew did not fail.
-            failed = failed || (!opened && !worker.GetStopEvent()->IsSet());
-            if (opened && !path.empty()) {
-                std::memcpy(entry.name, path.c_str(), path.size() + 1);
-                CAutoLock lock(input.listLock);
-                std::memcpy(list[static_cast<size_t>(i)].name, entry.name, sizeof entry.name);
-            } else {
+            result.failed = result.failed || (!opened && !worker.GetStopEvent()->IsSet());
+            if (opened && !path.empty())
+                picture = path;
+            else
                 done.picture = QImage();
-            }
         }
-        done.picturePath = QString::fromUtf8(entry.name);
+        done.picturePath = QString::fromStdString(picture);
         done.caption = MakePreviewCaption(entry, 0);
         finished(std::move(done));
     }
-    return failed;
+    return result;
 }
 
 }  // namespace
@@ -97,11 +92,12 @@ bool IsSoundOnlyPath(const char* path) {
     return length >= 4 && strncasecmp(path + length - 4, ".wav", 4) == 0;
 }
 
-bool RunThumbnailWalk(const ThumbnailWalkInput& input, CThreadBase& worker, const std::atomic<int>& shownPage,
-                      const std::function<void(PreviewEntryDone)>& finished) {
-    if (input.list == nullptr || input.list->empty()) return false;
-    const bool failed = WalkSlots(input, worker, shownPage, finished);
+ThumbnailWalkResult RunThumbnailWalk(const ThumbnailWalkInput& input, CThreadBase& worker,
+                                     const std::atomic<int>& shownPage,
+                                     const std::function<void(PreviewEntryDone)>& finished) {
+    if (input.list == nullptr || input.list->empty()) return {};
+    ThumbnailWalkResult result = WalkSlots(input, worker, shownPage, finished);
     // The player is gone: LAST_FILE as its last close left it, written once.
     CSetting::GetInstance()->SaveLastFile();
-    return failed;
+    return result;
 }

@@ -6,25 +6,26 @@
 
 #include "views/curves/curve_painters.h"
 #include "views/curves/curve_window_base.h"
+#include "workspace/window/telemetry_view_seams.h"
 
-class CWndIO : public CWndCurveBase {
+class CWndIO : public CWndCurveBase, public InputCurveSeam {
 public:
     static constexpr int kMaxLanes = 16;
 
     explicit CWndIO(QWidget* parent = nullptr);
 
     // Lanes 1..8 get bit 0..7 of `bits`.
-    void AddSample(uint64_t timestamp, unsigned bits, int value);
-    void ClearData();
-    void TrimAfter(int second);
-    void SetIONames(const ZIDERO_IO_NAME& record);
+    void AddSample(uint64_t timestamp, unsigned bits, int value) override;
+    void ClearData() override;
+    void TrimAfter(int second) override;
+    void SetIONames(const ZIDERO_IO_NAME& record) override;
     void SetLaneCount(int count);
     void SetFirstLane(int lane);
 
-    void SetFileTime(const ZIDERO_FILE_INFO& info);
+    void SetFileTime(const ZIDERO_FILE_INFO& info) override;
     // Seconds of the day at both ends.
     void SetTimeRange(int from, int to);
-    void UpdateTimeRange();
+    void UpdateTimeRange() override;
 
     void DrawCurves(gui::Dc& dc, const RECT& plot, double fromSecond, double toSecond) override;
     void OnVisibleRangeChanged(double fromSecond, double toSecond) override;

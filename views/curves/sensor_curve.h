@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "views/curves/curve_window_base.h"
+#include "workspace/window/telemetry_view_seams.h"
 #include "views/curves/curve_painters.h"
 #include "views/curves/visible_polyline.h"
 
@@ -17,23 +18,23 @@ struct SensorSample {
     int value;
 };
 
-class CWndSensor : public CWndCurveBase {
+class CWndSensor : public CWndCurveBase, public SensorCurveSeam {
 public:
     explicit CWndSensor(QWidget* parent = nullptr);
 
-    void AddSample(uint64_t timestamp, const ZIDERO_SENSOR_INFO& record);
+    void AddSample(uint64_t timestamp, const ZIDERO_SENSOR_INFO& record) override;
     void AddAxisSamples(uint64_t timestamp, int x, int y, int z);
-    void ClearData();
+    void ClearData() override;
     // Empties all three series whatever the second.
-    void TrimAfter(int second);
+    void TrimAfter(int second) override;
     void SetXRange(double min, double max);
-    void SetFileLength(int ms) { fileLengthMs_ = ms; }
+    void SetFileLength(int ms) override { fileLengthMs_ = ms; }
     int GetFileLength() const { return fileLengthMs_; }
 
-    void SetFileTime(const ZIDERO_FILE_INFO& info);
+    void SetFileTime(const ZIDERO_FILE_INFO& info) override;
     // Seconds of the day at both ends.
-    void SetTimeRange(int from, int to);
-    void UpdateTimeRange();
+    void SetTimeRange(int from, int to) override;
+    void UpdateTimeRange() override;
 
     void DrawCurves(gui::Dc& dc, const RECT& plot, double fromSecond, double toSecond) override;
     void OnVisibleRangeChanged(double fromSecond, double toSecond) override;

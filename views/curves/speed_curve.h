@@ -5,24 +5,25 @@
 
 #include "views/curves/curve_painters.h"
 #include "views/curves/curve_window_base.h"
+#include "workspace/window/telemetry_view_seams.h"
 
-class CWndSpeedCurve : public CWndCurveBase {
+class CWndSpeedCurve : public CWndCurveBase, public SpeedCurveSeam {
 public:
     explicit CWndSpeedCurve(QWidget* parent = nullptr);
 
     // `speed` in whole units per hour; a negative one (a damaged record)
     // is plotted as 0.
-    void AddSample(uint64_t timestamp, int speed);
-    void ClearData();
-    void TrimAfter(int second);
+    void AddSample(uint64_t timestamp, int speed) override;
+    void ClearData() override;
+    void TrimAfter(int second) override;
     // 1 miles per hour, anything else km/h.
-    void SetSpeedUnit(int unit);
+    void SetSpeedUnit(int unit) override;
     void SetAxis(double min, double max);
 
-    void SetFileTime(const ZIDERO_FILE_INFO& info);
+    void SetFileTime(const ZIDERO_FILE_INFO& info) override;
     // Seconds of the day at both ends.
     void SetTimeRange(int from, int to);
-    void UpdateTimeRange();
+    void UpdateTimeRange() override;
 
     void DrawCurves(gui::Dc& dc, const RECT& plot, double fromSecond, double toSecond) override;
     void OnVisibleRangeChanged(double fromSecond, double toSecond) override;

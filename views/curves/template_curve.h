@@ -8,12 +8,13 @@
 
 #include "views/curves/curve_painters.h"
 #include "views/curves/curve_window_base.h"
+#include "workspace/window/telemetry_view_seams.h"
 
 // How far event k's marker sits below the middle line (negative: above) in a
 // plot `height` pixels tall.
 int EventMarkerOffset(int k, int height);
 
-class CWndCurveTemplate : public CWndCurveBase {
+class CWndCurveTemplate : public CWndCurveBase, public TemplateCurveSeam {
 public:
     static constexpr int kPainterCount = 8;
     // Painter B, the only one fed: the temperature.
@@ -22,17 +23,17 @@ public:
     explicit CWndCurveTemplate(QWidget* parent = nullptr);
 
     // `value` is a signed 16-bit temperature in whole degrees.
-    void AddSample(uint64_t timestamp, unsigned value);
-    void ClearData();
-    void TrimAfter(int second);
-    void SetEvents(const std::vector<ZIDERO_EVENT_INFO>& events);
+    void AddSample(uint64_t timestamp, unsigned value) override;
+    void ClearData() override;
+    void TrimAfter(int second) override;
+    void SetEvents(const std::vector<ZIDERO_EVENT_INFO>& events) override;
     void SetCurveId(int id);
     int GetCurveId() const { return curveId_; }
 
-    void SetFileTime(const ZIDERO_FILE_INFO& info);
+    void SetFileTime(const ZIDERO_FILE_INFO& info) override;
     // Seconds of the day at both ends.
     void SetTimeRange(int from, int to);
-    void UpdateTimeRange();
+    void UpdateTimeRange() override;
 
     void DrawCurves(gui::Dc& dc, const RECT& plot, double fromSecond, double toSecond) override;
     void OnVisibleRangeChanged(double fromSecond, double toSecond) override;

@@ -26,6 +26,7 @@
 #include "workspace/open/open_steps.h"
 #include "workspace/open/open_worker.h"
 #include "workspace/window/player_messages.h"
+#include "workspace/window/searched_lists.h"
 #include "workspace/open/record_file_check.h"
 #include "workspace/open/thumbnail_worker.h"
 #include "workspace/window/workspace_views.h"
@@ -56,7 +57,7 @@ void CLumbraDlg::RegisterOpenMessages() {
             }
             if (searched) {
                 Wall().SetOpenParam(lists_.openParam);
-                filePanel_.SetFileList(lists_.allFiles, lists_.allFileRows);
+                filePanel_.SetFileList(PublishFoundSlots(lists_.allFiles), lists_.allFileRows);
             } else {
                 busyWindow_->Hide();
             }
@@ -67,13 +68,7 @@ void CLumbraDlg::RegisterOpenMessages() {
         if (!takeResult(m))
             return LRESULT(0);
         CAutoLock lock(&listLock_);
-        telemetry_.SetRecordDays(lists_.days, lists_.allFiles);
-        telemetry_.SetEvents(lists_.events);
-        telemetry_.SetIONames(lists_.ioNameTable);
-        if (!lists_.allFiles.empty())
-            telemetry_.SetChannelCount(int(lists_.allFiles.front().group.count));
-        else if (!shownFiles_.empty())
-            telemetry_.SetChannelCount(int(shownFiles_.front().group.count));
+        HandSearchedLists(telemetry_, lists_, shownFiles_);
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_EVENTS_READY, [this, takeResult](AppMessage& m) {
@@ -198,7 +193,7 @@ void CLumbraDlg::ResetViews() {
     Wall().StopPlay();
     filePanel_.WaitForWorker();
     filePanel_.ClearList();
-    telemetry_.Reset();
+    telemetry_.Lanes().Reset();
 }
 
 void CLumbraDlg::ShowFileGroups(bool all) {
@@ -207,7 +202,7 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     {
         CAutoLock lock(&listLock_);
         if (all) {
-            Wall().SetFileList(lists_.allFiles, lists_.allFileRows);
+            Wall().SetFileList(PublishFoundSlots(lists_.allFiles), lists_.allFileRows);
             shownFiles_ = lists_.allFiles;
         } else {
             SYSTEMTIME start{}, end{};
@@ -216,17 +211,19 @@ void CLumbraDlg::ShowFileGroups(bool all) {
             FilterFileGroups(lists_.allFiles, shownFiles_, ranged ? &start : nullptr, ranged ? &end : nullptr,
                              filePanel_.GetCheckedAlarmTypes(), lists_.events);
             const std::vector<FoundSlotRow> shownRows = FoundSlotRowsOf(shownFiles_);
-            Wall().SetFileList(shownFiles_, shownRows);
-            filePanel_.SetFileList(shownFiles_, shownRows);
+            const FoundSlotList shown = PublishFoundSlots(shownFiles_);
+            Wall().SetFileList(shown, shownRows);
+            filePanel_.SetFileList(shown, shownRows);
         }
     }
     if (!all && openFlag_ == 1)
         PostAppMessage(Target(), WM_PLAYER_SEARCHED, openWorker_->CurrentId(), 0);
 
-    const std::vector<RecordFileEntry>& list = *Wall().GetFileList();
+    // The wall's list, which the pages and the thumbnail worker share.
+    const FoundSlotList list = Wall().GetFileList();
     filePanel_.ResetCells();
-    if (!list.empty()) {
-        filePanel_.SetPreviewFileList(&list);
+    if (!list->empty()) {
+        filePanel_.SetPreviewFileList(list);
         filePanel_.SetFileList(list, Wall().GetFileRows());
     } else {
         filePanel_.SetPreviewFileList(nullptr);
@@ -234,13 +231,13 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     }
     // Placeholders until the thumbnail worker fills the picker.
     videoPage_->ClearPicker();
-    if (!list.empty())
+    if (!list->empty())
         videoPage_->FillPlaceholders();
-    telemetry_.SetLanesFileList(list.empty() ? nullptr : &list, &listLock_);
-    telemetry_.Refresh();
+    telemetry_.Lanes().SetFileList(list->empty() ? nullptr : list);
+    telemetry_.Lanes().Refresh();
     busyWindow_->Hide();
-    if (!list.empty())
-        thumbnailWorker_->Start(list, &list, &listLock_);
+    if (!list->empty())
+        thumbnailWorker_->Start(list);
     else
         filePanel_.EnableSearch(true);
 }

@@ -7,6 +7,25 @@
 #include "workspace/window/picker_fill.h"
 #include "workspace/window/player_messages.h"
 
+namespace {
+
+// The picker's copy of the list, each entry with the picture the walk gave it
+// (the walk keeps paths that fit the entry's field).
+std::vector<RecordFileEntry> WithPictures(const std::vector<RecordFileEntry>& list,
+                                          const std::vector<std::string>& pictures) {
+    std::vector<RecordFileEntry> entries = list;
+    const size_t common = std::min(entries.size(), pictures.size());
+    for (size_t i = 0; i < common; ++i) {
+        const std::string& path = pictures[i];
+        const size_t length = std::min(path.size(), sizeof entries[i].name - 1);
+        std::memcpy(entries[i].name, path.data(), length);
+        std::memset(entries[i].name + length, 0, sizeof entries[i].name - length);
+    }
+    return entries;
+}
+
+}  // namespace
+
 ThumbnailWorker::ThumbnailWorker(FilePanelViews& filePanel, TelemetryViews& telemetry, MessageTarget mainWindow,
                                  MessageTarget videoPage, QString themeFolder)
     : filePanel_(filePanel),
@@ -19,12 +38,9 @@ ThumbnailWorker::~ThumbnailWorker() {
     Stop();
 }
 
-uint64_t ThumbnailWorker::Start(std::vector<RecordFileEntry> list, const std::vector<RecordFileEntry>* shown,
-                                CMutexLock* shownLock) {
+uint64_t ThumbnailWorker::Start(FoundSlotList list) {
     Stop();
-    list_ = std::move(list);
-    shown_ = shown;
-    shownLock_ = shownLock;
+    list_ = list ? std::move(list) : PublishFoundSlots({});
     runId_ = ++lastId_;
     if (!thread_.Start(&ThumbnailWorker::ThreadProc, this)) return 0;
     currentId_ = runId_;
@@ -43,26 +59,16 @@ DWORD ThumbnailWorker::ThreadProc(void* self) {
 
 void ThumbnailWorker::Run() {
     const core::Event* stop = thread_.GetStopEvent();
-    filePanel_.GrabPreviewsWorker(thread_);
+    const std::vector<std::string> pictures = filePanel_.GrabPreviewsWorker(thread_);
     if (!stop->IsSet()) {
-        telemetry_.BuildSpans();
+        telemetry_.Lanes().BuildSpans();
         PostAppMessage(filePanel_.ChannelsTarget(), WM_PLAYER_CHANNELS_READY, 0, 0);
     }
     if (!stop->IsSet()) {
-        TakeWalkedPictures();
-        PickerItems items = FillPicker(list_, themeFolder_);
+        PickerItems items = FillPicker(WithPictures(*list_, pictures), themeFolder_);
         if (!items.empty())
             PostAppMessage(videoPage_, WM_PLAYER_PICKER_READY, 0, 0, MakePayload<PickerItems>(std::move(items)));
     }
     PostAppMessage(mainWindow_, WM_PLAYER_PREVIEWDONE, runId_, 0);
 }
 
-// The owner changes the shown list only after stopping this worker, so the
-// two lists still match entry for entry.
-void ThumbnailWorker::TakeWalkedPictures() {
-    if (shown_ == nullptr || shownLock_ == nullptr) return;
-    CAutoLock lock(shownLock_);
-    const size_t common = std::min(list_.size(), shown_->size());
-    for (size_t i = 0; i < common; ++i)
-        std::memcpy(list_[i].name, (*shown_)[i].name, sizeof list_[i].name);
-}

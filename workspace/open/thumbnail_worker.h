@@ -1,9 +1,9 @@
 // The main window's thumbnail worker: after an open has been shown it walks
 // the thumbnails of the file page, builds the channel lanes and fills the
 // slot picker on its own thread, then tells the main window it is done. It
-// works on its own copy of the shown list (taking the pictures the walk wrote
-// into the shown list itself before it fills the picker) and reaches the
-// views only through
+// holds the published list it walks, so the list lives while it runs, and
+// fills the picker from it with the pictures the walk gives back. It reaches
+// the views only through
 // the two calls the seams mark for it (GrabPreviewsWorker, BuildSpans); the
 // picker's items travel as the payload of WM_PLAYER_PICKER_READY to the
 // video page, which adds them on the GUI thread. Start and Stop belong to the
@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/search/found_slot_list.h"
 #include "app/search/record_file_entry.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/thread_base.h"
 #include "platform/gui/app_message.h"
 #include "media_source/zidero.h"
@@ -40,12 +40,9 @@ public:
     ThumbnailWorker(const ThumbnailWorker&) = delete;
     ThumbnailWorker& operator=(const ThumbnailWorker&) = delete;
 
-    // Stops the previous walk, then walks `list`. The walk writes its
-    // pictures' paths into `shown` (the list `list` copies, guarded by
-    // `shownLock`); the picker takes them from there. Returns the run number,
-    // 0 when the thread could not start.
-    uint64_t Start(std::vector<RecordFileEntry> list, const std::vector<RecordFileEntry>* shown = nullptr,
-                   CMutexLock* shownLock = nullptr);
+    // Stops the previous walk, then walks `list`. Returns the run number, 0
+    // when the thread could not start.
+    uint64_t Start(FoundSlotList list);
     // Signals and waits without limit. No-op when idle.
     void Stop();
 
@@ -55,7 +52,6 @@ public:
 private:
     static DWORD ThreadProc(void* self);
     void Run();
-    void TakeWalkedPictures();
 
     FilePanelViews& filePanel_;
     TelemetryViews& telemetry_;
@@ -65,9 +61,7 @@ private:
     CThreadBase thread_;
     std::atomic<uint64_t> currentId_{0};
     uint64_t lastId_ = 0;
-    // The walk's own list and number; written before the thread starts.
-    std::vector<RecordFileEntry> list_;
-    const std::vector<RecordFileEntry>* shown_ = nullptr;
-    CMutexLock* shownLock_ = nullptr;
+    // The walk's list and number; written before the thread starts.
+    FoundSlotList list_;
     uint64_t runId_ = 0;
 };

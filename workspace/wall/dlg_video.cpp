@@ -206,21 +206,23 @@ void CDlgVideo::keyPressEvent(QKeyEvent* event) {
 
 // ----- The slot list and playing -----
 
-void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) { SetFileList(list, FoundSlotRowsOf(list)); }
+void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) {
+    SetFileList(PublishFoundSlots(list), FoundSlotRowsOf(list));
+}
 
-void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list, const std::vector<FoundSlotRow>& rows) {
-    fileList_ = list;
+void CDlgVideo::SetFileList(FoundSlotList list, const std::vector<FoundSlotRow>& rows) {
+    fileList_ = list ? std::move(list) : PublishFoundSlots({});
     fileRows_ = rows;
     currentIndex_ = 0;
     // The bar shows no range of a recording that is no longer listed.
-    if (fileList_.empty()) ctrlBar_->ClearFileTime();
+    if (fileList_->empty()) ctrlBar_->ClearFileTime();
 }
 
 void CDlgVideo::SetOpenParam(const PlayOpenParam& param) { player_.SetOpenParam(param); }
 
 const ZIDERO_FILE_GROUP* CDlgVideo::CurrentGroup() const {
-    if (currentIndex_ < 0 || size_t(currentIndex_) >= fileList_.size()) return nullptr;
-    return &fileList_[size_t(currentIndex_)].group;
+    if (currentIndex_ < 0 || size_t(currentIndex_) >= fileList_->size()) return nullptr;
+    return &(*fileList_)[size_t(currentIndex_)].group;
 }
 
 int CDlgVideo::EntryChannelCount() const {
@@ -236,12 +238,12 @@ std::wstring CDlgVideo::GetCurrentFileName() const {
 int CDlgVideo::PlayFileByIndex(int index, bool play) {
     CLog::Write(CLog::GetInstance(), 2, "CDlgVideo::PlayFileByIndex enter nFileIndex=%d, bplayer=%d", index,
                 int(play));
-    if (index < 0 || size_t(index) >= fileList_.size()) {
+    if (index < 0 || size_t(index) >= fileList_->size()) {
         CLog::Write(CLog::GetInstance(), 2, "CDlgVideo::PlayFileByIndex leave");
         return 0;
     }
     currentIndex_ = index;
-    const ZIDERO_FILE_GROUP entry = fileList_[size_t(index)].group;
+    const ZIDERO_FILE_GROUP entry = (*fileList_)[size_t(index)].group;
     const int result = OpenEntry(entry, play);
     CLog::Write(CLog::GetInstance(), 2, "CDlgVideo::PlayFileByIndex opened=%d", result);
     ctrlBar_->UpdateRateText();
@@ -319,11 +321,11 @@ int CDlgVideo::PlayFileByName(const QString& path) {
     if (path.isEmpty()) return 0;
     std::string bytes = core::EncodeText(core::GetAnsiCodePage(), path.toStdWString());
     if (bytes.size() >= MAX_PATH) bytes.resize(MAX_PATH - 1);
-    return PlayFileByIndex(wall::FindSlotByPath(fileList_, bytes), true);
+    return PlayFileByIndex(wall::FindSlotByPath(*fileList_, bytes), true);
 }
 
 int CDlgVideo::PlayAtTime(int64_t localTime) {
-    const std::optional<wall::SlotAtTime> slot = wall::FindSlotAtTime(fileList_, localTime);
+    const std::optional<wall::SlotAtTime> slot = wall::FindSlotAtTime(*fileList_, localTime);
     if (!slot) return 0;
     const int result = PlayFileByIndex(slot->index, true);
     if (result != 0 && slot->offsetSeconds > 0) {
@@ -339,7 +341,7 @@ int CDlgVideo::PlayAtSystemTime(const SYSTEMTIME& localTime) { return PlayAtTime
 LRESULT CDlgVideo::OnChannelRecord(WPARAM kind, LPARAM value) {
     if (kind == kChannelRecordIndex) {
         // Checked before narrowing, so that no far index wraps into the list.
-        if (value >= 0 && size_t(value) < fileList_.size()) PlayFileByIndex(int(value), true);
+        if (value >= 0 && size_t(value) < fileList_->size()) PlayFileByIndex(int(value), true);
     } else if (kind == kChannelRecordTime) {
         PlayAtTime(int64_t(value));
     }
@@ -387,7 +389,7 @@ void CDlgVideo::OnFileEnd() {
     player_.ClearSeekFlag();
     StopPlay();
     ShowPosition(0);
-    if (size_t(currentIndex_) + 1 >= fileList_.size()) return;
+    if (size_t(currentIndex_) + 1 >= fileList_->size()) return;
     PlayFileByIndex(currentIndex_ + 1, true);
 }
 

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search/found_slot_list.h"
 #include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/win_types.h"
@@ -88,11 +89,12 @@ public:
     VideoWallTools& Tools() { return tools_; }
 
     // ----- The slot list and playing -----
-    // `rows` holds one per entry of `list`, in its order; without them they
-    // are made here.
-    void SetFileList(const std::vector<RecordFileEntry>& list, const std::vector<FoundSlotRow>& rows);
+    // `rows` holds one per entry of `list` (null for none), in its order.
+    void SetFileList(FoundSlotList list, const std::vector<FoundSlotRow>& rows);
+    // A list published from `list`, its rows made here.
     void SetFileList(const std::vector<RecordFileEntry>& list);
-    const std::vector<RecordFileEntry>* GetFileList() const { return &fileList_; }
+    // Never null: an empty list while none is set.
+    FoundSlotList GetFileList() const { return fileList_; }
     // One row per entry of GetFileList, in its order.
     const std::vector<FoundSlotRow>& GetFileRows() const { return fileRows_; }
     void SetOpenParam(const PlayOpenParam& param);
@@ -283,7 +285,7 @@ private:
 
     ZIDERO_TERMINAL_INFO terminalInfo_{};
     ZIDERO_FILE_INFO fileInfo_{};
-    std::vector<RecordFileEntry> fileList_;
+    FoundSlotList fileList_ = PublishFoundSlots({});
     std::vector<FoundSlotRow> fileRows_;
     int currentIndex_ = 0;
     QString longitudeText_;

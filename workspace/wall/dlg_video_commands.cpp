@@ -175,14 +175,14 @@ void CDlgVideo::StepForward() {
     player_.SetPlayTime(t0 + 1000);
     const int t1 = player_.GetPlayTime();
     ShowPosition(t1);
-    if (t1 == t0 && size_t(currentIndex_) + 1 < fileList_.size()) {
+    if (t1 == t0 && size_t(currentIndex_) + 1 < fileList_->size()) {
         ++currentIndex_;
-        OpenEntry(fileList_[size_t(currentIndex_)].group, false);
+        OpenEntry((*fileList_)[size_t(currentIndex_)].group, false);
     }
 }
 
 void CDlgVideo::PlayNext() {
-    if (size_t(currentIndex_) + 1 < fileList_.size()) PlayFileByIndex(currentIndex_ + 1, true);
+    if (size_t(currentIndex_) + 1 < fileList_->size()) PlayFileByIndex(currentIndex_ + 1, true);
 }
 
 void CDlgVideo::PlayPrevious() {
@@ -200,7 +200,7 @@ void CDlgVideo::UpdateSoundButton() { ctrlBar_->SetSoundButtonState(soundOn_); }
 // ----- Sound -----
 
 int CDlgVideo::GetSoundChannel() const {
-    const int count = fileList_.empty() ? kCellCount + 1 : EntryChannelCount();
+    const int count = fileList_->empty() ? kCellCount + 1 : EntryChannelCount();
     return selectedCell_ >= 0 && selectedCell_ < count ? selectedCell_ : 0;
 }
 
@@ -288,8 +288,8 @@ void CDlgVideo::JumpToTimeOfDay() {
             return;
         }
     }
-    for (size_t j = 0; j < fileList_.size(); ++j) {
-        const ZIDERO_FILE_GROUP& entry = fileList_[j].group;
+    for (size_t j = 0; j < fileList_->size(); ++j) {
+        const ZIDERO_FILE_GROUP& entry = (*fileList_)[j].group;
         const int start = SecondOfDay(entry.start);
         if (start <= target && int64_t(target) < int64_t(start) + entry.durationMs / 1000) {
             const int offset = target > start ? target - start : 0;
@@ -335,7 +335,7 @@ std::string CDlgVideo::CapturePicture(int channel) {
 
 void CDlgVideo::ShowConvert() {
     StopPlay();
-    if (CurrentGroup() != nullptr) tools_.showConvert(fileList_[size_t(currentIndex_)]);
+    if (CurrentGroup() != nullptr) tools_.showConvert((*fileList_)[size_t(currentIndex_)]);
 }
 
 void CDlgVideo::ShowMultiConvert() {

@@ -41,12 +41,12 @@ void CDlgVideo::OnSkipStep(WPARAM k, LPARAM generation) {
     int high = 0;
     ctrlBar_->SeekBar()->GetRange(&low, &high);
     int next = currentIndex_;
-    switch (wall::SkipMoveAfter(t, low, high, currentIndex_, int(fileList_.size()))) {
+    switch (wall::SkipMoveAfter(t, low, high, currentIndex_, int(fileList_->size()))) {
     case wall::SkipMove::Continue: return;
     case wall::SkipMove::End: StopSkipWorkers(); return;
     case wall::SkipMove::OpenPrevious: next = currentIndex_ - 1; break;
     case wall::SkipMove::OpenNext: next = currentIndex_ + 1; break;
     }
     currentIndex_ = next;
-    if (OpenEntry(fileList_[size_t(next)].group, false) == 0) StopSkipWorkers();
+    if (OpenEntry((*fileList_)[size_t(next)].group, false) == 0) StopSkipWorkers();
 }

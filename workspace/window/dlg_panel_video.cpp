@@ -158,7 +158,7 @@ void CDlgPanelVideo::TogglePicker(bool on) {
     QRect map = mapFrame_->geometry();
     map.setLeft(MapLeftAfterPickerToggle(pickerRect_, on));
     mapFrame_->setGeometry(map);
-    telemetry_.MoveWnd();
+    telemetry_.Map().MoveWnd();
     update(gui::ToQRect(pickerRect_));
 }
 

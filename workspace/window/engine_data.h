@@ -16,6 +16,8 @@
 struct EngineTimePair {
     int time1 = 0;
     int time2 = 0;
+
+    uint64_t Stamp() const { return uint64_t{static_cast<uint32_t>(time2)} << 32 | static_cast<uint32_t>(time1); }
 };
 
 // WM_PLAYER_GPS's payload: the fix and the tick at posting.

@@ -104,7 +104,6 @@ void CLumbraDlg::CreatePages() {
     FilePageLink link;
     link.mainWindow = Target();
     link.mainReceiver = this;
-    link.listLock = &listLock_;
     link.openParam = [this] {
         PlayOpenParam param{};
         GetOpenParam(param);
@@ -135,12 +134,12 @@ void CLumbraDlg::CreatePages() {
 }
 
 void CLumbraDlg::ClearCurves() {
-    telemetry_.SpeedCurveClearData();
-    telemetry_.IOClearData();
-    telemetry_.SensorClearData();
+    telemetry_.SpeedCurve().ClearData();
+    telemetry_.InputCurve().ClearData();
+    telemetry_.SensorCurve().ClearData();
     if (CWndEvent* panel = telemetry_.StatusPanel())
         panel->Clear();
-    telemetry_.TemplateClearData();
+    telemetry_.TemplateCurve().ClearData();
 }
 
 void CLumbraDlg::RegisterMessages() {
@@ -216,9 +215,9 @@ void CLumbraDlg::InitMap() {
     int type = 0;
     QString address, longitude, latitude;
     CSetting::GetInstance()->GetMapParams(type, address, longitude, latitude);
-    if (!telemetry_.InitMap(type, videoPage_->MapFrame()->GetChildHwnd(), longitude, latitude))
+    if (!telemetry_.Map().InitMap(type, videoPage_->MapFrame()->GetChildHwnd(), longitude, latitude))
         return;
-    telemetry_.SetMarkerCallback([this](int, const QString& text) { OnMapMarker(text); });
+    telemetry_.Map().SetMarkerCallback([this](int, const QString& text) { OnMapMarker(text); });
     mapTimer_ = startTimer(kMapTimerMs);
 }
 
@@ -242,10 +241,10 @@ void CLumbraDlg::timerEvent(QTimerEvent* event) {
 }
 
 void CLumbraDlg::OnMapTimer() {
-    if (!telemetry_.IsLoading())
+    if (!telemetry_.Map().IsLoadComplete())
         return;
     if (!CSetting::GetInstance()->IsEnglish())
-        telemetry_.ShowToolbar();
+        telemetry_.Map().ShowToolbar();
     killTimer(mapTimer_);
     mapTimer_ = 0;
     MainWindowTrace("CLumbraDlg::OnMapTimer: map ready, the start recording opened again");
@@ -352,7 +351,7 @@ void CLumbraDlg::Layout() {
         for (QWidget* page : {filePage_, static_cast<QWidget*>(videoPage_), logPage_})
             place(page, placement.pages);
     }
-    telemetry_.MoveWnd();
+    telemetry_.Map().MoveWnd();
     SetWindowRoundRegion(this, 0, 0, width() + 1, height() + 1, 6, 6);
 }
 
@@ -451,7 +450,7 @@ void CLumbraDlg::OnDestroy() {
     }
     StopOpenWorker();
     Wall().StopPlay();
-    telemetry_.FreeMap();
+    telemetry_.Map().FreeMap();
     for (int i = 0; i < kIoSignalCount; ++i)
         CSetting::GetInstance()->SetChannelCheck(i + 1, ioChecks_[size_t(i)]);
     if (busyWindow_) {
@@ -482,7 +481,15 @@ void CLumbraDlg::PlayPause() { Wall().PlayPause(); }
 
 // ----- VideoWallHost -----
 
-void CLumbraDlg::TrimTelemetryAfter(int secondOfDay) { telemetry_.TrimTelemetryAfter(secondOfDay); }
+// A seek or a jump: the map's track goes, and the curves drop their samples
+// after the second.
+void CLumbraDlg::TrimTelemetryAfter(int secondOfDay) {
+    telemetry_.Map().ClearTrack();
+    telemetry_.SpeedCurve().TrimAfter(secondOfDay);
+    telemetry_.InputCurve().TrimAfter(secondOfDay);
+    telemetry_.SensorCurve().TrimAfter(secondOfDay);
+    telemetry_.TemplateCurve().TrimAfter(secondOfDay);
+}
 
 std::vector<RecordFileEntry> CLumbraDlg::AllFileEntries() const {
     CAutoLock lock(&listLock_);

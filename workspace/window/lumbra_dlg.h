@@ -230,8 +230,8 @@ private:
     std::vector<RecordFileEntry> usbList_;
     std::unique_ptr<DriveCopyJob> driveCopy_;
 
-    // Guards the lists below and the wall's list; the lanes and the file
-    // pages take it to read the wall's list from other threads.
+    // Guards the lists below. No page holds it: the pages read the lists the
+    // main window publishes to them (FoundSlotList).
     mutable CMutexLock listLock_;
     OpenResult lists_;
     std::vector<RecordFileEntry> shownFiles_;

@@ -38,7 +38,7 @@ void CLumbraDlg::RegisterRequestMessages() {
 }
 
 void CLumbraDlg::OnCalendar() {
-    const SYSTEMTIME day = telemetry_.GetSelectedDate();
+    const SYSTEMTIME day = telemetry_.Calendar().GetSelectedDate();
     QString path;
     {
         CAutoLock lock(&listLock_);

@@ -40,7 +40,7 @@ void CLumbraDlg::RegisterTelemetryMessages() {
     });
     OnMessage(WM_PLAYER_SENSOR, [this](AppMessage& m) {
         if (const SensorRecord* record = m.Payload<SensorRecord>())
-            telemetry_.SensorAddSample(record->pair.time1, record->pair.time2, record->sensor);
+            telemetry_.SensorCurve().AddSample(record->pair.Stamp(), record->sensor);
         return LRESULT(0);
     });
 }
@@ -49,7 +49,7 @@ void CLumbraDlg::OnGps(const ZIDERO_GPS_INFO& gps) {
     // Paced from the last handled fix; faster ones are dropped unseen.
     if (!TickElapsed(&lastGpsTick_, DWORD(CSetting::GetInstance()->GetCarTimeout()))) return;
     lastGpsTick_ = GetTickCount();
-    telemetry_.SpeedCurveSetSpeedUnit(int(gps.speedUnit));
+    telemetry_.SpeedCurve().SetSpeedUnit(int(gps.speedUnit));
     HandleGps(gps);
     Wall().SetAuxValue(gps.auxValue);
     Wall().SetGpsInfo(gps);
@@ -68,7 +68,8 @@ void CLumbraDlg::HandleGps(const ZIDERO_GPS_INFO& gps) {
 
 void CLumbraDlg::HandleGpsFix(const QString& longitude, const QString& latitude, const ZIDERO_GPS_INFO& gps) {
     const QString speedText = FormatSpeedText(lastSpeed_, lastSpeedUnit_);
-    if (CSetting::GetInstance()->GetTrackGps() && !trackCreated_) trackCreated_ = telemetry_.EnsureTrack(0);
+    if (CSetting::GetInstance()->GetTrackGps() && !trackCreated_)
+        trackCreated_ = telemetry_.Map().EnsureTrack() ? 1 : 0;
     const int heading = gps.heading / 100;
     const int sector = HeadingToCompassIndex(heading);
     Wall().SetCompassSector(sector);
@@ -86,15 +87,15 @@ void CLumbraDlg::HandleGpsFix(const QString& longitude, const QString& latitude,
         panel->SetInfoTexts(QString::fromStdWString(name), QString::fromStdWString(secondName));
         panel->SetDateTime(time);
     }
-    telemetry_.UpdateVehicle(0, QString::fromStdWString(name), longitude, latitude, speedText, sector, gps,
-                             lastStatus_, time, QString::fromStdWString(secondName));
+    telemetry_.Map().UpdateVehicle(0, QString::fromStdWString(name), longitude, latitude, speedText, sector, gps,
+                                   lastStatus_, time, QString::fromStdWString(secondName));
     Wall().SetGpsText(longitude, latitude, heading);
     if (mapFlags_ & 1) CentreMap(longitude, latitude);
 }
 
 void CLumbraDlg::CentreMap(const QString& longitude, const QString& latitude) {
     mapFlags_ &= ~1;
-    telemetry_.SetCenter(longitude, latitude);
+    telemetry_.Map().SetCenter(longitude, latitude);
     CSetting::GetInstance()->SetMapCenter(longitude, latitude);
 }
 
@@ -122,9 +123,9 @@ void CLumbraDlg::OnStatus(const ZIDERO_EXTRA_INFO& extra, EngineTimePair pair) {
         panel->SetSpeed(lastSpeed_);
         panel->SetSpeedUnitMph(lastSpeedUnit_);
     }
-    telemetry_.SpeedCurveAddSample(pair.time1, pair.time2, extra.speed / 100);
-    telemetry_.IOAddSample(pair.time1, pair.time2, extra.inputBits, 0);
-    telemetry_.TemplateAddSample(pair.time1, pair.time2, extra.valueA);
+    telemetry_.SpeedCurve().AddSample(pair.Stamp(), extra.speed / 100);
+    telemetry_.InputCurve().AddSample(pair.Stamp(), unsigned(extra.inputBits), 0);
+    telemetry_.TemplateCurve().AddSample(pair.Stamp(), unsigned(extra.valueA));
 }
 
 // ----- VideoWallHost -----
@@ -135,7 +136,7 @@ void CLumbraDlg::ShowFirstPosition(CAVPlayer& player) {
     QString longitude, latitude;
     if (!FormatGpsPosition(gps, longitude, latitude)) return;
     const int heading = gps.heading / 100;
-    telemetry_.SetCenter(longitude, latitude);
+    telemetry_.Map().SetCenter(longitude, latitude);
     Wall().SetGpsText(longitude, latitude, heading);
     if (CWndEvent* panel = StatusPanel()) panel->SetNameTexts(longitude, latitude, QString::number(heading));
 }
@@ -148,22 +149,22 @@ void CLumbraDlg::ShowPositionAt(CAVPlayer& player, int positionMs) {
 void CLumbraDlg::OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) {
     if (!videoPage_->isVisible()) topBar_->OnVideoPage();
     Wall().GetTerminalInfo(&terminalInfo_);
-    telemetry_.SensorSetDuration(fileInfo.durationMs);
+    telemetry_.SensorCurve().SetFileLength(int(fileInfo.durationMs));
     const int start = fileInfo.start.wHour * 3600 + fileInfo.start.wMinute * 60 + fileInfo.start.wSecond;
-    telemetry_.SensorSetTimeRange(start, start + int(fileInfo.durationMs / 1000));
-    telemetry_.SpeedCurveClearData();
-    telemetry_.TemplateClearData();
-    telemetry_.SpeedCurveSetFileTime(fileInfo);
-    telemetry_.SpeedCurveUpdateTimeRange();
-    telemetry_.TemplateSetFileTime(fileInfo);
-    telemetry_.IOClearData();
+    telemetry_.SensorCurve().SetTimeRange(start, start + int(fileInfo.durationMs / 1000));
+    telemetry_.SpeedCurve().ClearData();
+    telemetry_.TemplateCurve().ClearData();
+    telemetry_.SpeedCurve().SetFileTime(fileInfo);
+    telemetry_.SpeedCurve().UpdateTimeRange();
+    telemetry_.TemplateCurve().SetFileTime(fileInfo);
+    telemetry_.InputCurve().ClearData();
     CWndEvent* panel = StatusPanel();
     if (panel) panel->Clear();
-    telemetry_.IOSetFileTime(fileInfo);
-    telemetry_.IOUpdateTimeRange();
-    telemetry_.TemplateUpdateTimeRange();
-    telemetry_.SensorSetFileTime(fileInfo);
-    telemetry_.SensorUpdateTimeRange();
+    telemetry_.InputCurve().SetFileTime(fileInfo);
+    telemetry_.InputCurve().UpdateTimeRange();
+    telemetry_.TemplateCurve().UpdateTimeRange();
+    telemetry_.SensorCurve().SetFileTime(fileInfo);
+    telemetry_.SensorCurve().UpdateTimeRange();
     MarkFileOpened(entry);
     if (panel) {
         const auto [name, secondName] = wall::TerminalPanelTexts(terminalInfo_);
@@ -191,9 +192,9 @@ void CLumbraDlg::MarkFileOpened(const ZIDERO_FILE_GROUP& entry) {
 }
 
 void CLumbraDlg::ClearMapVehicle() {
-    telemetry_.DeleteVehicle(0);
-    telemetry_.DeleteTrack(0);
+    telemetry_.Map().DeleteVehicle(0);
+    telemetry_.Map().DeleteTrack();
     trackCreated_ = 0;
-    telemetry_.SensorClearData();
+    telemetry_.SensorCurve().ClearData();
     Wall().ClearCells();
 }

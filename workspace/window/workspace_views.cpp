@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include "platform/core/clock.h"
-
 QWidget* FilePanelViews::CreateFilePage(QWidget* parent, const FilePageLink& /*link*/) {
     return new QWidget(parent);
 }
@@ -16,8 +14,37 @@ QWidget* TelemetryViews::CreateCurvePanel(QWidget* parent) {
     return new QWidget(parent);
 }
 
-SYSTEMTIME TelemetryViews::GetSelectedDate() {
-    SYSTEMTIME today{};
-    GetLocalTime(&today);
-    return {today.wYear, today.wMonth, 0, today.wDay, 0, 0, 0, 0};
+MapSeam& TelemetryViews::Map() {
+    static MapSeam none;
+    return none;
+}
+
+SpeedCurveSeam& TelemetryViews::SpeedCurve() {
+    static SpeedCurveSeam none;
+    return none;
+}
+
+InputCurveSeam& TelemetryViews::InputCurve() {
+    static InputCurveSeam none;
+    return none;
+}
+
+SensorCurveSeam& TelemetryViews::SensorCurve() {
+    static SensorCurveSeam none;
+    return none;
+}
+
+TemplateCurveSeam& TelemetryViews::TemplateCurve() {
+    static TemplateCurveSeam none;
+    return none;
+}
+
+CalendarSeam& TelemetryViews::Calendar() {
+    static CalendarSeam none;
+    return none;
+}
+
+ChannelLanesSeam& TelemetryViews::Lanes() {
+    static ChannelLanesSeam none;
+    return none;
 }

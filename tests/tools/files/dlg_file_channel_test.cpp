@@ -7,7 +7,6 @@
 #include <QPaintEvent>
 #include <QTest>
 
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/time_format.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/ui/recording_receiver.h"
@@ -54,8 +53,7 @@ TEST_F(FileChannelPageTest, TheLanesFillThePageRepaintWhenBuiltAndPlayOnTheWall)
     entry.group.durationMs = 3600'000;
     entry.group.count = 1;
     const std::vector<RecordFileEntry> list{entry};
-    CMutexLock listLock;
-    lanes.SetFileList(&list, &listLock);
+    lanes.SetFileList(PublishFoundSlots(list));
     lanes.BuildSpans();
 
     LanePaints paints(lanes);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/setting.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/thread_base.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
@@ -75,7 +74,6 @@ protected:
         PreviewLinks links;
         links.mainWindow = mainWindow_.Target();
         links.mainReceiver = &mainWindow_;
-        links.listLock = &lock_;
         links.openParam = [] { return PlayOpenParam{}; };
         page_ = std::make_unique<CDlgPreview>(links);
         page_->resize(820, 400);
@@ -99,7 +97,6 @@ protected:
     }
 
     PreviewMainWindow mainWindow_;
-    CMutexLock lock_;
     std::unique_ptr<CDlgPreview> page_;
     QString emptyPicture_;
 };
@@ -117,7 +114,7 @@ TEST_F(DlgPreviewTest, CountsPagesAndCellsFollowTheList) {
 
     // Nine slots, each with a picture: page 2 shows one cell, the rest reset.
     const std::vector<RecordFileEntry> nine = PreviewSlots(9, 0, 9, emptyPicture_.toStdString());
-    page_->SetFileList(&nine);
+    page_->SetFileList(PublishFoundSlots(nine));
     EXPECT_EQ(Text(CDlgPreview::kGroupCountValue), "9");
     EXPECT_EQ(Text(CDlgPreview::kPageCountValue), "2");
     EXPECT_EQ(Text(CDlgPreview::kPageBox), "1");
@@ -173,7 +170,7 @@ TEST_F(DlgPreviewTest, AStripCaptionWiderThanItsPlaceGrowsToTheLeftAndEndsWhereI
 
 TEST_F(DlgPreviewTest, AClickMovesTheThickFrameAndLeavingTheCellDropsIt) {
     const std::vector<RecordFileEntry> found = PreviewSlots(8, 0, 8, emptyPicture_.toStdString());
-    page_->SetFileList(&found);
+    page_->SetFileList(PublishFoundSlots(found));
     page_->ShowPage(1);
     QTest::mouseClick(page_->Cell(2), Qt::LeftButton, {}, QPoint(5, page_->Cell(2)->height() - 5));
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return page_->SelectedCell() == 2; }));
@@ -208,7 +205,7 @@ TEST_F(DlgPreviewTest, AClickMovesTheThickFrameAndLeavingTheCellDropsIt) {
 
 TEST_F(DlgPreviewTest, ADoubleClickPlaysTheCellsSlotAndAResetCellOnlySelects) {
     const std::vector<RecordFileEntry> found = PreviewSlots(20, 8, 16, emptyPicture_.toStdString());
-    page_->SetFileList(&found);
+    page_->SetFileList(PublishFoundSlots(found));
     Click(CDlgPreview::kNext);
     ASSERT_EQ(page_->Cell(5)->GetFileIndex(), 13);
     QTest::mouseDClick(page_->Cell(5)->GetImageWindow(), Qt::LeftButton);
@@ -230,7 +227,7 @@ TEST_F(DlgPreviewTest, ADoubleClickPlaysTheCellsSlotAndAResetCellOnlySelects) {
 
 TEST_F(DlgPreviewTest, GoTakesTheBoxsNumberAndRefusesOneThatIsNotAnInteger) {
     const std::vector<RecordFileEntry> found = PreviewSlots(20, 0, 20, emptyPicture_.toStdString());
-    page_->SetFileList(&found);
+    page_->SetFileList(PublishFoundSlots(found));
     auto* box = qobject_cast<QLineEdit*>(page_->GetDlgItem(CDlgPreview::kPageBox));
     box->setText(QStringLiteral("9"));
     Click(CDlgPreview::kGo);
@@ -259,8 +256,8 @@ TEST_F(DlgPreviewTest, AWalksSlotsReachTheCellsOnlyWhileTheirListIsShown) {
     // here on a worker object that was never started (its stop event clear).
     const std::vector<RecordFileEntry> found = PreviewSlots(12, 0, 12, emptyPicture_.toStdString());
     CThreadBase worker;
-    page_->SetFileList(&found);
-    EXPECT_EQ(page_->GrabPreviewsWorker(worker), 0);
+    page_->SetFileList(PublishFoundSlots(found));
+    EXPECT_EQ(page_->GrabPreviewsWorker(worker), std::vector<std::string>(12, emptyPicture_.toStdString()));
     QApplication::processEvents();
     EXPECT_EQ(FileIndexes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(page_->Cell(3)->Caption().name, "CAM3");
@@ -269,7 +266,7 @@ TEST_F(DlgPreviewTest, AWalksSlotsReachTheCellsOnlyWhileTheirListIsShown) {
     page_->EnablePageButtons(false);
     page_->GrabPreviewsWorker(worker);
     page_->ResetCells();
-    page_->SetFileList(&found);
+    page_->SetFileList(PublishFoundSlots(found));
     QApplication::processEvents();
     EXPECT_EQ(FileIndexes(), std::vector<int>(8, -1));
     EXPECT_TRUE(page_->GetDlgItem(CDlgPreview::kGo)->isEnabled()) << "the walk's end still enables the buttons";

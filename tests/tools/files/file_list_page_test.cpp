@@ -6,14 +6,12 @@
 #include <QTest>
 
 #include <cstring>
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "app/language.h"
 #include "app/record_alarm_lang_mgr.h"
 #include "app/record_color_mgr.h"
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/time_helpers.h"
 #include "platform/core/folders.h"
 #include "tests/tools/tools_test_support.h"
@@ -165,17 +163,10 @@ class FileListPageTest : public toolstest::ToolsTest {
 protected:
     void SetUp() override {
         ToolsTest::SetUp();
-        page_ = std::make_unique<CDlgFileList>(tools_, log_.Target(), &lock_);
+        page_ = std::make_unique<CDlgFileList>(tools_, log_.Target());
         page_->resize(350, 300);
         page_->show();
         tools_.showMultiConvert = [this](bool combine, FileListTools::KeyedEntries entries) {
-            // From another thread: the lock is recursive.
-            bool free = false;
-            std::thread([&] {
-                free = lock_.TryLock();
-                if (free) lock_.Unlock();
-            }).join();
-            EXPECT_TRUE(free) << "the hook runs with the list lock held";
             calls_.push_back({combine, std::move(entries)});
         };
         // Slots in start order: 10:00, 10:01 (alarm), 10:02.
@@ -206,7 +197,6 @@ protected:
         FileListTools::KeyedEntries entries;
     };
     MessageLog log_{WM_PLAYER_FILELIST, WM_PLAYER_TOPBAR};
-    CMutexLock lock_;
     FileListTools tools_;
     std::vector<Call> calls_;
     std::vector<RecordFileEntry> entries_;
@@ -220,13 +210,13 @@ TEST_F(FileListPageTest, RowsShowTheirEntriesInTheirColoursAndThePlayedMarkOnlyA
     EXPECT_EQ(List().header()->sectionSize(5), 0);
     EXPECT_EQ(List().header()->sectionSize(6), 0);
 
-    page_->SetFileList(&entries_);
+    page_->SetFileList(PublishFoundSlots(entries_));
     ASSERT_EQ(List().GetItemCount(), 3);
     EXPECT_EQ(List().GetItemText(1, 1), "10:01:00");
     EXPECT_EQ(List().GetRowTextColor(0), 0x42C97Bu);
     EXPECT_EQ(List().GetRowTextColor(1), CRecordColorMgr::Instance().GetColor(1001));
     entries_[1].group.ioNames.count = 0;
-    page_->SetFileList(&entries_);
+    page_->SetFileList(PublishFoundSlots(entries_));
     EXPECT_EQ(List().GetItemText(1, 6), "");
     EXPECT_EQ(List().GetRowTextColor(1), RGB(0, 0, 0));
 
@@ -234,13 +224,13 @@ TEST_F(FileListPageTest, RowsShowTheirEntriesInTheirColoursAndThePlayedMarkOnlyA
     entries_[2].state = 1;
     page_->OnFileOpened(2);
     EXPECT_EQ(List().GetItemText(2, 4), before);
-    page_->SetFileList(&entries_);
+    page_->SetFileList(PublishFoundSlots(entries_));
     EXPECT_EQ(List().GetItemText(2, 4), before + " " + T(11181) + ":" + T(64004));
 
     // Another language: the next fill speaks it.
     ASSERT_TRUE(
         CLanguage::GetInstance()->SetLanguageFile(QString::fromStdString(core::ProgramFolder() + "Language/english")));
-    page_->SetFileList(&entries_);
+    page_->SetFileList(PublishFoundSlots(entries_));
     EXPECT_TRUE(List().GetItemText(0, 4).startsWith(CLanguage::GetString(10161) + " "))
         << List().GetItemText(0, 4).toStdString();
     EXPECT_NE(CLanguage::GetString(10161), T(10161));
@@ -252,7 +242,7 @@ TEST_F(FileListPageTest, RowsShowTheirEntriesInTheirColoursAndThePlayedMarkOnlyA
 }
 
 TEST_F(FileListPageTest, ClicksAndDoubleClicksTellTheMainWindowTheEntry) {
-    page_->SetFileList(&entries_);
+    page_->SetFileList(PublishFoundSlots(entries_));
     List().itemDoubleClicked(2);
     EXPECT_EQ(log_.Take(), (std::vector<Posted>{{WM_PLAYER_FILELIST, kFileListPlay, 2}, {WM_PLAYER_TOPBAR, 1114, 0}}));
     for (int outside : {-1, 3}) {
@@ -283,11 +273,11 @@ TEST_F(FileListPageTest, TheMenuOffersCombineAboveConvertAndBothHandOverTheSelec
     page_->OnCommand(CDlgFileList::kConvertSelected);
     page_->OnCommand(CDlgFileList::kCombineSelected);
     const std::vector<RecordFileEntry> none;
-    page_->SetFileList(&none);
+    page_->SetFileList(PublishFoundSlots(none));
     page_->OnCommand(CDlgFileList::kConvertSelected);
     EXPECT_TRUE(calls_.empty());
 
-    page_->SetFileList(&entries_);
+    page_->SetFileList(PublishFoundSlots(entries_));
     page_->OnCommand(CDlgFileList::kConvertSelected);
     Select({0, 2});
     page_->OnCommand(CDlgFileList::kConvertSelected);
@@ -302,7 +292,7 @@ TEST_F(FileListPageTest, TheMenuOffersCombineAboveConvertAndBothHandOverTheSelec
 }
 
 TEST_F(FileListPageTest, AfterADescendingSortRowsStillStandForTheirOwnEntries) {
-    page_->SetFileList(&entries_);
+    page_->SetFileList(PublishFoundSlots(entries_));
     CSortHeaderCtrl& header = *List().GetHeaderCtrl();
     const QPoint startHeading(header.sectionViewportPosition(1) + 10, header.height() / 2);
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, startHeading);

@@ -1,7 +1,7 @@
 // The thumbnail walk on the real engine: demo recordings read by avsrc_multi
 // (twenty one-channel slots of 2 s, a sound-only slot, a missing file) and a
 // protected test-module recording whose password prompt the GUI thread
-// answers while the walk waits, never holding the list lock.
+// answers while the walk waits.
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/helpers/mutex_lock.h"
 #include "foundation/helpers/temp_files.h"
 #include "foundation/helpers/thread_base.h"
 #include "foundation/time_format.h"
@@ -120,8 +119,8 @@ public:
     WalkMainWindow() : MessageReceiver(this) {}
 };
 
-bool ThumbnailFileExists(const RecordFileEntry& entry) {
-    return entry.name[0] != '\0' && QFile::exists(QString::fromUtf8(entry.name));
+bool ThumbnailFileExists(const std::string& picture) {
+    return !picture.empty() && QFile::exists(QString::fromStdString(picture));
 }
 
 }  // namespace
@@ -141,17 +140,17 @@ protected:
         PreviewLinks links;
         links.mainWindow = mainWindow_.Target();
         links.mainReceiver = &mainWindow_;
-        links.listLock = &lock_;
         links.openParam = [param] { return param; };
         page_ = std::make_unique<CDlgPreview>(links);
         page_->resize(820, 420);
         page_->show();
         return *page_;
     }
-    // The page's walk on a worker, to its end and the end's message.
+    // The page's walk on a worker, to its end and the end's message; its
+    // pictures in walked_.
     void WalkOnPage() {
         page_->EnablePageButtons(false);
-        WalkThread walk([this](CThreadBase& worker) { page_->GrabPreviewsWorker(worker); });
+        WalkThread walk([this](CThreadBase& worker) { walked_ = page_->GrabPreviewsWorker(worker); });
         ASSERT_TRUE(walk.WaitDone());
         ASSERT_TRUE(PumpUntil([this] { return page_->GetDlgItem(CDlgPreview::kGo)->isEnabled(); }));
     }
@@ -170,82 +169,93 @@ protected:
     }
 
     WalkMainWindow mainWindow_;
-    CMutexLock lock_;
     std::unique_ptr<CDlgPreview> page_;
+    std::vector<std::string> walked_;
 };
 
 TEST_F(ThumbnailWalkTest, EachSlotGetsItsFirstPictureAndThePageOnShowComesFirst) {
-    std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
+    const std::vector<RecordFileEntry>& list = ThumbnailDemoSlots().allFiles;
     ASSERT_EQ(list.size(), size_t(kWalkMissingEntry + 1));
-    const ThumbnailWalkInput input{&list, &lock_, ThumbnailDemoSlots().openParam};
+    const ThumbnailWalkInput input{PublishFoundSlots(list), ThumbnailDemoSlots().openParam};
     std::atomic<int> shownPage{1};
     std::vector<int> order;
-    bool failed = false;
+    ThumbnailWalkResult walked;
     {
         // Page 3 goes on show as the first slot is handed over.
         WalkThread walk([&](CThreadBase& worker) {
-            failed = RunThumbnailWalk(input, worker, shownPage, [&](PreviewEntryDone done) {
+            walked = RunThumbnailWalk(input, worker, shownPage, [&](PreviewEntryDone done) {
                 order.push_back(done.index);
                 shownPage = 3;
             });
         });
         ASSERT_TRUE(walk.WaitDone());
     }
-    EXPECT_TRUE(failed) << "the missing file does not open";
+    EXPECT_TRUE(walked.failed) << "the missing file does not open";
     ASSERT_EQ(order.size(), list.size());
     EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 7), (std::vector<int>{0, 16, 17, 18, 19, 20, 21}));
     EXPECT_EQ(std::vector<int>(order.begin() + 7, order.begin() + 14), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
     EXPECT_EQ(std::set<int>(order.begin(), order.end()).size(), list.size()) << "a slot was tried twice";
 
+    const std::vector<std::string>& pictures = walked.pictures;
+    ASSERT_EQ(pictures.size(), list.size());
     const std::string temp = TempFolderPath();
     for (int i = 0; i < kWalkDemoSlots; ++i) {
-        const RecordFileEntry& entry = list[size_t(i)];
-        ASSERT_TRUE(ThumbnailFileExists(entry)) << i;
-        EXPECT_EQ(std::string(entry.name).rfind(temp, 0), 0u) << entry.name;
-        EXPECT_TRUE(QString::fromUtf8(entry.name).endsWith(".bmp")) << entry.name;
-        const std::string bytes = workspacetest::ReadWholeFile(entry.name);
+        const std::string& picture = pictures[size_t(i)];
+        ASSERT_TRUE(ThumbnailFileExists(picture)) << i;
+        EXPECT_EQ(picture.rfind(temp, 0), 0u) << picture;
+        EXPECT_TRUE(QString::fromStdString(picture).endsWith(".bmp")) << picture;
+        const std::string bytes = workspacetest::ReadWholeFile(picture);
         ASSERT_GT(bytes.size(), 30u);
         EXPECT_EQ(bytes.substr(0, 2), "BM");
         EXPECT_EQ(uint8_t(bytes[28]), 24) << "bits per pixel";
-        const QImage picture(QString::fromUtf8(entry.name));
-        EXPECT_EQ(picture.size(), QSize(352, 288)) << i;
-        EXPECT_EQ(playbacktest::ReadFrameNumber(picture), 0) << i;
+        const QImage image(QString::fromStdString(picture));
+        EXPECT_EQ(image.size(), QSize(352, 288)) << i;
+        EXPECT_EQ(playbacktest::ReadFrameNumber(image), 0) << i;
     }
     // The sound-only slot opens and keeps a path, but nothing was grabbed.
-    EXPECT_STRNE(list[kWalkSoundOnlyEntry].name, "");
-    EXPECT_FALSE(ThumbnailFileExists(list[kWalkSoundOnlyEntry])) << "a sound-only slot gets no picture";
-    EXPECT_STREQ(list[kWalkMissingEntry].name, "");
+    EXPECT_NE(pictures[kWalkSoundOnlyEntry], "");
+    EXPECT_FALSE(ThumbnailFileExists(pictures[kWalkSoundOnlyEntry])) << "a sound-only slot gets no picture";
+    EXPECT_EQ(pictures[kWalkMissingEntry], "");
 
-    // A deleted picture is made again by the next walk; the others are kept.
-    const std::string deleted = list[5].name;
-    ASSERT_EQ(std::remove(deleted.c_str()), 0);
-    std::vector<std::string> before;
-    for (const RecordFileEntry& entry : list) before.emplace_back(entry.name);
+    // Slots found with their pictures: a deleted one is made again, the
+    // others are kept.
+    std::vector<RecordFileEntry> pictured = list;
+    for (size_t i = 0; i < pictured.size(); ++i)
+        std::snprintf(pictured[i].name, sizeof pictured[i].name, "%s", pictures[i].c_str());
+    const std::vector<std::string> before = pictures;
+    ASSERT_EQ(std::remove(before[5].c_str()), 0);
+    const ThumbnailWalkInput again{PublishFoundSlots(pictured), ThumbnailDemoSlots().openParam};
     shownPage = 1;
+    ThumbnailWalkResult rewalked;
     {
-        WalkThread walk([&](CThreadBase& worker) { RunThumbnailWalk(input, worker, shownPage, [](PreviewEntryDone) {}); });
+        WalkThread walk([&](CThreadBase& worker) {
+            rewalked = RunThumbnailWalk(again, worker, shownPage, [](PreviewEntryDone) {});
+        });
         ASSERT_TRUE(walk.WaitDone());
     }
-    EXPECT_TRUE(ThumbnailFileExists(list[5]));
+    ASSERT_EQ(rewalked.pictures.size(), before.size());
+    EXPECT_TRUE(ThumbnailFileExists(rewalked.pictures[5]));
     for (int i = 0; i < kWalkDemoSlots; ++i)
-        if (i != 5) EXPECT_EQ(list[size_t(i)].name, before[size_t(i)]) << i;
+        if (i != 5) EXPECT_EQ(rewalked.pictures[size_t(i)], before[size_t(i)]) << i;
 }
 
 // The settings file is replaced once for the whole walk, not per slot, and
 // holds LAST_FILE as the last close left it; the slots of the page on show
 // come with the picture just made, the others with the path alone.
 TEST_F(ThumbnailWalkTest, LastFileIsWrittenOnceAWalkAndTheShownPageGetsItsPicturesInMemory) {
-    std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
-    const ThumbnailWalkInput input{&list, &lock_, ThumbnailDemoSlots().openParam};
+    const std::vector<RecordFileEntry>& list = ThumbnailDemoSlots().allFiles;
+    const ThumbnailWalkInput input{PublishFoundSlots(list), ThumbnailDemoSlots().openParam};
     CSetting::GetInstance()->SetLastFile("/media/earlier.264");
     const int watch = inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
     ASSERT_GE(inotify_add_watch(watch, core::ConfigDir().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
     std::atomic<int> shownPage{1};
     std::vector<PreviewEntryDone> done;
+    ThumbnailWalkResult walked;
     {
         WalkThread walk([&](CThreadBase& worker) {
-            RunThumbnailWalk(input, worker, shownPage, [&](PreviewEntryDone entry) { done.push_back(std::move(entry)); });
+            walked = RunThumbnailWalk(input, worker, shownPage,
+                                      [&](PreviewEntryDone entry) { done.push_back(std::move(entry)); });
         });
         ASSERT_TRUE(walk.WaitDone());
     }
@@ -273,15 +283,15 @@ TEST_F(ThumbnailWalkTest, LastFileIsWrittenOnceAWalkAndTheShownPageGetsItsPictur
         }
         ASSERT_EQ(entry.picture.size(), QSize(352, 288));
         EXPECT_EQ(playbacktest::ReadFrameNumber(entry.picture), 0);
-        EXPECT_EQ(entry.picturePath, QString::fromUtf8(list[size_t(entry.index)].name));
+        EXPECT_EQ(entry.picturePath, QString::fromStdString(walked.pictures[size_t(entry.index)]));
     }
 }
 
 TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {
-    std::vector<RecordFileEntry> list = ThumbnailDemoSlots().allFiles;
+    const std::vector<RecordFileEntry>& list = ThumbnailDemoSlots().allFiles;
     CDlgPreview& page = MakePage(ThumbnailDemoSlots().openParam);
     page.ResetCells();
-    page.SetFileList(&list);
+    page.SetFileList(PublishFoundSlots(list));
     testsupport::ScopedMessageBoxAnswers answers({IDOK});
     WalkOnPage();
     ASSERT_TRUE(PumpUntil([&] { return !answers.Questions().empty(); }));
@@ -293,7 +303,7 @@ TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {
     for (int k = 0; k < kPreviewCellCount; ++k) {
         CWndPreview* cell = page.Cell(k);
         EXPECT_EQ(cell->GetFileIndex(), k);
-        EXPECT_EQ(cell->GetImageWindow()->ImagePath(), QString::fromUtf8(list[size_t(k)].name)) << k;
+        EXPECT_EQ(cell->GetImageWindow()->ImagePath(), QString::fromStdString(walked_.at(size_t(k)))) << k;
         EXPECT_EQ(cell->Caption().start, FormatSystemTime(list[size_t(k)].group.start)) << k;
     }
     page.OnLast();
@@ -302,37 +312,31 @@ TEST_F(ThumbnailWalkTest, ThePageShowsItsSlotsAsTheyComeAndOneBoxAfterTheWalk) {
 }
 
 TEST_F(ThumbnailWalkTest, AProtectedSlotsPromptLeavesTheListFreeAndACancelGoesOn) {
-    std::vector<RecordFileEntry> list = ProtectedThenOpenSlot();
     CDlgPreview& page = MakePage(ProtectedParam());
-    page.SetFileList(&list);
+    page.SetFileList(PublishFoundSlots(ProtectedThenOpenSlot()));
 
-    bool lockFree = false;
-    workspacetest::PromptScript prompts({[&](CDlgPassword& prompt) {
-        lockFree = lock_.TryLock();
-        if (lockFree) lock_.Unlock();
-        workspacetest::PromptScript::Cancel()(prompt);
-    }});
+    workspacetest::PromptScript prompts({workspacetest::PromptScript::Cancel()});
     testsupport::ScopedMessageBoxAnswers answers({IDOK});
     WalkOnPage();
     ASSERT_TRUE(PumpUntil([&] { return !answers.Questions().empty(); }));
     EXPECT_EQ(prompts.Shown(), 1);
-    EXPECT_TRUE(lockFree) << "the walk held the list lock across the prompt";
-    EXPECT_STREQ(list[0].name, "");
-    EXPECT_TRUE(ThumbnailFileExists(list[1])) << "the walk goes on after a cancel";
+    ASSERT_EQ(walked_.size(), 2u);
+    EXPECT_EQ(walked_[0], "");
+    EXPECT_TRUE(ThumbnailFileExists(walked_[1])) << "the walk goes on after a cancel";
     EXPECT_EQ(page.Cell(1)->GetFileIndex(), 1);
     ASSERT_EQ(answers.Questions().size(), 1u);
     EXPECT_EQ(answers.Questions()[0].text, T(11081));
 }
 
 TEST_F(ThumbnailWalkTest, StoppingTheWorkerDuringThePromptEndsTheWalk) {
-    std::vector<RecordFileEntry> list = ProtectedThenOpenSlot();
     CDlgPreview& page = MakePage(ProtectedParam());
-    page.SetFileList(&list);
+    page.SetFileList(PublishFoundSlots(ProtectedThenOpenSlot()));
     testsupport::ScopedMessageBoxAnswers noBox;
     page.EnablePageButtons(false);
 
     constexpr DWORD kStopTimeoutMs = 5000;
-    WalkThread walk([&](CThreadBase& worker) { page.GrabPreviewsWorker(worker); });
+    std::vector<std::string> walked;
+    WalkThread walk([&](CThreadBase& worker) { walked = page.GrabPreviewsWorker(worker); });
     // The prompt runs modally: the stop comes from a timer inside its loop.
     int stopped = -1;
     std::chrono::steady_clock::duration stopTook{};
@@ -351,7 +355,8 @@ TEST_F(ThumbnailWalkTest, StoppingTheWorkerDuringThePromptEndsTheWalk) {
     EXPECT_TRUE(walk.Done());
     ASSERT_TRUE(PumpUntil([] { return workspacetest::OpenPrompts().empty(); }));
     ASSERT_TRUE(PumpUntil([&] { return page.GetDlgItem(CDlgPreview::kGo)->isEnabled(); }));
-    EXPECT_STREQ(list[0].name, "");
-    EXPECT_STREQ(list[1].name, "") << "the walk ended at the stop";
+    ASSERT_EQ(walked.size(), 2u);
+    EXPECT_EQ(walked[0], "");
+    EXPECT_EQ(walked[1], "") << "the walk ended at the stop";
     EXPECT_TRUE(noBox.Questions().empty()) << "a withdrawn prompt is no failure";
 }

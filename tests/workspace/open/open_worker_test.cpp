@@ -139,7 +139,11 @@ TEST_F(OpenWorkerTest, AFullOpenPostsItsListsWithTheSearchedNotice) {
     EXPECT_TRUE(worker.IsCurrent(messages.arrivals[2].id));
 
     // What the searched notice hands the telemetry views.
-    struct Recorded : TelemetryViews {
+    struct Recorded : TelemetryViews, CalendarSeam, TemplateCurveSeam, InputCurveSeam, ChannelLanesSeam {
+        CalendarSeam& Calendar() override { return *this; }
+        TemplateCurveSeam& TemplateCurve() override { return *this; }
+        InputCurveSeam& InputCurve() override { return *this; }
+        ChannelLanesSeam& Lanes() override { return *this; }
         void SetRecordDays(const std::vector<ZIDERO_DAY_INFO>& d, const std::vector<RecordFileEntry>& f) override {
             days = d.size();
             files = f.size();

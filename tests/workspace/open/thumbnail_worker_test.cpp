@@ -82,14 +82,16 @@ public:
 
 // Views that note on which thread the worker calls them; the thumbnail walk
 // optionally holds on until the worker is stopped, as a long walk would.
-struct WorkerViews : FilePanelViews, TelemetryViews {
-    void GrabPreviewsWorker(CThreadBase& worker) override {
+struct WorkerViews : FilePanelViews, TelemetryViews, ChannelLanesSeam {
+    std::vector<std::string> GrabPreviewsWorker(CThreadBase& worker) override {
         grabbedOnGui = QThread::currentThread() == qApp->thread();
         grabbing = true;
         if (holdUntilStopped) worker.GetStopEvent()->Wait(INFINITE);
+        return {};
     }
     MessageTarget ChannelsTarget() override { return channelPage.Target(); }
-    void BuildSpans() override { ++spans; }
+    ChannelLanesSeam& Lanes() override { return *this; }
+    int BuildSpans() override { return ++spans; }
 
     Inbox channelPage{{WM_PLAYER_CHANNELS_READY}};
     bool holdUntilStopped = false;
@@ -107,7 +109,7 @@ protected:
 
 TEST_F(ThumbnailWorkerTest, AWalkBuildsTheLanesFillsThePickerAndEnds) {
     ThumbnailWorker worker(views_, views_, mainWindow_.Target(), videoPage_.Target(), kTheme);
-    const uint64_t id = worker.Start(Slots(3));
+    const uint64_t id = worker.Start(PublishFoundSlots(Slots(3)));
     ASSERT_NE(id, 0u);
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return !mainWindow_.arrivals.empty(); }));
     EXPECT_EQ(mainWindow_.arrivals[0].wParam, id);
@@ -120,7 +122,7 @@ TEST_F(ThumbnailWorkerTest, AWalkBuildsTheLanesFillsThePickerAndEnds) {
     EXPECT_EQ(Captions(videoPage_.arrivals[0].items), Captions(FillPicker(Slots(3), kTheme)));
 
     // The next walk gets its own number; its list replaces the last one.
-    const uint64_t next = worker.Start(Slots(12));
+    const uint64_t next = worker.Start(PublishFoundSlots(Slots(12)));
     EXPECT_NE(next, id);
     EXPECT_FALSE(worker.IsCurrent(id));
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return mainWindow_.arrivals.size() == 2; }));
@@ -128,23 +130,17 @@ TEST_F(ThumbnailWorkerTest, AWalkBuildsTheLanesFillsThePickerAndEnds) {
     EXPECT_EQ(videoPage_.arrivals[1].items.size(), 12u);
 }
 
-TEST_F(ThumbnailWorkerTest, ThePickerShowsThePicturesTheWalkWroteIntoTheShownList) {
+TEST_F(ThumbnailWorkerTest, ThePickerShowsThePicturesTheWalkGivesBack) {
     std::vector<RecordFileEntry> shown = Slots(3);
     for (RecordFileEntry& entry : shown) entry.name[0] = '\0';
-    CMutexLock shownLock;
-    struct WritingViews : WorkerViews {
-        std::vector<RecordFileEntry>* shown = nullptr;
-        CMutexLock* lock = nullptr;
-        void GrabPreviewsWorker(CThreadBase& worker) override {
+    struct WalkingViews : WorkerViews {
+        std::vector<std::string> GrabPreviewsWorker(CThreadBase& worker) override {
             WorkerViews::GrabPreviewsWorker(worker);
-            CAutoLock guard(lock);
-            std::snprintf((*shown)[1].name, sizeof (*shown)[1].name, "/temp/walked1.bmp");
+            return {"", "/temp/walked1.bmp", ""};
         }
     } views;
-    views.shown = &shown;
-    views.lock = &shownLock;
     ThumbnailWorker worker(views, views, mainWindow_.Target(), videoPage_.Target(), kTheme);
-    worker.Start(shown, &shown, &shownLock);
+    worker.Start(PublishFoundSlots(shown));
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return !mainWindow_.arrivals.empty(); }));
     ASSERT_EQ(videoPage_.arrivals.size(), 1u);
     const PickerItems& items = videoPage_.arrivals[0].items;
@@ -156,7 +152,7 @@ TEST_F(ThumbnailWorkerTest, ThePickerShowsThePicturesTheWalkWroteIntoTheShownLis
 TEST_F(ThumbnailWorkerTest, AStoppedWalkSkipsTheLanesAndThePickerButStillEnds) {
     views_.holdUntilStopped = true;
     ThumbnailWorker worker(views_, views_, mainWindow_.Target(), videoPage_.Target(), kTheme);
-    const uint64_t id = worker.Start(Slots(3));
+    const uint64_t id = worker.Start(PublishFoundSlots(Slots(3)));
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return views_.grabbing.load(); }));
     worker.Stop();
     EXPECT_FALSE(worker.IsCurrent(id));
@@ -172,7 +168,7 @@ TEST_F(ThumbnailWorkerTest, WithoutAChannelPageTheLanesNoticeGoesNowhere) {
     } filePanel;
     TelemetryViews telemetry;
     ThumbnailWorker worker(filePanel, telemetry, mainWindow_.Target(), videoPage_.Target(), kTheme);
-    worker.Start(Slots(1));
+    worker.Start(PublishFoundSlots(Slots(1)));
     ASSERT_TRUE(workspacetest::PumpUntil([&] { return !mainWindow_.arrivals.empty(); }));
     ASSERT_EQ(videoPage_.arrivals.size(), 1u);
     EXPECT_EQ(videoPage_.arrivals[0].items.size(), 10u);

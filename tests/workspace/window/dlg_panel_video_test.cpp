@@ -24,8 +24,9 @@
 namespace {
 
 // Counts the map view's moves.
-class MapMoveCounter : public TelemetryViews {
+class MapMoveCounter : public TelemetryViews, public MapSeam {
 public:
+    MapSeam& Map() override { return *this; }
     void MoveWnd() override { ++moves; }
     int moves = 0;
 };

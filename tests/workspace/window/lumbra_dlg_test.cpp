@@ -86,14 +86,15 @@ public:
 };
 
 // A map that loads on the third tick of timer 1 and keeps its marker callback.
-class LoadingMap : public TelemetryViews {
+class LoadingMap : public TelemetryViews, public MapSeam {
 public:
+    MapSeam& Map() override { return *this; }
     int InitMap(int, QWidget* host, const QString&, const QString&) override {
         this->host = host;
         return 1;
     }
     void SetMarkerCallback(MarkerCallback callback) override { marker = std::move(callback); }
-    bool IsLoading() override { return ++ticks >= 3; }
+    bool IsLoadComplete() override { return ++ticks >= 3; }
     void FreeMap() override { ++freed; }
     QWidget* host = nullptr;
     MarkerCallback marker;

@@ -136,38 +136,18 @@ public:
         SYSTEMTIME time{};
         DWORD tick = 0;
     };
+    // A sample with its frame's time stamp in the halves the engine passed.
     struct Sample {
         int time1, time2, value;
     };
 
+    MapSeam& Map() override { return map_; }
+    SpeedCurveSeam& SpeedCurve() override { return speed_; }
+    InputCurveSeam& InputCurve() override { return inputs_; }
+    SensorCurveSeam& SensorCurve() override { return sensor_; }
+    TemplateCurveSeam& TemplateCurve() override { return template_; }
+    CalendarSeam& Calendar() override { return calendar_; }
     CWndEvent* StatusPanel() override { return &panel; }
-    void SpeedCurveSetSpeedUnit(int flag) override { speedUnits.push_back(flag); }
-    void SpeedCurveAddSample(int time1, int time2, int value) override { speedSamples.push_back({time1, time2, value}); }
-    void IOAddSample(int time1, int time2, int bits, int) override { ioSamples.push_back({time1, time2, bits}); }
-    void TemplateAddSample(int time1, int time2, int value) override {
-        templateSamples.push_back({time1, time2, value});
-    }
-    void SensorAddSample(int time1, int time2, const ZIDERO_SENSOR_INFO& sensor) override {
-        sensorSamples.push_back({time1, time2, sensor.sensorX});
-    }
-    void SensorSetTimeRange(int from, int to) override { sensorRanges.push_back({from, to}); }
-    void SetCenter(const QString& longitude, const QString& latitude) override {
-        centres.push_back(longitude + ',' + latitude);
-        calls.push_back("SetCenter");
-    }
-    int EnsureTrack(int) override {
-        calls.push_back("EnsureTrack");
-        return 1;
-    }
-    void UpdateVehicle(int, const QString& name, const QString& longitude, const QString& latitude,
-                       const QString& speedText, int sector, const ZIDERO_GPS_INFO&, const ZIDERO_EXTRA_INFO&,
-                       const SYSTEMTIME& time, const QString& secondName) override {
-        vehicles.push_back({name, longitude, latitude, speedText, secondName, sector, time, GetTickCount()});
-        calls.push_back("UpdateVehicle");
-    }
-    void DeleteVehicle(int) override { calls.push_back("DeleteVehicle"); }
-    void DeleteTrack(int) override { calls.push_back("DeleteTrack"); }
-    SYSTEMTIME GetSelectedDate() override { return selectedDate; }
 
     int Count(const std::string& call) const { return int(std::count(calls.begin(), calls.end(), call)); }
 
@@ -179,6 +159,61 @@ public:
     std::vector<Vehicle> vehicles;
     std::vector<std::string> calls;
     SYSTEMTIME selectedDate{2016, 3, 0, 5, 0, 0, 0, 0};
+
+private:
+    static Sample At(uint64_t stamp, int value) { return {int(uint32_t(stamp)), int(uint32_t(stamp >> 32)), value}; }
+
+    struct MapRecorder : MapSeam {
+        explicit MapRecorder(RecordingTelemetry& views) : views(views) {}
+        void SetCenter(const QString& longitude, const QString& latitude) override {
+            views.centres.push_back(longitude + ',' + latitude);
+            views.calls.push_back("SetCenter");
+        }
+        bool EnsureTrack() override {
+            views.calls.push_back("EnsureTrack");
+            return true;
+        }
+        void UpdateVehicle(int, const QString& name, const QString& longitude, const QString& latitude,
+                           const QString& speedText, int sector, const ZIDERO_GPS_INFO&, const ZIDERO_EXTRA_INFO&,
+                           const SYSTEMTIME& time, const QString& secondName) override {
+            views.vehicles.push_back({name, longitude, latitude, speedText, secondName, sector, time, GetTickCount()});
+            views.calls.push_back("UpdateVehicle");
+        }
+        void DeleteVehicle(int) override { views.calls.push_back("DeleteVehicle"); }
+        void DeleteTrack() override { views.calls.push_back("DeleteTrack"); }
+        RecordingTelemetry& views;
+    } map_{*this};
+    struct SpeedRecorder : SpeedCurveSeam {
+        explicit SpeedRecorder(RecordingTelemetry& views) : views(views) {}
+        void SetSpeedUnit(int unit) override { views.speedUnits.push_back(unit); }
+        void AddSample(uint64_t stamp, int speed) override { views.speedSamples.push_back(At(stamp, speed)); }
+        RecordingTelemetry& views;
+    } speed_{*this};
+    struct InputRecorder : InputCurveSeam {
+        explicit InputRecorder(RecordingTelemetry& views) : views(views) {}
+        void AddSample(uint64_t stamp, unsigned bits, int) override { views.ioSamples.push_back(At(stamp, int(bits))); }
+        RecordingTelemetry& views;
+    } inputs_{*this};
+    struct SensorRecorder : SensorCurveSeam {
+        explicit SensorRecorder(RecordingTelemetry& views) : views(views) {}
+        void AddSample(uint64_t stamp, const ZIDERO_SENSOR_INFO& sensor) override {
+            views.sensorSamples.push_back(At(stamp, sensor.sensorX));
+        }
+        void SetTimeRange(int from, int to) override { views.sensorRanges.push_back({from, to}); }
+        RecordingTelemetry& views;
+    } sensor_{*this};
+    struct TemplateRecorder : TemplateCurveSeam {
+        explicit TemplateRecorder(RecordingTelemetry& views) : views(views) {}
+        void AddSample(uint64_t stamp, unsigned value) override {
+            views.templateSamples.push_back(At(stamp, int(value)));
+        }
+        RecordingTelemetry& views;
+    } template_{*this};
+    struct CalendarRecorder : CalendarSeam {
+        explicit CalendarRecorder(RecordingTelemetry& views) : views(views) {}
+        SYSTEMTIME GetSelectedDate() override { return views.selectedDate; }
+        RecordingTelemetry& views;
+    } calendar_{*this};
 };
 
 // Records the file list's marks and the open requests' search switches.
