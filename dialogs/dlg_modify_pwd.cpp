@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/language.h"
@@ -10,6 +9,7 @@
 #include "app/operation_log.h"
 #include "app/user_mgr.h"
 #include "dialogs/user_entry_form.h"
+#include "ui/layout/button_row_layout.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/skin/cx_text_button.h"
 
@@ -32,13 +32,7 @@ CDlgModifyPwd::CDlgModifyPwd(QWidget* parent) : QDialog(parent) {
     cancel_->SetText(CLanguage::GetString(10003));
     connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    LayOutAboveButtonRow(*this, group, {ok_, cancel_});
     OnInitDialog();
 }
 

@@ -1,7 +1,6 @@
 #include "dialogs/dlg_user_mgr.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -11,6 +10,7 @@
 #include "app/operation_log.h"
 #include "app/user_mgr.h"
 #include "dialogs/dlg_user_info.h"
+#include "ui/layout/button_row_layout.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/skin/cx_text_button.h"
 
@@ -41,12 +41,9 @@ CDlgUserMgr::CDlgUserMgr(QWidget* parent) : QDialog(parent) {
     add_ = new CCxTextButton(IDOK, this);
     change_ = new CCxTextButton(kChangeButtonId, this);
     delete_ = new CCxTextButton(kDeleteButtonId, this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
     for (CCxTextButton* button : {add_, change_, delete_}) {
         button->SetImages();
         button->setFixedSize(button->size());
-        buttons->addWidget(button);
     }
     add_->SetText(CLanguage::GetString(20110));
     change_->SetText(CLanguage::GetString(20111));
@@ -55,9 +52,7 @@ CDlgUserMgr::CDlgUserMgr(QWidget* parent) : QDialog(parent) {
     connect(change_, &QPushButton::clicked, this, [this] { OnChange(); });
     connect(delete_, &QPushButton::clicked, this, [this] { OnDelete(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    LayOutAboveButtonRow(*this, group, {add_, change_, delete_});
     OnInitDialog();
 }
 

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "outside/asfex/asf_reader.h"
 #include "outside/asfex/asfex.h"
-#include "outside/asfex/byte_source.h"
+#include "platform/core/random_access_source.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void Expect(int result, AsfFrame& frame) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<AsfReader> reader;
-    if (AsfReader::Open(asfex::MemorySource({data, size}), reader) != 0) return 0;
+    if (AsfReader::Open(core::RandomAccessSource::FromBytes(std::vector<uint8_t>(data, data + size)), reader) != 0)
+        return 0;
     const AsfFileInfo& info = reader->FileInfo();
     Touch(info.headerBlock, info.headerLength);
 

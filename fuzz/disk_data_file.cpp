@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "backends/disk_index/random_access_source.h"
+#include "platform/core/random_access_source.h"
 #include "backends/disk_index/rec_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&back, data + size - 2, 2);
     }
     CRecReader reader;
-    if (!reader.OpenSource(RandomAccessSource::FromBytes(std::vector<uint8_t>(data, data + size))))
+    if (!reader.OpenSource(core::RandomAccessSource::FromBytes(std::vector<uint8_t>(data, data + size))))
         return 0;
     reader.SeekTime(timeUs);
     reader.Seek(CRecReader::kKeysForward, forward);

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "backends/disk_index/random_access_source.h"
+#include "platform/core/random_access_source.h"
 #include "backends/disk_index/rec_video_index.h"
 #include "backends/disk_index/rec_video_index_manager.h"
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const uint8_t channelCount : {static_cast<uint8_t>(data[0] % 33), uint8_t{0}}) {
         auto index = std::make_unique<CRecVideoIndex>();
         index->LoadFromSource(0, "/fuzz", channelCount,
-                              RandomAccessSource::FromBytes(std::vector<uint8_t>(data, data + size)));
+                              core::RandomAccessSource::FromBytes(std::vector<uint8_t>(data, data + size)));
         CRecVideoIndexManager manager("/fuzz");
         manager.AppendDisk(std::move(index));
         RunEveryQuery(manager, words);

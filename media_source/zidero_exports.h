@@ -33,6 +33,11 @@
 // Writing: ZIDERO_InitWriteFile gives a writer handle or null (extension not
 // supported, file not created); the writer is freed by
 // ZIDERO_WriteFileCloseFile. The `unused` arguments are ignored.
+// The engine hands a writer the name the file is written under until it is
+// complete, "<stem>.part<ext>", and renames it afterwards. The extension is
+// the final one; a writer that also reads the stem (a recording name that
+// chooses the kind of file) takes the final name from FinalOutputPath
+// (outside/zentho/include/output_names.h), never from the path it was given.
 #pragma once
 
 #include <cstdint>

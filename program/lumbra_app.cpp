@@ -20,6 +20,7 @@
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/single_instance_lock.h"
 #include "ui/popups/message_box.h"
+#include "views/map_adapter.h"
 #include "workspace/engine/play_engine.h"
 
 namespace {
@@ -67,10 +68,8 @@ bool CLumbraApp::InitInstance(const QStringList& arguments) {
     CCustomDef::GetInstance()->Load();
     InitPlayEngine();
     CSetting::SetEngineCalls(AVPLAY_SetDDrawParam, AVPLAY_SetVideoParam);
-    if (map_.initialize)
-        map_.initialize();
-    if (map_.loadSkin)
-        map_.loadSkin(L"WinXP.Royale.cjstyles");
+    MapInitialize();
+    MapLoadSkin("WinXP.Royale.cjstyles");
 
     const QString startFile = ParseStartArguments(arguments);
     CSetting::GetInstance()->Load(arguments);
@@ -99,10 +98,7 @@ void CLumbraApp::SettleLanguage() {
         CLanguage::GetInstance()->SetLanguageFile(custom->GetLanguageFolderPath());
         setting->SetLanguage(language);
     }
-    if (map_.initLanguage) {
-        if (const wchar_t* name = MapLanguageName(language))
-            map_.initLanguage(name);
-    }
+    MapInitLanguage(MapLanguageName(language));
 }
 
 bool CLumbraApp::LogIn() {
@@ -136,8 +132,7 @@ void CLumbraApp::RunMainWindow(const QString& startFile) {
 int CLumbraApp::ExitInstance() {
     RelaunchIfRequested();
     UninitPlayEngine();
-    if (map_.uninitialize)
-        map_.uninitialize();
+    MapUnInitialize();
     CLanguage::Release();
     WriteOperationLog(kOpExit, nullptr);
     CSqliteDB::Release();

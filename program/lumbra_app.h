@@ -18,15 +18,12 @@
 #include <memory>
 
 #include "workspace/window/main_window_port.h"
-#include "program/map_view_calls.h"
 
 class CLumbraApp : public QObject {
 public:
     // `programFile` is started again at exit when a restart was asked for.
     CLumbraApp(MainWindowFactory factory, QString programFile);
     ~CLumbraApp() override;
-
-    void SetMapViewCalls(const MapViewCalls& calls) { map_ = calls; }
 
     // Start-up, the modal run of the main window and its end; always false.
     // `arguments` are the program's, argv[0] first.
@@ -52,7 +49,6 @@ private:
 
     MainWindowFactory factory_;
     QString programFile_;
-    MapViewCalls map_;
     QString appName_;
     std::unique_ptr<IMainWindow> mainWindow_;
 };

@@ -19,28 +19,11 @@
 #include "ui/skin/global_font.h"
 #include "ui/skin/path_manager.h"
 #include "ui/layout/window_placement.h"
-#include "views/map_adapter.h"
 #include "views/player_telemetry_views.h"
 #include "workspace/window/dlg_panel_video.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/lumbra_dlg.h"
 #include "workspace/window/workspace_views.h"
-
-namespace {
-
-// The map view's start-up and shutdown calls.
-MapViewCalls MapCalls() {
-    MapViewCalls calls;
-    calls.initialize = MapInitialize;
-    calls.loadSkin = [](const wchar_t* skin) {
-        MapLoadSkin(skin ? QString::fromWCharArray(skin).toUtf8().constData() : nullptr);
-    };
-    calls.initLanguage = MapInitLanguage;
-    calls.uninitialize = MapUnInitialize;
-    return calls;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     InstallCrashDumpHandler("Player");
@@ -75,7 +58,6 @@ int main(int argc, char** argv) {
             return window;
         };
         CLumbraApp app(mainWindow, QString::fromStdWString(xModuleInfo::Instance().GetFilePathW()));
-        app.SetMapViewCalls(MapCalls());
         app.InitInstance();
         exitCode = app.ExitInstance();
         // A font must not outlive the application.

@@ -16,4 +16,15 @@ void MapInitLanguage(const wchar_t* name) {
 
 void MapUnInitialize() { Marrowin().uninitialize(); }
 
+const wchar_t* MapLanguageName(int language) {
+    switch (language) {
+    case 1: return L"chinese";
+    case 2: return L"english";
+    case 3: return L"chinese traditional";
+    case 4: return L"turkey";
+    case 5: return L"Portugal";
+    default: return nullptr;
+    }
+}
+
 void MapDefaultMarkerCallback(int, const wchar_t*, int, int, void*) {}

@@ -11,6 +11,10 @@ void MapLoadSkin(const char* name);
 void MapInitLanguage(const wchar_t* name);
 void MapUnInitialize();
 
+// The map view's name of interface language `language` (1 to 5); null for
+// every other number, which makes no call.
+const wchar_t* MapLanguageName(int language);
+
 // Takes no action for any code: a map without its owner's callback ignores
 // its clicks.
 void MapDefaultMarkerCallback(int code, const wchar_t* text, int a, int b, void* user);

@@ -31,8 +31,8 @@ bool IsVideoFourcc(uint32_t fourcc) { return fourcc == kFourccKeyVideo || fourcc
 
 bool CRecReader::Open(const char* path) {
     Close();
-    std::unique_ptr<RandomAccessSource> source =
-        path == nullptr ? nullptr : RandomAccessSource::OpenFile(path);
+    std::unique_ptr<core::RandomAccessSource> source =
+        path == nullptr ? nullptr : core::RandomAccessSource::OpenFile(path);
     if (source == nullptr) {
         DiskConsolePrintf("%s --- %d ,fopen is failed pFilePath =%s\n", kRecReadSource, __LINE__,
                           path == nullptr ? "" : path);
@@ -41,7 +41,7 @@ bool CRecReader::Open(const char* path) {
     return OpenSource(std::move(source), path);
 }
 
-bool CRecReader::OpenSource(std::unique_ptr<RandomAccessSource> source, const char* path) {
+bool CRecReader::OpenSource(std::unique_ptr<core::RandomAccessSource> source, const char* path) {
     Close();
     if (source == nullptr) return false;
     source_ = std::move(source);

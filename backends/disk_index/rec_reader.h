@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
-#include "backends/disk_index/random_access_source.h"
+#include "platform/core/random_access_source.h"
 
 inline constexpr uint32_t kFourccKeyVideo = 0x62643030;    // "00db"
 inline constexpr uint32_t kFourccVideo = 0x63643030;       // "00dc"
@@ -83,7 +83,7 @@ public:
 
     bool Open(const char* path);
     // The same over any source (bytes in memory for the fuzz target).
-    bool OpenSource(std::unique_ptr<RandomAccessSource> source, const char* path = "");
+    bool OpenSource(std::unique_ptr<core::RandomAccessSource> source, const char* path = "");
     void Close();
     bool IsOpen() const { return source_ != nullptr; }
 
@@ -125,7 +125,7 @@ private:
     int StepVideo(bool forward, int n);
     int StepKeys(bool forward, int n);
 
-    std::unique_ptr<RandomAccessSource> source_;
+    std::unique_ptr<core::RandomAccessSource> source_;
     bool finalised_ = false;
     DataFileHeader header_;
     std::array<uint8_t, kVideoBlockSize> videoBlock_{};

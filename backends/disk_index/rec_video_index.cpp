@@ -19,7 +19,7 @@ bool CRecVideoIndex::Initial(uint8_t diskNumber, const char* root, uint8_t chann
     const std::string path = folder.empty() ? "" : FindDiskEntry(folder, "reclog.bin", false);
     DiskConsolePrintf("%s %d : pFile ===== %s\n", kRecVideoIndexSource, __LINE__, path.c_str());
     return LoadFromSource(diskNumber, root, channelCount,
-                          path.empty() ? nullptr : RandomAccessSource::OpenFile(path));
+                          path.empty() ? nullptr : core::RandomAccessSource::OpenFile(path));
 }
 
 bool CRecVideoIndex::InitialByLetter(uint8_t diskNumber, const char* root) {
@@ -28,11 +28,11 @@ bool CRecVideoIndex::InitialByLetter(uint8_t diskNumber, const char* root) {
     const std::string path = folder.empty() ? "" : FindDiskEntry(folder, "reclog.bin", false);
     DiskConsolePrintf("FILE =============== %s \n", path.c_str());
     return LoadFromSource(diskNumber, root, 0,
-                          path.empty() ? nullptr : RandomAccessSource::OpenFile(path));
+                          path.empty() ? nullptr : core::RandomAccessSource::OpenFile(path));
 }
 
 bool CRecVideoIndex::LoadFromSource(uint8_t diskNumber, const char* root, uint8_t channelCount,
-                                    std::unique_ptr<RandomAccessSource> source) {
+                                    std::unique_ptr<core::RandomAccessSource> source) {
     Close();
     if (root != nullptr) {
         // A root that does not fit is refused, never cut.

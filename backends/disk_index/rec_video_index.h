@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "backends/disk_index/diskvale.h"
-#include "backends/disk_index/random_access_source.h"
+#include "platform/core/random_access_source.h"
 
 // The 60-byte head of "reclog.bin"; unread areas left out.
 struct RecLogHead {
@@ -53,7 +53,7 @@ public:
     // The load itself, from an index already opened. `channelCount` 0 takes
     // the letter form's rules, otherwise the folder form's.
     bool LoadFromSource(uint8_t diskNumber, const char* root, uint8_t channelCount,
-                        std::unique_ptr<RandomAccessSource> source);
+                        std::unique_ptr<core::RandomAccessSource> source);
 
     bool BuildDateIndex();
     // Every local day from s's day to before e into the channel's day list,
@@ -106,7 +106,7 @@ private:
     void AddDaysOfFile(unsigned channel, const _file_info_st& file);
     void FreeDayLists();
 
-    std::unique_ptr<RandomAccessSource> source_;
+    std::unique_ptr<core::RandomAccessSource> source_;
     std::string root_;
     uint8_t diskNumber_ = 0;
     RecLogHead head_;

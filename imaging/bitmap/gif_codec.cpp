@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "imaging/bitmap/colour_quantiser.h"
+#include "platform/core/gif_writer.h"
 
 namespace pixmora {
 namespace {
@@ -28,22 +30,8 @@ int ReadGifBytes(GifFileType* gif, GifByteType* out, int count) {
     return static_cast<int>(n);
 }
 
-int WriteGifBytes(GifFileType* gif, const GifByteType* bytes, int count) {
-    auto* out = static_cast<std::string*>(gif->UserData);
-    out->append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(count));
-    return count;
-}
-
 struct GifReaderCloser {
     void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
-};
-
-struct GifWriterCloser {
-    void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
-};
-
-struct MapFreer {
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
 // The transparent index of a graphics control extension, or -1.
@@ -138,46 +126,23 @@ std::optional<FileImage> DecodeGif(std::span<const uint8_t> file) {
 }
 
 std::string EncodeGif(const uint8_t* bgra, int32_t width, int32_t height) {
-    const QuantisedImage quantised = QuantiseColours(bgra, static_cast<size_t>(width) * height);
-    int bits = 1;
-    while ((size_t{1} << bits) < quantised.palette.size())
-        ++bits;
-    std::unique_ptr<ColorMapObject, MapFreer> map(GifMakeMapObject(1 << bits, nullptr));
-    if (!map)
-        return {};
-    for (size_t i = 0; i < quantised.palette.size(); ++i) {
-        const uint32_t rgb = quantised.palette[i];
-        map->Colors[i] = {static_cast<GifByteType>(rgb >> 16), static_cast<GifByteType>(rgb >> 8),
-                          static_cast<GifByteType>(rgb)};
-    }
-    std::string out;
-    int error = 0;
-    std::unique_ptr<GifFileType, GifWriterCloser> gif(EGifOpen(&out, WriteGifBytes, &error));
-    if (!gif)
-        return {};
-    EGifSetGifVersion(gif.get(), true);
-    if (EGifPutScreenDesc(gif.get(), width, height, bits, 0, map.get()) != GIF_OK)
-        return {};
-    if (quantised.transparentIndex >= 0) {
-        GraphicsControlBlock control{};
-        control.DisposalMode = DISPOSAL_UNSPECIFIED;
-        control.TransparentColor = quantised.transparentIndex;
-        GifByteType extension[4];
-        const size_t length = EGifGCBToExtension(&control, extension);
-        if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) != GIF_OK)
-            return {};
-    }
-    if (EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr) != GIF_OK)
-        return {};
-    std::vector<GifPixelType> line(static_cast<size_t>(width));
-    for (int32_t y = 0; y < height; ++y) {
-        std::copy_n(quantised.indices.data() + static_cast<size_t>(y) * width, width, line.data());
-        if (EGifPutLine(gif.get(), line.data(), width) != GIF_OK)
-            return {};
-    }
-    if (EGifCloseFile(gif.release(), &error) != GIF_OK)
-        return {};
-    return out;
+    QuantisedImage quantised = QuantiseColours(bgra, static_cast<size_t>(width) * height);
+    core::GifPicture picture;
+    picture.width = static_cast<uint16_t>(width);
+    picture.height = static_cast<uint16_t>(height);
+    picture.palette = std::move(quantised.palette);
+    // A one-colour picture still gets the two entries a colour table holds at the least.
+    if (picture.palette.size() < 2)
+        picture.palette.resize(2);
+    picture.loop = false;
+    core::GifFrame& frame = picture.frames.emplace_back();
+    frame.width = picture.width;
+    frame.height = picture.height;
+    frame.indices = std::move(quantised.indices);
+    frame.transparentIndex = quantised.transparentIndex;
+    frame.withControl = quantised.transparentIndex >= 0;
+    const std::vector<uint8_t> bytes = core::WriteGif(picture);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace pixmora

@@ -5,7 +5,7 @@
 
 #include "outside/asfex/asf_guids.h"
 
-int AsfReader::Open(std::unique_ptr<asfex::ByteSource> source, std::unique_ptr<AsfReader>& out) {
+int AsfReader::Open(std::unique_ptr<core::RandomAccessSource> source, std::unique_ptr<AsfReader>& out) {
     out.reset();
     if (!source) return ASF_E_OPEN;
     asfex::FileLayout layout;
@@ -14,7 +14,7 @@ int AsfReader::Open(std::unique_ptr<asfex::ByteSource> source, std::unique_ptr<A
     return 0;
 }
 
-AsfReader::AsfReader(std::unique_ptr<asfex::ByteSource> source, asfex::FileLayout layout)
+AsfReader::AsfReader(std::unique_ptr<core::RandomAccessSource> source, asfex::FileLayout layout)
     : source_(std::move(source)), layout_(std::move(layout)), cursor_(*source_, layout_, true) {
     for (const asfex::StreamInfo& stream : layout_.streams) cursor_.Declare(stream.number);
     DescribeFile();

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "outside/asfex/asfex.h"
-#include "outside/asfex/byte_source.h"
+#include "platform/core/random_access_source.h"
 #include "outside/asfex/data_packet.h"
 #include "outside/asfex/file_layout.h"
 #include "outside/asfex/frame_cursor.h"
@@ -16,7 +16,7 @@
 struct AsfReader {
 public:
     // Reads the header and the data object's header only. 0 or an ASF_E_ code.
-    static int Open(std::unique_ptr<asfex::ByteSource> source, std::unique_ptr<AsfReader>& out);
+    static int Open(std::unique_ptr<core::RandomAccessSource> source, std::unique_ptr<AsfReader>& out);
 
     const AsfFileInfo& FileInfo() const { return info_; }
 
@@ -31,7 +31,7 @@ public:
     AsfReader& operator=(const AsfReader&) = delete;
 
 private:
-    AsfReader(std::unique_ptr<asfex::ByteSource> source, asfex::FileLayout layout);
+    AsfReader(std::unique_ptr<core::RandomAccessSource> source, asfex::FileLayout layout);
 
     void DescribeFile();
     asfex::KeyFrameIndex& Keys();
@@ -40,7 +40,7 @@ private:
     // passed over.
     void PositionAt(const asfex::KeyFrame& key);
 
-    std::unique_ptr<asfex::ByteSource> source_;
+    std::unique_ptr<core::RandomAccessSource> source_;
     asfex::FileLayout layout_;
     AsfFileInfo info_{};
     asfex::FrameCursor cursor_;

@@ -7,7 +7,7 @@
 
 #include "outside/asfex/asf_reader.h"
 #include "outside/asfex/asf_writer.h"
-#include "outside/asfex/byte_source.h"
+#include "platform/core/random_access_source.h"
 #include "platform/core/call_guard.h"
 
 namespace {
@@ -28,7 +28,7 @@ int ASF_CreateReader(AsfReader** out, const char* path) {
     if (!path) return ASF_E_ARGUMENT;
     return core::GuardedCallOn<std::bad_alloc>(ASF_E_MEMORY, [&] {
         std::unique_ptr<AsfReader> reader;
-        const int result = AsfReader::Open(asfex::OpenFileSource(path), reader);
+        const int result = AsfReader::Open(core::RandomAccessSource::OpenFile(path), reader);
         *out = reader.release();
         return result;
     });

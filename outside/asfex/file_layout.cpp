@@ -181,9 +181,9 @@ int ParseHeaderChildren(std::span<const uint8_t> children, FileLayout& layout) {
 // The data object's size is 0 while a file is written live, and a file cut
 // short holds fewer bytes than it says: then the packets run to the end of
 // the file.
-int ReadDataObjectHeader(const ByteSource& source, uint64_t at, FileLayout& layout) {
+int ReadDataObjectHeader(const core::RandomAccessSource& source, uint64_t at, FileLayout& layout) {
     uint8_t bytes[kDataObjectHeaderSize];
-    if (!source.ReadAt(at, bytes, sizeof bytes)) return ASF_E_FORMAT;
+    if (!source.ReadExactly(at, bytes, sizeof bytes)) return ASF_E_FORMAT;
     core::ByteReader reader(bytes, sizeof bytes);
     Guid id{};
     uint64_t size = 0;
@@ -237,10 +237,10 @@ const StreamInfo* FileLayout::FirstInformation() const {
     });
 }
 
-int ReadFileLayout(const ByteSource& source, FileLayout& layout) {
+int ReadFileLayout(const core::RandomAccessSource& source, FileLayout& layout) {
     layout = FileLayout{};
     uint8_t fixed[kHeaderObjectFixedSize];
-    if (!source.ReadAt(0, fixed, sizeof fixed)) return ASF_E_FORMAT;
+    if (!source.ReadExactly(0, fixed, sizeof fixed)) return ASF_E_FORMAT;
     core::ByteReader reader(fixed, sizeof fixed);
     Guid id{};
     uint64_t size = 0;
@@ -251,7 +251,7 @@ int ReadFileLayout(const ByteSource& source, FileLayout& layout) {
         return ASF_E_FORMAT;
 
     std::vector<uint8_t> children(static_cast<size_t>(size) - kHeaderObjectFixedSize);
-    if (!source.ReadAt(kHeaderObjectFixedSize, children.data(), children.size())) return ASF_E_READ;
+    if (!source.ReadExactly(kHeaderObjectFixedSize, children.data(), children.size())) return ASF_E_READ;
     if (const int result = ParseHeaderChildren(children, layout)) return result;
     return ReadDataObjectHeader(source, size, layout);
 }

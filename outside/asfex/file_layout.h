@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "outside/asfex/asfex.h"
-#include "outside/asfex/byte_source.h"
+#include "platform/core/random_access_source.h"
 
 namespace asfex {
 
@@ -48,6 +48,6 @@ struct FileLayout {
 };
 
 // 0, ASF_E_FORMAT, ASF_E_ENCRYPTED or ASF_E_READ.
-int ReadFileLayout(const ByteSource& source, FileLayout& layout);
+int ReadFileLayout(const core::RandomAccessSource& source, FileLayout& layout);
 
 }  // namespace asfex

@@ -10,7 +10,7 @@ constexpr uint64_t kReadBlockBytes = 64 * 1024;
 
 }  // namespace
 
-FrameCursor::FrameCursor(const ByteSource& source, const FileLayout& layout, bool keepData)
+FrameCursor::FrameCursor(const core::RandomAccessSource& source, const FileLayout& layout, bool keepData)
     : source_(source), layout_(layout), assembler_(keepData) {}
 
 void FrameCursor::Restart(Location from) {
@@ -29,7 +29,7 @@ bool FrameCursor::LoadPacket(uint64_t number, std::span<const uint8_t>& bytes) {
         const uint64_t wanted = std::max(packetSize, kReadBlockBytes / packetSize * packetSize);
         const uint64_t length = std::min(wanted, layout_.dataEnd - start);
         block_.resize(static_cast<size_t>(length));
-        if (!source_.ReadAt(start, block_.data(), block_.size())) {
+        if (!source_.ReadExactly(start, block_.data(), block_.size())) {
             blockPackets_ = 0;
             return false;
         }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "outside/asfex/byte_source.h"
+#include "platform/core/random_access_source.h"
 #include "outside/asfex/data_packet.h"
 #include "outside/asfex/file_layout.h"
 #include "outside/asfex/frame_assembler.h"
@@ -17,7 +17,7 @@ namespace asfex {
 class FrameCursor {
 public:
     // Both must outlive the cursor. Without `keepData` frames carry no bytes.
-    FrameCursor(const ByteSource& source, const FileLayout& layout, bool keepData);
+    FrameCursor(const core::RandomAccessSource& source, const FileLayout& layout, bool keepData);
 
     // Only declared streams give frames.
     void Declare(int stream) { assembler_.Declare(stream); }
@@ -41,7 +41,7 @@ public:
 private:
     bool LoadPacket(uint64_t number, std::span<const uint8_t>& bytes);
 
-    const ByteSource& source_;
+    const core::RandomAccessSource& source_;
     const FileLayout& layout_;
     FrameAssembler assembler_;
     Location from_;

@@ -17,7 +17,7 @@ constexpr int kMaxTrailingObjects = 16;
 
 }  // namespace
 
-KeyFrameIndex::KeyFrameIndex(const ByteSource& source, const FileLayout& layout, int videoStream)
+KeyFrameIndex::KeyFrameIndex(const core::RandomAccessSource& source, const FileLayout& layout, int videoStream)
     : cursor_(source, layout, false), videoStream_(videoStream) {
     cursor_.Declare(videoStream);
     if (videoStream != 0) ReadSimpleIndex(source, layout);
@@ -26,14 +26,14 @@ KeyFrameIndex::KeyFrameIndex(const ByteSource& source, const FileLayout& layout,
 
 // An index that names a packet outside the data, or names them out of
 // order, is not used: the packets are scanned instead.
-void KeyFrameIndex::ReadSimpleIndex(const ByteSource& source, const FileLayout& layout) {
+void KeyFrameIndex::ReadSimpleIndex(const core::RandomAccessSource& source, const FileLayout& layout) {
     if (!layout.afterData) return;
     const uint64_t fileSize = source.Size();
     uint64_t at = *layout.afterData;
     for (int object = 0; object < kMaxTrailingObjects && fileSize - at >= kObjectHeaderSize;
          ++object) {
         uint8_t head[kSimpleIndexFixedSize];
-        if (!source.ReadAt(at, head, kObjectHeaderSize)) return;
+        if (!source.ReadExactly(at, head, kObjectHeaderSize)) return;
         core::ByteReader reader(head, kObjectHeaderSize);
         Guid id{};
         uint64_t size = 0;
@@ -44,7 +44,7 @@ void KeyFrameIndex::ReadSimpleIndex(const ByteSource& source, const FileLayout& 
             at += size;
             continue;
         }
-        if (size < kSimpleIndexFixedSize || !source.ReadAt(at, head, kSimpleIndexFixedSize)) return;
+        if (size < kSimpleIndexFixedSize || !source.ReadExactly(at, head, kSimpleIndexFixedSize)) return;
         reader = core::ByteReader(head, kSimpleIndexFixedSize);
         uint64_t interval = 0;
         uint32_t count = 0;
@@ -56,7 +56,7 @@ void KeyFrameIndex::ReadSimpleIndex(const ByteSource& source, const FileLayout& 
             count > (size - kSimpleIndexFixedSize) / kSimpleIndexEntrySize)
             return;
         std::vector<uint8_t> entries(size_t{count} * kSimpleIndexEntrySize);
-        if (!source.ReadAt(at + kSimpleIndexFixedSize, entries.data(), entries.size())) return;
+        if (!source.ReadExactly(at + kSimpleIndexFixedSize, entries.data(), entries.size())) return;
         core::ByteReader entryReader(entries.data(), entries.size());
         std::vector<uint64_t> packets;
         packets.reserve(count);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "outside/asfex/byte_source.h"
+#include "platform/core/random_access_source.h"
 #include "outside/asfex/data_packet.h"
 #include "outside/asfex/file_layout.h"
 #include "outside/asfex/frame_cursor.h"
@@ -23,7 +23,7 @@ struct KeyFrame {
 class KeyFrameIndex {
 public:
     // Reads the simple index, if any. `videoStream` 0: there are no key frames.
-    KeyFrameIndex(const ByteSource& source, const FileLayout& layout, int videoStream);
+    KeyFrameIndex(const core::RandomAccessSource& source, const FileLayout& layout, int videoStream);
 
     std::optional<KeyFrame> First();
     // The last key frame in file order whose time is at or before `time`,
@@ -43,7 +43,7 @@ private:
         std::vector<KeyFrame> keys;
     };
 
-    void ReadSimpleIndex(const ByteSource& source, const FileLayout& layout);
+    void ReadSimpleIndex(const core::RandomAccessSource& source, const FileLayout& layout);
     void BuildSegments(uint64_t packetCount);
     size_t SegmentOf(uint64_t packet) const;
     const std::vector<KeyFrame>& Keys(size_t segment);

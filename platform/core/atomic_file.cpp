@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/dir_closer.h"
 #include "platform/core/fd_io.h"
 
 namespace core {
@@ -88,7 +89,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
 void RemoveTemporariesBeside(const std::string& target) {
     const std::string folder = FolderOf(target);
     const std::string prefix = TemporaryPrefix(target);
-    std::unique_ptr<DIR, decltype(&closedir)> listing(opendir(folder.empty() ? "." : folder.c_str()), &closedir);
+    std::unique_ptr<DIR, DirCloser> listing(opendir(folder.empty() ? "." : folder.c_str()));
     if (!listing) return;
     std::vector<std::string> found;
     while (const dirent* entry = readdir(listing.get())) {

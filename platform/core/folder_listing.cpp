@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/core/ascii_case.h"
+#include "platform/core/dir_closer.h"
 
 namespace core {
 namespace {
@@ -57,10 +58,6 @@ bool MatchWildcards(std::string_view pattern, std::string_view name) {
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Writes GIF89a files from index frames over one global palette: the theme
-// generator's spinner and the pictures tests play. Every frame carries a
-// graphic control extension unless asked not to, so delays, disposal methods
-// and transparency are the caller's to choose. Qt-free; no state.
+// generator's spinner, the bitmap library's GIF files and the pictures tests
+// play. Every frame carries a graphic control extension unless asked not to,
+// so delays, disposal methods and transparency are the caller's to choose.
+// Qt-free; no state.
 #pragma once
 
 #include <cstdint>

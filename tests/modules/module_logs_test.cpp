@@ -54,7 +54,7 @@ TEST(ModuleLogsTest, HostAndEachModuleWriteTheirOwnLog) {
     LogModule modules[] = {{"log_module_a", {}}, {"log_module_b", {}}};
     std::vector<void*> loggers = {host};
     for (LogModule& module : modules) {
-        module.library = core::DynamicLibrary::Open(std::string(CORVANE_BIN_DIR) + "/" + module.name + ".so");
+        module.library = core::DynamicLibrary::Open(std::string(LOG_MODULE_DIR) + "/" + module.name + ".so");
         ASSERT_TRUE(module.library.IsOpen()) << module.library.Error();
         module.start = Lookup<void* (*)()>(module.library, "LogModuleStart");
         module.write = Lookup<void (*)(const char*)>(module.library, "LogModuleWrite");

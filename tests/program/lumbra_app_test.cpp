@@ -29,6 +29,7 @@
 #include "tests/app/app_test_home.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/wait_until.h"
+#include "texts/marrowin_calls.h"
 
 namespace {
 
@@ -172,10 +173,13 @@ TEST_F(LumbraAppTest, WithoutAMainWindowBothRowsAreStillWritten) {
 
 TEST_F(LumbraAppTest, TheCustomisedLanguageIsStoredAndToldToTheMap) {
     apptest::WriteFile(ProgramFile("custom.def"), "[custom]\nShowOnlyOneLanguage=1\nLanguage=4\n");
-    MapViewCalls map;
-    map.initLanguage = [](const wchar_t* name) { g_mapLanguages.push_back(name); };
+    MarrowinCalls map = MarrowinCalls::Library();
+    map.initLanguage = [](const wchar_t* name) {
+        g_mapLanguages.push_back(name);
+        return 0;
+    };
+    const ScopedMarrowinCalls scoped(map);
     CLumbraApp app(MainWindowFactory{}, QString());
-    app.SetMapViewCalls(map);
     app.InitInstance(Arguments());
     EXPECT_EQ(CSetting::GetInstance()->GetLanguage(), 4);
     app.ExitInstance();
@@ -209,20 +213,6 @@ TEST_F(LumbraAppTest, NothingLogsAfterTheShutdown) {
         app.reset();
     }
     EXPECT_EQ(LogFolder(), before);
-}
-
-TEST(MapLanguageNameTest, NamesTheFiveLanguagesOfTheMap) {
-    const struct {
-        int language;
-        const wchar_t* name;
-    } cases[] = {{0, nullptr}, {1, L"chinese"}, {2, L"english"}, {3, L"chinese traditional"},
-                 {4, L"turkey"}, {5, L"Portugal"}, {6, nullptr}, {7, nullptr}};
-    for (const auto& c : cases) {
-        if (c.name)
-            EXPECT_STREQ(MapLanguageName(c.language), c.name) << c.language;
-        else
-            EXPECT_EQ(MapLanguageName(c.language), nullptr) << c.language;
-    }
 }
 
 TEST_F(LumbraAppTest, ACancelledLoginEndsWithoutAMainWindow) {

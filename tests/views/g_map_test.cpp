@@ -293,6 +293,20 @@ TEST_F(GMapTest, TheProcessCallsPassTheirNamesOnAndSkipNull) {
                                          "language turkey", "uninitialize"}));
 }
 
+TEST(MapLanguageNameTest, NamesTheFiveLanguagesOfTheMap) {
+    const struct {
+        int language;
+        const wchar_t* name;
+    } cases[] = {{0, nullptr}, {1, L"chinese"}, {2, L"english"}, {3, L"chinese traditional"},
+                 {4, L"turkey"}, {5, L"Portugal"}, {6, nullptr}, {7, nullptr}};
+    for (const auto& c : cases) {
+        if (c.name)
+            EXPECT_STREQ(MapLanguageName(c.language), c.name) << c.language;
+        else
+            EXPECT_EQ(MapLanguageName(c.language), nullptr) << c.language;
+    }
+}
+
 TEST_F(GMapTest, TheProgramsTelemetryViewsDriveTheVideoPageMap) {
     PlayerTelemetryViews views;
     MapSeam& seam = views.Map();

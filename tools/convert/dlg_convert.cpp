@@ -24,6 +24,7 @@
 #include "foundation/shell_helpers.h"
 #include "foundation/time_format.h"
 #include "tools/convert/convert_output_path.h"
+#include "tools/convert/white_control.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/popups/browse_folder.h"
 #include "ui/skin/cx_text_button.h"
@@ -44,15 +45,6 @@ int RoundedSecondsBetween(const SYSTEMTIME& first, const SYSTEMTIME& second) {
     wholeFirst.wMilliseconds = wholeSecond.wMilliseconds = 0;
     const int milliseconds = int(first.wMilliseconds) - int(second.wMilliseconds);
     return SystemTimeDiffSeconds(wholeFirst, wholeSecond) + (milliseconds >= 500 ? 1 : milliseconds <= -500 ? -1 : 0);
-}
-
-// Labels, read-only edits, radio buttons and check boxes stand on white.
-void MakeConvertControlWhite(QWidget* control) {
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    control->setPalette(palette);
-    control->setAutoFillBackground(true);
 }
 
 template <typename T>
@@ -90,13 +82,13 @@ int CDlgConvert::OnCreateEx() {
 void CDlgConvert::CreateControls() {
     auto label = [this](int id, LanguageTextId text, const QRect& rect) {
         QLabel* control = PlacedConvertControl(new QLabel(text ? CLanguage::GetString(text) : QString(), this), id, rect);
-        MakeConvertControlWhite(control);
+        MakeControlWhite(control);
         return control;
     };
     auto readOnlyEdit = [this](int id, const QRect& rect) {
         QLineEdit* edit = PlacedConvertControl(new QLineEdit(this), id, rect);
         edit->setReadOnly(true);
-        MakeConvertControlWhite(edit);
+        MakeControlWhite(edit);
         return edit;
     };
     auto button = [this](int id, LanguageTextId text, int x, int y) {
@@ -152,10 +144,10 @@ void CDlgConvert::CreateControls() {
     label(1037, 11090, TemplateRect(84, 201, 60, 10));
     avi_ = PlacedConvertControl(new QRadioButton(this), kAvi, TemplateRect(150, 201, 10, 10));
     label(1039, 11186, TemplateRect(162, 201, 60, 10));
-    for (QRadioButton* radio : {hiddenRadio, mp4_, avi_}) MakeConvertControlWhite(radio);
+    for (QRadioButton* radio : {hiddenRadio, mp4_, avi_}) MakeControlWhite(radio);
     mp4_->setChecked(true);
     description_ = PlacedConvertControl(new QCheckBox(this), kDescription, TemplateRect(230, 201, 10, 10));
-    MakeConvertControlWhite(description_);
+    MakeControlWhite(description_);
     description_->setChecked(false);
     description_->hide();
     label(1041, 20119, TemplateRect(242, 201, 60, 10))->hide();

@@ -23,6 +23,7 @@
 #include "platform/core/folders.h"
 #include "tools/convert/batch_snapshot.h"
 #include "tools/convert/convert_output_name.h"
+#include "tools/convert/white_control.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/popups/browse_folder.h"
 #include "ui/skin/cx_text_button.h"
@@ -84,14 +85,6 @@ public:
         painter->fillRect(QRect(cell.left(), cell.bottom(), cell.width(), 1), grid);
     }
 };
-
-void MakeMultiConvertControlWhite(QWidget* control) {
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Base, Qt::white);
-    control->setPalette(palette);
-    control->setAutoFillBackground(true);
-}
 
 }  // namespace
 
@@ -159,7 +152,7 @@ void CDlgMultiConvert::CreateControls() {
         SetDlgCtrlID(box, id);
         box->setGeometry(rect);
         box->setChecked(checked);
-        MakeMultiConvertControlWhite(box);
+        MakeControlWhite(box);
         return box;
     };
 
@@ -183,12 +176,12 @@ void CDlgMultiConvert::CreateControls() {
     auto* label = new QLabel(CLanguage::GetString(11054), this);
     SetDlgCtrlID(label, kOutputLabel);
     label->setGeometry(TemplateRect(7, 219, 60, 10));
-    MakeMultiConvertControlWhite(label);
+    MakeControlWhite(label);
     outputFolder_ = new QLineEdit(CSetting::GetInstance()->GetOutputPath(), this);
     SetDlgCtrlID(outputFolder_, kOutputFolder);
     outputFolder_->setGeometry(TemplateRect(70, 217, 250, 12));
     outputFolder_->setReadOnly(true);
-    MakeMultiConvertControlWhite(outputFolder_);
+    MakeControlWhite(outputFolder_);
     open_ = button(kOpen, 11058, 328, 216);
     browse_ = button(kBrowse, 11057, 384, 216);
 

@@ -12,6 +12,7 @@
 #include "ui/lists/cell_editors.h"
 #include "ui/lists/list_ctrl_styles.h"
 #include "ui/lists/report_list_model.h"
+#include "ui/lists/report_view_setup.h"
 
 namespace {
 
@@ -46,14 +47,7 @@ bool ScanInt(const QString& text, int& at, int& value) {
 CSuperList::CSuperList(QWidget* parent) : QTreeView(parent), model_(new ReportListModel(this)) {
     model_->SetCheckable(true);
     setModel(model_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpReportView(*this, QAbstractItemView::SingleSelection);
     header()->setStretchLastSection(false);
 }
 

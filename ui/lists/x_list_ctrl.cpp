@@ -12,6 +12,7 @@
 #include "ui/lists/list_ctrl_styles.h"
 #include "ui/lists/list_sort_key.h"
 #include "ui/lists/report_list_model.h"
+#include "ui/lists/report_view_setup.h"
 #include "ui/lists/sort_header_ctrl.h"
 #include "ui/lists/x_list_delegate.h"
 
@@ -61,14 +62,7 @@ CXListCtrl::CXListCtrl(QWidget* parent)
     auto* rowStyle = new CXListRowStyle;
     rowStyle->setParent(this);
     setStyle(rowStyle);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setIndentation(0);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpReportView(*this, QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false);
     header_->setSectionsClickable(true);  // after the view's own set-up, which turns it off
     connect(header_, &QHeaderView::sectionClicked, this, [this](int column) { OnColumnClick(column); });

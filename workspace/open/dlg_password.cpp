@@ -3,15 +3,14 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "app/language.h"
 #include "app/setting.h"
 #include "ui/popups/app_message_box.h"
+#include "ui/layout/button_row_layout.h"
 #include "ui/layout/dialog_units.h"
 #include "ui/skin/global_font.h"
 #include "ui/popups/message_box.h"
@@ -56,14 +55,7 @@ CDlgPassword::CDlgPassword(QWidget* parent)
     cancel_->setAutoDefault(false);
     connect(ok_, &QPushButton::clicked, this, &CDlgPassword::OnOK);
     connect(cancel_, &QPushButton::clicked, this, &CDlgPassword::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(buttons);
+    LayOutAboveButtonRow(*this, group, {ok_, cancel_});
     edit_->setFocus();
 }
 

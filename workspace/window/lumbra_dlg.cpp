@@ -42,9 +42,6 @@
 
 namespace {
 
-void MainWindowTrace(const char* format, int value = 0) __attribute__((format(printf, 1, 0)));
-void MainWindowTrace(const char* format, int value) { CLog::Write(CLog::GetInstance(), 2, format, value); }
-
 // The empty cells' colour: the theme's video background, averaged.
 QColor AveragedPicture(const QString& path) {
     const QImage picture(path);
@@ -84,7 +81,7 @@ CLumbraDlg::CLumbraDlg(FilePanelViews& filePanel, TelemetryViews& telemetry, QWi
     thumbnailWorker_ = std::make_unique<ThumbnailWorker>(filePanel_, telemetry_, Target(), videoPage_->Target(),
                                                          CSetting::GetInstance()->GetThemeFolder());
     termination_ = std::make_unique<TerminationSignals>([this](int signal) {
-        MainWindowTrace("CLumbraDlg: signal %d, closing", signal);
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg: signal %d, closing", signal);
         CloseWithoutQuestions();
     });
 }
@@ -154,13 +151,13 @@ void CLumbraDlg::RegisterMessages() {
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_PREVIEW, [this](AppMessage& m) {
-        MainWindowTrace("CLumbraDlg::OnMsgPreview 1");
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgPreview 1");
         if (m.WParam() == kPreviewPlay) {
-            MainWindowTrace("CLumbraDlg::OnMsgPreview 2 nFileIndex=%d", int(m.LParam()));
+            CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgPreview 2 nFileIndex=%d", int(m.LParam()));
             PlayFileByIndex(int(m.LParam()));
-            MainWindowTrace("CLumbraDlg::OnMsgPreview 3");
+            CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgPreview 3");
         }
-        MainWindowTrace("CLumbraDlg::OnMsgPreview 4");
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgPreview 4");
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_PLAY_INDEX, [this](AppMessage& m) {
@@ -296,13 +293,13 @@ LRESULT CLumbraDlg::OnTopBar(int buttonId) {
         update();
         break;
     case CDlgTop::kVideoPage:
-        MainWindowTrace("CLumbraDlg::OnMsgTopBar 1");
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgTopBar 1");
         ShowPage(1);
-        MainWindowTrace("CLumbraDlg::OnMsgTopBar 2");
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgTopBar 2");
         topBar_->SelectPageButton(1);
-        MainWindowTrace("CLumbraDlg::OnMsgTopBar 3");
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgTopBar 3");
         update();
-        MainWindowTrace("CLumbraDlg::OnMsgTopBar 4");
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMsgTopBar 4");
         break;
     case CDlgTop::kLogPage:
         ShowPage(2);
@@ -462,9 +459,9 @@ void CLumbraDlg::OnDestroy() {
 }
 
 void CLumbraDlg::PlayFileByIndex(int index) {
-    MainWindowTrace("CLumbraDlg::PlayFileByIndex enter");
+    CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::PlayFileByIndex enter");
     Wall().PlayFileByIndex(index, true);
-    MainWindowTrace("CLumbraDlg::PlayFileByIndex leave");
+    CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::PlayFileByIndex leave");
 }
 
 void CLumbraDlg::GetOpenParam(PlayOpenParam& out) const {

@@ -12,7 +12,8 @@ namespace zentho {
 namespace {
 
 std::string ClockText(const SYSTEMTIME& time) {
-    char text[32];
+    // Room for the widest fields a 16-bit value can give, not only valid times.
+    char text[sizeof "65535-65535-65535 65535:65535:65535.65535"];
     std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u.%03u", time.wYear, time.wMonth, time.wDay,
                   time.wHour, time.wMinute, time.wSecond, time.wMilliseconds);
     return text;

@@ -22,6 +22,8 @@
 //   Forward          clock reaches the end   Forward      end callback (0), once; stays there
 //   Reverse          Play, PlayBack(n != 0)  Forward      new seek order
 //   Reverse          Pause(1)                Paused       clock freezes
+//   Reverse          SetPlayTime             Reverse      seek (the seek bar during reverse
+//                                                         play); the start may be told again
 //   Reverse          clock reaches 0         Reverse      end callback (1), once; stays there
 //   Paused           Pause(0)                Forward or   the direction it was paused in
 //                                            Reverse

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "backends/disk_index/random_access_source.h"
+#include "platform/core/random_access_source.h"
 #include "backends/disk_index/rec_video_index.h"
 #include "backends/disk_index/rec_video_index_manager.h"
 #include "tests/fixtures/disk_recordings/recorder_disk_builder.h"
@@ -115,7 +115,7 @@ TEST(DamagedIndexTest, FailsCleanlyOrAnswersFromWhatFits) {
         std::vector<uint8_t> bytes = c.damage(disk);
         auto index = std::make_unique<CRecVideoIndex>();
         const bool loaded =
-            index->LoadFromSource(0, "/damaged", 2, RandomAccessSource::FromBytes(bytes));
+            index->LoadFromSource(0, "/damaged", 2, core::RandomAccessSource::FromBytes(bytes));
         EXPECT_EQ(loaded, c.loads) << c.name;
         CRecVideoIndexManager manager("/damaged");
         manager.AppendDisk(std::move(index));

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "backends/disk_index/random_access_source.h"
+#include "platform/core/random_access_source.h"
 #include "backends/disk_index/rec_reader.h"
 #include "tests/fixtures/disk_recordings/data_file_builder.h"
 
@@ -23,7 +23,7 @@ constexpr uint64_t kBaseUs = 1'700'000'000ull * 1'000'000;
 constexpr uint64_t Us(double seconds) { return kBaseUs + static_cast<uint64_t>(seconds * 1e6 + 0.5); }
 
 bool OpenBytes(CRecReader& reader, std::vector<uint8_t> bytes) {
-    return reader.OpenSource(RandomAccessSource::FromBytes(std::move(bytes)));
+    return reader.OpenSource(core::RandomAccessSource::FromBytes(std::move(bytes)));
 }
 
 // Six groups of ten pictures at 25 fps, an audio frame after every picture

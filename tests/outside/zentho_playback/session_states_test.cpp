@@ -114,6 +114,7 @@ TEST_F(SessionStatesTest, EveryRowOfTheTableLandsInItsNextState) {
         {From::Reverse, kMiddleMs, Event::Play, State::Forward, {}},
         {From::Reverse, kMiddleMs, Event::PlayBackForward, State::Forward, {}},
         {From::Reverse, kMiddleMs, Event::PauseOn, State::Paused, {}},
+        {From::Reverse, kMiddleMs, Event::Seek, State::Reverse, {}},
         {From::Reverse, kNearStartMs, Event::RunOn, State::Reverse, {1}},
         {From::PausedForward, kMiddleMs, Event::PauseOff, State::Forward, {}},
         {From::PausedReverse, kMiddleMs, Event::PauseOff, State::Reverse, {}},

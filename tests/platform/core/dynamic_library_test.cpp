@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::string kSampleModule = std::string(CORVANE_BIN_DIR) + "/core_sample_module.so";
+const std::string kSampleModule = CORE_SAMPLE_MODULE;
 
 using AnswerFunction = int (*)();
 

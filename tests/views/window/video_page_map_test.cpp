@@ -15,7 +15,6 @@
 #include "app/language.h"
 #include "app/setting.h"
 #include "platform/core/folders.h"
-#include "program/map_view_calls.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "ui/popups/message_box.h"

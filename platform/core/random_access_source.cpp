@@ -1,4 +1,4 @@
-#include "backends/disk_index/random_access_source.h"
+#include "platform/core/random_access_source.h"
 
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 
+namespace core {
 namespace {
 
 class FileSource final : public RandomAccessSource {
@@ -20,7 +21,7 @@ public:
 
     uint64_t Size() const override { return size_; }
 
-    size_t ReadAt(uint64_t offset, void* out, size_t size) override {
+    size_t ReadAt(uint64_t offset, void* out, size_t size) const override {
         return core::ReadAt(fd_, offset, out, size).bytes;
     }
 
@@ -35,7 +36,7 @@ public:
 
     uint64_t Size() const override { return bytes_.size(); }
 
-    size_t ReadAt(uint64_t offset, void* out, size_t size) override {
+    size_t ReadAt(uint64_t offset, void* out, size_t size) const override {
         // An empty request may come with no buffer at all (an empty table's data()).
         if (size == 0 || offset >= bytes_.size()) return 0;
         const size_t count = static_cast<size_t>(std::min<uint64_t>(size, bytes_.size() - offset));
@@ -51,7 +52,7 @@ private:
 
 std::unique_ptr<RandomAccessSource> RandomAccessSource::OpenFile(const std::string& path) {
     uint64_t size = 0;
-    const int fd = core::OpenRegularFile(path.c_str(), &size);
+    const int fd = OpenRegularFile(path.c_str(), &size);
     if (fd < 0) return nullptr;
     return std::make_unique<FileSource>(fd, size);
 }
@@ -59,3 +60,5 @@ std::unique_ptr<RandomAccessSource> RandomAccessSource::OpenFile(const std::stri
 std::unique_ptr<RandomAccessSource> RandomAccessSource::FromBytes(std::vector<uint8_t> bytes) {
     return std::make_unique<MemorySource>(std::move(bytes));
 }
+
+}  // namespace core
