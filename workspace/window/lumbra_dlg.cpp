@@ -244,7 +244,7 @@ void CLumbraDlg::OnMapTimer() {
         telemetry_.Map().ShowToolbar();
     killTimer(mapTimer_);
     mapTimer_ = 0;
-    MainWindowTrace("CLumbraDlg::OnMapTimer: map ready, the start recording opened again");
+    CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMapTimer: map ready, the start recording opened again");
     const QString folder = CSetting::GetInstance()->GetCmdLineFolder();
     if (!startFile_.isEmpty())
         OpenByFileName(startFile_);
