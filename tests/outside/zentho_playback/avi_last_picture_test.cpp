@@ -7,8 +7,11 @@
 
 #include <unistd.h>
 
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,28 @@ int ProbedFrames(const std::string& path) {
                               "stream=nb_read_frames", "-of", "csv=p=0", path});
     EXPECT_EQ(probe.exitCode, 0) << probe.err;
     return std::atoi(probe.out.c_str());
+}
+
+// The video packets ffprobe reads whole: a picture cut by the end of the file
+// comes as a shorter packet than its chunk says (and -count_frames decodes
+// it with what is there), but it is not a whole picture.
+int ProbedWholePictures(const std::string& path) {
+    const testsupport::ToolOutput probe =
+        testsupport::RunTool({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pos,size",
+                              "-of", "csv=p=0", path});
+    EXPECT_EQ(probe.exitCode, 0) << probe.err;
+    const std::string bytes = testsupport::ReadFile(path);
+    int whole = 0;
+    std::istringstream lines(probe.out);
+    for (std::string line; std::getline(lines, line);) {
+        uint32_t size = 0, chunkSize = 0;
+        uint64_t pos = 0;
+        if (std::sscanf(line.c_str(), "%" SCNu32 ",%" SCNu64, &size, &pos) != 2 || pos < 4 || pos > bytes.size())
+            continue;
+        memcpy(&chunkSize, bytes.data() + pos - 4, 4);
+        if (chunkSize == size) ++whole;
+    }
+    return whole;
 }
 
 class AviLastPictureTest : public ConvertTest {
@@ -151,21 +176,23 @@ struct CutCase {
     const char* name;
     // Where the file is cut, from its bytes.
     size_t (*cutAt)(const std::string& bytes);
+    bool everyPicture;  // the cut took only index bytes
 };
 
 const CutCase kCuts[] = {
-    {"index gone", [](const std::string& bytes) { return bytes.rfind("aidx"); }},
+    {"index gone", [](const std::string& bytes) { return bytes.rfind("aidx"); }, true},
     {"index half there",
      [](const std::string& bytes) {
          const size_t at = bytes.rfind("kidx");
          uint32_t size = 0;
          memcpy(&size, bytes.data() + at + 4, 4);
          return at + 8 + size / 2;
-     }},
-    {"last bytes gone", [](const std::string& bytes) { return bytes.size() - 976; }},
-    {"data cut at 6 %", [](const std::string& bytes) { return bytes.size() * 6 / 100; }},
-    {"data cut at 55 %", [](const std::string& bytes) { return bytes.size() * 55 / 100; }},
-    {"data cut at 94 %", [](const std::string& bytes) { return bytes.size() * 94 / 100; }},
+     },
+     true},
+    {"last bytes gone", [](const std::string& bytes) { return bytes.size() - 976; }, true},
+    {"data cut at 6 %", [](const std::string& bytes) { return bytes.size() * 6 / 100; }, false},
+    {"data cut at 55 %", [](const std::string& bytes) { return bytes.size() * 55 / 100; }, false},
+    {"data cut at 94 %", [](const std::string& bytes) { return bytes.size() * 94 / 100; }, false},
 };
 
 TEST_F(AviLastPictureTest, AnEngineWrittenAviCutAnywherePlaysAndConvertsEveryWholePicture) {
@@ -182,14 +209,16 @@ TEST_F(AviLastPictureTest, AnEngineWrittenAviCutAnywherePlaysAndConvertsEveryWho
         SCOPED_TRACE(cut.name);
         const std::string path = folder_ + "H20160305-101600P1N110.avi";
         testsupport::WriteFile(path, bytes.substr(0, cut.cutAt(bytes)));
-        const int probed = ProbedFrames(path);
-        ASSERT_GT(probed, 0);
-        EXPECT_EQ(PicturesRead(path), probed);
-        EXPECT_EQ(Played(path), Sequence(0, probed - 1));
+        const int probed = ProbedFrames(path), whole = ProbedWholePictures(path);
+        ASSERT_GT(whole, 0);
+        if (cut.everyPicture) EXPECT_EQ(whole, 250);
+        EXPECT_LE(probed - whole, 1) << "at most the picture the cut went through";
+        EXPECT_EQ(PicturesRead(path), whole);
+        EXPECT_EQ(Played(path), Sequence(0, whole - 1));
         const std::string mp4 = folder_ + "cut.mp4";
         ASSERT_EQ(Converted(path, 0, kWholeFileMs, mp4), std::make_pair(1, 0));
-        EXPECT_EQ(ProbedFrames(mp4), probed);
-        EXPECT_EQ(DecodedNumbers(mp4), Sequence(0, probed - 1));
+        EXPECT_EQ(ProbedFrames(mp4), whole);
+        EXPECT_EQ(DecodedNumbers(mp4), Sequence(0, whole - 1));
     }
 }
 
