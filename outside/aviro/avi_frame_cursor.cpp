@@ -76,6 +76,12 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
                 head.time = AviPlainFrameTime(context_, state.ordinal);
                 head.key = AviPlainIsKeyChunk(context_, at) ? 1 : 0;
             } else {
+                if (next + 8 + aviro::kTimeChunkSize > end) {
+                    // Its time chunk cut off by the end of the file: the
+                    // picture has no time to be shown at, and nothing follows.
+                    if (++range < movies.size()) at = movies[range].begin;
+                    continue;
+                }
                 head.time = 0;
                 aviro::ChunkHeader timeHeader;
                 uint8_t bytes[aviro::kTimeChunkSize];
@@ -188,10 +194,10 @@ void AviFrameCursor::SeekEnd() {
              lastVideoTime_, context_.videoFrames});
 }
 
-uint32_t AviFrameCursor::TotalSeconds() const {
+uint64_t AviFrameCursor::DurationUs() const {
     if (context_.variant == 0) {
         if (context_.rate == 0) return 0;
-        return static_cast<uint32_t>(context_.videoFrames * context_.scale / context_.rate);
+        return context_.videoFrames * 1000000ull * context_.scale / context_.rate;
     }
     if (context_.keys.empty() || context_.frameRate <= 0) return 0;
     const uint64_t first = context_.keys.front().time;
@@ -207,5 +213,9 @@ uint32_t AviFrameCursor::TotalSeconds() const {
         state.range = head.range;
     }
     const uint64_t interval = static_cast<uint64_t>(std::llround(1e6 / context_.frameRate));
-    return static_cast<uint32_t>((last - std::min(first, last) + interval) / 1000000);
+    return last - std::min(first, last) + interval;
+}
+
+uint32_t AviFrameCursor::TotalSeconds() const {
+    return static_cast<uint32_t>(std::min<uint64_t>(DurationUs() / 1000000, UINT32_MAX));
 }

@@ -1,7 +1,8 @@
 // Reads the frames of an open AviContext in file order and steps and seeks
 // by its key index. Chunks that are not frames (index pieces, time chunks
 // read with their frame, junk, empty chunks) are passed over; a chunk cut by
-// the end of the file ends the reading.
+// the end of the file, or a recorder's picture whose time chunk is, ends the
+// reading.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +43,10 @@ public:
     // key frames.
     bool SeekKey(uint64_t us, uint64_t* found);
     void SeekEnd();
-    // Whole seconds from the first video frame to the last plus one frame
-    // interval.
+    // Microseconds from the first video frame to the last plus one frame
+    // interval: where playing and converting the file ends.
+    uint64_t DurationUs() const;
+    // The same in whole seconds.
     uint32_t TotalSeconds() const;
     uint64_t LastPosition() const { return lastFrameOffset_; }
 

@@ -220,7 +220,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
         const int64_t groupUs = timeline_.GroupTimeOf(0, frame.pts);
         if (frame.kind != MediaFrame::Kind::Video) {
             const bool wanted = frame.kind == MediaFrame::Kind::Audio ? sounding : informing;
-            if (!wanted || !opened || frame.pts < keyPts || groupUs > endUs) continue;
+            if (!wanted || !opened || frame.pts < keyPts || groupUs >= endUs) continue;
             if (atUs > pictureUs + kMaxLeadOverPicturesUs) {
                 if (!leadLogged)
                     CLog::Write(CLog::GetInstance(), 1, "conversion: a frame %lld ms ahead of the pictures left out",
@@ -236,7 +236,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
             continue;
         }
         if (frame.pts < keyPts) continue;
-        if (groupUs > endUs && opened) break;
+        if (groupUs >= endUs && opened) break;
         if (!opened) {
             if (!frame.key) continue;
             VideoTrack track;
@@ -326,7 +326,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
     int64_t index = 0;
     for (int64_t tick = 0; !control.Cancelled(); ++tick) {
         int64_t atUs = startUs + std::llround(tick * intervalUs) + shiftUs;
-        if (atUs > endUs) break;
+        if (atUs >= endUs && tick > 0) break;  // a range of no length still gets its first picture
         if (range.frameGapLimitUs > 0) {
             channels[0]->PictureAt(atUs);
             const int64_t shownUs = channels[0]->PictureUs();
@@ -346,7 +346,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
                 composer.Blank(i);
             for (MediaFrame& frame : channels[static_cast<size_t>(i)]->Kept()) {
                 const int64_t groupUs = timeline_.GroupTimeOf(i, frame.pts);
-                if (groupUs < startUs || groupUs > endUs) continue;
+                if (groupUs < startUs || groupUs >= endUs) continue;
                 extras.Add(groupUs - startUs - shiftUs, std::move(frame));
             }
             channels[static_cast<size_t>(i)]->Kept().clear();
