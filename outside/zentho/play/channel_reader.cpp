@@ -1,9 +1,11 @@
 #include "outside/zentho/play/channel_reader.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "foundation/helpers/log.h"
+#include "outside/zentho/play/picture_times.h"
 
 namespace zentho {
 
@@ -11,6 +13,8 @@ namespace {
 
 // What a module call that threw gives, distinct from every module result.
 constexpr int kThrew = -1000;
+// How many frames of any kind a look at the coming pictures reads at most.
+constexpr int kMostFramesReadAhead = 200;
 
 // A copy of one frame the module handed out, or false when it cannot be right.
 bool CopyFrame(const ZIDERO_FRAME& frame, MediaFrame& out) {
@@ -205,26 +209,76 @@ ChannelReader::ReadStatus ChannelReader::Read(MediaFrame& out) {
         const ReadStatus status = ReadFromModule();
         if (status != ReadStatus::Frame) return status;
     }
+    if (pending_.front().kind == MediaFrame::Kind::Video) KeepNextPictureInLine();
     out = std::move(pending_.front());
     pending_.pop_front();
+    if (out.kind == MediaFrame::Kind::Video) lastPicturePts_ = out.pts;
     return ReadStatus::Frame;
 }
 
-bool ChannelReader::SeekBegin() {
+bool ChannelReader::ReadAheadPictures(int pictures) {
+    const auto queuedPictures = [this] {
+        int queued = 0;
+        for (const MediaFrame& frame : pending_) queued += frame.kind == MediaFrame::Kind::Video ? 1 : 0;
+        return queued;
+    };
+    for (int read = 0; queuedPictures() < pictures; ++read) {
+        if (read == kMostFramesReadAhead) return false;
+        if (ReadFromModule() == ReadStatus::End) return true;
+    }
+    return false;
+}
+
+double ChannelReader::FrameRate() {
+    if (frameRate_) return *frameRate_;
+    ReadAheadPictures(kPicturesMeasured);
+    std::vector<uint64_t> times;
+    for (const MediaFrame& frame : pending_)
+        if (frame.kind == MediaFrame::Kind::Video) times.push_back(frame.pts);
+    const std::optional<double> measured = FrameRateOfTimes(times);
+    const double told = hasVideoParam_ ? videoParam_.frameRate : 0;
+    frameRate_ = TrustedFrameRate(told, measured);
+    if (hasVideoParam_ && *frameRate_ != told)
+        CLog::Write(CLog::GetInstance(), 2, "%s tells %g pictures a second; their times give %g, which is taken",
+                    module_.fileName.c_str(), told, *frameRate_);
+    return *frameRate_;
+}
+
+int64_t ChannelReader::FrameIntervalUs() { return std::llround(1e6 / FrameRate()); }
+
+void ChannelReader::KeepNextPictureInLine() {
+    if (!lastPicturePts_) return;
+    const int64_t intervalUs = FrameIntervalUs();  // may read ahead
+    if (!FarOutOfLine(pending_.front().pts, *lastPicturePts_, 1, intervalUs)) return;
+    const uint64_t strayPts = pending_.front().pts;
+    const bool ended = ReadAheadPictures(kPicturesLookedAhead + 1);
+    if (!BringIntoLine(pending_, *lastPicturePts_, intervalUs, ended) || retimeLogged_) return;
+    retimeLogged_ = true;
+    CLog::Write(CLog::GetInstance(), 2, "%s: a picture stamped %lld ms off its neighbours' pace is shown at their pace",
+                module_.fileName.c_str(),
+                static_cast<long long>(static_cast<int64_t>(strayPts - *lastPicturePts_) / 1000));
+}
+
+void ChannelReader::ForgetPace() {
     pending_.clear();
+    lastPicturePts_.reset();
+}
+
+bool ChannelReader::SeekBegin() {
+    ForgetPace();
     if (!module_.api.ZIDERO_FESeekBegin) return false;
     return module_.Call("ZIDERO_FESeekBegin", 1, [&] { return module_.api.ZIDERO_FESeekBegin(handle_); }) == 0;
 }
 
 bool ChannelReader::SeekKeyFrame(uint64_t pts) {
-    pending_.clear();
+    ForgetPace();
     if (!module_.api.ZIDERO_FESeekIFrame) return false;
     return module_.Call("ZIDERO_FESeekIFrame", 1, [&] { return module_.api.ZIDERO_FESeekIFrame(handle_, pts); }) == 0;
 }
 
 bool ChannelReader::SeekKeyFrameAndGetPts(uint64_t pts, uint64_t& keyPts) {
     if (module_.api.ZIDERO_FESeekIFrameAndGetPts) {
-        pending_.clear();
+        ForgetPace();
         // The export gives 1 for a failure.
         const uint64_t found = module_.Call("ZIDERO_FESeekIFrameAndGetPts", uint64_t{1}, [&] {
             return module_.api.ZIDERO_FESeekIFrameAndGetPts(handle_, pts);
