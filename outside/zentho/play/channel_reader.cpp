@@ -212,7 +212,10 @@ ChannelReader::ReadStatus ChannelReader::Read(MediaFrame& out) {
     if (pending_.front().kind == MediaFrame::Kind::Video) KeepNextPictureInLine();
     out = std::move(pending_.front());
     pending_.pop_front();
-    if (out.kind == MediaFrame::Kind::Video) lastPicturePts_ = out.pts;
+    if (out.kind == MediaFrame::Kind::Video) {
+        lastPicturePts_ = out.pts;
+        seekTargetPts_.reset();
+    }
     return ReadStatus::Frame;
 }
 
@@ -247,21 +250,32 @@ double ChannelReader::FrameRate() {
 int64_t ChannelReader::FrameIntervalUs() { return std::llround(1e6 / FrameRate()); }
 
 void ChannelReader::KeepNextPictureInLine() {
-    if (!lastPicturePts_) return;
+    if (!lastPicturePts_ && !seekTargetPts_) return;
     const int64_t intervalUs = FrameIntervalUs();  // may read ahead
+    if (!lastPicturePts_) {
+        // The first picture after a seek far from where it was sent is
+        // weighed against the pictures after it.
+        if (!FarOutOfLine(pending_.front().pts, *seekTargetPts_, 0, intervalUs)) return;
+        ReadAheadPictures(3);
+        if (BringFirstIntoLine(pending_, intervalUs)) LogRetimed();
+        return;
+    }
     if (!FarOutOfLine(pending_.front().pts, *lastPicturePts_, 1, intervalUs)) return;
-    const uint64_t strayPts = pending_.front().pts;
     const bool ended = ReadAheadPictures(kPicturesLookedAhead + 1);
-    if (!BringIntoLine(pending_, *lastPicturePts_, intervalUs, ended) || retimeLogged_) return;
-    retimeLogged_ = true;
-    CLog::Write(CLog::GetInstance(), 2, "%s: a picture stamped %lld ms off its neighbours' pace is shown at their pace",
-                module_.fileName.c_str(),
-                static_cast<long long>(static_cast<int64_t>(strayPts - *lastPicturePts_) / 1000));
+    if (BringIntoLine(pending_, *lastPicturePts_, intervalUs, ended)) LogRetimed();
 }
 
-void ChannelReader::ForgetPace() {
+void ChannelReader::LogRetimed() {
+    if (retimeLogged_) return;
+    retimeLogged_ = true;
+    CLog::Write(CLog::GetInstance(), 2, "%s: pictures stamped far off their neighbours' pace are shown at that pace",
+                module_.fileName.c_str());
+}
+
+void ChannelReader::ForgetPace(std::optional<uint64_t> targetPts) {
     pending_.clear();
     lastPicturePts_.reset();
+    seekTargetPts_ = targetPts;
 }
 
 bool ChannelReader::SeekBegin() {
@@ -271,14 +285,14 @@ bool ChannelReader::SeekBegin() {
 }
 
 bool ChannelReader::SeekKeyFrame(uint64_t pts) {
-    ForgetPace();
+    ForgetPace(pts);
     if (!module_.api.ZIDERO_FESeekIFrame) return false;
     return module_.Call("ZIDERO_FESeekIFrame", 1, [&] { return module_.api.ZIDERO_FESeekIFrame(handle_, pts); }) == 0;
 }
 
 bool ChannelReader::SeekKeyFrameAndGetPts(uint64_t pts, uint64_t& keyPts) {
     if (module_.api.ZIDERO_FESeekIFrameAndGetPts) {
-        ForgetPace();
+        ForgetPace(pts);
         // The export gives 1 for a failure.
         const uint64_t found = module_.Call("ZIDERO_FESeekIFrameAndGetPts", uint64_t{1}, [&] {
             return module_.api.ZIDERO_FESeekIFrameAndGetPts(handle_, pts);

@@ -109,8 +109,10 @@ private:
     // The queued picture next out given its neighbours' pace when its time
     // strays far from it.
     void KeepNextPictureInLine();
-    // A seek: the pictures after it have no neighbours yet.
-    void ForgetPace();
+    void LogRetimed();
+    // A seek (to `targetPts` when known): the pictures after it have no
+    // neighbours yet.
+    void ForgetPace(std::optional<uint64_t> targetPts = std::nullopt);
 
     const LoadedModule& module_;
     void* handle_;
@@ -130,6 +132,7 @@ private:
     std::deque<MediaFrame> pending_;  // read from the module, not yet handed out
     std::optional<double> frameRate_;  // FrameRate's answer, once known
     std::optional<uint64_t> lastPicturePts_;  // of the last picture handed out since the last seek
+    std::optional<uint64_t> seekTargetPts_;   // of the last seek, until a picture is handed out
     bool retimeLogged_ = false;
 };
 

@@ -32,6 +32,14 @@ void Retime(std::deque<MediaFrame>& frames, size_t index, uint64_t pts) {
     }
 }
 
+// The positions of the pictures in `frames`.
+std::vector<size_t> PicturesOf(const std::deque<MediaFrame>& frames) {
+    std::vector<size_t> pictures;
+    for (size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].kind == MediaFrame::Kind::Video) pictures.push_back(i);
+    return pictures;
+}
+
 }  // namespace
 
 std::optional<double> FrameRateOfTimes(std::vector<uint64_t> pts) {
@@ -57,9 +65,7 @@ bool FarOutOfLine(uint64_t pts, uint64_t lastPts, int steps, int64_t intervalUs)
 }
 
 bool BringIntoLine(std::deque<MediaFrame>& frames, uint64_t lastPts, int64_t intervalUs, bool ended) {
-    std::vector<size_t> pictures;
-    for (size_t i = 0; i < frames.size(); ++i)
-        if (frames[i].kind == MediaFrame::Kind::Video) pictures.push_back(i);
+    const std::vector<size_t> pictures = PicturesOf(frames);
     if (pictures.empty() || pictures.front() != 0) return false;
     for (size_t k = 1; k < pictures.size(); ++k) {
         const uint64_t anchor = frames[pictures[k]].pts;
@@ -74,6 +80,17 @@ bool BringIntoLine(std::deque<MediaFrame>& frames, uint64_t lastPts, int64_t int
     }
     if (pictures.size() != 1 || !ended) return false;
     Retime(frames, 0, lastPts + static_cast<uint64_t>(intervalUs));
+    return true;
+}
+
+bool BringFirstIntoLine(std::deque<MediaFrame>& frames, int64_t intervalUs) {
+    const std::vector<size_t> pictures = PicturesOf(frames);
+    if (pictures.size() < 3 || pictures.front() != 0) return false;
+    const uint64_t second = frames[pictures[1]].pts;
+    if (FarOutOfLine(frames[pictures[2]].pts, second, 1, intervalUs) ||
+        !FarOutOfLine(frames[0].pts, second, -1, intervalUs))
+        return false;
+    Retime(frames, 0, second - static_cast<uint64_t>(intervalUs));
     return true;
 }
 

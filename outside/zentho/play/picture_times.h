@@ -44,4 +44,11 @@ bool FarOutOfLine(uint64_t pts, uint64_t lastPts, int steps, int64_t intervalUs)
 // or clock change): nothing is changed.
 bool BringIntoLine(std::deque<MediaFrame>& frames, uint64_t lastPts, int64_t intervalUs, bool ended);
 
+// `frames` (read ahead after a seek) starts with the first picture since,
+// with no picture before it to go by. When it is far out of line with the
+// two pictures after it, which keep the pace between them, it takes the
+// interval before them, with the frames stamped with its time. False when
+// nothing is changed.
+bool BringFirstIntoLine(std::deque<MediaFrame>& frames, int64_t intervalUs);
+
 }  // namespace zentho
