@@ -20,6 +20,7 @@
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
 #include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
+#include "tests/fixtures/tst_recordings/tst_recording_builder.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"
 #include "tests/support/test_files.h"
@@ -261,30 +262,35 @@ TEST_F(DamagedTimesTest, AFlippedBitInTheHeadersFrameRateGivesWayToThePicturesTi
     }
 }
 
-// A picture too large for the reader's buffer ends its reading at 4.2 s;
-// the pictures after it are there for a seek. The conversion of 0-10 s is
-// not taken for whole.
+// A reader that stops halfway (at 5.2 s) while a seek still finds the
+// pictures after: the conversion of 0-10 s is not taken for whole.
 TEST_F(DamagedTimesTest, AConversionStoppedShortByDamageFailsAndSaysWhereItStopped) {
     const std::string folder = StrayFolder("stopped_short");
-    h264fixtures::H264Plan plan;
-    plan.pictures = kStrayRecordingPictures;
-    plan.distinctPictures = kStrayRecordingPictures;
-    plan.bigPicture = 105;
-    plan.bigFrameBytes = 600000;
-    const std::string path = folder + h264fixtures::H264Name('1', "101500");
-    h264fixtures::WriteH264Record(path, plan);
+    TstRecordingSpec spec;
+    spec.description.start = MakeSystemTime(2016, 3, 7, 12, 0, 0);
+    spec.description.durationMs = (kStrayRecordingPictures - 1) * kStrayIntervalMs;
+    spec.description.testFlags = kTstReadingStopsHalfway;
+    const auto& pictures = mediastreams::NumberedH264Pictures(kStrayRecordingPictures, {});
+    for (int i = 0; i < kStrayRecordingPictures; ++i) {
+        const auto& picture = pictures[static_cast<size_t>(i)];
+        spec.frames.push_back({picture.keyFrame ? ZIDERO_FRAME_KEY_VIDEO : ZIDERO_FRAME_VIDEO,
+                               1'000'000 + static_cast<uint64_t>(i) * kStrayIntervalMs * 1000, picture.bytes});
+    }
+    const std::string path = TstPath(folder, spec.description.start, 0);
+    ASSERT_TRUE(WriteTstRecording(path, spec));
 
-    const int before = enginetest::CountLogLines("", "conversion: the pictures read end at 4200 ms");
+    const char* logged = "conversion: the pictures read end at 5200 ms";
+    const int before = enginetest::CountLogLines("", logged);
     int converting = kUnset;
-    ASSERT_EQ(OpenConvert(OneFileGroup("avsrc_h264.so", path), &converting), 0);
+    ASSERT_EQ(OpenConvert(OneFileGroup("avsrc_test.so", path), &converting), 0);
     const std::string output = folder + "copy.mp4";
     EXPECT_EQ(ConvertAndWait(converting, 0, 10000, output).back(), std::make_pair(1, 1));
     EXPECT_FALSE(Exists(output));
-    EXPECT_EQ(enginetest::CountLogLines("", "conversion: the pictures read end at 4200 ms"), before + 1);
+    EXPECT_EQ(enginetest::CountLogLines("", logged), before + 1);
 
-    // The part before the damage alone is whole.
-    EXPECT_EQ(ConvertAndWait(converting, 0, 4000, output).back(), std::make_pair(1, 0));
-    ExpectPicturesFromFirstInOrder(DecodedNumbers(output), 100);
+    // What comes before the damage alone is whole.
+    EXPECT_EQ(ConvertAndWait(converting, 0, 5000, output).back(), std::make_pair(1, 0));
+    ExpectPicturesFromFirstInOrder(DecodedNumbers(output), 125);
 }
 
 }  // namespace
