@@ -34,6 +34,7 @@ constexpr int kStrayRecordingPictures = 260;  // 10.4 s at 25 a second
 constexpr int kStrayIntervalMs = 40;
 constexpr int kLaterPicture = 40;    // the 41st
 constexpr int kEarlierPicture = 200;  // late enough for a flipped bit of its milliseconds to move it far
+constexpr int kLateStepMs = 30;        // clock steps that find pictures a little late
 
 // `value` with one bit flipped, the lowest from `fromBit` on that moves it
 // the wanted way.
@@ -236,7 +237,9 @@ protected:
 };
 
 // 25 read as 2,097,177 pictures a second: the pictures' times decide, in
-// playback and in the recorder's own AVI written from it.
+// playback (where the clock, stepping 30 ms, finds pictures up to 30 ms
+// late: still in time at 40 ms a picture) and in the recorder's own AVI
+// written from it.
 TEST_F(DamagedTimesTest, AFlippedBitInTheHeadersFrameRateGivesWayToThePicturesTimes) {
     const std::string folder = StrayFolder("flipped_rate");
     const PlaybackGroup group = WriteStrayAsf(folder, -1, false, 25u ^ (1u << 21));
@@ -245,7 +248,7 @@ TEST_F(DamagedTimesTest, AFlippedBitInTheHeadersFrameRateGivesWayToThePicturesTi
     ASSERT_NE(handle, 0);
     ASSERT_EQ(AVPLAY_Play(handle), 0);
     Settle();
-    AdvanceInSteps(kStrayRecordingPictures * kStrayIntervalMs, kStrayIntervalMs);
+    AdvanceInSteps(kStrayRecordingPictures * kStrayIntervalMs, kLateStepMs);
     ExpectPicturesFromFirstInOrder(Sink(0).Numbers(), 250);
     ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
 
