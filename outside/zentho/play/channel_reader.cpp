@@ -13,8 +13,10 @@ namespace {
 
 // What a module call that threw gives, distinct from every module result.
 constexpr int kThrew = -1000;
-// How many frames of any kind a look at the coming pictures reads at most.
+// How many frames of any kind, and how many bytes, a look at the coming
+// pictures reads at most.
 constexpr int kMostFramesReadAhead = 200;
+constexpr size_t kMostBytesReadAhead = ChannelReader::kMaxFrameBytes;
 
 // A copy of one frame the module handed out, or false when it cannot be right.
 bool CopyFrame(const ZIDERO_FRAME& frame, MediaFrame& out) {
@@ -220,16 +222,16 @@ ChannelReader::ReadStatus ChannelReader::Read(MediaFrame& out) {
 }
 
 bool ChannelReader::ReadAheadPictures(int pictures) {
-    const auto queuedPictures = [this] {
+    for (int read = 0;; ++read) {
         int queued = 0;
-        for (const MediaFrame& frame : pending_) queued += frame.kind == MediaFrame::Kind::Video ? 1 : 0;
-        return queued;
-    };
-    for (int read = 0; queuedPictures() < pictures; ++read) {
-        if (read == kMostFramesReadAhead) return false;
+        size_t bytes = 0;
+        for (const MediaFrame& frame : pending_) {
+            queued += frame.kind == MediaFrame::Kind::Video ? 1 : 0;
+            bytes += frame.packet ? static_cast<size_t>(frame.packet->size) : frame.info.size();
+        }
+        if (queued >= pictures || read == kMostFramesReadAhead || bytes > kMostBytesReadAhead) return false;
         if (ReadFromModule() == ReadStatus::End) return true;
     }
-    return false;
 }
 
 double ChannelReader::FrameRate() {

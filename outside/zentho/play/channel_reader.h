@@ -104,7 +104,8 @@ private:
     // One ZIDERO_FEReadFrame; queues what it hands out.
     ReadStatus ReadFromModule();
     // Reads on until `pictures` pictures are queued; true when the module
-    // ended first, false when they are there or too many frames came without.
+    // ended first, false when they are there or too many frames or bytes
+    // came without.
     bool ReadAheadPictures(int pictures);
     // The queued picture next out given its neighbours' pace when its time
     // strays far from it.
