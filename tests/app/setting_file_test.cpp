@@ -216,4 +216,18 @@ TEST_F(SettingFileTest, ASettingsFilePastSixteenMebibytesIsRefusedWithALogLine) 
     EXPECT_NE(LogText().find(SettingsFile() + " holds more than 16777216 bytes: not read"), std::string::npos);
 }
 
+// The logger's own settings file past the limit: the logger starts with its
+// defaults and writes the refusal once it can take lines.
+TEST_F(SettingFileTest, ALogSettingsFilePastTheLimitIsRefusedInTheLogItConfigures) {
+    ASSERT_TRUE(core::MakeFolders(core::ConfigDir(), 0700));
+    const std::string logSettings = UserFile("LOG.INI");
+    WriteFile(logSettings, "[LOG]\r\nLEVEL=9\r\n");
+    ASSERT_EQ(truncate(logSettings.c_str(), off_t{32} << 20), 0);
+    CLog::DestroyInstance();
+    CLog::Write(CLog::GetInstance(), 2, "%s", "a line at level 2");
+    const std::string log = LogText();
+    EXPECT_NE(log.find(logSettings + " holds more than 16777216 bytes: not read"), std::string::npos) << log;
+    EXPECT_NE(log.find("a line at level 2"), std::string::npos);
+}
+
 }  // namespace
