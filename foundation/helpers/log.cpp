@@ -8,8 +8,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -32,16 +34,16 @@ constexpr int kDefaultLevel = 2;
 // thread asks for the logger too.
 std::mutex g_instanceLock;
 
-// A line the platform layers give while a logger reads its own settings (a
-// LOG.INI refused for its size) waits until the logger can take it. The
-// lines are no thread_local object: a module's thread-local destructors
-// could outlive the module.
-thread_local bool t_readingSettings = false;
+// A line the platform layers give while the logger reads its own settings
+// (a LOG.INI refused for its size) on that same thread waits until the
+// logger can take it. No thread-local storage: it would outlive an unloaded
+// module.
+std::atomic<std::thread::id> g_settingsReader{};
 std::mutex g_heldLock;
 std::vector<std::pair<int, std::string>> g_heldLines;
 
 void WritePlatformLine(int level, const char* line) {
-    if (t_readingSettings) {
+    if (g_settingsReader.load() == std::this_thread::get_id()) {
         std::lock_guard<std::mutex> guard(g_heldLock);
         g_heldLines.emplace_back(level, line);
         return;
@@ -97,7 +99,7 @@ CLog::CLog(const LogProfile& profile) : m_profile(profile) {
 CLog::~CLog() { Close(); }
 
 void CLog::ReadSettings() {
-    t_readingSettings = true;
+    g_settingsReader.store(std::this_thread::get_id());
     m_settingsPath = core::SeedConfigFile("LOG.INI");
     const char* path = m_settingsPath.c_str();
     m_level = static_cast<int>(GetPrivateProfileIntA("LOG", "LEVEL", kDefaultLevel, path));
@@ -105,7 +107,7 @@ void CLog::ReadSettings() {
     if (sizeLimit < 6 || sizeLimit > 1024) sizeLimit = kDefaultSizeLimitMegabytes;
     m_sizeLimitMegabytes = sizeLimit;
     m_settingsReadTick = GetTickCount();
-    t_readingSettings = false;
+    g_settingsReader.store(std::thread::id{});
 }
 
 // A changed LEVEL or SIZE then takes effect at the first line after the

@@ -218,8 +218,9 @@ TEST(H264Reader, AZeroTailWrittenOrAHoleIsPassedAndEveryChunkRead) {
         if (c.holeTo != 0) ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.holeTo)), 0);
         OpenedFile file(path);
         ASSERT_EQ(file.Result(), 0);
-        EXPECT_EQ(file.Info().lastPts, lastPicture);
-        EXPECT_EQ(file.Info().durationMs, (lastPicture - kBaseUs) / 1000);
+        const ZIDERO_FILE_INFO fileInfo = file.Info();
+        EXPECT_EQ(uint64_t{fileInfo.lastPts}, lastPicture);  // copied: the record is packed
+        EXPECT_EQ(uint64_t{fileInfo.durationMs}, (lastPicture - kBaseUs) / 1000);
         EXPECT_EQ(file.ReadAll(), expected);
         EXPECT_EQ(Module().ZIDERO_FESeekIFrameAndGetPts(file.Handle(), lastPicture), lastKey);
         ZIDERO_FRAME frame{}, info{};
