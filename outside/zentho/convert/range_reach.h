@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "outside/zentho/play/channel_reader.h"
-#include "outside/zentho/play/group_timeline.h"
+#include "outside/zentho/read/channel_reader.h"
+#include "outside/zentho/read/group_timeline.h"
 
 namespace zentho {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "foundation/helpers/log.h"
-#include "outside/zentho/play/picture_times.h"
+#include "outside/zentho/read/picture_times.h"
 
 namespace zentho {
 

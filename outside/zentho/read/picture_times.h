@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "outside/zentho/play/channel_reader.h"
+#include "outside/zentho/read/channel_reader.h"
 
 namespace zentho {
 

@@ -1,4 +1,4 @@
-#include "outside/zentho/play/picture_times.h"
+#include "outside/zentho/read/picture_times.h"
 
 #include <algorithm>
 #include <cstdlib>
