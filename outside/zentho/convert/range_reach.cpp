@@ -32,8 +32,8 @@ bool ReachedEnd(ChannelReader& reader, const GroupTimeline& timeline, int positi
                 int64_t endUs, const char* what) {
     if (endUs - reachedUs <= kMostShortOfEndUs) return true;
     const std::optional<int64_t> laterUs = PictureBefore(reader, timeline, position, endUs);
-    // A picture at or after the end (a channel starting later) is none of the range's.
-    if (!laterUs || *laterUs >= endUs || *laterUs - reachedUs <= kMostShortOfEndUs) return true;
+    // A picture only after the end (a channel starting later) is none of the range's.
+    if (!laterUs || *laterUs > endUs || *laterUs - reachedUs <= kMostShortOfEndUs) return true;
     CLog::Write(CLog::GetInstance(), 2,
                 "%s: the pictures read end at %lld ms, though there is one at %lld ms and the range ends at %lld ms",
                 what, static_cast<long long>(reachedUs / 1000), static_cast<long long>(*laterUs / 1000),
