@@ -44,6 +44,7 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
     const auto& movies = context_.movies;
     uint64_t at = state.position;
     size_t range = state.range;
+    uint64_t ordinal = state.ordinal;
     aviro::ChunkHeader header;
     while (range < movies.size()) {
         const uint64_t end = std::min(movies[range].end, context_.fileSize);
@@ -68,12 +69,13 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
         head.size = header.size;
         head.next = next;
         head.range = range;
+        head.ordinal = ordinal;
         head.time = state.lastVideoTime;
         bool frame = header.size > 0 && header.size <= INT_MAX;
         if (frame && IsCursorVideoChunk(context_, header.id)) {
             head.type = kAviFrameVideo;
             if (context_.variant == 0) {
-                head.time = AviPlainFrameTime(context_, state.ordinal);
+                head.time = AviPlainFrameTime(context_, ordinal);
                 head.key = AviPlainIsKeyChunk(context_, at) ? 1 : 0;
             } else {
                 if (next + 8 + aviro::kTimeChunkSize > end) {
@@ -106,6 +108,10 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
             head.type = kAviFrameExtHeader;
             head.time = 0;
         } else {
+            // An empty video chunk of a plain file holds a picture's time
+            // slot (a frame dropped or repeated): the pictures after it come
+            // that much later, as the key index counts them.
+            if (context_.variant == 0 && IsCursorVideoChunk(context_, header.id)) ++ordinal;
             at = next;
             continue;
         }
@@ -125,6 +131,7 @@ int AviFrameCursor::Read(uint8_t* buffer, uint32_t capacity, AviFrameHead& head)
     range_ = head.range;
     lastFrameOffset_ = head.chunkOffset;
     handedOut_ = true;
+    ordinal_ = head.ordinal;
     if (head.type == kAviFrameVideo) {
         lastVideoTime_ = head.time;
         ++ordinal_;

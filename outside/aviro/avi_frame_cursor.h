@@ -21,6 +21,9 @@ struct AviFrameHead {
     // Where reading goes on behind the frame (and its time chunk).
     uint64_t next = 0;
     size_t range = 0;
+    // The video chunks before this one (a plain file's empty ones too): a
+    // plain file's picture takes its time from it.
+    uint64_t ordinal = 0;
 };
 
 class AviFrameCursor {
