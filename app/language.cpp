@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/setting_keys.h"
+#include "foundation/helpers/log.h"
 #include "foundation/xlib/number_parsing.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
@@ -17,9 +18,16 @@ constexpr DWORD kOfferedCharacters = 259;
 
 std::wstring WideText(const QString& text) { return text.toStdWString(); }
 
-// A folder opens on Linux, but holds no texts.
-bool CanOpenForReading(const QString& path) {
-    return core::OpensAsRegularFile(path.toUtf8().constData());
+// Texts come only from a file that reads and decodes into a STRING section:
+// not a folder, a FIFO, a file past the size limit or bytes that decode to
+// nothing.
+bool HoldsTexts(const QString& path) {
+    return core::OpensAsRegularFile(path.toUtf8().constData()) &&
+           !core::ProfileKeyNames(path.toStdString(), setting_key::kString).empty();
+}
+
+QString ShippedEnglishFile() {
+    return QString::fromStdString(core::ProgramFolder()) + QStringLiteral("Language/english");
 }
 
 bool ReadText(const QString& file, LanguageTextId id, QString& out) {
@@ -54,12 +62,29 @@ QString CLanguage::GetString(LanguageTextId id) {
 
 bool CLanguage::SetLanguageFile(const QString& path) {
     CAutoLock hold(&lock_);
-    if (path == path_ || !CanOpenForReading(path)) return false;
+    if (path == path_) return false;
+    if (HoldsTexts(path)) {
+        TakeFile(path);
+        return true;
+    }
+    // The texts shown stay; with none yet, the English ones shipped with the
+    // program stand in, so that no window is left without its texts.
+    const QString english = ShippedEnglishFile();
+    const bool fallBack = path_.isEmpty() && path != english && HoldsTexts(english);
+    CLog::Write(CLog::GetInstance(), 2, "CLanguage: %s cannot be read or holds no texts; %s",
+                path.toUtf8().constData(),
+                fallBack           ? "the English texts shipped with the program are shown"
+                : path_.isEmpty() ? "no texts to show"
+                                   : "the texts shown stay");
+    if (fallBack) TakeFile(english);
+    return false;
+}
+
+void CLanguage::TakeFile(const QString& path) {
     path_ = path;
     overlayPath_ = QString::fromStdString(core::ConfigDir()) + QStringLiteral("Language/") +
                    QFileInfo(path).fileName();
     cache_.clear();
-    return true;
 }
 
 bool CLanguage::LookupString(LanguageTextId id, QString& out) {

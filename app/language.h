@@ -2,6 +2,8 @@
 // language file and cached. Texts may be asked for from any thread. The
 // shipped files are read only: a written text goes into the user's overlay
 // ConfigDir()/Language/<file name>, which is read before the shipped file.
+// A file that cannot be read or decoded is never taken: the texts shown stay,
+// or, with none yet, the English file shipped with the program stands in.
 #pragma once
 
 #include <QString>
@@ -22,7 +24,8 @@ public:
 
     // Switches to the file at `path` and empties the cache. False, with file
     // and cache kept, when `path` is the current path (compared exactly) or
-    // cannot be opened.
+    // cannot be read or decoded into texts; then, when no file was set, the
+    // shipped English file is taken (and that is logged).
     bool SetLanguageFile(const QString& path);
     // True and `out` set when a non-empty text was found; `out` is untouched
     // otherwise. Found texts are cached, missing ones read again next time.
@@ -39,6 +42,7 @@ public:
 
 private:
     CLanguage() = default;
+    void TakeFile(const QString& path);
 
     // Guards the path and the cache for the whole of each call, file access
     // included.

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a bare .h264 recording (a memory file opened by path):
 // open, file information, every frame, then seeks, key-frame steps both ways
-// and reads after them. Every frame handed out must be readable whole.
+// and reads after them; then the same with a hole after the bytes, as a
+// recorder's preallocated file has. Every frame handed out must be readable
+// whole.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr int kMaxFrames = 100000;
+constexpr off_t kHole = 8 << 20;
 constexpr LogProfile kQuietLogProfile{nullptr, LogLinePrefix::WithMilliseconds, LogFileNaming::Usual, 0, true, false};
 
 volatile uint8_t touched;
@@ -34,18 +37,7 @@ void Take(int result, const ZIDERO_FRAME& frame, const ZIDERO_FRAME& info) {
     Touch(info);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = (InstallLogProfile(kQuietLogProfile), true);
-    (void)quiet;
-    const int fd = memfd_create("h264", MFD_CLOEXEC);
-    if (fd < 0) return 0;
-    if (size != 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
-        close(fd);
-        return 0;
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+void ReadAsRecording(const std::string& path) {
     CFileH264 file;
     if (file.OpenFile(path.c_str(), 0, nullptr, 0, 0) == 0) {
         ZIDERO_FILE_INFO info{};
@@ -71,6 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Take(file.ReadFrame(&frame, &extra), frame, extra);
         file.CloseFile();
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (InstallLogProfile(kQuietLogProfile), true);
+    (void)quiet;
+    const int fd = memfd_create("h264", MFD_CLOEXEC);
+    if (fd < 0) return 0;
+    if (size != 0 && write(fd, data, size) != static_cast<ssize_t>(size)) {
+        close(fd);
+        return 0;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    ReadAsRecording(path);
+    if (ftruncate(fd, static_cast<off_t>(size) + kHole) == 0) ReadAsRecording(path);
     close(fd);
     return 0;
 }

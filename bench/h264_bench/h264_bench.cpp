@@ -2,12 +2,18 @@
 // recording (25 pictures a second, a key frame every 50, textured pictures,
 // PCM sound) by ZIDERO_FEReadFrame, against libavformat's av_read_frame over
 // the same pictures as a raw Annex B file; and 50 random seeks with the
-// key-frame table warm (the file read once) against a fresh reader.
+// key-frame table warm (the file read once) against a fresh reader. And a
+// check and an open of a twenty-second recording in a 4 GiB file whose tail is
+// a hole, as a recorder preallocates it, against the same recording in a
+// 1 MiB file: the tail must cost nothing.
 #include <benchmark/benchmark.h>
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <random>
@@ -27,8 +33,13 @@ constexpr int kPictures = 5 * 60 * 25;
 constexpr int kDistinct = 500;
 constexpr int kSeeks = 50;
 
+constexpr uint64_t kBaselineBytes = uint64_t{1} << 20;
+constexpr uint64_t kPreallocatedBytes = uint64_t{4} << 30;
+
 struct Module {
     core::DynamicLibrary library;
+    int (*check)(const char*, const ZIDERO_KEY*, int, int, ZIDERO_TERMINAL_INFO*, ZIDERO_IO_NAME*) = nullptr;
+    int (*match)(const char*, void*, ZIDERO_GROUP_CALLBACK) = nullptr;
     int (*open)(const char*, int, const ZIDERO_KEY*, int, int, void**) = nullptr;
     int (*read)(void*, ZIDERO_FRAME*, ZIDERO_FRAME*) = nullptr;
     uint64_t (*seek)(void*, uint64_t) = nullptr;
@@ -38,15 +49,19 @@ struct Module {
 Module g_module;
 std::string g_recording;
 std::string g_annexB;
+std::string g_baseline;      // twenty seconds of pictures in 1 MiB
+std::string g_preallocated;  // the same in 4 GiB, the rest a hole
 
 bool Load() {
     g_module.library = core::DynamicLibrary::Open(core::ProgramFolder() + "avsrc_h264.so");
+    g_module.check = reinterpret_cast<decltype(g_module.check)>(g_module.library.Symbol("ZIDERO_CheckFile"));
+    g_module.match = reinterpret_cast<decltype(g_module.match)>(g_module.library.Symbol("ZIDERO_SearchMatchFile"));
     g_module.open = reinterpret_cast<decltype(g_module.open)>(g_module.library.Symbol("ZIDERO_FEOpenFile"));
     g_module.read = reinterpret_cast<decltype(g_module.read)>(g_module.library.Symbol("ZIDERO_FEReadFrame"));
     g_module.seek =
         reinterpret_cast<decltype(g_module.seek)>(g_module.library.Symbol("ZIDERO_FESeekIFrameAndGetPts"));
     g_module.close = reinterpret_cast<decltype(g_module.close)>(g_module.library.Symbol("ZIDERO_FECloseFile"));
-    return g_module.open && g_module.read && g_module.seek && g_module.close;
+    return g_module.check && g_module.match && g_module.open && g_module.read && g_module.seek && g_module.close;
 }
 
 void* OpenRecording(benchmark::State& state) {
@@ -120,6 +135,59 @@ void RandomSeeks(benchmark::State& state) {
 }
 BENCHMARK(RandomSeeks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+const std::string& TailFile(const benchmark::State& state) {
+    return state.range(0) != 0 ? g_preallocated : g_baseline;
+}
+
+const char* TailLabel(const benchmark::State& state) {
+    return state.range(0) != 0 ? "4 GiB, a hole after the recording" : "1 MiB baseline";
+}
+
+// What a file check asks of the module: the file itself, then the group it
+// belongs to (which opens it again).
+void CheckFile(benchmark::State& state) {
+    const std::string& path = TailFile(state);
+    for (auto _ : state) {
+        ZIDERO_TERMINAL_INFO terminal{};
+        ZIDERO_IO_NAME names{};
+        int groups = 0;
+        if (g_module.check(path.c_str(), nullptr, 0, 0, &terminal, &names) != 0 ||
+            g_module.match(path.c_str(), &groups, [](const ZIDERO_FILE_GROUP*, void* user) {
+                ++*static_cast<int*>(user);
+            }) != 0 || groups != 1) {
+            state.SkipWithError("the check fails");
+            return;
+        }
+    }
+    state.SetLabel(TailLabel(state));
+}
+BENCHMARK(CheckFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void OpenFile(benchmark::State& state) {
+    const std::string& path = TailFile(state);
+    for (auto _ : state) {
+        void* handle = nullptr;
+        if (g_module.open(path.c_str(), 0, nullptr, 0, 0, &handle) != 0) {
+            state.SkipWithError("does not open");
+            return;
+        }
+        g_module.close(handle);
+    }
+    state.SetLabel(TailLabel(state));
+}
+BENCHMARK(OpenFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Twenty seconds of pictures, grown to `size` with a hole.
+std::string WritePreallocated(const std::string& folder, const std::string& clock, uint64_t size) {
+    h264fixtures::H264Plan plan;
+    plan.pictures = 20 * 25;
+    plan.gop = 50;
+    const std::string path = folder + "/" + h264fixtures::H264Name('1', clock);
+    const h264fixtures::H264Record record = h264fixtures::WriteH264Record(path, plan);
+    if (record.bytes.size() > size || truncate(path.c_str(), static_cast<off_t>(size)) != 0) return {};
+    return path;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,6 +211,12 @@ int main(int argc, char** argv) {
         raw.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     raw.close();
+    // Each in a folder of its own: a check groups the files of a folder.
+    for (const char* folder : {"/baseline", "/preallocated"})
+        if (mkdir((home.Root() + folder).c_str(), 0700) != 0) return 1;
+    g_baseline = WritePreallocated(home.Root() + "/baseline", "111500", kBaselineBytes);
+    g_preallocated = WritePreallocated(home.Root() + "/preallocated", "111500", kPreallocatedBytes);
+    if (g_baseline.empty() || g_preallocated.empty()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,7 +8,12 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <new>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "foundation/helpers/file_helpers.h"
 #include "foundation/helpers/log_format.h"
@@ -29,8 +34,31 @@ constexpr int kDefaultLevel = 2;
 // thread asks for the logger too.
 std::mutex g_instanceLock;
 
+// A line the platform layers give while the logger reads its own settings
+// (a LOG.INI refused for its size) on that same thread waits until the
+// logger can take it. No thread-local storage: it would outlive an unloaded
+// module.
+std::atomic<std::thread::id> g_settingsReader{};
+std::mutex g_heldLock;
+std::vector<std::pair<int, std::string>> g_heldLines;
+
 void WritePlatformLine(int level, const char* line) {
+    if (g_settingsReader.load() == std::this_thread::get_id()) {
+        std::lock_guard<std::mutex> guard(g_heldLock);
+        g_heldLines.emplace_back(level, line);
+        return;
+    }
     if (CLog* logger = CLog::GetInstance()) logger->WriteText(level, line);
+}
+
+void WriteHeldLines(CLog* logger) {
+    std::vector<std::pair<int, std::string>> lines;
+    {
+        std::lock_guard<std::mutex> guard(g_heldLock);
+        lines.swap(g_heldLines);
+    }
+    if (logger != nullptr)
+        for (const auto& [level, text] : lines) logger->WriteText(level, text.c_str());
 }
 
 // The platform layers sit below this library and log through a sink; linking
@@ -42,12 +70,16 @@ void WritePlatformLine(int level, const char* line) {
 CLog* CLog::s_instance = nullptr;
 
 CLog* CLog::GetInstance() {
-    std::lock_guard<std::mutex> guard(g_instanceLock);
-    if (s_instance != nullptr) return s_instance;
-    const LogProfile profile = InstalledLogProfile();
-    if (profile.disabled || ModuleLogDetached()) return nullptr;
-    s_instance = new (std::nothrow) CLog(profile);
-    return s_instance;
+    CLog* created = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_instanceLock);
+        if (s_instance != nullptr) return s_instance;
+        const LogProfile profile = InstalledLogProfile();
+        if (profile.disabled || ModuleLogDetached()) return nullptr;
+        s_instance = created = new (std::nothrow) CLog(profile);
+    }
+    WriteHeldLines(created);
+    return created;
 }
 
 void CLog::DestroyInstance() {
@@ -67,6 +99,7 @@ CLog::CLog(const LogProfile& profile) : m_profile(profile) {
 CLog::~CLog() { Close(); }
 
 void CLog::ReadSettings() {
+    g_settingsReader.store(std::this_thread::get_id());
     m_settingsPath = core::SeedConfigFile("LOG.INI");
     const char* path = m_settingsPath.c_str();
     m_level = static_cast<int>(GetPrivateProfileIntA("LOG", "LEVEL", kDefaultLevel, path));
@@ -74,14 +107,18 @@ void CLog::ReadSettings() {
     if (sizeLimit < 6 || sizeLimit > 1024) sizeLimit = kDefaultSizeLimitMegabytes;
     m_sizeLimitMegabytes = sizeLimit;
     m_settingsReadTick = GetTickCount();
+    g_settingsReader.store(std::thread::id{});
 }
 
 // A changed LEVEL or SIZE then takes effect at the first line after the
 // period, while the host keeps running.
 void CLog::RereadSettingsWhenDue() {
     if (m_profile.settingsRereadMs == 0) return;
-    std::lock_guard<std::mutex> guard(m_lock);
-    if (TickElapsed(&m_settingsReadTick, m_profile.settingsRereadMs)) ReadSettings();
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (TickElapsed(&m_settingsReadTick, m_profile.settingsRereadMs)) ReadSettings();
+    }
+    WriteHeldLines(this);
 }
 
 void CLog::SetName(const char* name) {

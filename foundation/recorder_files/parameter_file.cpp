@@ -44,7 +44,7 @@ bool ReadParameterFile(const std::string& path) {
     const int fd = core::OpenRegularFile(path.c_str());
     if (fd < 0) return false;
     std::string bytes;
-    const bool read = core::ReadToEnd(fd, bytes);
+    const bool read = core::ReadSmallFileToEnd(fd, path, bytes);
     const bool closed = close(fd) == 0;
     if (read) {
         RecorderParameters parameters;

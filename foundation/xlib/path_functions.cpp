@@ -115,7 +115,7 @@ bool StoreUtc(xDateTime* out, const struct timespec& time, bool dropMilliseconds
 bool ReadAll(const std::string& path, std::string& bytes) {
     const int fd = core::OpenRegularFile(path.c_str());
     if (fd < 0) return false;
-    const bool ok = core::ReadToEnd(fd, bytes);
+    const bool ok = core::ReadSmallFileToEnd(fd, path, bytes);
     close(fd);
     return ok;
 }

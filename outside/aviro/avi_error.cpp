@@ -38,7 +38,7 @@ int LastError() { return tl_error; }
 void SetError(int number, int line) {
     tl_errno = errno;
     tl_error = number;
-    CLog::Write(CLog::GetInstance(), 2, "aviro error %d at line %d", number, line);
+    CLog::Write(CLog::GetInstance(), 2, "aviro error %d at line %d: %s", number, line, ErrorText(number).c_str());
 }
 
 void ClearError() { tl_error = kAviErrNone; }

@@ -44,6 +44,7 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
     const auto& movies = context_.movies;
     uint64_t at = state.position;
     size_t range = state.range;
+    uint64_t ordinal = state.ordinal;
     aviro::ChunkHeader header;
     while (range < movies.size()) {
         const uint64_t end = std::min(movies[range].end, context_.fileSize);
@@ -68,14 +69,21 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
         head.size = header.size;
         head.next = next;
         head.range = range;
+        head.ordinal = ordinal;
         head.time = state.lastVideoTime;
         bool frame = header.size > 0 && header.size <= INT_MAX;
         if (frame && IsCursorVideoChunk(context_, header.id)) {
             head.type = kAviFrameVideo;
             if (context_.variant == 0) {
-                head.time = AviPlainFrameTime(context_, state.ordinal);
+                head.time = AviPlainFrameTime(context_, ordinal);
                 head.key = AviPlainIsKeyChunk(context_, at) ? 1 : 0;
             } else {
+                if (next + 8 + aviro::kTimeChunkSize > end) {
+                    // Its time chunk cut off by the end of the file: the
+                    // picture has no time to be shown at, and nothing follows.
+                    if (++range < movies.size()) at = movies[range].begin;
+                    continue;
+                }
                 head.time = 0;
                 aviro::ChunkHeader timeHeader;
                 uint8_t bytes[aviro::kTimeChunkSize];
@@ -100,6 +108,10 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
             head.type = kAviFrameExtHeader;
             head.time = 0;
         } else {
+            // An empty video chunk of a plain file holds a picture's time
+            // slot (a frame dropped or repeated): the pictures after it come
+            // that much later, as the key index counts them.
+            if (context_.variant == 0 && IsCursorVideoChunk(context_, header.id)) ++ordinal;
             at = next;
             continue;
         }
@@ -119,6 +131,7 @@ int AviFrameCursor::Read(uint8_t* buffer, uint32_t capacity, AviFrameHead& head)
     range_ = head.range;
     lastFrameOffset_ = head.chunkOffset;
     handedOut_ = true;
+    ordinal_ = head.ordinal;
     if (head.type == kAviFrameVideo) {
         lastVideoTime_ = head.time;
         ++ordinal_;
@@ -188,10 +201,10 @@ void AviFrameCursor::SeekEnd() {
              lastVideoTime_, context_.videoFrames});
 }
 
-uint32_t AviFrameCursor::TotalSeconds() const {
+uint64_t AviFrameCursor::DurationUs() const {
     if (context_.variant == 0) {
         if (context_.rate == 0) return 0;
-        return static_cast<uint32_t>(context_.videoFrames * context_.scale / context_.rate);
+        return context_.videoFrames * 1000000ull * context_.scale / context_.rate;
     }
     if (context_.keys.empty() || context_.frameRate <= 0) return 0;
     const uint64_t first = context_.keys.front().time;
@@ -207,5 +220,9 @@ uint32_t AviFrameCursor::TotalSeconds() const {
         state.range = head.range;
     }
     const uint64_t interval = static_cast<uint64_t>(std::llround(1e6 / context_.frameRate));
-    return static_cast<uint32_t>((last - std::min(first, last) + interval) / 1000000);
+    return last - std::min(first, last) + interval;
+}
+
+uint32_t AviFrameCursor::TotalSeconds() const {
+    return static_cast<uint32_t>(std::min<uint64_t>(DurationUs() / 1000000, UINT32_MAX));
 }

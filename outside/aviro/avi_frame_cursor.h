@@ -1,7 +1,8 @@
 // Reads the frames of an open AviContext in file order and steps and seeks
 // by its key index. Chunks that are not frames (index pieces, time chunks
 // read with their frame, junk, empty chunks) are passed over; a chunk cut by
-// the end of the file ends the reading.
+// the end of the file, or a recorder's picture whose time chunk is, ends the
+// reading.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,9 @@ struct AviFrameHead {
     // Where reading goes on behind the frame (and its time chunk).
     uint64_t next = 0;
     size_t range = 0;
+    // The video chunks before this one (a plain file's empty ones too): a
+    // plain file's picture takes its time from it.
+    uint64_t ordinal = 0;
 };
 
 class AviFrameCursor {
@@ -42,8 +46,10 @@ public:
     // key frames.
     bool SeekKey(uint64_t us, uint64_t* found);
     void SeekEnd();
-    // Whole seconds from the first video frame to the last plus one frame
-    // interval.
+    // Microseconds from the first video frame to the last plus one frame
+    // interval: where playing and converting the file ends.
+    uint64_t DurationUs() const;
+    // The same in whole seconds.
     uint32_t TotalSeconds() const;
     uint64_t LastPosition() const { return lastFrameOffset_; }
 

@@ -122,16 +122,14 @@ bool WalkHeaderList(AviContext& context, uint64_t begin, uint64_t end) {
     return true;
 }
 
+// False, with `out` empty, for an index cut by the end of the file.
 template <class Entry>
 bool LoadEntries(AviContext& context, uint64_t at, uint32_t size, std::vector<Entry>& out) {
+    out.clear();
     // Never allocated beyond what the file holds.
-    if (at + 8 + size > context.fileSize) {
-        AVIRO_FAIL(kAviErrRead);
-        return false;
-    }
+    if (at + 8 + size > context.fileSize) return false;
     const std::vector<uint8_t> bytes = ReadContextBytes(context, at + 8, size - size % kEntrySize);
     core::ByteReader reader(bytes.data(), bytes.size());
-    out.clear();
     out.reserve(bytes.size() / kEntrySize);
     uint32_t a = 0, b = 0;
     uint64_t c = 0;
@@ -165,6 +163,9 @@ struct OpenTopLevel {
     bool hasHeaderList = false;
     uint64_t headerBegin = 0;
     uint64_t headerEnd = 0;
+    // A finished file's key and alarm indexes were found whole.
+    bool keyIndexWhole = false;
+    bool alarmIndexWhole = false;
 };
 
 bool WalkOpenTopLevel(AviContext& context, OpenTopLevel& top) {
@@ -192,13 +193,27 @@ bool WalkOpenTopLevel(AviContext& context, OpenTopLevel& top) {
                 if (context.variant == 1) return true;
             }
         } else if (header.id == kKidx && context.variant > 1) {
-            if (!LoadEntries(context, at, header.size, context.keys)) return false;
+            top.keyIndexWhole = LoadEntries(context, at, header.size, context.keys);
         } else if (header.id == kAidx && context.variant > 1) {
-            if (!LoadEntries(context, at, header.size, context.alarms)) return false;
+            top.alarmIndexWhole = LoadEntries(context, at, header.size, context.alarms);
         } else if (header.id == kIdx1 && context.variant == 0) {
             LoadChunkIndex(context, at, header.size);
         }
         at += 8 + EvenSize(header.size);
+    }
+    return true;
+}
+
+// Whether a finished file's key index can be followed: whole, and its first
+// and last entries name video chunks that the file holds. A file cut
+// anywhere behind its header, or zeroed behind a cut, fails this.
+bool KeyIndexUsable(const AviContext& context, const OpenTopLevel& top) {
+    if (!top.keyIndexWhole || !top.alarmIndexWhole || context.keys.empty()) return false;
+    for (const AviKeyEntry* key : {&context.keys.front(), &context.keys.back()}) {
+        ChunkHeader header;
+        if (key->offset < context.movies.front().begin || key->offset + 8 + key->size > context.fileSize ||
+            !ReadChunkHeader(context.fd, key->offset, header) || header.id != kVideoChunk || header.size != key->size)
+            return false;
     }
     return true;
 }
@@ -307,7 +322,12 @@ int AviParseHeaders(AviContext* context, const AviOpenOptions& options) {
 
     context->position = context->movies.front().begin;
     if (!options.withIndex) return 0;
-    if (context->variant == 1 && AviBuildIndex(context, 3) != 0) return -1;
+    // An unfinished file has no key index yet; a finished one may have lost
+    // it, or part of it, with the end of the file: both are read by scanning.
+    const bool scan = context->variant == 1 || (context->variant > 1 && !KeyIndexUsable(*context, top));
+    if (context->variant > 1 && scan)
+        CLog::Write(CLog::GetInstance(), 2, "%s", "key index missing or cut: the frames are scanned");
+    if (scan && AviBuildIndex(context, 3) != 0) return -1;
     if (context->variant == 0) AviIndexPlainFile(*context);
     if (!context->keys.empty()) {
         const uint64_t first = context->keys.front().time, last = context->keys.back().time;
@@ -340,19 +360,16 @@ int AviBuildIndex(AviContext* context, int mode) {
     for (size_t slot = 0; slot < kMaxPieces; ++slot) {
         uint32_t offset = 0;
         tableReader.ReadU32(offset);
-        context->pieces[slot] = offset;
         if (offset == 0) break;
+        // A piece the file no longer holds whole (cut, or never written
+        // out): the frames from the last whole piece on are scanned.
         ChunkHeader header;
-        if (!ReadChunkHeader(context->fd, offset, header) || header.size > kPieceEntries * kEntrySize ||
-            offset + 8ull + header.size > context->fileSize) {
-            AVIRO_FAIL(kAviErrRead);
-            return -1;
-        }
+        if (!ReadChunkHeader(context->fd, offset, header) ||
+            header.size > kPieceEntries * kEntrySize || offset + 8ull + header.size > context->fileSize)
+            break;
         piece.resize(header.size);
-        if (ReadAt(context->fd, offset + 8ull, piece.data(), piece.size()) != piece.size()) {
-            AVIRO_FAIL(kAviErrRead);
-            return -1;
-        }
+        if (ReadAt(context->fd, offset + 8ull, piece.data(), piece.size()) != piece.size()) break;
+        context->pieces[slot] = offset;
         core::ByteReader entries(piece.data(), piece.size() - piece.size() % kEntrySize);
         uint32_t a = 0, b = 0, c = 0, d = 0;
         while (entries.ReadU32(a) && entries.ReadU32(b) && entries.ReadU32(c) && entries.ReadU32(d)) {

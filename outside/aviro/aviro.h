@@ -100,6 +100,9 @@ CORVANE_EXPORT int AR_Seek_IFrame(AviroReader* reader, uint64_t us, uint64_t* fo
 // Whole seconds from the first to the last video frame plus one frame
 // interval.
 CORVANE_EXPORT int AR_Get_Total_Time(AviroReader* reader);
+// The same span in microseconds: where playing and converting the file ends,
+// behind its last picture.
+CORVANE_EXPORT uint64_t AR_Get_Total_Us(AviroReader* reader);
 // Fills `info`; with a buffer, copies at most `capacity` bytes of the
 // extended header into it. `info->extHeaderLength` is the whole length.
 CORVANE_EXPORT int AR_ReadHeader(AviroReader* reader, AviHeaderInfo* info, void* buffer, uint32_t capacity);

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/core/log_sink.h"
 
 namespace core {
 
@@ -68,11 +71,32 @@ bool ReadToEnd(int fd, std::string& bytes) {
     }
 }
 
+bool ReadSmallFileToEnd(int fd, const std::string& path, std::string& bytes, uint64_t limit) {
+    struct stat status {};
+    uint64_t size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<uint64_t>(status.st_size) : 0;
+    const size_t before = bytes.size();
+    if (size <= limit) {
+        char chunk[65536];
+        for (size = 0; size <= limit;) {
+            const ReadCount got = ReadExactly(fd, chunk, sizeof chunk);
+            bytes.append(chunk, got.bytes);
+            size += got.bytes;
+            if (got.failed) return false;
+            if (got.bytes < sizeof chunk) break;
+        }
+    }
+    if (size <= limit) return true;
+    bytes.resize(before);
+    WriteLogLine(2, "%s holds more than %llu bytes: not read", path.c_str(), static_cast<unsigned long long>(limit));
+    errno = EFBIG;
+    return false;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bytes.clear();
-    const bool read = ReadToEnd(fd, bytes);
+    const bool read = ReadSmallFileToEnd(fd, path, bytes);
     close(fd);
     return read;
 }

@@ -49,8 +49,18 @@ WriteCount SendAll(int fd, const void* data, size_t size);
 // error (what was read before it stays appended).
 bool ReadToEnd(int fd, std::string& bytes);
 
-// Replaces `bytes` with the whole file at `path`, read to its end (a /proc
-// file reports a size of 0); false when it cannot be opened or read.
+// Settings, language texts and the other small files read whole are refused
+// past this size, far beyond any real one.
+inline constexpr uint64_t kSmallFileLimit = uint64_t{16} << 20;
+
+// ReadToEnd for a small file: false with errno EFBIG, `bytes` as it was and
+// a log line naming `path`, when the file holds more than `limit` bytes (by
+// its size or by what reading finds).
+bool ReadSmallFileToEnd(int fd, const std::string& path, std::string& bytes, uint64_t limit = kSmallFileLimit);
+
+// Replaces `bytes` with the whole small file at `path`, read to its end (a
+// /proc file reports a size of 0); false when it cannot be opened or read,
+// or holds more than kSmallFileLimit bytes.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 
 }  // namespace core

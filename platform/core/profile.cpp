@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
@@ -114,8 +115,8 @@ LoadResult LoadDocument(const std::string& path) {
     DocumentCache& cache = DocumentCache::Instance();
     if ((result.document = cache.Find(path, identity))) return result;
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    if (!ReadToEnd(file.fd(), bytes)) {
+    bytes.reserve(static_cast<size_t>(std::min<uint64_t>(st.st_size, kSmallFileLimit)));
+    if (!ReadSmallFileToEnd(file.fd(), path, bytes)) {
         result.failed = true;
         return result;
     }

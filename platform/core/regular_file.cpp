@@ -6,7 +6,20 @@
 
 #include <cerrno>
 
+#include "platform/core/log_sink.h"
+
 namespace core {
+namespace {
+
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a plain file";
+}
+
+}  // namespace
 
 int OpenRegularFile(const char* path, uint64_t* size) {
     if (path == nullptr) {
@@ -21,8 +34,12 @@ int OpenRegularFile(const char* path, uint64_t* size) {
     int refusal = 0;
     if (fstat(fd, &status) != 0)
         refusal = errno;
-    else if (!S_ISREG(status.st_mode))
-        refusal = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    else if (S_ISDIR(status.st_mode))
+        refusal = EISDIR;
+    else if (!S_ISREG(status.st_mode)) {
+        refusal = EINVAL;
+        WriteLogLine(2, "%s is not a regular file (%s): refused", path, KindOf(status.st_mode));
+    }
     else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         refusal = errno;
     if (refusal != 0) {

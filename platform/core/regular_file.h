@@ -1,7 +1,8 @@
 // Opens a file of outside data (a recording, an index, a log, a picture) for
 // reading without ever waiting on it: the open does not block, and anything
 // but a regular file under the name (a folder, a FIFO, a device, a socket)
-// is refused at once, so a reader never hangs on a name it was handed.
+// is refused at once, so a reader never hangs on a name it was handed. A
+// refusal of anything but a folder is logged with the path.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,8 @@
 namespace gui {
 
 // The file's bytes; "" for a missing file, nullopt when it exists but cannot
-// be read, so that a rewrite never drops content it could not see.
+// be read or is past the small-file limit, so that a rewrite never drops
+// content it could not see.
 std::optional<std::string> ReadFileText(const std::string& path);
 
 }  // namespace gui

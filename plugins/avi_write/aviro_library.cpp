@@ -36,6 +36,7 @@ std::shared_ptr<const AviroLibrary> OpenAviroLibrary(int type) {
         Resolve(l, "AW_Set_Audio", loaded->writeAudio) && Resolve(l, "AW_WriteFrame", loaded->writeFrame) &&
         Resolve(l, "AW_CloseFile", loaded->writeClose) && Resolve(l, "AW_set_index", loaded->writeIndex) &&
         Resolve(l, "AW_WriteHeader", loaded->writeHeader);
+    Resolve(l, "AR_Get_Total_Us", loaded->totalUs);
     if (!complete) {
         CLog::Write(CLog::GetInstance(), 2, "AVI library %s lacks an entry point: %s", path.c_str(),
                     l.Error().c_str());

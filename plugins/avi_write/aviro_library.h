@@ -21,6 +21,8 @@ struct AviroLibrary {
     decltype(&AR_Seek_End) seekEnd = nullptr;
     decltype(&AR_Seek_IFrame) seekIFrame = nullptr;
     decltype(&AR_Get_Total_Time) totalTime = nullptr;
+    // Optional: a library without it tells whole seconds only.
+    decltype(&AR_Get_Total_Us) totalUs = nullptr;
     decltype(&AR_CloseFile) closeFile = nullptr;
     decltype(&AR_ReadHeader) readHeader = nullptr;
     decltype(&AR_KROhead) kroHead = nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
+#include "platform/core/written_end.h"
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr uint64_t kOneSecond = 1000000;
 constexpr size_t kMaxPath = 260;
 // A tag needs its four bytes inside a searched block; the head is read apart.
 constexpr size_t kTagBytes = 4;
+// An audio chunk's size field is 16 bits: one that starts in the written
+// part ends within this much past it, even when its sound is all zeros.
+constexpr uint64_t kLargestAudioChunk = h264rec::kAudioHeadSize + 0xFFFF;
 
 }  // namespace
 
@@ -48,12 +52,17 @@ int CFileH264::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
     if (opened) {
         // A data end of 0, inside the head area or past the file means the file's end.
         m_dataEnd = head.dataEnd < h264rec::kDataStart || head.dataEnd > m_fileSize ? m_fileSize : head.dataEnd;
-        const std::optional<KeyChunk> first = FindNextKeyFrame(h264rec::kDataStart);
-        const std::optional<uint64_t> last = ReadLastPts();
+        // A preallocated tail of zeros holds no chunk: the last one is looked
+        // for from the written end, and reading, searches and seek estimates
+        // stop where the last chunk that may start before it ends.
+        const uint64_t written = core::WrittenEnd(m_fd, h264rec::kDataStart, m_dataEnd);
+        const std::optional<LastVideo> last = ReadLastPts(written);
+        if (last) m_dataEnd = std::min(m_dataEnd, std::max(last->end, written + kLargestAudioChunk));
+        const std::optional<KeyChunk> first = last ? FindNextKeyFrame(h264rec::kDataStart) : std::nullopt;
         opened = first && last;
         if (opened) {
             m_fileInfo.firstPts = first->head.time;
-            m_fileInfo.lastPts = *last;
+            m_fileInfo.lastPts = last->time;
         }
     }
     if (!opened) {
@@ -257,9 +266,9 @@ std::optional<CFileH264::KeyChunk> CFileH264::FindPrevKeyFrame(uint64_t before) 
     return std::nullopt;
 }
 
-std::optional<uint64_t> CFileH264::ReadLastPts() const {
+std::optional<CFileH264::LastVideo> CFileH264::ReadLastPts(uint64_t from) const {
     uint8_t block[kLastTimeBlock];
-    uint64_t end = m_dataEnd;
+    uint64_t end = std::min(from, m_dataEnd);
     while (end > h264rec::kDataStart) {
         const uint64_t start = std::max<uint64_t>(h264rec::kDataStart, end > kLastTimeBlock ? end - kLastTimeBlock : 0);
         const size_t count = static_cast<size_t>(end - start);
@@ -267,7 +276,8 @@ std::optional<uint64_t> CFileH264::ReadLastPts() const {
         for (size_t p = count - kTagBytes + 1; p-- > 0;) {
             const ChunkKind kind = h264rec::TagKind(block + p);
             ChunkHead head;
-            if ((kind == ChunkKind::KeyVideo || kind == ChunkKind::Video) && HeadAt(start + p, head)) return head.time;
+            if ((kind == ChunkKind::KeyVideo || kind == ChunkKind::Video) && HeadAt(start + p, head))
+                return LastVideo{head.time, start + p + head.total};
         }
         if (start == h264rec::kDataStart) break;
         end = start + kTagBytes - 1;

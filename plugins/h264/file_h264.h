@@ -3,7 +3,9 @@
 // seeks estimate a position from the times, or start from a key frame met
 // before, and settle on the last key frame at or before the time; key-frame
 // steps go forward by searching and backward by the distances the key
-// chunks carry. All operations but construction take the base's lock.
+// chunks carry. The last time is looked for from the file's written end,
+// so a preallocated tail of zeros is neither searched nor read. All
+// operations but construction take the base's lock.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +49,12 @@ private:
     bool HeadAt(uint64_t offset, h264rec::ChunkHead& head) const;
     std::optional<KeyChunk> FindNextKeyFrame(uint64_t from);
     std::optional<KeyChunk> FindPrevKeyFrame(uint64_t before);
-    std::optional<uint64_t> ReadLastPts() const;
+    struct LastVideo {
+        uint64_t time = 0;
+        uint64_t end = 0;  // the offset past the chunk
+    };
+    // The last video chunk whose tag lies before `from`, searched backward.
+    std::optional<LastVideo> ReadLastPts(uint64_t from) const;
     std::optional<KeyChunk> KeyChunkAt(uint64_t offset);
     KeyChunk RefineSeek(uint64_t us, KeyChunk key);
     std::optional<KeyChunk> SeekTo(uint64_t us);

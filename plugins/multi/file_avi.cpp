@@ -123,11 +123,21 @@ int CFileAvi::OpenFile(const char* path, int channel, const ZIDERO_KEY* keys, in
     const char* name = RecordingName(path);
     m_baseNameFlag = name != nullptr && (name[0] == 'H' || name[0] == 'I');
     m_lastVideoTime = 0;
-    m_fileInfo.durationMs = static_cast<uint32_t>(std::max(m_library->totalTime(m_handle), 0)) * 1000u;
+    m_fileInfo.durationMs = DurationMs();
     ReadHead(path);
     int type = 0;
     if (RecordingType(path, &type)) m_fileInfo.recordType = static_cast<uint32_t>(type);
     return 0;
+}
+
+uint32_t CFileAvi::DurationMs() const {
+    // Whole seconds would end playing and converting before the last
+    // picture; the span in microseconds reaches behind it.
+    if (m_library->totalUs != nullptr) {
+        const uint64_t us = m_library->totalUs(m_handle);
+        return static_cast<uint32_t>(std::min<uint64_t>((us + 999) / 1000, UINT32_MAX));
+    }
+    return static_cast<uint32_t>(std::max(m_library->totalTime(m_handle), 0)) * 1000u;
 }
 
 bool CFileAvi::ReadFirstPts() {

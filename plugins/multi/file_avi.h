@@ -72,6 +72,8 @@ private:
     bool FillFrame(ZIDERO_FRAME* frame, int length, int type, int key, uint64_t time);
     int TakeStep(Step step, ZIDERO_FRAME* frame);
     bool ReadFirstPts();
+    // From the first picture to the last plus one frame interval.
+    uint32_t DurationMs() const;
     void ReadHead(const char* path);
     void SetAudioType();
 

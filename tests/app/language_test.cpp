@@ -2,7 +2,11 @@
 // the encodings the files may have, the user's overlay for written texts,
 // readers on many threads, and the recorder-log text bands.
 #include <QStringList>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <random>
 #include <climits>
 #include <string>
 #include <thread>
@@ -231,6 +235,52 @@ TEST_F(LanguageTest, RecorderLogTextsMapKindsAndCodesOntoTheirBands) {
                             QStringLiteral("291000"), QString()};
     for (int kind = 0; kind < kinds.size(); ++kind)
         EXPECT_EQ(GetLogKindText(kind), kinds[kind]) << kind;
+}
+
+// A language file that cannot be read or decoded never leaves the windows
+// without texts: at start the English file shipped with the program stands
+// in, and the log says so once.
+TEST_F(LanguageTest, ADamagedLanguageFileAtStartShowsTheShippedEnglishTexts) {
+    ASSERT_TRUE(core::MakeFolders(ProgramFolder() + "Language", 0700));
+    WriteFile(ProgramFolder() + "Language/english", "[STRING]\r\n10005=Player\r\n");
+    std::string random(4096, '\0');
+    std::mt19937 generator(61);
+    for (char& c : random) c = static_cast<char>(generator());
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("[STRING]\r\n10005=Jogador\r\n")) utf16 += std::string{c, '\0'};
+    const std::string fifo = Root() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = MakeFile("large", "10005=Big\r\n");
+    ASSERT_EQ(truncate(large.c_str(), off_t{32} << 20), 0);
+    const std::string folder = Root() + "/folder";
+    ASSERT_TRUE(core::MakeFolders(folder, 0700));
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"random bytes", Root() + "/random"},
+        {"UTF-16 shifted by a byte (odd length)", Root() + "/odd"},
+        {"a FIFO", fifo},
+        {"past 16 MiB", large},
+        {"empty", Root() + "/empty"},
+        {"a folder", folder},
+        {"missing", Root() + "/missing"},
+    };
+    WriteFile(cases[0].path, random);
+    WriteFile(cases[1].path, utf16.substr(0, 2) + "\n" + utf16.substr(2));
+    WriteFile(Root() + "/empty", "");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLanguage::Release();
+        EXPECT_FALSE(Language().SetLanguageFile(Q(c.path)));
+        EXPECT_EQ(CLanguage::GetString(10005), QStringLiteral("Player"));
+        EXPECT_EQ(CLanguage::GetString(10006), QString());
+        const std::string said = c.path + " cannot be read or holds no texts; the English texts shipped with the "
+                                          "program are shown";
+        const std::string log = LogText();
+        EXPECT_NE(log.find(said), std::string::npos) << log;
+        EXPECT_EQ(log.find(said), log.rfind(said)) << "said once";
+    }
 }
 
 }  // namespace

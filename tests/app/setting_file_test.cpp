@@ -2,6 +2,9 @@
 // folder's default, owner only, written through at once; the delivered file;
 // and string setters that can never add a line to it.
 #include <QComboBox>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <functional>
 #include <string>
 
@@ -195,6 +198,36 @@ TEST_F(SettingFileTest, TheMapKeyNeverReachesTheLog) {
     const std::string log = LogText();
     EXPECT_FALSE(log.empty());
     EXPECT_EQ(log.find("K3y-of-the-map"), std::string::npos);
+}
+
+// A settings file far past any real size (a hole makes it cheap) is not
+// read: the defaults stand, the log says why, and no setter rewrites it.
+TEST_F(SettingFileTest, ASettingsFilePastSixteenMebibytesIsRefusedWithALogLine) {
+    constexpr off_t kSize = off_t{32} << 20;
+    ASSERT_TRUE(core::MakeFolders(core::ConfigDir(), 0700));
+    WriteFile(SettingsFile(), "[VIDEO]\r\nWNDNUM=30\r\nOSDLEFT=5\r\n");
+    ASSERT_EQ(truncate(SettingsFile().c_str(), kSize), 0);
+    CSetting& setting = LoadSettings();
+    EXPECT_EQ(setting.GetIoOsdLeft(), 60);
+    setting.SetIoOsdPos(10, 20, 1);
+    struct stat st {};
+    ASSERT_EQ(stat(SettingsFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, kSize);
+    EXPECT_NE(LogText().find(SettingsFile() + " holds more than 16777216 bytes: not read"), std::string::npos);
+}
+
+// The logger's own settings file past the limit: the logger starts with its
+// defaults and writes the refusal once it can take lines.
+TEST_F(SettingFileTest, ALogSettingsFilePastTheLimitIsRefusedInTheLogItConfigures) {
+    ASSERT_TRUE(core::MakeFolders(core::ConfigDir(), 0700));
+    const std::string logSettings = UserFile("LOG.INI");
+    WriteFile(logSettings, "[LOG]\r\nLEVEL=9\r\n");
+    ASSERT_EQ(truncate(logSettings.c_str(), off_t{32} << 20), 0);
+    CLog::DestroyInstance();
+    CLog::Write(CLog::GetInstance(), 2, "%s", "a line at level 2");
+    const std::string log = LogText();
+    EXPECT_NE(log.find(logSettings + " holds more than 16777216 bytes: not read"), std::string::npos) << log;
+    EXPECT_NE(log.find("a line at level 2"), std::string::npos);
 }
 
 }  // namespace

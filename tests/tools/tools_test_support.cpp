@@ -1,7 +1,9 @@
 #include "tests/tools/tools_test_support.h"
 
+#include <QDir>
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -10,10 +12,14 @@
 #include "app/setting.h"
 #include "app/user_mgr.h"
 #include "platform/core/folders.h"
+#include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
+#include "tests/fixtures/demo_recordings/demo_recordings.h"
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
+#include "tests/support/tool_run.h"
 #include "tools/convert/dlg_multi_convert.h"
 #include "ui/lists/super_list.h"
+#include "workspace/open/open_steps.h"
 
 namespace toolstest {
 
@@ -104,6 +110,39 @@ void CaptureNextBatchDialog(BatchDialogSeen& seen) {
         for (int r = 0; r < dialog->List()->GetItemCount(); ++r) seen.firstColumn << dialog->List()->GetItemText(r, 0);
         dialog->OnCancel();
     });
+}
+
+RecordFileEntry OpenedRecordingOf(const std::string& folder, const std::string& family, int pictures) {
+    std::string path;
+    std::string error;
+    if (family == "avi") {
+        path = folder + "/H20160305-101500P1N110.avi";
+        EXPECT_TRUE(avifixture::StandardAviRecording(pictures).Write(path, &error)) << error;
+    } else {
+        demo::DemoOptions options;
+        options.channels = 1;
+        options.slotCount = 1;
+        options.slotSeconds = (pictures + 24) / 25;
+        options.slotPictures = pictures;
+        options.alarmSlot = -1;
+        EXPECT_TRUE(demo::WriteDemoRecordings(folder, options, error)) << error;
+        const QDir day(QString::fromStdString(folder + "/2016-03-05"));
+        const QStringList files = day.entryList({QStringLiteral("*.264")}, QDir::Files, QDir::Name);
+        EXPECT_EQ(files.size(), 1);
+        if (!files.isEmpty()) path = day.filePath(files.front()).toStdString();
+    }
+    OpenResult result;
+    OpenRecordFile(QString::fromStdString(path), result, [] { return PasswordAnswer{}; }, nullptr);
+    EXPECT_EQ(result.allFiles.size(), 1u) << path;
+    return result.allFiles.empty() ? RecordFileEntry{} : result.allFiles.front();
+}
+
+int ProbedPictures(const std::string& path) {
+    const testsupport::ToolOutput probe =
+        testsupport::RunTool({"ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                              "stream=nb_read_frames", "-of", "csv=p=0", path});
+    EXPECT_EQ(probe.exitCode, 0) << path << ": " << probe.err;
+    return std::atoi(probe.out.c_str());
 }
 
 }  // namespace toolstest

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/oplog/operation_log_entry.h"
+#include "app/search/record_file_entry.h"
 #include "tests/fixtures/multi_recordings/event_log_builder.h"
 
 class QWidget;
@@ -53,6 +54,15 @@ struct BatchDialogSeen {
 // Once the event loop runs (inside the dialog's modal run), reads the batch
 // dialog into `seen` and cancels it; `seen` stays unopened when none is up.
 void CaptureNextBatchDialog(BatchDialogSeen& seen);
+
+// A one-channel recording of `pictures` at 25 a second (240: 9.6 s, not a
+// whole number of seconds), written into `folder` by the project's writers
+// ("avi": a recorder AVI, "264": a demo recording), and the entry the
+// player's open makes of it.
+RecordFileEntry OpenedRecordingOf(const std::string& folder, const std::string& family, int pictures);
+
+// The pictures ffprobe decodes of the first video stream of `path`.
+int ProbedPictures(const std::string& path);
 
 // The text of a number, as the numbers' language file gives it.
 inline QString T(int id) { return QString::number(id); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/convert/conversion_range_end.h"
 #include "tools/convert/convert_output_name.h"
 
 namespace {
@@ -51,7 +52,7 @@ BatchGroup BuildBatchGroup(int key, const ZIDERO_FILE_GROUP& entry, const std::v
     const int start = RangeOffsetMs(entry.start, first->startText);
     const int end = RangeOffsetMs(entry.start, first->endText);
     group.task.startMs = start < 0 ? 0 : start;
-    group.task.endMs = end < group.task.startMs ? group.task.startMs : end;
+    group.task.endMs = EngineRangeEndMs(end < group.task.startMs ? group.task.startMs : end, entry.durationMs);
     const std::string base =
         ConversionBaseName(std::string(entry.paths[0], strnlen(entry.paths[0], sizeof entry.paths[0])));
     const auto output = UniqueOutputPath(outputFolder, base, first->formatText == "MP4" ? ".mp4" : ".avi", given);

@@ -29,7 +29,9 @@ int SoundChannelOf(const std::string& soundText);
 // the text is not a time.
 int RangeOffsetMs(const SYSTEMTIME& recordingStart, const std::string& timeText);
 
-// The group's task. A group without a checked row gets hasCheckedRow false;
+// The group's task. Its range comes from the first row's time cells; an end
+// cell at the recording's shown end gives the recording's exact end (see
+// EngineRangeEndMs). A group without a checked row gets hasCheckedRow false;
 // an output that would pass 259 bytes is left empty, which fails the group
 // when it is handed out. `given` collects the batch's output names.
 BatchGroup BuildBatchGroup(int key, const ZIDERO_FILE_GROUP& entry, const std::vector<BatchRow>& rows,

@@ -23,6 +23,7 @@
 #include "foundation/helpers/time_helpers.h"
 #include "foundation/shell_helpers.h"
 #include "foundation/time_format.h"
+#include "tools/convert/conversion_range_end.h"
 #include "tools/convert/convert_output_path.h"
 #include "tools/convert/white_control.h"
 #include "ui/popups/app_message_box.h"
@@ -316,8 +317,9 @@ void CDlgConvert::StartConversion(const ZIDERO_FILE_GROUP& entry, const std::vec
     progressContext_.run.fetch_add(1);
     convertor_.SetCallBack(&progressContext_, &PostConvertProgress);
     const int frameGapLimit = std::max(0, setting->GetTwoFrameDiffTime());
-    if (!convertor_.Start(startOffset_ * 1000, endOffset * 1000, outputPath_, frameGapLimit,
-                          description_->isChecked() ? 1 : 0)) {
+    // The pickers count whole seconds; an end at the recording's end reaches its last picture.
+    const int endMs = EngineRangeEndMs(endOffset * 1000, entry.durationMs);
+    if (!convertor_.Start(startOffset_ * 1000, endMs, outputPath_, frameGapLimit, description_->isChecked() ? 1 : 0)) {
         // A refused start leaves nothing running: the dialog goes back to idle.
         AppMessageBox(CLanguage::GetString(11081));
         StopConversion();

@@ -22,6 +22,7 @@
 #include "foundation/shell_helpers.h"
 #include "platform/core/folders.h"
 #include "tools/convert/batch_snapshot.h"
+#include "tools/convert/conversion_range_end.h"
 #include "tools/convert/convert_output_name.h"
 #include "tools/convert/white_control.h"
 #include "ui/popups/app_message_box.h"
@@ -63,9 +64,6 @@ QTime StartClockOf(const ZIDERO_FILE_GROUP& group) {
 }
 
 QString ClockText(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
-
-// Milliseconds of the recording's end from its start, as the range cells count them.
-int RecordingEndMs(const ZIDERO_FILE_GROUP& group) { return int(group.durationMs / 1000) * 1000; }
 
 // The list's grid lines: each cell's right and bottom edge in the style's
 // table grid colour, as the toolkit's report lists draw theirs.
@@ -298,7 +296,7 @@ void CDlgMultiConvert::OnCellEditDone(int row, int column, int kind) {
         if (group == nullptr) return;
         // Offsets from the recording's start modulo one day, so that a
         // recording crossing midnight keeps a range to pick from.
-        const int endMs = RecordingEndMs(*group);
+        const int endMs = ShownRecordingEndMs(group->durationMs);
         const QString text = list_->GetItemText(row, column);
         const int at = RangeOffsetMs(group->start, text.toStdString());
         const bool accepted = at >= 0 && (column == 5 ? at < endMs : at > 0 && at <= endMs);

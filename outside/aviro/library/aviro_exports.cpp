@@ -96,6 +96,10 @@ int AR_Get_Total_Time(AviroReader* reader) {
     return reader == nullptr ? 0 : static_cast<int>(reader->cursor->TotalSeconds());
 }
 
+uint64_t AR_Get_Total_Us(AviroReader* reader) {
+    return core::GuardedCall(uint64_t{0}, [&] { return reader == nullptr ? 0 : reader->cursor->DurationUs(); });
+}
+
 int AR_ReadHeader(AviroReader* reader, AviHeaderInfo* info, void* buffer, uint32_t capacity) {
     if (reader == nullptr || info == nullptr) return -1;
     return AviReadExtHeader(reader->context, info, static_cast<uint8_t*>(buffer), buffer == nullptr ? 0 : capacity,

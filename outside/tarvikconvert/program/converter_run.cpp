@@ -106,7 +106,10 @@ int Convert(Converter& converter, const ConverterPlace& place, const ConvertTask
     const std::string userName = secrets.userName;
     secrets.Wipe();
     if (opened != 0) {
-        CLog::Write(CLog::GetInstance(), 1, "the engine refused the task (status %d)", opened);
+        // The reader that refused a file names the reason in its own log.
+        std::string files;
+        for (const std::string& path : task.paths) files += (files.empty() ? "" : ", ") + path;
+        CLog::Write(CLog::GetInstance(), 2, "the engine refused the task (status %d): %s", opened, files.c_str());
         return kConverterFailed;
     }
     if (!userName.empty()) AVPLAY_SetConvertUserName(handle, userName.c_str());
@@ -129,7 +132,7 @@ int Convert(Converter& converter, const ConverterPlace& place, const ConvertTask
     if (AVPLAY_StartConvert(handle, task.startMs, task.endMs, task.output.c_str(), frameGap,
                             place.header->descriptionFile != 0 ? 1 : 0) != 0) {
         AVPLAY_CloseConvert(handle);
-        CLog::Write(CLog::GetInstance(), 1, "the conversion into %s could not start", task.output.c_str());
+        CLog::Write(CLog::GetInstance(), 2, "the conversion into %s could not start", task.output.c_str());
         return kConverterFailed;
     }
     while (!job.ended.load()) {
@@ -137,7 +140,7 @@ int Convert(Converter& converter, const ConverterPlace& place, const ConvertTask
             // The engine removes its temporary file; the slot is the player's again.
             AVPLAY_StopConvert(handle);
             AVPLAY_CloseConvert(handle);
-            CLog::Write(CLog::GetInstance(), 1, "the conversion into %s was stopped", task.output.c_str());
+            CLog::Write(CLog::GetInstance(), 2, "the conversion into %s was stopped", task.output.c_str());
             return kConverterAborted;
         }
         converter.PostProgress(job.position.load());
@@ -154,22 +157,22 @@ int RunConverter(const std::vector<std::string>& argv) {
     CLog* log = CLog::GetInstance();
     if (log != nullptr) log->SetName(kConverterProgramName);
     if (!TieToPlayer()) {
-        CLog::Write(CLog::GetInstance(), 1, "%s", "the player is gone");
+        CLog::Write(CLog::GetInstance(), 2, "%s", "the player is gone");
         return kConverterAborted;
     }
     const auto arguments = ParseConverterArguments(argv);
     if (!arguments) {
-        CLog::Write(CLog::GetInstance(), 1, "%s", "bad command line");
+        CLog::Write(CLog::GetInstance(), 2, "%s", "bad command line");
         return kConverterBadArguments;
     }
     auto segment = core::SharedMemory::Open(arguments->segmentName);
     if (!segment) {
-        CLog::Write(CLog::GetInstance(), 1, "segment %s cannot be opened", arguments->segmentName.c_str());
+        CLog::Write(CLog::GetInstance(), 2, "segment %s cannot be opened", arguments->segmentName.c_str());
         return kConverterBadArguments;
     }
     const auto place = LocateConverterPlace(segment->Data(), segment->Size(), *arguments);
     if (!place) {
-        CLog::Write(CLog::GetInstance(), 1, "%s", "the offsets do not name a place of the segment");
+        CLog::Write(CLog::GetInstance(), 2, "%s", "the offsets do not name a place of the segment");
         return kConverterBadArguments;
     }
 
@@ -185,7 +188,7 @@ int RunConverter(const std::vector<std::string>& argv) {
         result = Convert(converter, *place, *task, secrets);
     } else {
         secrets.Wipe();
-        CLog::Write(CLog::GetInstance(), 1, "place %d holds a bad task", place->place);
+        CLog::Write(CLog::GetInstance(), 2, "place %d holds a bad task", place->place);
     }
     if (result == kConverterAborted || !converter.PostEnd(result)) return kConverterAborted;
     CLog::Write(CLog::GetInstance(), 2, "place %d ended with %d", place->place, result);

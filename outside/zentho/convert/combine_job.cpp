@@ -13,6 +13,7 @@
 #include "outside/zentho/convert/group_readers.h"
 #include "outside/zentho/convert/output_choice.h"
 #include "outside/zentho/convert/picture_composer.h"
+#include "outside/zentho/convert/range_reach.h"
 #include "outside/zentho/convert/sound_read_ahead.h"
 #include "outside/zentho/convert/timed_frames.h"
 #include "outside/zentho/convert/video_encoder.h"
@@ -69,8 +70,7 @@ bool CombineJob::ReadPartHead(ChannelReader& reader, PartHead& head) {
         }
         if (keySeen && (!sounding || !head.firstSound.empty())) break;
     }
-    VideoParameters param;
-    head.track.frameRate = reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : 25;
+    head.track.frameRate = reader.FrameRate();
     return keySeen && reader.SeekBegin();
 }
 
@@ -233,6 +233,8 @@ bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onV
         const bool partInforms = informing && part.position == part.timeline->Master();
         const uint64_t keyPts = output.heads[i].keyPts;
         int64_t lastVideoUs = partStartUs;
+        int64_t reachedUs = part.timeline->GroupTimeOf(part.position, keyPts);  // on the part's group time line
+        const int64_t intervalUs = reader.FrameIntervalUs();
         progress.BeginPart(output.parts[i].durationUs);
         while (!job_.Cancelled()) {
             MediaFrame frame;
@@ -248,9 +250,14 @@ bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onV
             }
             if (!onVideo(frame, atUs)) return false;
             lastVideoUs = atUs;
+            reachedUs = std::max(reachedUs, part.timeline->GroupTimeOf(part.position, frame.pts) + intervalUs);
             progress.At(static_cast<int64_t>(frame.pts - keyPts));
         }
         if (job_.Cancelled() || (partEnded && !partEnded())) return false;
+        const TimelineChannel& channel = part.timeline->Channel(part.position);
+        if (!ReachedEnd(reader, *part.timeline, part.position, reachedUs, channel.offsetUs + channel.durationUs,
+                        "combining"))
+            return false;
         progress.EndPart();
         // The next part follows one frame interval after this one's last picture.
         partStartUs = lastVideoUs + std::llround(1e6 / output.heads[i].track.frameRate);

@@ -14,6 +14,7 @@
 #include "outside/zentho/convert/output_choice.h"
 #include "outside/zentho/convert/output_file.h"
 #include "outside/zentho/convert/picture_composer.h"
+#include "outside/zentho/convert/range_reach.h"
 #include "outside/zentho/convert/sound_read_ahead.h"
 #include "outside/zentho/convert/timed_frames.h"
 #include "outside/zentho/convert/video_encoder.h"
@@ -29,11 +30,6 @@ namespace {
 constexpr int kMinProgressStepMs = 200;
 // How much longer than its range an output may come out.
 constexpr int64_t kMaxOverrunUs = 1000000;
-constexpr double kDefaultFrameRate = 25;
-double FrameRateOf(const ChannelReader& reader) {
-    VideoParameters param;
-    return reader.VideoParam(param) && param.frameRate > 0 ? param.frameRate : kDefaultFrameRate;
-}
 
 // Progress as the source position, at most every step.
 void ReportPosition(JobThread& control, int64_t positionMs, int64_t stepMs, int64_t& reportedMs) {
@@ -210,6 +206,8 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
     int64_t pictureUs = 0;      // output time of the last picture written
     int64_t lengthUs = 0;       // the output's length so far
     int64_t rangeUs = 0;        // what the output may cover: from its first picture to the range's end
+    int64_t reachedUs = 0;      // group time the pictures written cover
+    const int64_t intervalUs = reader.FrameIntervalUs();
     bool leadLogged = false;
     while (!control.Cancelled()) {
         MediaFrame frame;
@@ -220,7 +218,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
         const int64_t groupUs = timeline_.GroupTimeOf(0, frame.pts);
         if (frame.kind != MediaFrame::Kind::Video) {
             const bool wanted = frame.kind == MediaFrame::Kind::Audio ? sounding : informing;
-            if (!wanted || !opened || frame.pts < keyPts || groupUs > endUs) continue;
+            if (!wanted || !opened || frame.pts < keyPts || groupUs >= endUs) continue;
             if (atUs > pictureUs + kMaxLeadOverPicturesUs) {
                 if (!leadLogged)
                     CLog::Write(CLog::GetInstance(), 1, "conversion: a frame %lld ms ahead of the pictures left out",
@@ -236,14 +234,17 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
             continue;
         }
         if (frame.pts < keyPts) continue;
-        if (groupUs > endUs && opened) break;
+        if (groupUs >= endUs && opened) {
+            reachedUs = groupUs;
+            break;
+        }
         if (!opened) {
             if (!frame.key) continue;
             VideoTrack track;
             track.parameterSets = AnnexBParameterSets(frame.packet->data, static_cast<size_t>(frame.packet->size));
             if (track.parameterSets.empty() || !DecodedPictureSize(*frame.packet, track.width, track.height))
                 return false;
-            track.frameRate = FrameRateOf(reader);
+            track.frameRate = reader.FrameRate();
             const std::vector<uint8_t> firstSound = sounding ? ReadAheadToSound(reader, ahead) : std::vector<uint8_t>{};
             if (!output.Open(track, firstSound, groupUs)) return false;
             opened = true;
@@ -257,6 +258,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
         pictureUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
         if (!output.WriteVideo(*frame.packet, frame.key, pictureUs)) return false;
         lengthUs = std::max(lengthUs, pictureUs);
+        reachedUs = std::max(reachedUs, groupUs + intervalUs);
         ReportPosition(control, std::max<int64_t>(groupUs / 1000, range.startMs), stepMs, reportedMs);
     }
     if (lengthUs > rangeUs + kMaxOverrunUs) {
@@ -264,7 +266,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
                     static_cast<long long>((lengthUs - rangeUs) / 1000));
         return false;
     }
-    return opened && !control.Cancelled();
+    return opened && !control.Cancelled() && ReachedEnd(reader, timeline_, 0, reachedUs, endUs, "conversion");
 }
 
 // One output picture per frame interval of the first channel from the start
@@ -282,7 +284,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
     EncoderSettings settings;
     settings.width = layout.Width();
     settings.height = layout.Height();
-    settings.frameRate = FrameRateOf(*readers_[0]);
+    settings.frameRate = readers_[0]->FrameRate();
     settings.gop = maxIFrame_;
     VideoEncoder encoder(settings);
 
@@ -326,7 +328,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
     int64_t index = 0;
     for (int64_t tick = 0; !control.Cancelled(); ++tick) {
         int64_t atUs = startUs + std::llround(tick * intervalUs) + shiftUs;
-        if (atUs > endUs) break;
+        if (atUs >= endUs && tick > 0) break;  // a range of no length still gets its first picture
         if (range.frameGapLimitUs > 0) {
             channels[0]->PictureAt(atUs);
             const int64_t shownUs = channels[0]->PictureUs();
@@ -346,7 +348,7 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
                 composer.Blank(i);
             for (MediaFrame& frame : channels[static_cast<size_t>(i)]->Kept()) {
                 const int64_t groupUs = timeline_.GroupTimeOf(i, frame.pts);
-                if (groupUs < startUs || groupUs > endUs) continue;
+                if (groupUs < startUs || groupUs >= endUs) continue;
                 extras.Add(groupUs - startUs - shiftUs, std::move(frame));
             }
             channels[static_cast<size_t>(i)]->Kept().clear();
@@ -356,6 +358,15 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         ReportPosition(control, atUs / 1000, stepMs, reportedMs);
     }
     if (control.Cancelled() || !encoder.Send(nullptr, index) || !drain()) return false;
+    // Each channel read what it has of the range.
+    for (int i = 0; i < count; ++i) {
+        const ComposedChannel& channel = *channels[static_cast<size_t>(i)];
+        ChannelReader& reader = *readers_[static_cast<size_t>(i)];
+        const int64_t reachedUs = channel.NextPictureUs() >= 0 ? channel.NextPictureUs()
+                                  : channel.PictureUs() >= 0   ? channel.PictureUs() + reader.FrameIntervalUs()
+                                                               : startUs;
+        if (!ReachedEnd(reader, timeline_, i, reachedUs, endUs, "conversion")) return false;
+    }
     return opened && extras.WriteAll(output);
 }
 

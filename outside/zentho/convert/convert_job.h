@@ -61,6 +61,8 @@ inline ConvertOpenRequest MakeConvertOpenRequest(const char (*paths)[260], const
     return request;
 }
 
+// [startMs, endMs): a range of 10 s at 25 pictures a second writes 250. A
+// copy starts at the key frame at or before the start.
 struct ConvertRange {
     int startMs = 0;
     int endMs = 0;

@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/mathematics.h>
 }
 
+#include "foundation/helpers/log.h"
+
 namespace zentho {
 
 namespace {
@@ -25,6 +27,17 @@ const char* MuxerFormatOf(const std::string& extension) {
 
 MuxerOutput::~MuxerOutput() { CloseFile(); }
 
+bool MuxerOutput::Succeeded(int result, const char* step) {
+    if (result >= 0) return true;
+    if (!failureLogged_) {
+        failureLogged_ = true;
+        char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(result, reason, sizeof reason);
+        CLog::Write(CLog::GetInstance(), 2, "%s: %s failed: %s", path_.c_str(), step, reason);
+    }
+    return false;
+}
+
 void MuxerOutput::CloseFile() {
     if (!context_) return;
     if (context_->pb) avio_closep(&context_->pb);
@@ -36,6 +49,7 @@ void MuxerOutput::CloseFile() {
 
 bool MuxerOutput::Open(const std::string& path, const char* format, const VideoTrack& video,
                        const AVCodecParameters* audio, const std::string& comment, const std::string& artist) {
+    path_ = path;
     if (avformat_alloc_output_context2(&context_, nullptr, format, path.c_str()) < 0 || !context_) return false;
     video_ = avformat_new_stream(context_, nullptr);
     if (!video_) return false;
@@ -63,11 +77,11 @@ bool MuxerOutput::Open(const std::string& path, const char* format, const VideoT
     }
     if (!comment.empty()) av_dict_set(&context_->metadata, "comment", comment.c_str(), 0);
     if (!artist.empty()) av_dict_set(&context_->metadata, "artist", artist.c_str(), 0);
-    if (avio_open(&context_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return false;
+    if (!Succeeded(avio_open(&context_->pb, path.c_str(), AVIO_FLAG_WRITE), "opening")) return false;
     // AVI keeps no presentation times: a player reorders as it decodes.
     if (std::strcmp(format, "mp4") == 0 && video.codec == AV_CODEC_ID_H264)
         order_ = std::make_unique<PresentationOrder>();
-    return avformat_write_header(context_, nullptr) >= 0;
+    return Succeeded(avformat_write_header(context_, nullptr), "writing the header");
 }
 
 bool MuxerOutput::WriteVideo(const AVPacket& packet, int64_t timeUs) {
@@ -96,7 +110,7 @@ bool MuxerOutput::WriteTimed(const AVPacket& packet, int64_t decodeUs, int64_t p
     copy->dts = dts;
     copy->pts = std::max(dts, av_rescale_q(presentUs, kMicroseconds, video_->time_base));
     copy->duration = std::max<int64_t>(1, av_rescale_q(frameUs_, kMicroseconds, video_->time_base));
-    return av_interleaved_write_frame(context_, copy.get()) >= 0;
+    return Succeeded(av_interleaved_write_frame(context_, copy.get()), "writing");
 }
 
 bool MuxerOutput::WriteAudio(const AVPacket& packet, AVRational timeBase) {
@@ -105,7 +119,7 @@ bool MuxerOutput::WriteAudio(const AVPacket& packet, AVRational timeBase) {
     if (!copy || av_packet_ref(copy.get(), &packet) < 0) return false;
     copy->stream_index = audio_->index;
     av_packet_rescale_ts(copy.get(), timeBase, audio_->time_base);
-    return av_interleaved_write_frame(context_, copy.get()) >= 0;
+    return Succeeded(av_interleaved_write_frame(context_, copy.get()), "writing");
 }
 
 bool MuxerOutput::Finish() {
@@ -114,8 +128,8 @@ bool MuxerOutput::Finish() {
         order_->End();
         if (!WriteOrdered()) return false;
     }
-    const bool written = av_write_trailer(context_) >= 0;
-    const bool closed = avio_closep(&context_->pb) >= 0;
+    const bool written = Succeeded(av_write_trailer(context_), "writing the end");
+    const bool closed = Succeeded(avio_closep(&context_->pb), "closing");
     CloseFile();
     return written && closed;
 }

@@ -1,5 +1,6 @@
 // A file written by libavformat's MP4 or AVI muxer from H.264 packets as
 // read (Annex B) or MPEG-4 packets, with the container's "comment" and "artist" texts.
+// The first failure of a write is logged with its reason (a full disk says so).
 #pragma once
 
 #include <cstdint>
@@ -52,10 +53,14 @@ public:
 
 private:
     void CloseFile();
+    // True when `result` is not a failure; else logs the first failure.
+    bool Succeeded(int result, const char* step);
     bool WriteTimed(const AVPacket& packet, int64_t decodeUs, int64_t presentUs);
     // The packets the presentation order lets go.
     bool WriteOrdered();
 
+    std::string path_;
+    bool failureLogged_ = false;
     AVFormatContext* context_ = nullptr;
     AVStream* video_ = nullptr;
     AVStream* audio_ = nullptr;

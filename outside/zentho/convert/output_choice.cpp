@@ -55,8 +55,8 @@ std::unique_ptr<ConvertOutput> MakeConvertOutput(const std::string& path, const 
     const char* format = MuxerFormatOf(extension);
     if (!format) {
         if (extension == ".264" && source.sound)
-            CLog::Write(CLog::GetInstance(), 1, "%s: the source's sound (%s) has no place in a .264 file",
-                        path.c_str(), AudioCodingName(source.sound->coding));
+            CLog::Write(CLog::GetInstance(), 2, "%s: the source's sound (%s) has no place in a .264 file",
+                        path.c_str(), SoundKindName(*source.sound).c_str());
         return nullptr;
     }
     return std::make_unique<ContainerOutput>(temporaryPath, format, source.sound, source.texts, source.stopped);

@@ -86,8 +86,9 @@ bool RecorderWriterOutput::Open(const VideoTrack& video, const std::vector<uint8
         if (setup_.sound->coding == AudioCoding::G726) {
             const G726Packing packing = G726PackingOf(*setup_.sound, firstSound.data(), firstSound.size());
             if (packing.bitRate == 0 || (setup_.g726BitRateOnly != 0 && packing.bitRate != setup_.g726BitRateOnly)) {
-                CLog::Write(CLog::GetInstance(), 1, "recorder file: G.726 sound at %d bit/s has no place in it",
-                            packing.bitRate);
+                CLog::Write(CLog::GetInstance(), 2,
+                            "recorder file: the source's sound (%s, %d bit/s) has no place in it",
+                            SoundKindName(*setup_.sound).c_str(), packing.bitRate);
                 return false;
             }
             kbitPerSecond = packing.bitRate / 1000;

@@ -20,8 +20,8 @@ std::unique_ptr<SoundTrack> SoundTrack::ForMp4(const AudioFormat& format, StopCh
     std::unique_ptr<SoundTrack> track(new SoundTrack());
     track->decoder_ = AudioDecoder::Create(format);
     if (!track->decoder_ || !track->parameters_) {
-        CLog::Write(CLog::GetInstance(), 1, "MP4 output: the source's sound (%s) has no decoder here",
-                    AudioCodingName(format.coding));
+        CLog::Write(CLog::GetInstance(), 2, "MP4 output: the source's sound (%s) has no decoder here",
+                    SoundKindName(format).c_str());
         return nullptr;
     }
     track->encoder_ = std::make_unique<AacEncoder>();
@@ -47,7 +47,8 @@ std::unique_ptr<SoundTrack> SoundTrack::ForAvi(const AudioFormat& format, const 
     case AudioCoding::G726: {
         const G726Packing packing = G726PackingOf(format, firstFrame.data(), firstFrame.size());
         if (packing.bitRate == 0) {
-            CLog::Write(CLog::GetInstance(), 1, "AVI output: G.726 sound without a known bit rate");
+            CLog::Write(CLog::GetInstance(), 2, "AVI output: the source's sound (%s) has no known G.726 bit rate",
+                        SoundKindName(format).c_str());
             return nullptr;
         }
         par.codec_id = AV_CODEC_ID_ADPCM_G726;
@@ -59,8 +60,8 @@ std::unique_ptr<SoundTrack> SoundTrack::ForAvi(const AudioFormat& format, const 
         break;
     }
     default:
-        CLog::Write(CLog::GetInstance(), 1, "AVI output: the source's sound (%s) has no place in it",
-                    AudioCodingName(format.coding));
+        CLog::Write(CLog::GetInstance(), 2, "AVI output: the source's sound (%s) has no place in it",
+                    SoundKindName(format).c_str());
         return nullptr;
     }
     av_channel_layout_default(&par.ch_layout, channels);

@@ -192,8 +192,8 @@ CORVANE_EXPORT int AVPLAY_SetConvertUserName(int handle, const char* text);
 CORVANE_EXPORT int AVPLAY_SetConvertCallBack(int handle, void* context, AVPLAY_PROGRESS_CALLBACK callback);
 CORVANE_EXPORT int AVPLAY_SetConvertVideoParam(const int flags[8], int handle, int hue, int saturation,
                                                int brightness, int contrast);
-// frameGapLimit in µs (0 keeps the timing); descriptionFlag 1 writes
-// "<output base>.txt" beside the output.
+// The range holds its start and not its end. frameGapLimit in µs (0 keeps
+// the timing); descriptionFlag 1 writes "<output base>.txt" beside the output.
 CORVANE_EXPORT int AVPLAY_StartConvert(int handle, int startMs, int endMs, const char* path, int frameGapLimit,
                                        int descriptionFlag);
 CORVANE_EXPORT int AVPLAY_StopConvert(int handle);

@@ -89,12 +89,14 @@ void AudioDecoder::Decode(const uint8_t* data, size_t size, std::vector<int16_t>
             // rate cannot be decoded, and after a while that is said.
             if (packing.blocks || ++framesOfNoRate_ < kFramesOfNoRateLimit) return;
             failed_ = true;
-            CLog::Write(CLog::GetInstance(), 1, "G.726 sound without a known bit rate: muted");
+            CLog::Write(CLog::GetInstance(), 2, "sound (%s) without a known G.726 bit rate: muted",
+                        SoundKindName(format_).c_str());
             return;
         }
         if (!context_ && !OpenCodec(packing.bitRate)) {
             failed_ = true;
-            CLog::Write(CLog::GetInstance(), 1, "G.726 sound at %d bit/s does not decode: muted", packing.bitRate);
+            CLog::Write(CLog::GetInstance(), 2, "sound (%s) at %d bit/s does not decode as G.726: muted",
+                        SoundKindName(format_).c_str(), packing.bitRate);
             return;
         }
         packing_ = packing;

@@ -1,5 +1,7 @@
 #include "outside/zentho/media/audio_format.h"
 
+#include <cstdio>
+
 namespace zentho {
 
 namespace {
@@ -9,6 +11,27 @@ constexpr int kTagPcm = 1;
 constexpr int kTagALaw = 6;
 constexpr int kTagMuLaw = 7;
 constexpr int kTagG726 = 0x45;
+
+// The kinds of sound other programs' files carry, by wave format tag.
+const char* WaveTagName(int tag) {
+    switch (tag) {
+        case 0x0002: return "MS ADPCM";
+        case 0x0011: return "IMA ADPCM";
+        case 0x0050: return "MPEG audio";
+        case 0x0055: return "MP3";
+        case 0x00FF:
+        case 0x1600:
+        case 0x1601:
+        case 0x706D: return "AAC";
+        case 0x0160:
+        case 0x0161:
+        case 0x0162:
+        case 0x0163: return "WMA";
+        case 0x2000: return "AC-3";
+        case 0x2001: return "DTS";
+        default: return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -21,6 +44,20 @@ const char* AudioCodingName(AudioCoding coding) {
         case AudioCoding::G726: return "G.726";
     }
     return "unknown";
+}
+
+std::string SoundKindName(const AudioFormat& format) {
+    const int tag = format.formatTag;
+    // A tag of 0 or one of G.726's own tells nothing against the coding.
+    if (format.coding != AudioCoding::G726 || tag == 0 || tag == kTagG726 || tag == 0x40 || tag == 0x64)
+        return AudioCodingName(format.coding);
+    if (tag == kTagPcm) return AudioCodingName(AudioCoding::Pcm);
+    if (tag == kTagALaw) return AudioCodingName(AudioCoding::ALaw);
+    if (tag == kTagMuLaw) return AudioCodingName(AudioCoding::MuLaw);
+    if (const char* name = WaveTagName(tag)) return name;
+    char text[48];
+    std::snprintf(text, sizeof text, "sound of wave format tag 0x%04X", static_cast<unsigned>(tag) & 0xFFFFu);
+    return text;
 }
 
 int G726BitRateOf(int value) {
@@ -42,6 +79,7 @@ int G726BitRateOfBlock(size_t payloadBytes) {
 AudioFormat AudioFormatOf(const ZIDERO_WAVE_FORMAT& wave, int audioType, int audioExtra,
                           const std::optional<AudioParameters>& parameters) {
     AudioFormat format;
+    if (parameters) format.formatTag = parameters->formatTag;
     switch (audioType) {
         case ZIDERO_AUDIO_TYPE_G711A:
         case ZIDERO_AUDIO_TYPE_NATIVE:  // the .krv recordings' sound is A-law

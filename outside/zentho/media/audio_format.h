@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "media_source/zidero.h"
 
@@ -27,10 +28,16 @@ struct AudioFormat {
     int sampleRate = 8000;
     int channels = 1;
     int g726BitRate = 0;  // bit/s; 0: from the size of the recorders' blocks
+    int formatTag = 0;    // the wave format tag the audio parameters told; 0 when none
 };
 
 // The coding's name for log lines ("G.711 A-law").
 const char* AudioCodingName(AudioCoding coding);
+
+// The sound's kind for log lines: the coding's name, unless the reader took
+// the sound for G.726 while its wave format tag names another kind (an AVI
+// of AAC sound): then that kind, or the tag itself.
+std::string SoundKindName(const AudioFormat& format);
 
 AudioFormat AudioFormatOf(const ZIDERO_WAVE_FORMAT& wave, int audioType, int audioExtra,
                           const std::optional<AudioParameters>& parameters);

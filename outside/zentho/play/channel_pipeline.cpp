@@ -21,12 +21,6 @@ constexpr int64_t kAudioReadAheadUs = 1'000'000;
 // A reader failing this often in a row is taken to have ended.
 constexpr int kReadErrorsToEnd = 16;
 
-int64_t FrameIntervalOf(const ChannelReader& reader) {
-    VideoParameters video;
-    if (reader.VideoParam(video) && video.frameRate > 0) return static_cast<int64_t>(1e6 / video.frameRate);
-    return 40'000;
-}
-
 }  // namespace
 
 ChannelPipeline::ChannelPipeline(const PipelineSetup& setup, std::unique_ptr<ChannelReader> reader,
@@ -39,7 +33,7 @@ ChannelPipeline::ChannelPipeline(const PipelineSetup& setup, std::unique_ptr<Cha
       notifier_(notifier),
       reader_(std::move(reader)),
       decoder_(setup.decoderThreads),
-      frameIntervalUs_(FrameIntervalOf(*reader_)),
+      frameIntervalUs_(reader_->FrameIntervalUs()),
       offsetUs_(timeline.Channel(setup.position).offsetUs) {
     if (setup.master) info_.emplace();
     if (reader_->MayCarryWatermark()) watermark_.emplace(reader_->WatermarkUser());

@@ -1,9 +1,11 @@
 #include "outside/zentho/read/channel_reader.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "foundation/helpers/log.h"
+#include "outside/zentho/read/picture_times.h"
 
 namespace zentho {
 
@@ -11,6 +13,10 @@ namespace {
 
 // What a module call that threw gives, distinct from every module result.
 constexpr int kThrew = -1000;
+// How many frames of any kind, and how many bytes, a look at the coming
+// pictures reads at most.
+constexpr int kMostFramesReadAhead = 200;
+constexpr size_t kMostBytesReadAhead = ChannelReader::kMaxFrameBytes;
 
 // A copy of one frame the module handed out, or false when it cannot be right.
 bool CopyFrame(const ZIDERO_FRAME& frame, MediaFrame& out) {
@@ -205,26 +211,90 @@ ChannelReader::ReadStatus ChannelReader::Read(MediaFrame& out) {
         const ReadStatus status = ReadFromModule();
         if (status != ReadStatus::Frame) return status;
     }
+    if (pending_.front().kind == MediaFrame::Kind::Video) KeepNextPictureInLine();
     out = std::move(pending_.front());
     pending_.pop_front();
+    if (out.kind == MediaFrame::Kind::Video) {
+        lastPicturePts_ = out.pts;
+        seekTargetPts_.reset();
+    }
     return ReadStatus::Frame;
 }
 
-bool ChannelReader::SeekBegin() {
+bool ChannelReader::ReadAheadPictures(int pictures) {
+    for (int read = 0;; ++read) {
+        int queued = 0;
+        size_t bytes = 0;
+        for (const MediaFrame& frame : pending_) {
+            queued += frame.kind == MediaFrame::Kind::Video ? 1 : 0;
+            bytes += frame.packet ? static_cast<size_t>(frame.packet->size) : frame.info.size();
+        }
+        if (queued >= pictures || read == kMostFramesReadAhead || bytes > kMostBytesReadAhead) return false;
+        if (ReadFromModule() == ReadStatus::End) return true;
+    }
+}
+
+double ChannelReader::FrameRate() {
+    if (frameRate_) return *frameRate_;
+    ReadAheadPictures(kPicturesMeasured);
+    std::vector<uint64_t> times;
+    for (const MediaFrame& frame : pending_)
+        if (frame.kind == MediaFrame::Kind::Video) times.push_back(frame.pts);
+    const std::optional<double> measured = FrameRateOfTimes(times);
+    const double told = hasVideoParam_ ? videoParam_.frameRate : 0;
+    frameRate_ = TrustedFrameRate(told, measured);
+    if (hasVideoParam_ && *frameRate_ != told)
+        CLog::Write(CLog::GetInstance(), 2, "%s tells %g pictures a second; their times give %g, which is taken",
+                    module_.fileName.c_str(), told, *frameRate_);
+    return *frameRate_;
+}
+
+int64_t ChannelReader::FrameIntervalUs() { return std::llround(1e6 / FrameRate()); }
+
+void ChannelReader::KeepNextPictureInLine() {
+    if (!lastPicturePts_ && !seekTargetPts_) return;
+    const int64_t intervalUs = FrameIntervalUs();  // may read ahead
+    if (!lastPicturePts_) {
+        // The first picture after a seek far from where it was sent is
+        // weighed against the pictures after it.
+        if (!FarOutOfLine(pending_.front().pts, *seekTargetPts_, 0, intervalUs)) return;
+        ReadAheadPictures(3);
+        if (BringFirstIntoLine(pending_, intervalUs)) LogRetimed();
+        return;
+    }
+    if (!FarOutOfLine(pending_.front().pts, *lastPicturePts_, 1, intervalUs)) return;
+    const bool ended = ReadAheadPictures(kPicturesLookedAhead + 1);
+    if (BringIntoLine(pending_, *lastPicturePts_, intervalUs, ended)) LogRetimed();
+}
+
+void ChannelReader::LogRetimed() {
+    if (retimeLogged_) return;
+    retimeLogged_ = true;
+    CLog::Write(CLog::GetInstance(), 2, "%s: pictures stamped far off their neighbours' pace are shown at that pace",
+                module_.fileName.c_str());
+}
+
+void ChannelReader::ForgetPace(std::optional<uint64_t> targetPts) {
     pending_.clear();
+    lastPicturePts_.reset();
+    seekTargetPts_ = targetPts;
+}
+
+bool ChannelReader::SeekBegin() {
+    ForgetPace();
     if (!module_.api.ZIDERO_FESeekBegin) return false;
     return module_.Call("ZIDERO_FESeekBegin", 1, [&] { return module_.api.ZIDERO_FESeekBegin(handle_); }) == 0;
 }
 
 bool ChannelReader::SeekKeyFrame(uint64_t pts) {
-    pending_.clear();
+    ForgetPace(pts);
     if (!module_.api.ZIDERO_FESeekIFrame) return false;
     return module_.Call("ZIDERO_FESeekIFrame", 1, [&] { return module_.api.ZIDERO_FESeekIFrame(handle_, pts); }) == 0;
 }
 
 bool ChannelReader::SeekKeyFrameAndGetPts(uint64_t pts, uint64_t& keyPts) {
     if (module_.api.ZIDERO_FESeekIFrameAndGetPts) {
-        pending_.clear();
+        ForgetPace(pts);
         // The export gives 1 for a failure.
         const uint64_t found = module_.Call("ZIDERO_FESeekIFrameAndGetPts", uint64_t{1}, [&] {
             return module_.api.ZIDERO_FESeekIFrameAndGetPts(handle_, pts);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@
 namespace zentho {
 
 // One frame read, copied out of the module's buffer at once (the module's
-// buffer is valid only until its next call).
+// buffer is valid only until its next call). A picture whose time strays far
+// from its neighbours' pace is handed out at that pace (picture_times.h).
 struct MediaFrame {
     enum class Kind { Video, Audio, Info };
     Kind kind = Kind::Video;
@@ -49,6 +51,11 @@ public:
     const ZIDERO_FILE_INFO& FileInfo() const { return fileInfo_; }
     // False when the module does not tell.
     bool VideoParam(VideoParameters& out) const;
+    // The rate the pictures come at: the module's when a camera could record
+    // it and the pictures' times bear it out, else what the times show. The
+    // first call reads a few pictures ahead (handed out later as read).
+    double FrameRate();
+    int64_t FrameIntervalUs();
     bool TerminalInfo(ZIDERO_TERMINAL_INFO& out) const;
     bool IONames(ZIDERO_IO_NAME& out) const;
     // The recorder's header block (ZIDERO_FEGetVideoHead), copied at the
@@ -96,6 +103,17 @@ private:
     void ReadAudioFormat();
     // One ZIDERO_FEReadFrame; queues what it hands out.
     ReadStatus ReadFromModule();
+    // Reads on until `pictures` pictures are queued; true when the module
+    // ended first, false when they are there or too many frames or bytes
+    // came without.
+    bool ReadAheadPictures(int pictures);
+    // The queued picture next out given its neighbours' pace when its time
+    // strays far from it.
+    void KeepNextPictureInLine();
+    void LogRetimed();
+    // A seek (to `targetPts` when known): the pictures after it have no
+    // neighbours yet.
+    void ForgetPace(std::optional<uint64_t> targetPts = std::nullopt);
 
     const LoadedModule& module_;
     void* handle_;
@@ -113,6 +131,10 @@ private:
     int audioType_ = -1;
     std::string watermarkUser_;
     std::deque<MediaFrame> pending_;  // read from the module, not yet handed out
+    std::optional<double> frameRate_;  // FrameRate's answer, once known
+    std::optional<uint64_t> lastPicturePts_;  // of the last picture handed out since the last seek
+    std::optional<uint64_t> seekTargetPts_;   // of the last seek, until a picture is handed out
+    bool retimeLogged_ = false;
 };
 
 }  // namespace zentho

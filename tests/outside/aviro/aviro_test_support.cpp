@@ -28,6 +28,7 @@ AviroApi& Library(const std::string& name) {
     find(api->seekFirstIFrame, "AR_Seek_FirstIFrame");
     find(api->seekIFrame, "AR_Seek_IFrame");
     find(api->totalTime, "AR_Get_Total_Time");
+    find(api->totalUs, "AR_Get_Total_Us");
     find(api->readHeader, "AR_ReadHeader");
     find(api->closeFile, "AR_CloseFile");
     find(api->writeOpen, "AW_OpenFile");

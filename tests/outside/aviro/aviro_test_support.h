@@ -22,6 +22,7 @@ struct AviroApi {
     decltype(&AR_Seek_FirstIFrame) seekFirstIFrame = nullptr;
     decltype(&AR_Seek_IFrame) seekIFrame = nullptr;
     decltype(&AR_Get_Total_Time) totalTime = nullptr;
+    decltype(&AR_Get_Total_Us) totalUs = nullptr;
     decltype(&AR_ReadHeader) readHeader = nullptr;
     decltype(&AR_CloseFile) closeFile = nullptr;
     decltype(&AW_OpenFile) writeOpen = nullptr;

@@ -153,44 +153,48 @@ TEST(FormatTableTest, AFileWithoutKeyFramesLastsNothing) {
     EXPECT_EQ(cursor.TotalSeconds(), 0u);
 }
 
-TEST(FormatTableTest, DamagedSizesGiveCleanErrorsOrAreCutAtTheBuffer) {
+// An index whose sizes or places the file cannot hold is not followed: the
+// frames are found by scanning, every one of them.
+TEST(FormatTableTest, DamagedIndexSizesAreScannedPastAndHeadersCutAtTheBuffer) {
     const std::string finished = Bytes(Written(avifixture::StandardAviRecording(30)));
     const std::string unfinished = Bytes(Written(ManyTinyFrames(1500).Unfinished()));
     struct Case {
         const char* name;
         std::string bytes;
-        int error;  // 0: opens
+        int error;     // 0: opens
+        int pictures;  // read when it opens
+        uint32_t blockLength = 8;  // "*Extend*"
     };
     std::vector<Case> cases;
     {
         std::string bytes = finished;
         Patch32(bytes, bytes.rfind("kidx") + 4, 0x7FFFFFF0);
-        cases.push_back({"key index beyond the file", bytes, kAviErrRead});
+        cases.push_back({"key index beyond the file", bytes, 0, 30});
     }
     {
         std::string bytes = finished;
         Patch32(bytes, bytes.rfind("aidx") + 4, 0xFFFFFFF0);
-        cases.push_back({"alarm index beyond the file", bytes, kAviErrRead});
+        cases.push_back({"alarm index beyond the file", bytes, 0, 30});
     }
     {
         std::string bytes = finished;
         Patch32(bytes, 304, 0xFFFF);
-        cases.push_back({"video format past its chunk", bytes, kAviErrNoVideo});
+        cases.push_back({"video format past its chunk", bytes, kAviErrNoVideo, 0});
     }
     {
         std::string bytes = unfinished;
         Patch32(bytes, 592, 0x7FFFFFF0);
-        cases.push_back({"index piece outside the file", bytes, kAviErrRead});
+        cases.push_back({"index piece outside the file", bytes, 0, 1500});
     }
     {
         std::string bytes = unfinished;
         Patch32(bytes, bytes.find("06tp") + 4, 0x00FFFFFF);
-        cases.push_back({"index piece larger than a piece", bytes, kAviErrRead});
+        cases.push_back({"index piece larger than a piece", bytes, 0, 1500});
     }
     {
         std::string bytes = finished;
         Patch32(bytes, 92, 500);
-        cases.push_back({"block length above the block", bytes, 0});
+        cases.push_back({"block length above the block", bytes, 0, 30, 128});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +207,11 @@ TEST(FormatTableTest, DamagedSizesGiveCleanErrorsOrAreCutAtTheBuffer) {
             continue;
         }
         ASSERT_NE(opened.context, nullptr);
-        EXPECT_EQ(opened.context->blockLength, 128u);
+        int pictures = 0;
+        for (const auto& [type, time] : Frames(opened.context)) pictures += type == kAviFrameVideo ? 1 : 0;
+        EXPECT_EQ(pictures, c.pictures);
+        EXPECT_EQ(AviFrameCursor(*opened.context).DurationUs(), 40000ull * static_cast<uint64_t>(c.pictures));
+        EXPECT_EQ(opened.context->blockLength, c.blockLength);
         AviHeaderInfo info;
         std::vector<uint8_t> buffer(300, 0xEE);
         EXPECT_EQ(AviReadExtHeader(opened.context, &info, buffer.data(), 200, nullptr), 0);

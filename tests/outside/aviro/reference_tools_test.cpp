@@ -127,8 +127,11 @@ TEST(ReferenceToolsTest, AnFfmpegAviReadsThroughTheNormalLibraryOnly) {
         EXPECT_EQ(frames[i].bytes, packet.bytes);
         if (packet.streamId == 0) {
             EXPECT_EQ(frames[i].key != 0, packet.keyFrame);
-            // Frame n at (n + 1) intervals of the stream's own rate.
-            EXPECT_EQ(frames[i].time, static_cast<uint64_t>(std::llround(++videoCount * 1e6 / info.frameRate)));
+            // ffmpeg keeps the time slots of the stream's own rate (50 a
+            // second here) with an empty chunk between pictures; the picture
+            // in slot n (libavformat counts from 0) comes at n + 1 intervals.
+            ++videoCount;
+            EXPECT_EQ(frames[i].time, static_cast<uint64_t>(packet.timeMs * 1000 + std::llround(1e6 / info.frameRate)));
         }
     }
     EXPECT_EQ(videoCount, 50u);

@@ -156,4 +156,33 @@ TEST(AudioFormatOf, TypeFirstThenFormatTagThenRates) {
     }
 }
 
+// Log lines name the sound as it is: a reader that takes every sound for
+// G.726 still tells the wave format tag, and an AAC track is called AAC.
+TEST(AudioFormat, TheSoundKindNamedFollowsTheFormatTag) {
+    const struct {
+        int audioType;
+        int formatTag;
+        const char* name;
+    } cases[] = {
+        {ZIDERO_AUDIO_TYPE_G726, 0xFF, "AAC"},
+        {ZIDERO_AUDIO_TYPE_G726, 0x1610 - 0x10, "AAC"},
+        {ZIDERO_AUDIO_TYPE_G726, 0x55, "MP3"},
+        {ZIDERO_AUDIO_TYPE_G726, 0x45, "G.726"},
+        {ZIDERO_AUDIO_TYPE_G726, 0, "G.726"},
+        {ZIDERO_AUDIO_TYPE_G726, 1, "16-bit PCM"},
+        {ZIDERO_AUDIO_TYPE_G726, 0x1234, "sound of wave format tag 0x1234"},
+        {ZIDERO_AUDIO_TYPE_G711A, 0xFF, "G.711 A-law"},
+    };
+    ZIDERO_WAVE_FORMAT wave{};
+    wave.samplesPerSec = 8000;
+    wave.channels = 1;
+    wave.bitsPerSample = 16;
+    for (const auto& c : cases) {
+        zentho::AudioParameters parameters;
+        parameters.formatTag = c.formatTag;
+        const AudioFormat format = zentho::AudioFormatOf(wave, c.audioType, 0, parameters);
+        EXPECT_EQ(zentho::SoundKindName(format), c.name) << c.formatTag;
+    }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(BPictureTest, EveryPictureIsEncodedOnceInDisplayOrder) {
             ASSERT_EQ(AVPLAY_SetConvertVideoParam(flags, handle, 0, 0, 10, 0), 0);
         }
         const std::string output = OutputFolder() + "b_pictures" + c.extension;
-        const auto seen = ConvertAndWait(handle, 0, kLastPictureMs, output);
+        const auto seen = ConvertAndWait(handle, 0, kLastPictureMs + kFrameIntervalMs, output);
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen.back(), std::make_pair(1, 0));
         // One channel fills the picture; two sit side by side in the 2x2 grid.
@@ -98,7 +98,7 @@ TEST_F(BPictureTest, ACopiedStreamPresentsEveryPictureAtItsTime) {
     int handle = kUnset;
     ASSERT_EQ(OpenConvert(OnePosition(BPictureGroup(), 0), &handle), 0);
     const std::string output = OutputFolder() + "b_copied.mp4";
-    const auto seen = ConvertAndWait(handle, 0, kLastPictureMs, output);
+    const auto seen = ConvertAndWait(handle, 0, kLastPictureMs + kFrameIntervalMs, output);
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), std::make_pair(1, 0));
     EXPECT_EQ(testsupport::RunTool({"ffprobe", "-v", "error", output}).err, "");

@@ -76,7 +76,7 @@ TEST_F(ConvertTest, StaggeredChannelsAreComposedIntoTheGridCellByCell) {
     EXPECT_EQ(ProbeVideo(output), "codec_name=h264\nwidth=704\nheight=576\n");
 
     const std::vector<int> keys = KeyFrameFlags(output);
-    ASSERT_EQ(keys.size(), size_t{(kEndMs - kStartMs) / kFrameIntervalMs + 1});
+    ASSERT_EQ(keys.size(), size_t{(kEndMs - kStartMs) / kFrameIntervalMs});
     for (size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i], i % kMaxIFrame == 0 ? 1 : 0) << "picture " << i;
 
     int index = 0;
@@ -120,7 +120,7 @@ TEST_F(ConvertTest, ComposedSizesAndTheEncoderWithoutLibx264) {
             const std::string output = OutputFolder() + "sized" + extension;
             EXPECT_EQ(ConvertAndWait(handle, 1000, 1400, output).back(), std::make_pair(1, 0));
             EXPECT_EQ(ProbeVideo(output), c.probe) << extension;
-            EXPECT_EQ(DecodedNumbers(output).size(), 11u);
+            EXPECT_EQ(DecodedNumbers(output).size(), 10u);
         }
         zentho::SetLibx264MissingForTests(false);
     }
@@ -138,7 +138,7 @@ TEST_F(ConvertTest, AColourAdjustedChannelIsEncodedWithItsColour) {
         const std::string output = OutputFolder() + "colour.mp4";
         EXPECT_EQ(ConvertAndWait(handle, 2000, 2400, output).back(), std::make_pair(1, 0));
         EXPECT_EQ(ProbeVideo(output), "codec_name=h264\nwidth=352\nheight=288\n");
-        EXPECT_EQ(DecodedNumbers(output).size(), 11u);
+        EXPECT_EQ(DecodedNumbers(output).size(), 10u);
         bool first = true;
         ForEachPicture(output, [&](const QImage& picture) {
             if (first) greys[adjusted ? 1 : 0] = GreysOf(picture);
@@ -207,7 +207,7 @@ TEST_F(ConvertTest, AGapLimitShortensTheRepeatsOfAnEncodedSlot) {
         const int64_t gapMs = limitUs > 0 ? limitUs / 1000 : kHoleMs + kFrameIntervalMs;
         EXPECT_NEAR(repeats, gapMs / kFrameIntervalMs, 1);
         ASSERT_FALSE(numbers.empty());
-        EXPECT_EQ(numbers.back(), (10000 - kHoleMs) / kFrameIntervalMs) << "the picture due at the end";
+        EXPECT_EQ(numbers.back(), (10000 - kHoleMs) / kFrameIntervalMs - 1) << "the picture due before the end";
         const std::vector<int64_t> times = VideoPacketTimesMs(output);
         for (size_t i = 1; i < times.size(); ++i) ASSERT_EQ(times[i] - times[i - 1], kFrameIntervalMs);
     }

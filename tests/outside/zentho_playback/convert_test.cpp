@@ -105,9 +105,9 @@ TEST_F(ConvertTest, CopiesOneChannelIntoFilesStandardToolsRead) {
                                  "TAG:artist=inspector"})
             EXPECT_NE(probe.out.find(line), std::string::npos) << line << " in\n" << probe.out;
 
-        // From the key frame at or before 2000 ms to the picture at 6000 ms.
+        // From the key frame at or before 2000 ms to the picture before 6000 ms.
         std::vector<int> expected;
-        for (int number = Group().FrameAt(0, 2000) / 25 * 25; number <= Group().FrameAt(0, 6000); ++number)
+        for (int number = Group().FrameAt(0, 2000) / 25 * 25; number < Group().FrameAt(0, 6000); ++number)
             expected.push_back(number);
         EXPECT_EQ(DecodedNumbers(output), expected);
         EXPECT_FALSE(Exists(OutputFolder() + "copy.part" + extension));

@@ -198,8 +198,8 @@ TEST_F(RecorderConvertTest, ACopyInTheRecordersFormatReopensWithItsPicturesRecor
         AdvanceInSteps(2600, 200);
         {
             std::lock_guard guard(delivered.lock);
-            // The records of 1000 to 3000 ms, 200 ms apart as in the source.
-            ASSERT_EQ(delivered.records.size(), 11u);
+            // The records from 1000 ms to before 3000 ms, 200 ms apart as in the source.
+            ASSERT_EQ(delivered.records.size(), 10u);
             for (size_t i = 0; i < delivered.records.size(); ++i) {
                 SCOPED_TRACE(i);
                 const auto& [pts, blocks] = delivered.records[i];
@@ -224,7 +224,7 @@ TEST_F(RecorderConvertTest, ACopyInTheRecordersFormatReopensWithItsPicturesRecor
         const std::string mp4 = folder + "copy/again.mp4";
         ASSERT_EQ(ConvertAndWait(again, 0, 10000, mp4).back(), std::make_pair(1, 0));
         std::vector<int> expected;
-        for (int number = 25; number <= 75; ++number) expected.push_back(number);
+        for (int number = 25; number < 75; ++number) expected.push_back(number);
         EXPECT_EQ(DecodedNumbers(mp4), expected);
     }
 }
@@ -382,7 +382,7 @@ TEST_F(RecorderConvertTest, ComposedPicturesGoIntoTheRecordersFormatOnlyAsH264) 
                                     "stream=width,height", "-of", "default=nw=1", mp4})
                   .out,
               "width=704\nheight=576\n");
-    EXPECT_EQ(DecodedNumbers(mp4).size(), 26u);
+    EXPECT_EQ(DecodedNumbers(mp4).size(), 25u);
 
     // A stop closes the module's writer and leaves nothing.
     const std::string stopped = folder + "H20160305-101500P3N110.264";

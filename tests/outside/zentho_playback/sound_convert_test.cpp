@@ -383,9 +383,18 @@ TEST_F(SoundConvertTest, AMutatedRecordingConvertsWithinItsMemoryBound) {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     setenv(kMutatedSourceVariable, source.c_str(), 1);
+    // The bound is the conversion's; under AddressSanitizer freed blocks wait
+    // in a quarantine of 256 MB by default, which a long conversion fills.
+    const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string savedOptions = sanitizerOptions ? sanitizerOptions : "";
+    setenv("ASAN_OPTIONS", (savedOptions + (savedOptions.empty() ? "" : ":") + "quarantine_size_mb=16").c_str(), 1);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, self, nullptr, nullptr, argv.data(), environ);
     unsetenv(kMutatedSourceVariable);
+    if (sanitizerOptions)
+        setenv("ASAN_OPTIONS", savedOptions.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     ASSERT_EQ(spawned, 0);
     // A child that never ends is ended, and fails the test.
     int status = 0;

@@ -18,6 +18,9 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
+
+#include "platform/core/log_sink.h"
 
 namespace {
 
@@ -143,4 +146,44 @@ TEST(FdIo, FailedWritesAndSendsAreCountedAndTold) {
     EXPECT_EQ(errno, EBADF);
     EXPECT_FALSE(core::WriteAll(folder, "abc"));
     close(folder);
+}
+
+namespace {
+
+std::vector<std::pair<int, std::string>> g_sunkLines;
+void KeepSunkLine(int level, const char* line) { g_sunkLines.emplace_back(level, line); }
+
+}  // namespace
+
+// Small files are read whole up to the limit, by what their size says and by
+// what reading finds; past it nothing is kept and a line names the file.
+TEST_F(FdIoTest, ASmallFileIsRefusedPastItsLimitWithALogLine) {
+    core::SetLogSink(&KeepSunkLine);
+    g_sunkLines.clear();
+    std::string bytes = "kept:";
+    ASSERT_EQ(lseek(fd_, 0, SEEK_SET), 0);
+    EXPECT_TRUE(core::ReadSmallFileToEnd(fd_, path_, bytes, 10));
+    EXPECT_EQ(bytes, "kept:0123456789");
+    EXPECT_TRUE(g_sunkLines.empty());
+
+    ASSERT_EQ(lseek(fd_, 0, SEEK_SET), 0);
+    errno = 0;
+    EXPECT_FALSE(core::ReadSmallFileToEnd(fd_, path_, bytes, 9));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_EQ(bytes, "kept:0123456789");
+    ASSERT_EQ(g_sunkLines.size(), 1u);
+    EXPECT_EQ(g_sunkLines[0].first, 2);
+    EXPECT_NE(g_sunkLines[0].second.find(path_ + " holds more than 9 bytes"), std::string::npos);
+
+    // A pipe tells no size: what is read decides.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_TRUE(core::WriteAll(ends[1], std::string(30000, 'p')));
+    close(ends[1]);
+    bytes.clear();
+    EXPECT_FALSE(core::ReadSmallFileToEnd(ends[0], "a pipe", bytes, 20000));
+    EXPECT_TRUE(bytes.empty());
+    close(ends[0]);
+    EXPECT_EQ(g_sunkLines.size(), 2u);
+    core::SetLogSink(nullptr);
 }

@@ -31,6 +31,9 @@ enum TstFlag : uint32_t {
     kTstOpenThrowsSegException = 8,
     kTstOpenThrowsRuntimeError = 16,
     kTstHasWaterMark = 32,
+    // Reading on ends at the frame halfway, as a reader stopped by damage
+    // does; a seek past it reads on from there.
+    kTstReadingStopsHalfway = 64,
 };
 
 // The key the module gives with the key user of a watermarked file; the

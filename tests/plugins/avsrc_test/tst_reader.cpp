@@ -100,7 +100,9 @@ int CTstFile::HandOut(size_t index, ZIDERO_FRAME* frame) {
 
 int CTstFile::ReadFrame(ZIDERO_FRAME* frame, ZIDERO_FRAME*) {
     CAutoLock lock(&m_lock);
-    if (m_position >= m_frames.size()) {
+    const bool stopped = (m_header.description.testFlags & kTstReadingStopsHalfway) != 0 &&
+                         m_position == m_frames.size() / 2;
+    if (m_position >= m_frames.size() || stopped) {
         m_endOfFile = 1;
         return 1;
     }

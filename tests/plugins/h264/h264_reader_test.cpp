@@ -1,4 +1,7 @@
 // Bare .h264 recordings through avsrc_h264's read exports.
+#include <unistd.h>
+
+#include <fstream>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -169,6 +172,61 @@ TEST(H264Reader, KeyFrameStepsFollowTheBackDistances) {
     // Times outside the file move nothing.
     EXPECT_EQ(m.ZIDERO_FESeekIFrameAndGetPts(file.Handle(), kBaseUs - 1), kBaseUs - 1);
     EXPECT_EQ(m.ZIDERO_FESeekIFrame(file.Handle(), kBaseUs + 50 * kFrameUs), 1);
+}
+
+// A recorder preallocates its file: the recording is followed by zeros,
+// written or left as a hole. The last time comes from the last picture,
+// every chunk is read (a silent sound chunk of zeros at the end too), and a
+// seek to the last time lands on the last key frame.
+TEST(H264Reader, AZeroTailWrittenOrAHoleIsPassedAndEveryChunkRead) {
+    const std::string folder = FreshFolder("tails");
+    const std::string silentChunk = std::string("03aa\x80\x02\0\0", 8) + std::string(640, '\0');
+    const struct {
+        const char* what;
+        bool silentSoundLast;
+        size_t writtenZeros;
+        std::string junkAfter;
+        uint64_t holeTo;  // the file grown to this size with a hole; 0 none
+    } cases[] = {
+        {"zeros written", false, 3 << 20, "", 0},
+        {"a hole", false, 0, "", uint64_t{1} << 30},
+        {"silent sound, then zeros", true, 2 << 20, "", 0},
+        {"silent sound, then a hole", true, 0, "", uint64_t{1} << 30},
+        {"zeros, then a junk byte", false, 300000, "\x7f", 0},
+    };
+    H264Plan plan;
+    plan.pictures = 120;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        h264fixtures::H264Record record;
+        const std::string path = Write(folder, plan, &record);
+        std::vector<FrameCopy> expected = Expected(record);
+        uint64_t lastPicture = 0, lastKey = 0;
+        for (const auto& chunk : record.chunks) {
+            if (chunk.type == ZIDERO_FRAME_AUDIO) continue;
+            lastPicture = chunk.pts;
+            if (chunk.type == ZIDERO_FRAME_KEY_VIDEO) lastKey = chunk.pts;
+        }
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::app);
+            if (c.silentSoundLast) {
+                out << silentChunk;
+                expected.push_back({lastPicture, ZIDERO_FRAME_AUDIO, std::vector<uint8_t>(640, 0), 0});
+            }
+            out << std::string(c.writtenZeros, '\0') << c.junkAfter;
+        }
+        if (c.holeTo != 0) ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(c.holeTo)), 0);
+        OpenedFile file(path);
+        ASSERT_EQ(file.Result(), 0);
+        const ZIDERO_FILE_INFO fileInfo = file.Info();
+        EXPECT_EQ(uint64_t{fileInfo.lastPts}, lastPicture);  // copied: the record is packed
+        EXPECT_EQ(uint64_t{fileInfo.durationMs}, (lastPicture - kBaseUs) / 1000);
+        EXPECT_EQ(file.ReadAll(), expected);
+        EXPECT_EQ(Module().ZIDERO_FESeekIFrameAndGetPts(file.Handle(), lastPicture), lastKey);
+        ZIDERO_FRAME frame{}, info{};
+        ASSERT_EQ(Module().ZIDERO_FEReadFrame(file.Handle(), &frame, &info), 0);
+        EXPECT_EQ(frame.pts, lastKey);
+    }
 }
 
 TEST(H264Reader, RandomSeeksLandAtMostASecondBeforeTheTimeNeverAfter) {

@@ -4,6 +4,7 @@
 // setting, and a file whose extended header is damaged.
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ TEST_F(AviReaderTest, EveryFrameComesOutWithItsTypeTimeAndBytes) {
         ASSERT_EQ(file.Result(), 0);
         const ZIDERO_FILE_INFO info = file.Info();
         EXPECT_EQ(uint64_t{info.firstPts}, kStartUs);
-        EXPECT_EQ(uint32_t{info.durationMs}, 2000u);
+        EXPECT_EQ(uint32_t{info.durationMs}, 2400u);  // 60 pictures of 40 ms
         std::vector<avifixture::AviFrameSpec> handedOut;
         for (const auto& w : written)
             if (w.kind != 3) handedOut.push_back(w);
@@ -201,6 +202,33 @@ TEST_F(AviReaderTest, SeeksAndCrossedStepsOnAKnownGop) {
     ASSERT_EQ(Module().ZIDERO_FEReadFrame(handle, &frame, nullptr), 0);
     EXPECT_EQ(frame.pts, kStartUs);
     EXPECT_EQ(Module().ZIDERO_HasGPS(handle), 0);
+}
+
+// The file information's duration reaches behind the last picture, not to
+// the last whole second; a finished file that lost its key index with its
+// end is read to its last whole picture.
+TEST_F(AviReaderTest, TheDurationReachesBehindTheLastPicture) {
+    struct Case {
+        const char* name;
+        int pictures;
+        bool cutIndex;
+    };
+    for (const Case& c : {Case{kHName, 240, false}, Case{kIName, 240, false}, Case{kHName, 15, false},
+                          Case{kIName, 15, false}, Case{kHName, 240, true}, Case{kIName, 240, true}}) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.pictures) + (c.cutIndex ? " cut" : ""));
+        const std::string path = Write(avifixture::StandardAviRecording(c.pictures), c.name);
+        if (c.cutIndex) {
+            std::ifstream in(path, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(bytes.rfind("aidx"))), 0);
+        }
+        OpenedFile file(path);
+        ASSERT_EQ(file.Result(), 0);
+        EXPECT_EQ(file.Info().durationMs, static_cast<uint32_t>(c.pictures * 40));
+        int pictures = 0;
+        for (const FrameCopy& frame : file.ReadAll()) pictures += frame.type <= 1 ? 1 : 0;
+        EXPECT_EQ(pictures, c.pictures);
+    }
 }
 
 TEST_F(AviReaderTest, AnFfmpegFileNamedLikeARecordingFallsBackAndReads) {

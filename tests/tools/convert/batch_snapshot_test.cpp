@@ -88,4 +88,23 @@ TEST(BatchSnapshot, SoundCellsRangesAndNames) {
     EXPECT_EQ(tooLong.task.output, "") << "left empty, which fails the group";
 }
 
+// The cells count whole seconds: an end cell at the recording's shown end
+// hands on its exact length, any other end the whole second.
+TEST(BatchSnapshot, AnEndAtTheRecordingsEndIsItsExactLength) {
+    struct EndCase {
+        uint32_t durationMs;
+        const char* end;
+        int endMs;
+    };
+    const EndCase ends[] = {
+        {9600, "10:00:09", 9600}, {9600, "10:00:08", 8000}, {600, "10:00:00", 600}, {120000, "10:02:00", 120000}};
+    for (const EndCase& c : ends) {
+        ZIDERO_FILE_GROUP entry = Entry(1, 10, 0, 0);
+        entry.durationMs = c.durationMs;
+        std::set<std::string> given;
+        const auto group = BuildBatchGroup(0, entry, GroupRows(0, 1, {0}, "10:00:00", c.end), "/out/", given);
+        EXPECT_EQ(group.task.endMs, c.endMs) << c.durationMs << " " << c.end;
+    }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <map>
 
 #include "app/setting.h"
 #include "foundation/shell_helpers.h"
@@ -497,6 +498,38 @@ TEST_F(DlgConvertTest, ARangeOfNoLengthConvertsWithTheBarAtZeroUntilTheEnd) {
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(answers.Questions().front().text, T(11082));
     EXPECT_EQ(positions, std::vector<int>{100});
+}
+
+// The pickers count whole seconds; a range that ends at the recording's end
+// (its whole seconds) still reaches its last picture, any other end is the
+// whole second. 25 pictures a second, key pictures at 0 and 4 s.
+TEST_F(DlgConvertTest, ARangeToTheRecordingsEndReachesItsLastPicture) {
+    struct RangeCase {
+        const char* family;
+        int recorded;  // pictures: 240 are 9.6 s, 15 are 0.6 s
+        int fromSecond;
+        int toSecond;  // -1: the recording's end as the "to" picker shows it
+        int pictures;
+    };
+    const RangeCase ranges[] = {{"avi", 240, 0, -1, 240}, {"avi", 240, 4, -1, 140}, {"avi", 240, 0, 4, 100},
+                                {"avi", 15, 0, -1, 15},   {"264", 240, 0, -1, 240}, {"264", 240, 4, -1, 140},
+                                {"264", 240, 0, 4, 100},  {"264", 15, 0, -1, 15}};
+    std::map<std::string, RecordFileEntry> recordings;
+    for (const RangeCase& range : ranges) {
+        const std::string name = range.family + std::to_string(range.recorded);
+        SCOPED_TRACE(name + " from " + std::to_string(range.fromSecond) + " to " + std::to_string(range.toSecond));
+        if (!recordings.count(name))
+            recordings[name] = toolstest::OpenedRecordingOf(NewFolder(name), range.family, range.recorded);
+        dialog_->SetFile(recordings[name]);
+        const QTime start = Item<QDateTimeEdit>(CDlgConvert::kFrom)->time();
+        const QTime shownEnd = Item<QDateTimeEdit>(CDlgConvert::kTo)->time();
+        SetRange(start.addSecs(range.fromSecond), range.toSecond < 0 ? shownEnd : start.addSecs(range.toSecond));
+        ScopedMessageBoxAnswers answers({IDOK});
+        dialog_->OnStartStop();
+        ASSERT_TRUE(WaitForTheEnd());
+        EXPECT_EQ(answers.Questions().front().text, T(11082));
+        EXPECT_EQ(toolstest::ProbedPictures(dialog_->OutputPath().toStdString()), range.pictures);
+    }
 }
 
 TEST_F(DlgConvertTest, TheFolderButtonStoresThePickedFolderWithItsSeparator) {

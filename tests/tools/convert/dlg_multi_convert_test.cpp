@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTime>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -34,6 +35,7 @@
 #include "tests/tools/tools_test_support.h"
 #include "tests/workspace/recording_convert_engine.h"
 #include "tests/workspace/workspace_test_support.h"
+#include "tools/convert/convert_output_name.h"
 #include "tools/convert/dlg_multi_convert.h"
 #include "tools/files/player_file_panel_views.h"
 #include "ui/skin/cx_text_button.h"
@@ -296,6 +298,32 @@ TEST_F(MultiConvertTest, ABatchConvertsEveryCheckedGroupEndsWith11082AndRestarts
     for (const auto& file : std::filesystem::directory_iterator(output_)) outputs.insert(file.path().filename());
     EXPECT_EQ(outputs, (std::set<std::string>{"H20160305-100000P1N110.mp4", "H20160305-100000P1N110_1.mp4",
                                               "H20160305-100000P1N110.avi", "H20160305-100000P1N110_1.avi"}));
+}
+
+// The time cells count whole seconds; a group whose end cell is the
+// recording's end still converts to its last picture, any other end to the
+// whole second. 9.6 s of 25 pictures a second, key pictures at 0 and 4 s.
+TEST_F(MultiConvertTest, AGroupToTheRecordingsEndReachesItsLastPicture) {
+    for (const char* family : {"avi", "264"}) {
+        SCOPED_TRACE(family);
+        const RecordFileEntry entry =
+            toolstest::OpenedRecordingOf(NewFolder(std::string("uneven_") + family), family, 240);
+        // One row a group: 0 whole, 1 from 4 s to the end, 2 from the start to 4 s.
+        auto dialog = Dialog({{0, entry}, {1, entry}, {2, entry}});
+        CSuperList& list = *dialog->List();
+        const QString fourSeconds =
+            QTime::fromString(list.GetItemText(0, 5), "HH:mm:ss").addSecs(4).toString("HH:mm:ss");
+        list.SetItemText(1, 5, fourSeconds);
+        list.SetItemText(2, 6, fourSeconds);
+        ScopedMessageBoxAnswers answers({IDOK});
+        dialog->OnOK();
+        ASSERT_TRUE(PumpUntilBatch([&] { return !answers.Questions().empty(); }));
+        EXPECT_EQ(answers.Questions()[0].text, T(11082));
+        const std::string base = output_ + ConversionBaseName(entry.group.paths[0]);
+        EXPECT_EQ(toolstest::ProbedPictures(base + ".mp4"), 240);
+        EXPECT_EQ(toolstest::ProbedPictures(base + "_1.mp4"), 140);
+        EXPECT_EQ(toolstest::ProbedPictures(base + "_2.mp4"), 100);
+    }
 }
 
 TEST_F(MultiConvertTest, AFailedGroupReads11094AndTheBatchEndsWithIt) {

@@ -47,7 +47,8 @@ TEST_F(AboutDlgTest, TextsFromTheLanguageFileAndTheProgram) {
 
 TEST_F(AboutDlgTest, MissingTextsLeaveCaptionsEmpty) {
     const std::string path = testsupport::HomeRoot() + "/empty.lng";
-    std::ofstream(path, std::ios::trunc) << "[STRING]\n";
+    // A language file of its own (it holds a text), without the about box's.
+    std::ofstream(path, std::ios::trunc) << "[STRING]\n99999=unrelated\n";
     CLanguage::GetInstance()->SetLanguageFile(QString::fromStdString(path));
     CAboutDlg about;
     ASSERT_TRUE(about.Create());
