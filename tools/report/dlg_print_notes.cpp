@@ -1,7 +1,12 @@
 #include "tools/report/dlg_print_notes.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include "app/language.h"
 #include "app/user_mgr.h"
@@ -13,9 +18,28 @@
 #include "ui/skin/wnd_event.h"
 #include "ui/skin/wnd_img.h"
 #include "tools/report/dlg_get_picture.h"
-#include "tools/report/report_layout.h"
+#include "tools/report/print_wnd.h"
 
 namespace {
+
+// `line` in the rows that fit `width` device pixels in `font`, broken
+// between words, inside a word only when it is wider than a row. An empty
+// line keeps its empty row.
+QStringList WrapNoteLine(const QString& line, const QFont& font, int width) {
+    QStringList rows;
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        rows << line.mid(row.textStart(), row.textLength());
+    }
+    layout.endLayout();
+    if (rows.isEmpty()) rows << QString();
+    return rows;
+}
 
 // At most `length` UTF-16 units, one fewer when the cut would split a pair.
 QString CutNoteLine(const QString& line, int length) {
@@ -71,43 +95,64 @@ void CDlgPrintNotes::CollectNotes() {
         CLanguage::GetString(11244), QString::fromStdWString(CUserMgr::Instance().GetCurrentUserName())));
 }
 
-void CDlgPrintNotes::DrawTitle(gui::Dc& dc, const RECT& rect, double, int& y, const QString& text) {
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(report::kTitlePixelSize);
-    const QFont previous = dc.SelectFont(title);
+void CDlgPrintNotes::DrawTitle(gui::Dc& dc, const RECT& rect, double scaleY, int& y, const QString& text) const {
+    const QFont previous = dc.SelectFont(PrintFont(PrintSizes(scaleY).title));
     const SIZE extent = dc.GetTextExtent(text);
     dc.TextOut((rect.left + rect.right) / 2 - extent.cx / 2, y, text);
     y += extent.cy;
     dc.SelectFont(previous);
 }
 
-void CDlgPrintNotes::DrawPage(gui::Dc& dc, const RECT& rect, double scaleX, double scaleY) {
-    const int bkMode = dc.SetBkMode(gui::TRANSPARENT);
+bool CDlgPrintNotes::DrawPage(gui::Dc& dc, const RECT& rect, double scaleX, double scaleY, int notesPage) {
     const int left = int(78 * scaleX);
     const int gap = int(5 * scaleY);
-    int y = rect.top + int(60 * scaleY);
-    DrawTitle(dc, rect, scaleX, y, windowTitle());
-    y += gap;
+    const int top = rect.top + int(60 * scaleY);
+    const report::PrintTextSizes sizes = PrintSizes(scaleY);
+    const QFont notes = PrintFont(sizes.notes);
 
-    const RECT picture{rect.left + left, y, rect.right - left, y + int(scaleY * m_wndImg->height())};
-    CCxImg image;
-    if (image.LoadFile(m_strPicture)) image.DrawInRect(dc, picture);
+    // Every page works out the same rows and pages, so that each takes up
+    // the lines where the one before stopped.
+    const QFont previous = dc.SelectFont(PrintFont(sizes.title));
+    const int titleHeight = dc.GetTextExtent(windowTitle()).cy;
+    dc.SelectFont(previous);
+    const int pictureTop = top + titleHeight + gap;
+    const RECT picture{rect.left + left, pictureTop, rect.right - left,
+                       pictureTop + int(scaleY * m_wndImg->height())};
     const RECT panel{picture.left, picture.bottom, picture.right,
                      picture.bottom + int(scaleY * m_wndEvent->height())};
-    CCxImg panelImage;
-    if (m_pOwner != nullptr && panelImage.LoadFile(m_pOwner->m_strPanelBmp)) panelImage.DrawInRect(dc, panel);
+    QStringList rows;
+    for (const QString& line : m_printLines) rows << WrapNoteLine(line, notes, picture.right - picture.left);
+    const int step = std::max(int(18 * scaleY), QFontMetrics(notes).lineSpacing());
+    // The bottom keeps the same margin as the top.
+    const std::vector<report::RowPage> pages =
+        report::PaginateRows(int(rows.size()), panel.bottom + gap, top, rect.bottom - int(60 * scaleY), step);
+    if (notesPage < 0 || size_t(notesPage) >= pages.size()) return false;
 
-    QFont notes(QStringLiteral("Arial"));
-    notes.setPixelSize(report::kNotesPixelSize);
-    const QFont previous = dc.SelectFont(notes);
-    const int step = int(18 * scaleY);
-    y = panel.bottom + gap;
-    for (const QString& line : m_printLines) {
-        dc.TextOut(left, y, line);
-        y += step;
+    const int bkMode = dc.SetBkMode(gui::TRANSPARENT);
+    if (notesPage == 0) {
+        int y = top;
+        DrawTitle(dc, rect, scaleY, y, windowTitle());
+        CCxImg image;
+        if (image.LoadFile(m_strPicture)) image.DrawInRect(dc, picture);
+        CCxImg panelImage;
+        if (m_pOwner != nullptr && panelImage.LoadFile(m_pOwner->m_strPanelBmp)) panelImage.DrawInRect(dc, panel);
     }
-    dc.SelectFont(previous);
+    const report::RowPage& page = pages[size_t(notesPage)];
+    const QFont beforeNotes = dc.SelectFont(notes);
+    for (int i = 0; i < page.count; ++i) dc.TextOut(picture.left, page.top + i * step, rows[page.firstRow + i]);
+    dc.SelectFont(beforeNotes);
     dc.SetBkMode(bkMode);
+    return size_t(notesPage) + 1 < pages.size();
+}
+
+QFont CDlgPrintNotes::PrintFont(int pixelSize) const {
+    QFont font = CPrintWnd::ShownFace(m_editNotes->font());
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+report::PrintTextSizes CDlgPrintNotes::PrintSizes(double scaleY) const {
+    return report::MakePrintTextSizes(QFontInfo(m_editNotes->font()).pixelSize(), scaleY, logicalDpiY());
 }
 
 void CDlgPrintNotes::Layout() {

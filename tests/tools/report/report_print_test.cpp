@@ -1,13 +1,16 @@
-// Printing the report: two real pages to a PDF file read back with poppler's
+// Printing the report: real pages to a PDF file read back with poppler's
 // tools, the job's steps on a target that fails where a case says, and the
 // system print dialog's choices.
+#include <QFontInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "tools/report/dlg_print_notes.h"
 #include "tools/report/print_target.h"
 #include "tools/report/print_wnd.h"
+#include "tools/report/report_layout.h"
 #include "ui/skin/cx_text_button.h"
 
 namespace {
@@ -35,6 +39,20 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
+// The next print of `page` goes to an A4 PDF file at 600 dpi with 10 mm
+// margins.
+void PrintToPdf(CDlgGetPicture& page, const std::string& pdf) {
+    page.PrintWindow()->SetDialogStep([pdf](QWidget*) -> std::unique_ptr<PrintTarget> {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        printer->setResolution(600);
+        return std::make_unique<QPrinterTarget>(std::move(printer));
+    });
+}
+
 std::vector<std::string> Captures() {
     std::vector<std::string> names;
     for (const std::string& name : testsupport::FolderNames(TempFolderPath()))
@@ -42,11 +60,11 @@ std::vector<std::string> Captures() {
     return names;
 }
 
-// The job's steps, failing at the step named.
+// The job's steps on an A4 sheet at 300 dpi, failing at the step named.
 class RecordingTarget : public PrintTarget {
 public:
     explicit RecordingTarget(std::string failAt, std::vector<std::string>& steps)
-        : failAt_(std::move(failAt)), steps_(steps), image_(1000, 1400, QImage::Format_RGB32) {}
+        : failAt_(std::move(failAt)), steps_(steps), image_(2480, 3508, QImage::Format_RGB32) {}
 
     bool Begin(const QString& name) override { return Step("begin " + name.toStdString()); }
     bool StartPage(int page) override {
@@ -92,7 +110,9 @@ TEST_F(ReportPageTest, TheJobEndsOrAbortsAtTheFirstFailingStep) {
         {"begin fails", false, "begin Print", {"begin Print", "abort"}},
         {"page 2 start fails", false, "start 2", {"begin Print", "start 1", "end page", "start 2", "abort"}},
         {"page end fails", false, "end page", {"begin Print", "start 1", "end page", "abort"}},
-        {"all well", false, "", {"begin Print", "start 1", "end page", "start 2", "end page", "end"}},
+        // The filled notes box goes on over a third page.
+        {"all well", false, "",
+         {"begin Print", "start 1", "end page", "start 2", "end page", "start 3", "end page", "end"}},
     };
     for (const Case& c : cases) {
         CDlgGetPicture& page = OpenPage(MakeRequest());
@@ -117,15 +137,7 @@ TEST_F(ReportPageTest, TheReportPrintsAsTwoPdfPages) {
     request.picturePaths.pop_back();
     CDlgGetPicture& page = OpenPage(request);
     const std::string pdf = root_ + "/report.pdf";
-    page.PrintWindow()->SetDialogStep([&](QWidget*) -> std::unique_ptr<PrintTarget> {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(pdf));
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        printer->setResolution(600);
-        return std::make_unique<QPrinterTarget>(std::move(printer));
-    });
+    PrintToPdf(page, pdf);
     page.NotesPage()->m_editNotes->setPlainText("note one\nnote two");
     const size_t capturesBefore = Captures().size();
     page.NotesPage()->m_btnPrint->click();
@@ -216,6 +228,119 @@ TEST_F(ReportPageTest, TheReportPrintsAsTwoPdfPages) {
     const int mapTop = boxes[2].bottom + 62 / 4;
     const QPoint printedCentre((boxes[0].left + boxes[1].right) / 2, mapTop + int(6.25 * map.height() / 8));
     EXPECT_TRUE(near(sheet.pixel(printedCentre), mapCentre));
+}
+
+// The smallest font size, in points, of the text on pages `firstPage` and
+// later, as poppler reads it; 0 without text there.
+double SmallestTextFrom(const std::string& pdf, int firstPage) {
+    const QString xml = QString::fromStdString(RunCommand("pdftohtml -xml -stdout -i -zoom 1 '" + pdf + "'"));
+    std::map<QString, double> sizes;
+    static const QRegularExpression fontspec(R"re(<fontspec id="(\d+)" size="([\d.]+)")re");
+    for (auto match = fontspec.globalMatch(xml); match.hasNext();) {
+        const QRegularExpressionMatch font = match.next();
+        sizes[font.captured(1)] = font.captured(2).toDouble();
+    }
+    double smallest = 0;
+    int page = 0;
+    static const QRegularExpression item(R"re(<page number="(\d+)"|<text [^>]*font="(\d+)")re");
+    for (auto match = item.globalMatch(xml); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        if (!next.captured(1).isEmpty()) {
+            page = next.captured(1).toInt();
+        } else if (page >= firstPage) {
+            const double size = sizes[next.captured(2)];
+            smallest = smallest == 0 ? size : std::min(smallest, size);
+        }
+    }
+    return smallest;
+}
+
+// The words whose box leaves its page, from pdftotext's word boxes.
+std::vector<std::string> WordsOffThePage(const std::string& pdf) {
+    const QString boxes = QString::fromStdString(RunCommand("pdftotext -bbox '" + pdf + "' -"));
+    static const QRegularExpression item(
+        R"re(<page width="([\d.]+)" height="([\d.]+)"|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)<)re");
+    double width = 0, height = 0;
+    std::vector<std::string> off;
+    for (auto match = item.globalMatch(boxes); match.hasNext();) {
+        const QRegularExpressionMatch next = match.next();
+        if (!next.captured(1).isEmpty()) {
+            width = next.captured(1).toDouble();
+            height = next.captured(2).toDouble();
+        } else if (next.captured(3).toDouble() < 0 || next.captured(4).toDouble() < 0 ||
+                   next.captured(5).toDouble() > width || next.captured(6).toDouble() > height) {
+            off.push_back(next.captured(7).toStdString());
+        }
+    }
+    return off;
+}
+
+TEST_F(ReportPageTest, EveryNoteLineTypedOnesIncludedPrintsReadablyInTheNotesBoxFaceOverFurtherPages) {
+    // One typed line, and after it a paste: a line three times wider than
+    // the paper (within the 259 units read of a line) and more lines than
+    // the notes page holds.
+    QStringList longWords;
+    for (int i = 1; i <= 30; ++i) longWords << QStringLiteral("word%1").arg(i);
+    QStringList pasted{longWords.join(' ')};
+    for (int i = 1; i <= 80; ++i) pasted << QStringLiteral("pasted line %1").arg(i);
+    struct Case {
+        const char* name;
+        QStringList pasted;
+        int leastPages;
+    };
+    const Case cases[] = {{"a typed line", {}, 2}, {"a long paste after it", pasted, 4}};
+    for (const Case& c : cases) {
+        ReportRequest request = MakeRequest();
+        request.lines.back() = L"State bit 7: Off";
+        CDlgGetPicture& page = OpenPage(request);
+        QTextEdit& box = *page.NotesPage()->m_editNotes;
+        box.moveCursor(QTextCursor::End);
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClicks(&box, "typed by the operator");
+        if (!c.pasted.isEmpty()) box.insertPlainText("\n" + c.pasted.join('\n'));
+        const std::string pdf = root_ + "/notes.pdf";
+        PrintToPdf(page, pdf);
+        page.NotesPage()->m_btnPrint->click();
+
+        const std::string info = RunCommand("pdfinfo '" + pdf + "'");
+        const QRegularExpressionMatch pages = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromStdString(info));
+        ASSERT_TRUE(pages.hasMatch()) << c.name << info;
+        const std::string last = pages.captured(1).toStdString();
+        EXPECT_GE(std::stoi(last), c.leastPages) << c.name << info;
+        // No empty page at the end.
+        EXPECT_NE(RunCommand("pdftotext -f " + last + " -l " + last + " '" + pdf + "' -").find("11244:admin"),
+                  std::string::npos) << c.name;
+
+        // Every line in the box's order, the operator's last.
+        const std::string text = RunCommand("pdftotext '" + pdf + "' -");
+        std::vector<std::string> expected{"L14", "State bit 7: Off", "typed by the operator"};
+        for (const QString& word : longWords)
+            if (!c.pasted.isEmpty()) expected.push_back(word.toStdString());
+        if (!c.pasted.isEmpty()) expected.insert(expected.end(), {"pasted line 1\n", "pasted line 80\n"});
+        expected.push_back("11244:admin");
+        size_t at = 0;
+        for (const std::string& line : expected) {
+            const size_t found = text.find(line, at);
+            EXPECT_NE(found, std::string::npos) << c.name << ": \"" << line << "\" in order in\n" << text;
+            if (found != std::string::npos) at = found + line.size();
+        }
+
+        EXPECT_GE(SmallestTextFrom(pdf, 2), report::kSmallestNotesPoints) << c.name;
+        EXPECT_EQ(WordsOffThePage(pdf), std::vector<std::string>{}) << c.name;
+        // One face, the one the notes box shows (a face's PDF name drops
+        // the spaces and adds its style).
+        QString face = QFontInfo(box.font()).family();
+        face = face.left(face.indexOf(" [")).remove(' ');
+        const QStringList fonts = QString::fromStdString(RunCommand("pdffonts '" + pdf + "'")).split('\n').mid(2);
+        for (const QString& line : fonts) {
+            if (line.trimmed().isEmpty()) continue;
+            EXPECT_TRUE(line.section('+', -1).startsWith(face)) << c.name << ": " << line.toStdString() << " not " << face.toStdString();
+        }
+        if (qEnvironmentVariableIsSet("UI_GRAB_DIR"))
+            RunCommand("cp '" + pdf + "' '" + qEnvironmentVariable("UI_GRAB_DIR").toStdString() + "/notes_" +
+                       std::to_string(c.leastPages) + ".pdf'");
+    }
 }
 
 TEST_F(ReportPageTest, TheSystemDialogOffersItsPdfPrinterButNoSelectionRangeOrCurrentPageAndRejectingPrintsNothing) {
