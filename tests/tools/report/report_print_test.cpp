@@ -5,16 +5,15 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTextEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "foundation/helpers/temp_files.h"
+#include "tests/support/pdf_reader.h"
 #include "tests/support/test_files.h"
 #include "tests/tools/report_test_support.h"
 #include "tools/report/dlg_get_picture.h"
@@ -230,51 +229,6 @@ TEST_F(ReportPageTest, TheReportPrintsAsTwoPdfPages) {
     EXPECT_TRUE(near(sheet.pixel(printedCentre), mapCentre));
 }
 
-// The smallest font size, in points, of the text on pages `firstPage` and
-// later, as poppler reads it; 0 without text there.
-double SmallestTextFrom(const std::string& pdf, int firstPage) {
-    const QString xml = QString::fromStdString(RunCommand("pdftohtml -xml -stdout -i -zoom 1 '" + pdf + "'"));
-    std::map<QString, double> sizes;
-    static const QRegularExpression fontspec(R"re(<fontspec id="(\d+)" size="([\d.]+)")re");
-    for (auto match = fontspec.globalMatch(xml); match.hasNext();) {
-        const QRegularExpressionMatch font = match.next();
-        sizes[font.captured(1)] = font.captured(2).toDouble();
-    }
-    double smallest = 0;
-    int page = 0;
-    static const QRegularExpression item(R"re(<page number="(\d+)"|<text [^>]*font="(\d+)")re");
-    for (auto match = item.globalMatch(xml); match.hasNext();) {
-        const QRegularExpressionMatch next = match.next();
-        if (!next.captured(1).isEmpty()) {
-            page = next.captured(1).toInt();
-        } else if (page >= firstPage) {
-            const double size = sizes[next.captured(2)];
-            smallest = smallest == 0 ? size : std::min(smallest, size);
-        }
-    }
-    return smallest;
-}
-
-// The words whose box leaves its page, from pdftotext's word boxes.
-std::vector<std::string> WordsOffThePage(const std::string& pdf) {
-    const QString boxes = QString::fromStdString(RunCommand("pdftotext -bbox '" + pdf + "' -"));
-    static const QRegularExpression item(
-        R"re(<page width="([\d.]+)" height="([\d.]+)"|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)<)re");
-    double width = 0, height = 0;
-    std::vector<std::string> off;
-    for (auto match = item.globalMatch(boxes); match.hasNext();) {
-        const QRegularExpressionMatch next = match.next();
-        if (!next.captured(1).isEmpty()) {
-            width = next.captured(1).toDouble();
-            height = next.captured(2).toDouble();
-        } else if (next.captured(3).toDouble() < 0 || next.captured(4).toDouble() < 0 ||
-                   next.captured(5).toDouble() > width || next.captured(6).toDouble() > height) {
-            off.push_back(next.captured(7).toStdString());
-        }
-    }
-    return off;
-}
-
 TEST_F(ReportPageTest, EveryNoteLineTypedOnesIncludedPrintsReadablyInTheNotesBoxFaceOverFurtherPages) {
     // One typed line, and after it a paste: a line three times wider than
     // the paper (within the 259 units read of a line) and more lines than
@@ -299,47 +253,38 @@ TEST_F(ReportPageTest, EveryNoteLineTypedOnesIncludedPrintsReadablyInTheNotesBox
         QTest::keyClick(&box, Qt::Key_Return);
         QTest::keyClicks(&box, "typed by the operator");
         if (!c.pasted.isEmpty()) box.insertPlainText("\n" + c.pasted.join('\n'));
-        const std::string pdf = root_ + "/notes.pdf";
-        PrintToPdf(page, pdf);
+        const QString pdf = QString::fromStdString(root_) + "/notes.pdf";
+        PrintToPdf(page, pdf.toStdString());
         page.NotesPage()->m_btnPrint->click();
 
-        const std::string info = RunCommand("pdfinfo '" + pdf + "'");
-        const QRegularExpressionMatch pages = QRegularExpression(R"(Pages:\s+(\d+))").match(QString::fromStdString(info));
-        ASSERT_TRUE(pages.hasMatch()) << c.name << info;
-        const std::string last = pages.captured(1).toStdString();
-        EXPECT_GE(std::stoi(last), c.leastPages) << c.name << info;
-        // No empty page at the end.
-        EXPECT_NE(RunCommand("pdftotext -f " + last + " -l " + last + " '" + pdf + "' -").find("11244:admin"),
-                  std::string::npos) << c.name;
-
-        // Every line in the box's order, the operator's last.
-        const std::string text = RunCommand("pdftotext '" + pdf + "' -");
-        std::vector<std::string> expected{"L14", "State bit 7: Off", "typed by the operator"};
-        for (const QString& word : longWords)
-            if (!c.pasted.isEmpty()) expected.push_back(word.toStdString());
-        if (!c.pasted.isEmpty()) expected.insert(expected.end(), {"pasted line 1\n", "pasted line 80\n"});
-        expected.push_back("11244:admin");
-        size_t at = 0;
-        for (const std::string& line : expected) {
-            const size_t found = text.find(line, at);
-            EXPECT_NE(found, std::string::npos) << c.name << ": \"" << line << "\" in order in\n" << text;
-            if (found != std::string::npos) at = found + line.size();
+        const int pages = testsupport::PdfPageCount(pdf);
+        EXPECT_GE(pages, c.leastPages) << c.name;
+        // Every line in the box's order, the operator's last and on the last
+        // page.
+        const QString text = testsupport::PdfText(pdf);
+        QStringList expected{"L14", "State bit 7: Off", "typed by the operator"};
+        if (!c.pasted.isEmpty()) expected << longWords << "pasted line 1\n" << "pasted line 80\n";
+        expected << "11244:admin";
+        qsizetype at = 0;
+        for (const QString& line : expected) {
+            const qsizetype found = text.indexOf(line, at);
+            EXPECT_GE(found, 0) << c.name << ": \"" << line.toStdString() << "\" in order in\n" << text.toStdString();
+            if (found >= 0) at = found + line.size();
         }
+        EXPECT_TRUE(testsupport::PdfText(pdf, pages, pages).contains("11244:admin")) << c.name;
 
-        EXPECT_GE(SmallestTextFrom(pdf, 2), report::kSmallestNotesPoints) << c.name;
-        EXPECT_EQ(WordsOffThePage(pdf), std::vector<std::string>{}) << c.name;
-        // One face, the one the notes box shows (a face's PDF name drops
-        // the spaces and adds its style).
+        EXPECT_GE(testsupport::PdfSmallestTextPoints(pdf, 2), report::kSmallestNotesPoints) << c.name;
+        EXPECT_EQ(testsupport::PdfWordsOffThePage(pdf), QStringList()) << c.name;
+        // One face, the one the notes box shows (its PDF name drops the
+        // spaces and adds the style).
         QString face = QFontInfo(box.font()).family();
         face = face.left(face.indexOf(" [")).remove(' ');
-        const QStringList fonts = QString::fromStdString(RunCommand("pdffonts '" + pdf + "'")).split('\n').mid(2);
-        for (const QString& line : fonts) {
-            if (line.trimmed().isEmpty()) continue;
-            EXPECT_TRUE(line.section('+', -1).startsWith(face)) << c.name << ": " << line.toStdString() << " not " << face.toStdString();
-        }
+        const QStringList fonts = testsupport::PdfFontNames(pdf);
+        EXPECT_FALSE(fonts.isEmpty()) << c.name;
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.startsWith(face)) << c.name << ": " << font.toStdString() << " not " << face.toStdString();
         if (qEnvironmentVariableIsSet("UI_GRAB_DIR"))
-            RunCommand("cp '" + pdf + "' '" + qEnvironmentVariable("UI_GRAB_DIR").toStdString() + "/notes_" +
-                       std::to_string(c.leastPages) + ".pdf'");
+            QFile::copy(pdf, qEnvironmentVariable("UI_GRAB_DIR") + QStringLiteral("/notes_%1.pdf").arg(c.leastPages));
     }
 }
 
