@@ -20,7 +20,6 @@
 #include "tools/report/dlg_print_notes.h"
 #include "tools/report/print_target.h"
 #include "tools/report/print_wnd.h"
-#include "tools/report/report_layout.h"
 #include "ui/skin/cx_text_button.h"
 
 namespace {
@@ -273,7 +272,7 @@ TEST_F(ReportPageTest, EveryNoteLineTypedOnesIncludedPrintsReadablyInTheNotesBox
         }
         EXPECT_TRUE(testsupport::PdfText(pdf, pages, pages).contains("11244:admin")) << c.name;
 
-        EXPECT_GE(testsupport::PdfSmallestTextPoints(pdf, 2), report::kSmallestNotesPoints) << c.name;
+        EXPECT_GE(testsupport::PdfSmallestTextPoints(pdf, 2), 9) << c.name;
         EXPECT_EQ(testsupport::PdfWordsOffThePage(pdf), QStringList()) << c.name;
         // One face, the one the notes box shows (its PDF name drops the
         // spaces and adds the style).
