@@ -104,45 +104,54 @@ void CDlgPrintNotes::DrawTitle(gui::Dc& dc, const RECT& rect, double scaleY, int
 }
 
 bool CDlgPrintNotes::DrawPage(gui::Dc& dc, const RECT& rect, double scaleX, double scaleY, int notesPage) {
+    // Worked out on the first notes page and kept for the pages after it,
+    // so that a long text is broken into rows once per print.
+    if (notesPage == 0 || printLayout_.pages.empty()) printLayout_ = LayOutPrint(dc, rect, scaleX, scaleY);
+    const PrintLayout& layout = printLayout_;
+    if (notesPage < 0 || size_t(notesPage) >= layout.pages.size()) return false;
+
+    const int bkMode = dc.SetBkMode(gui::TRANSPARENT);
+    if (notesPage == 0) {
+        int y = rect.top + int(60 * scaleY);
+        DrawTitle(dc, rect, scaleY, y, windowTitle());
+        CCxImg image;
+        if (image.LoadFile(m_strPicture)) image.DrawInRect(dc, layout.picture);
+        CCxImg panelImage;
+        if (m_pOwner != nullptr && panelImage.LoadFile(m_pOwner->m_strPanelBmp))
+            panelImage.DrawInRect(dc, layout.panel);
+    }
+    const report::RowPage& page = layout.pages[size_t(notesPage)];
+    const QFont previous = dc.SelectFont(layout.font);
+    for (int i = 0; i < page.count; ++i)
+        dc.TextOut(layout.picture.left, page.top + i * layout.step, layout.rows[page.firstRow + i]);
+    dc.SelectFont(previous);
+    dc.SetBkMode(bkMode);
+    return size_t(notesPage) + 1 < layout.pages.size();
+}
+
+CDlgPrintNotes::PrintLayout CDlgPrintNotes::LayOutPrint(gui::Dc& dc, const RECT& rect, double scaleX,
+                                                        double scaleY) const {
     const int left = int(78 * scaleX);
     const int gap = int(5 * scaleY);
     const int top = rect.top + int(60 * scaleY);
     const report::PrintTextSizes sizes = PrintSizes(scaleY);
-    const QFont notes = PrintFont(sizes.notes);
+    PrintLayout layout;
+    layout.font = PrintFont(sizes.notes);
 
-    // Every page works out the same rows and pages, so that each takes up
-    // the lines where the one before stopped.
     const QFont previous = dc.SelectFont(PrintFont(sizes.title));
-    const int titleHeight = dc.GetTextExtent(windowTitle()).cy;
+    const int pictureTop = top + dc.GetTextExtent(windowTitle()).cy + gap;
     dc.SelectFont(previous);
-    const int pictureTop = top + titleHeight + gap;
-    const RECT picture{rect.left + left, pictureTop, rect.right - left,
-                       pictureTop + int(scaleY * m_wndImg->height())};
-    const RECT panel{picture.left, picture.bottom, picture.right,
-                     picture.bottom + int(scaleY * m_wndEvent->height())};
-    QStringList rows;
-    for (const QString& line : m_printLines) rows << WrapNoteLine(line, notes, picture.right - picture.left);
-    const int step = std::max(int(18 * scaleY), QFontMetrics(notes).lineSpacing());
+    layout.picture =
+        RECT{rect.left + left, pictureTop, rect.right - left, pictureTop + int(scaleY * m_wndImg->height())};
+    layout.panel = RECT{layout.picture.left, layout.picture.bottom, layout.picture.right,
+                        layout.picture.bottom + int(scaleY * m_wndEvent->height())};
+    for (const QString& line : m_printLines)
+        layout.rows << WrapNoteLine(line, layout.font, layout.picture.right - layout.picture.left);
+    layout.step = std::max(int(18 * scaleY), QFontMetrics(layout.font).lineSpacing());
     // The bottom keeps the same margin as the top.
-    const std::vector<report::RowPage> pages =
-        report::PaginateRows(int(rows.size()), panel.bottom + gap, top, rect.bottom - int(60 * scaleY), step);
-    if (notesPage < 0 || size_t(notesPage) >= pages.size()) return false;
-
-    const int bkMode = dc.SetBkMode(gui::TRANSPARENT);
-    if (notesPage == 0) {
-        int y = top;
-        DrawTitle(dc, rect, scaleY, y, windowTitle());
-        CCxImg image;
-        if (image.LoadFile(m_strPicture)) image.DrawInRect(dc, picture);
-        CCxImg panelImage;
-        if (m_pOwner != nullptr && panelImage.LoadFile(m_pOwner->m_strPanelBmp)) panelImage.DrawInRect(dc, panel);
-    }
-    const report::RowPage& page = pages[size_t(notesPage)];
-    const QFont beforeNotes = dc.SelectFont(notes);
-    for (int i = 0; i < page.count; ++i) dc.TextOut(picture.left, page.top + i * step, rows[page.firstRow + i]);
-    dc.SelectFont(beforeNotes);
-    dc.SetBkMode(bkMode);
-    return size_t(notesPage) + 1 < pages.size();
+    layout.pages = report::PaginateRows(int(layout.rows.size()), layout.panel.bottom + gap, top,
+                                        rect.bottom - int(60 * scaleY), layout.step);
+    return layout;
 }
 
 QFont CDlgPrintNotes::PrintFont(int pixelSize) const {

@@ -10,6 +10,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -68,9 +69,23 @@ protected:
     void OnEscape() override { CloseReport(); }
 
 private:
+    // Where the notes pages put the picture, the panel and the print lines'
+    // rows, and the rows themselves.
+    struct PrintLayout {
+        RECT picture{};
+        RECT panel{};
+        QFont font;
+        int step = 1;
+        QStringList rows;
+        std::vector<report::RowPage> pages;
+    };
+
+    PrintLayout LayOutPrint(gui::Dc& dc, const RECT& rect, double scaleX, double scaleY) const;
     // The notes box's face as the screen shows it, at `pixelSize`.
     QFont PrintFont(int pixelSize) const;
     report::PrintTextSizes PrintSizes(double scaleY) const;
     void CloseReport();
     void OnPrint();
+
+    PrintLayout printLayout_;
 };
