@@ -58,7 +58,8 @@ double PdfSmallestTextPoints(const QString& pdf, int first) {
 QStringList PdfWordsOffThePage(const QString& pdf) {
     const QString boxes = Poppler("pdftotext", {"-bbox", pdf, "-"});
     static const QRegularExpression item(
-        R"re(<page width="([\d.]+)" height="([\d.]+)"|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)<)re");
+        R"re(<page width="([\d.]+)" height="([\d.]+)"|)re"
+        R"re(<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)<)re");
     double width = 0, height = 0;
     QStringList off;
     for (auto match = item.globalMatch(boxes); match.hasNext();) {
