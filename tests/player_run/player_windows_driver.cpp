@@ -3,8 +3,9 @@
 // frame lies inside the screen's available area, it is the topmost of the
 // program's windows, and a real X click (xdotool) on one of its buttons
 // reaches it: the window closes, or the window that button opens appears.
-// The report's Print reaches the print dialog, whose PDF printer writes a
-// two-page PDF (pdfinfo); the snapshot's Save writes a picture. Every
+// The report's Print reaches the print dialog, whose PDF printer writes the
+// report with a line typed into its notes, every note line at 9 points or
+// more (poppler's tools); the snapshot's Save writes a picture. Every
 // failure names its step.
 //
 // Five runs of the program: one on a recording that does not exist (the
@@ -22,6 +23,7 @@
 // Usage: player_windows_driver <program> <recording> <output folder> none|openbox
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -37,6 +39,8 @@
 #include "app/user_mgr.h"
 #include "tests/fixtures/multi_recordings/protected_recording.h"
 #include "tests/player_run/player_process.h"
+#include "tests/support/pdf_reader.h"
+#include "tools/report/report_layout.h"
 #include "workspace/wall/dlg_ctrl_bar.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/main_window_layout.h"
@@ -432,6 +436,43 @@ int PdfPages(const QString& path) {
     return pages.hasMatch() ? pages.captured(1).toInt() : 0;
 }
 
+// The line the report step types at the end of the notes, for the print to
+// carry.
+constexpr char kTypedNote[] = "Typed by the operator before printing";
+
+void TypeAtTheEndOfTheNotes(const XWindow& notes, const QString& programFolder) {
+    Step("report: a line typed at the end of the notes");
+    const QImage print(programFolder + "/Theme/Default/btn_bk.jpg");
+    report::NotesLayoutInput input;
+    input.client = RECT{0, 0, notes.client.width(), notes.client.height()};
+    input.printWidth = print.width();
+    input.printHeight = print.height();
+    const RECT box = report::LayoutNotes(input).notes;
+    Click(notes.At((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    Run("xdotool", {"key", "--clearmodifiers", "ctrl+End", "Return"});
+    Run("xdotool", {"type", "--delay", "10", kTypedNote});
+}
+
+// Every note line on paper, the typed one and the last state line among
+// them, and nothing on the notes pages smaller than 9 points.
+void CheckPrintedNotes(const QString& pdf) {
+    const char* step = "report: the printed notes";
+    Step(step);
+    QElapsedTimer writing;
+    writing.start();
+    QFile file(pdf);
+    while (!(file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF"))) {
+        file.close();
+        if (writing.elapsed() > kWindowBoundMs) Fail(step, pdf + " never ends");
+        Pause(kPollMs);
+    }
+    const QString text = testsupport::PdfText(pdf);
+    for (const QString& line : {QString(kTypedNote), QStringLiteral("State bit 7")})
+        if (!text.contains(line)) Fail(step, "no \"" + line + "\" in " + pdf + ":\n" + text);
+    const double smallest = testsupport::PdfSmallestTextPoints(pdf, 2);
+    if (smallest < 9) Fail(step, QString("the notes pages' smallest text is %1 points in %2").arg(smallest).arg(pdf));
+}
+
 void MissingRecordingRun(const QString& program, const QString& output, const QRect& area) {
     Step("message box: start on a recording that does not exist");
     const QString missing = output + "/no_such_folder/H20160305-100000P1N110.264";
@@ -568,6 +609,7 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     run.CheckPlaced("report: notes page", notes);
     run.CheckPlaced("report: page", page, {notes.id});
 
+    TypeAtTheEndOfTheNotes(notes, QFileInfo(program).absolutePath());
     Step("report: Print reaches the print dialog");
     XWindow print = run.OpenedOne("print dialog", [&] {
         Click(notes.At(notes.client.width() - 49, notes.client.height() - 13));
@@ -579,10 +621,11 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     const QString pdf = run.Home() + "/print.pdf";
     QElapsedTimer printing;
     printing.start();
-    while (PdfPages(pdf) != 2) {
+    while (PdfPages(pdf) < 2) {
         if (printing.elapsed() > kWindowBoundMs) Fail("print to PDF", QString("%1 has %2 pages").arg(pdf).arg(PdfPages(pdf)));
         Pause(kPollMs);
     }
+    CheckPrintedNotes(pdf);
     Step("report: the notes page's exit closes the report");
     Click(notes.At(notes.client.width() - 30, 10));
     run.WaitClosed("report: exit", report);
