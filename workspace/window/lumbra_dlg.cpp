@@ -248,6 +248,12 @@ void CLumbraDlg::OnMapTimer() {
         telemetry_.ShowToolbar();
     killTimer(mapTimer_);
     mapTimer_ = 0;
+    // An open waiting for its password goes on: opened again, the user would
+    // see its prompt close and a second one come.
+    if (openWorker_->IsAskingPassword()) {
+        MainWindowTrace("CLumbraDlg::OnMapTimer: map ready, the open waits for its password");
+        return;
+    }
     MainWindowTrace("CLumbraDlg::OnMapTimer: map ready, the start recording opened again");
     const QString folder = CSetting::GetInstance()->GetCmdLineFolder();
     if (!startFile_.isEmpty())
