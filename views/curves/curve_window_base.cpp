@@ -235,7 +235,13 @@ void CWndCurveBase::paintEvent(QPaintEvent*) {
     FillRectColor(dc, RECT{plotRect_.right - 1, plotRect_.top, plotRect_.right, plotRect_.bottom}, 0x7F7F7F);
     timeScale_.Draw(dc, rulerRect_);
     DrawCurves(dc, plotRect_, timeScale_.GetStart(), timeScale_.GetEnd());
-    if (chartRect_.left <= cursorX_ && cursorX_ <= chartRect_.right) thumbImage_.DrawInRect(dc, thumbRect_);
+    if (chartRect_.left <= cursorX_ && cursorX_ <= chartRect_.right) {
+        // At the chart's edges the thumb stops there: the value labels and
+        // lane names in the margin stay clear of it.
+        dc.SetClipRect(&chartRect_);
+        thumbImage_.DrawInRect(dc, thumbRect_);
+        dc.SetClipRect(nullptr);
+    }
     gui::DcStateGuard restore(dc);
     dc.SelectFont(CreateIconTitleFont(12, 400));
     dc.SetBkMode(gui::TRANSPARENT);
