@@ -4,8 +4,8 @@
 // curve panel page by page), and every dialog and tool window the program
 // opens (the map add-on with the settings' values), each rendered through the
 // text recorder and checked as a whole, in every shipped language the
-// program's font draws. No control of a skinned pop-up covers its title
-// strip's caption.
+// program's font draws, on the screen the issue was seen on and on a small
+// one. No control of a skinned pop-up covers its title strip's caption.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -144,8 +144,8 @@ std::pair<std::string, int> FaultsOfWindowsOpenedBy(const std::function<void()>&
 // draws; the Thai and Chinese ones need fonts of their own.
 const char* const kFontLanguages[] = {"english", "Portugal", "Turkish"};
 
-// The screen the issue was seen on; the main window fills it.
-const QSize kScreens[] = {{1600, 1000}};
+// The screen the issue was seen on, and a small one; the main window fills it.
+const QSize kScreens[] = {{1600, 1000}, {1024, 700}};
 
 class WindowTextsFitTest : public workspacetest::PlayerTest,
                            public ::testing::WithParamInterface<std::tuple<const char*, QSize>> {
