@@ -49,10 +49,16 @@ public:
         drawn.visible &= window_.rect();
         if (QWidget* under = window_.childAt(QPoint(drawn.ink.left() + 1, drawn.ink.center().y()))) {
             drawn.widget = QString::fromLatin1(under->metaObject()->className()) + '#' + under->objectName();
-            const auto* list = qobject_cast<QAbstractScrollArea*>(under->parentWidget());
-            if (list != nullptr && list->viewport() == under) {
-                const QRect viewport(under->mapTo(&window_, QPoint(0, 0)), under->size());
-                drawn.scrolledOut = !viewport.contains(drawn.ink);
+            // In a list, under its rows or under its own scroll bars (a last
+            // row half behind the bar): the list scrolls it into view.
+            for (QWidget* part = under->parentWidget(); part != nullptr && part != &window_;
+                 part = part->parentWidget()) {
+                if (const auto* list = qobject_cast<QAbstractScrollArea*>(part)) {
+                    const QWidget* rows = list->viewport();
+                    const QRect viewport(rows->mapTo(&window_, QPoint(0, 0)), rows->size());
+                    drawn.scrolledOut = !viewport.contains(drawn.ink);
+                    break;
+                }
             }
         }
         texts_.push_back(std::move(drawn));
