@@ -522,19 +522,26 @@ void PasswordPromptRun(const QString& program, const QString& output, const QRec
     const QString recording = WriteProtectedRecording(output + "/protected");
     PlayerRun run(program, recording, home, area);
     // The prompt comes over the main window and the busy window; it is
-    // known by its English title. The start opens the recording, and again
-    // once the map is ready: the second open's prompt takes the first one's
-    // place. Every prompt still shown is checked and cancelled.
-    run.WaitForLog("password prompt: second open", "AVPLAY_CheckFile " + recording, 2);
+    // known by its English title. The start opens the recording; once the
+    // map is ready it is opened again unless its prompt is already waiting,
+    // so the prompt shows once: one cancel leaves none.
+    run.WaitForLog("password prompt: map ready", "CLumbraDlg::OnMapTimer: map ready");
     const QString title = "Password required";
     const auto find = [&] { return run.Named("password prompt", title); };
-    do {
-        XWindow prompt = find();
-        run.CheckPlaced("password prompt", prompt, {}, find);
-        CheckBusyWindow(run, prompt.id);
-        Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
-        run.WaitClosed("password prompt: cancel", {prompt});
-    } while (run.Shows(title));
+    XWindow prompt = find();
+    run.CheckPlaced("password prompt", prompt, {}, find);
+    CheckBusyWindow(run, prompt.id);
+    Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
+    run.WaitClosed("password prompt: cancel", {prompt});
+    // The cancelled open ends with the busy window hidden: the main window
+    // alone, no second prompt.
+    QElapsedTimer ending;
+    ending.start();
+    while (run.Shown().size() != 1) {
+        if (run.Shows(title)) Fail("password prompt", "a second prompt came after the cancel");
+        if (ending.elapsed() > kWindowBoundMs) Fail("password prompt", "the busy window stays after the cancel");
+        Pause(kPollMs);
+    }
     run.Terminate("password prompt: SIGTERM");
 }
 
