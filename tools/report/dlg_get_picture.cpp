@@ -191,8 +191,8 @@ void CDlgGetPicture::PlaceWindows() {
     PlaceFrame(this, offset(places.page));
     PlaceFrame(m_pNotes, offset(places.notes));
     setFixedSize(size());
-    SetPlaced();
-    m_pNotes->SetPlaced();
+    SetPlaced([this] { PlaceWindows(); });
+    m_pNotes->SetPlaced([this] { PlaceWindows(); });
 }
 
 void CDlgGetPicture::Layout() {

@@ -107,7 +107,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if (!watched->isWidgetType()) return false;
+        if (event->type() == QEvent::Resize) {
+            KeepResizedOnScreen(static_cast<QWidget*>(watched));
+            return false;
+        }
+        if (event->type() != QEvent::Show) return false;
         auto* window = static_cast<QWidget*>(watched);
         if (!IsKeptWindow(window)) return false;
         KeepOnScreen(window);
@@ -126,6 +131,19 @@ protected:
         });
         return false;
     }
+
+private:
+    // A window manager may answer a size request late with the size asked
+    // before it, and a shown window may grow: a shown window whose frame a
+    // new size takes off the screen is fitted again once the resize is done.
+    // Sizes a user drags stay on the screen and are left alone.
+    static void KeepResizedOnScreen(QWidget* window) {
+        if (!IsKeptWindow(window) || !window->isVisible()) return;
+        if (AvailableArea(window).contains(FrameOf(window))) return;
+        QTimer::singleShot(0, window, [window] {
+            if (window->isVisible()) KeepOnScreen(window);
+        });
+    }
 };
 
 }  // namespace
@@ -136,6 +154,11 @@ QRect ClampToArea(const QRect& frame, const QRect& area) {
     placed.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
     placed.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
     return placed;
+}
+
+QRect FitToArea(const QRect& frame, const QRect& area) {
+    if (area.isEmpty()) return frame;
+    return ClampToArea(QRect(frame.topLeft(), frame.size().boundedTo(area.size())), area);
 }
 
 QRect CentreOn(const QRect& owner, const QSize& size) {
@@ -157,7 +180,9 @@ QRect AvailableArea(const QWidget* window) {
 void KeepOnScreen(QWidget* window) {
     if (window == nullptr || !window->isWindow()) return;
     const QRect frame = FrameOf(window);
-    const QRect placed = ClampToArea(frame, AvailableArea(window));
+    const QRect placed = FitToArea(frame, AvailableArea(window));
+    // The frame's border stays as it is: the client gives up what is too much.
+    if (placed.size() != frame.size()) window->resize(window->size() - (frame.size() - placed.size()));
     if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + placed.topLeft() - frame.topLeft());
 }
 
