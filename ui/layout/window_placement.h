@@ -1,7 +1,7 @@
 // Keeps the program's top-level windows where a user can reach them: a
 // window that is shown lands fully inside the available area of its
-// owner's screen, frame included, shrunk when it is larger, and above its
-// owner. One application-wide keeper does this for every window the
+// owner's screen, frame included, shrunk when it is larger, centred on its
+// owner unless the program placed it, and above its owner. One application-wide keeper does this for every window the
 // program shows, so no dialog needs a fix of its own; windows that place
 // themselves (the report pages) are only pulled back when they would stick
 // out. GUI thread only.
@@ -34,7 +34,7 @@ QRect AvailableArea(const QWidget* window);
 void KeepOnScreen(QWidget* window);
 
 // Centres a top-level window on its owner's frame (the owner's screen when
-// it has none), kept on the screen.
+// it has none), kept on the screen (shrunk when larger).
 void CentreOnOwner(QWidget* window);
 
 // Runs `then` when the window manager has put its frame around the
@@ -48,7 +48,8 @@ void WhenFramed(QWidget* window, std::function<void()> then);
 QWidget* CurrentOwner();
 
 // Watches the whole application: every top-level window it shows is kept
-// on the screen and raised above its owner, and kept there when a later
+// on the screen, centred on its owner when the program did not place it,
+// and raised above its owner, and kept on the screen when a later
 // size (a window manager's late answer, a window that grows) would take
 // its frame off the screen. Call once, after the application object exists.
 void InstallWindowKeeper();
