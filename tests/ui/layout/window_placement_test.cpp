@@ -84,6 +84,13 @@ TEST_F(WindowKeeperTest, AWindowShownOffTheScreenOpensInsideItAndCentresOnItsOwn
     dialog.hide();
     placement::CentreOnOwner(&dialog);
     EXPECT_EQ(dialog.frameGeometry().center(), owner.frameGeometry().center());
+
+    // A frameless dialog the program never placed opens centred on its owner,
+    // not where the toolkit guesses a frame would put it.
+    QDialog unplaced(&owner, Qt::Dialog | Qt::FramelessWindowHint);
+    unplaced.resize(300, 180);
+    unplaced.show();
+    EXPECT_EQ(unplaced.frameGeometry().center(), owner.frameGeometry().center());
 }
 
 }  // namespace
