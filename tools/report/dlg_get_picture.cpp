@@ -189,11 +189,16 @@ void CDlgGetPicture::PlaceWindows() {
     m_pNotes->m_bPlaced = 0;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_pNotes->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     PlaceFrame(this, offset(places.page));
     PlaceFrame(m_pNotes, offset(places.notes));
     setFixedSize(size());
-    SetPlaced();
-    m_pNotes->SetPlaced();
+    // The notes page may be made smaller but not larger than its place: a
+    // window manager that answers late with the size first asked for cannot
+    // take it past the screen's edge.
+    m_pNotes->setMaximumSize(m_pNotes->size());
+    SetPlaced([this] { PlaceWindows(); });
+    m_pNotes->SetPlaced([this] { PlaceWindows(); });
 }
 
 void CDlgGetPicture::Layout() {

@@ -355,7 +355,7 @@ void CDlgVideo::SetFloating(bool on) {
     if (on == barFloating_) return;
     barFloating_ = on;
     if (on) {
-        gui::FloatOnTop(ctrlBar_.get());
+        gui::FloatOnTop(ctrlBar_.get(), this);
     } else {
         gui::DockInParent(ctrlBar_.get(), this);
     }

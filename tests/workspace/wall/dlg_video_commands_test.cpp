@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -376,10 +377,16 @@ TEST_F(WallCommandTest, TheReportGetsThePausedPicturesAndLines) {
 
 TEST_F(WallCommandTest, TheBarFloatsForFullScreenAndDocksBack) {
     const QString range = Wall().CtrlBar()->RangeText();
+    // The full-screen button is under the pointer when it is clicked.
+    CCxButton* fullScreen = Wall().CtrlBar()->Button(CDlgCtrlBar::kFullScreen);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(fullScreen, &enter);
+    ASSERT_TRUE(fullScreen->IsHovered());
     Wall().SetFloating(true);
     Settle();
     CDlgCtrlBar* bar = Wall().CtrlBar();
     EXPECT_TRUE(bar->isWindow());
+    EXPECT_EQ(bar->parentWidget(), Wall().window());  // kept above the window it floats over
     EXPECT_TRUE(bar->windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_LT(bar->windowOpacity(), 1.0);
@@ -396,6 +403,9 @@ TEST_F(WallCommandTest, TheBarFloatsForFullScreenAndDocksBack) {
     EXPECT_EQ(bar->windowOpacity(), 1.0);
     EXPECT_EQ(bar->RangeText(), range);
     EXPECT_EQ(Wall().GetVideoRect().bottom, Wall().height() - 73);
+    // The pointer went with neither move: back in the wall, the button is not lit.
+    EXPECT_FALSE(fullScreen->IsHovered());
+    EXPECT_EQ(fullScreen->GetState(), 0);
 }
 
 TEST_F(WallCommandTest, ADoubleClickShowsOneCellAloneAndTheNextTheGrid) {
