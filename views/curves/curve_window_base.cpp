@@ -153,6 +153,23 @@ void CWndCurveBase::SetCursorTime(int second) {
     MoveCursor(timeScale_.CurrentToX());
 }
 
+void CWndCurveBase::FollowPlayPosition(int second) {
+    if (dragging_) return;
+    timeScale_.SetCurrent(second);
+    const double start = timeScale_.GetStart();
+    const double end = timeScale_.GetEnd();
+    if (second < start || second > end) {
+        // Centred on it at the same level, so that reverse play scrolls as
+        // smoothly as forward play.
+        timeScale_.Shift(second - static_cast<int>((start + end) / 2));
+        SyncSliderPos();
+        NotifyVisibleRange();
+        InvalidateAll();
+    }
+    SyncCursor();
+    RefreshCursorText();
+}
+
 void CWndCurveBase::SyncCursor() {
     const int x = timeScale_.CurrentToX();
     if (x != cursorX_) MoveCursor(x);
@@ -206,6 +223,8 @@ void CWndCurveBase::InvalidateAll() {
 void CWndCurveBase::ShowFileRange(int startSecond) {
     SetCursorTime(startSecond);
     SyncCursor();
+    // The label was made from the previous file's cursor.
+    RefreshCursorText();
     ShowLevelLabel();
     SyncSliderThumb();
     SyncSliderPos();

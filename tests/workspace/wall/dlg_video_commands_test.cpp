@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -166,12 +167,15 @@ TEST_F(WallCommandTest, TheSeekBarFollowsTheClockWhilePlayingAndSeeksOnRelease) 
         EXPECT_EQ(CellFrame(cell), FirstAtOrAfter(First(), cell, position)) << cell;
     }
     EXPECT_EQ(Host().trims, std::vector<int>{12 * 3600 + position / 1000});
+    // The host is told the new place while playing too.
+    EXPECT_NE(std::find(Host().positionsShown.begin(), Host().positionsShown.end(), position),
+              Host().positionsShown.end());
 
     // Paused, each step of a drag seeks, and the time texts, the status
     // panel's time and the map's fix follow it though no tick comes.
     Wall().PlayPause();
     Settle();
-    EXPECT_TRUE(Host().positionsShown.empty());  // playing, the frames bring the fix
+    Host().positionsShown.clear();
     QTest::mousePress(bar, Qt::LeftButton, {}, BarPoint(bar, 0.1));
     for (double at : {0.3, 0.6}) {
         EXPECT_EQ(RowsOf([&] { QTest::mouseMove(bar, BarPoint(bar, at)); }), std::vector<int>{kOpSeek});
