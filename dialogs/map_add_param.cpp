@@ -15,6 +15,7 @@
 #include "ui/skin/cx_text_button.h"
 #include "ui/layout/data_exchange.h"
 #include "ui/layout/dlg_ctrl_id.h"
+#include "ui/popups/wnd_popo_title.h"
 #include "ui/popups/message_box.h"
 
 namespace {
@@ -52,7 +53,11 @@ int CMApAddParam::OnCreateEx() {
     setWindowTitle(CLanguage::GetString(10658));
     SetTitleText(windowTitle());
     auto* group = new QGroupBox(this);
-    group->setGeometry(TemplateRect(6, 12, 184, 92));
+    // The group's panel starts below the title strip, whose caption it
+    // would otherwise cover.
+    QRect groupPlace = TemplateRect(6, 12, 184, 92);
+    groupPlace.setTop(std::max(groupPlace.top(), TitleBar()->geometry().bottom() + 3));
+    group->setGeometry(groupPlace);
     const std::pair<int, LanguageTextId> labels[] = {{1342, 10659}, {1343, 10663}, {1344, 10664}, {1345, 10665}};
     const int labelRows[] = {25, 43, 62, 88};
     std::array<QLabel*, 4> labelControls{};
@@ -125,6 +130,12 @@ void CMApAddParam::InitControls() {
     loadMode_->clear();
     loadMode_->insertItem(0, CLanguage::GetString(10666));
     loadMode_->insertItem(1, CLanguage::GetString(10667));
+    // The box shows its longer item whole, growing right up to where the
+    // key's field ends.
+    loadMode_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    const int fieldsRight = key_->geometry().right();
+    const int room = fieldsRight - loadMode_->x() + 1;
+    loadMode_->resize(std::max(loadMode_->width(), std::min(loadMode_->sizeHint().width(), room)), loadMode_->height());
     loadMode_->setCurrentIndex(targetLoadMode_ && *targetLoadMode_ >= 0 && *targetLoadMode_ <= 1
                                    ? *targetLoadMode_
                                    : -1);

@@ -201,8 +201,11 @@ void MapView::PaintTip(QPainter& painter, const Vehicle& vehicle) const {
     QTextDocument document;
     document.setDefaultStyleSheet(QStringLiteral(".b { font-weight: bold; }"));
     document.setHtml(vehicle.tip);
-    document.setTextWidth(kTipWidth);
-    document.setTextWidth(std::min<qreal>(document.idealWidth() + 2 * document.documentMargin(), kTipWidth));
+    // A view narrower than the tip wraps it to its own width, never cutting
+    // it at the edge.
+    const qreal widest = std::min<qreal>(kTipWidth, width());
+    document.setTextWidth(widest);
+    document.setTextWidth(std::min<qreal>(document.idealWidth() + 2 * document.documentMargin(), widest));
     const QSizeF size = document.size();
     // Beside the vehicle's arrow and its name and speed lines, never over
     // them: to the right, else to the left, else above or below; only where

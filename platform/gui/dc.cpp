@@ -258,6 +258,13 @@ int Dc::DrawText(const QString& text, const RECT& rect, UINT flags) {
     return drawn.height();
 }
 
+RECT Dc::CalcText(const QString& text, const RECT& rect, UINT flags) const {
+    const int qtFlags = ToQtTextFlags(flags) & ~(Qt::AlignHCenter | Qt::AlignRight | Qt::AlignVCenter | Qt::AlignBottom);
+    const QRect needed = Metrics().boundingRect(ToQRect(rect), qtFlags, text);
+    const int width = flags & DT_WORDBREAK ? std::max(int(rect.right - rect.left), needed.width()) : needed.width();
+    return RECT{rect.left, rect.top, rect.left + width, rect.top + needed.height()};
+}
+
 SIZE Dc::GetTextExtent(const QString& text) const {
     const QFontMetrics metrics = Metrics();
     return SIZE{metrics.horizontalAdvance(text), metrics.height()};

@@ -124,6 +124,11 @@ public:
     void TextOut(int x, int y, const QString& text);
     // Returns the height of the drawn text.
     int DrawText(const QString& text, const RECT& rect, UINT flags);
+    // Where DrawText would put the text, without drawing it: `rect`'s
+    // top-left kept, as wide as its widest line (wrapped text keeps `rect`'s
+    // width unless a word is wider) and as high as all its lines (GDI's
+    // DT_CALCRECT).
+    RECT CalcText(const QString& text, const RECT& rect, UINT flags) const;
     SIZE GetTextExtent(const QString& text) const;
 
     // The whole image stretched into `destination`, blended over what is

@@ -53,9 +53,10 @@ bool IsTranslucent(const QWidget* window) {
     return window && window->property(kTranslucentProperty).toBool();
 }
 
-void FloatOnTop(QWidget* window) {
+void FloatOnTop(QWidget* window, QWidget* owner) {
     if (!window) return;
-    window->setParent(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setParent(owner != nullptr ? owner->window() : nullptr,
+                      Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     SetTranslucent(window, true);
     window->show();
     window->raise();

@@ -25,8 +25,11 @@ bool IsTranslucent(const QWidget* window);
 
 // Takes the window out of its parent as a frameless tool window that stays
 // on top of the others, half-transparent (128 of 255), and shows it; its
-// children stay. From then on MoveWindow places it in screen coordinates.
-void FloatOnTop(QWidget* window);
+// children stay. It belongs to `owner`'s window, so that a window manager
+// keeps it above that window even when the owner fills the screen (which
+// some managers lift over every window that is merely kept on top). From
+// then on MoveWindow places it in screen coordinates.
+void FloatOnTop(QWidget* window, QWidget* owner);
 // Puts a window back as an opaque child of `parent` and shows it, children
 // kept.
 void DockInParent(QWidget* window, QWidget* parent);

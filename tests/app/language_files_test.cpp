@@ -23,7 +23,7 @@ constexpr std::pair<int, int> kTextNumbers[] = {
     {10101, 10101},   {10152, 10154},   {10156, 10157},   {10160, 10161},   {10201, 10201},
     {10203, 10203},   {10316, 10329},   {10501, 10505},   {10599, 10602},   {10604, 10604},
     {10606, 10620},   {10624, 10629},   {10632, 10633},   {10635, 10636},   {10638, 10660},
-    {10662, 10667},   {10670, 10670},   {10672, 10675},   {10701, 10703},   {11004, 11004},
+    {10662, 10668},   {10670, 10670},   {10672, 10675},   {10701, 10703},   {11004, 11004},
     {11051, 11051},   {11054, 11055},   {11057, 11061},   {11081, 11084},   {11086, 11095},
     {11100, 11132},   {11141, 11152},   {11160, 11162},   {11164, 11164},   {11170, 11177},
     {11180, 11182},   {11184, 11201},   {11210, 11237},   {11244, 11245},   {19992, 19992},
@@ -110,7 +110,7 @@ TEST_P(LanguageFilesTest, HoldsEveryNumberOnceAsTheEngineReadsIt) {
     for (const std::string& fault : faults) ADD_FAILURE() << GetParam() << " " << fault;
 
     const std::set<int> expected = ExpectedNumbers();
-    ASSERT_EQ(expected.size(), 501u);
+    ASSERT_EQ(expected.size(), 502u);
     for (const int number : expected)
         if (!texts.count(number)) ADD_FAILURE() << GetParam() << " lacks " << number;
     for (const auto& [number, text] : texts)

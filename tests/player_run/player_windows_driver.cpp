@@ -3,8 +3,9 @@
 // frame lies inside the screen's available area, it is the topmost of the
 // program's windows, and a real X click (xdotool) on one of its buttons
 // reaches it: the window closes, or the window that button opens appears.
-// The report's Print reaches the print dialog, whose PDF printer writes a
-// two-page PDF (pdfinfo); the snapshot's Save writes a picture. Every
+// The report's Print reaches the print dialog, whose PDF printer writes the
+// report with a line typed into its notes, every note line at 9 points or
+// more (poppler's tools); the snapshot's Save writes a picture. Every
 // failure names its step.
 //
 // Five runs of the program: one on a recording that does not exist (the
@@ -22,6 +23,7 @@
 // Usage: player_windows_driver <program> <recording> <output folder> none|openbox
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -37,6 +39,8 @@
 #include "app/user_mgr.h"
 #include "tests/fixtures/multi_recordings/protected_recording.h"
 #include "tests/player_run/player_process.h"
+#include "tests/support/pdf_reader.h"
+#include "tools/report/report_layout.h"
 #include "workspace/wall/dlg_ctrl_bar.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/main_window_layout.h"
@@ -135,6 +139,12 @@ void Click(const QPoint& at) {
 // Where a failure leaves its screenshot, and whose windows it lists.
 QString g_failureFolder;
 qint64 g_playerPid = 0;
+// How often the demo run opens the report and takes full screen again: a
+// window manager frames and stacks windows anew each time.
+struct Repeats {
+    int reportOpens = 0;
+    int fullScreens = 1;
+} g_repeats;
 
 // Fails the step after printing what the screen showed: the program's
 // windows from the top down with their names and places, the pointer, and
@@ -362,13 +372,28 @@ private:
 // The skinned popups close from the exit button of their title strip.
 QPoint PopupExit(const XWindow& w) { return w.At(w.client.width() - 16, 16); }
 
-// Opens a window with `open`, checks it and closes it with a click on
-// `button` (a point of the window).
+// Waits, within a bound, until `window`'s frame is centred on `owner`'s.
+void CheckCentred(const char* step, XWindow& window, const XWindow& owner) {
+    QElapsedTimer timer;
+    timer.start();
+    while (true) {
+        window = Describe(window.id);
+        const QPoint offCentre = window.Frame().center() - owner.Frame().center();
+        if (offCentre.manhattanLength() <= 2) return;
+        if (timer.elapsed() > kWindowBoundMs)
+            Fail(step, QString("centred %1,%2 off its owner's centre").arg(offCentre.x()).arg(offCentre.y()));
+        Pause(kPollMs);
+    }
+}
+
+// Opens a window with `open`, checks it (centred on `owner` when given) and
+// closes it with a click on `button` (a point of the window).
 void OpenCheckAndClose(PlayerRun& run, const char* step, const std::function<void()>& open,
-                       const std::function<QPoint(const XWindow&)>& button) {
+                       const std::function<QPoint(const XWindow&)>& button, const XWindow* owner = nullptr) {
     Step(step);
     XWindow window = run.OpenedOne(step, open);
     run.CheckPlaced(step, window);
+    if (owner != nullptr) CheckCentred(step, window, *owner);
     Click(button(window));
     run.WaitClosed(step, {window});
 }
@@ -432,6 +457,183 @@ int PdfPages(const QString& path) {
     return pages.hasMatch() ? pages.captured(1).toInt() : 0;
 }
 
+// The line the report step types at the end of the notes, for the print to
+// carry.
+constexpr char kTypedNote[] = "Typed by the operator before printing";
+
+void TypeAtTheEndOfTheNotes(const XWindow& notes, const QString& programFolder) {
+    Step("report: a line typed at the end of the notes");
+    const QImage print(programFolder + "/Theme/Default/btn_bk.jpg");
+    report::NotesLayoutInput input;
+    input.client = RECT{0, 0, notes.client.width(), notes.client.height()};
+    input.printWidth = print.width();
+    input.printHeight = print.height();
+    const RECT box = report::LayoutNotes(input).notes;
+    Click(notes.At((box.left + box.right) / 2, (box.top + box.bottom) / 2));
+    Run("xdotool", {"key", "--clearmodifiers", "ctrl+End", "Return"});
+    Run("xdotool", {"type", "--delay", "10", kTypedNote});
+}
+
+// Every note line on paper, the typed one and the last state line among
+// them, and nothing on the notes pages smaller than 9 points.
+void CheckPrintedNotes(const QString& pdf) {
+    const char* step = "report: the printed notes";
+    Step(step);
+    QElapsedTimer writing;
+    writing.start();
+    QFile file(pdf);
+    while (!(file.open(QIODevice::ReadOnly) && file.readAll().trimmed().endsWith("%%EOF"))) {
+        file.close();
+        if (writing.elapsed() > kWindowBoundMs) Fail(step, pdf + " never ends");
+        Pause(kPollMs);
+    }
+    const QString text = testsupport::PdfText(pdf);
+    for (const QString& line : {QString(kTypedNote), QStringLiteral("State bit 7")})
+        if (!text.contains(line)) Fail(step, "no \"" + line + "\" in " + pdf + ":\n" + text);
+    const double smallest = testsupport::PdfSmallestTextPoints(pdf, 2);
+    if (smallest < 9) Fail(step, QString("the notes pages' smallest text is %1 points in %2").arg(smallest).arg(pdf));
+}
+
+// Whether a click at `at` reaches `window`: the top window under the
+// pointer there (a window manager's frame around it, or the window itself)
+// holds it.
+bool ClickReaches(const QPoint& at, WindowId window) {
+    const QRegularExpressionMatch under =
+        QRegularExpression("WINDOW=(\\d+)")
+            .match(Run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "getmouselocation",
+                                   "--shell"}));
+    if (!under.hasMatch()) return false;
+    const WindowId top = under.captured(1).toULongLong();
+    return top == window ||
+           Run("xwininfo", {"-tree", "-id", QString::number(top)})
+               .contains(QRegularExpression(QString("\\b0x%1\\b").arg(window, 0, 16)));
+}
+
+// Which of `faces` (skin pictures of one size) the screen shows at
+// `topLeft`: the index of the nearest.
+int ShownFace(const QPoint& topLeft, const QStringList& faces) {
+    const QImage first(faces.front());
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, topLeft.x(), topLeft.y(), first.width(), first.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    int nearest = -1;
+    qint64 nearestDistance = 0;
+    for (int i = 0; i < faces.size(); ++i) {
+        const QImage face = QImage(faces[i]).convertToFormat(QImage::Format_RGB32);
+        if (face.size() != shown.size()) continue;
+        qint64 distance = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x) {
+                const QRgb a = face.pixel(x, y), b = shown.pixel(x, y);
+                distance += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        if (nearest < 0 || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+// The skin's faces of the play button: play and its pressed face, then
+// pause and its pressed face.
+QStringList PlayButtonFaces(const QString& programFolder) {
+    const QString skin = programFolder + "/Theme/play_ctrl_bar/";
+    return {skin + "play.jpg", skin + "play_sel.jpg", skin + "pause.jpg", skin + "pause_sel.jpg"};
+}
+
+// Stop, then play: the slot plays from its start, whatever the run left it
+// at, and the report, which needs an open slot, has a minute of it.
+void PlayFromTheStart(const MainWindowPoints& points, const QString& programFolder) {
+    Step("play from the start");
+    Click(points.BarButton(CDlgCtrlBar::kStop));
+    Click(points.BarButton(CDlgCtrlBar::kPlay));
+    const QPoint face = points.BarButton(CDlgCtrlBar::kPlay) - QPoint(15, 15);
+    QElapsedTimer starting;
+    starting.start();
+    while (ShownFace(face, PlayButtonFaces(programFolder)) < 2) {
+        if (starting.elapsed() > kPlayStartBoundMs) Fail("play from the start", "the slot does not play");
+        Pause(kPollMs);
+    }
+}
+
+// The report opened again and again, as a user opens it: every time both
+// windows' frames (the window manager's border included) lie inside the
+// screen and the notes page's Print stands where a click reaches it.
+void ReportOpensInsideTheScreen(PlayerRun& run, const MainWindowPoints& points, int times) {
+    for (int time = 1; time <= times; ++time) {
+        const QByteArray step = QString("report again: open %1 of %2").arg(time).arg(times).toUtf8();
+        Step(step.constData());
+        std::vector<XWindow> report =
+            run.Opened(step.constData(), 2, [&] { Click(points.BarButton(CDlgCtrlBar::kReport)); });
+        const bool notesFirst = report[0].client.left() > report[1].client.left();
+        XWindow& notes = report[notesFirst ? 0 : 1];
+        XWindow& page = report[notesFirst ? 1 : 0];
+        run.CheckPlaced(step.constData(), notes);
+        run.CheckPlaced(step.constData(), page, {notes.id});
+        const QPoint print = notes.At(notes.client.width() - 49, notes.client.height() - 13);
+        if (!run.Area().contains(print) || !ClickReaches(print, notes.id))
+            Fail(step.constData(), QString("Print at %1,%2 is not the notes page's").arg(print.x()).arg(print.y()));
+        Click(notes.At(notes.client.width() - 30, 10));  // the notes page's exit
+        run.WaitClosed(step.constData(), report);
+    }
+}
+
+// Full screen taken and left again and again: the control bar floats over
+// the lower edge of the picture, above every window of the program; a
+// click on its Pause reaches it (the button turns to Play, or back); Esc
+// leaves full screen, and the full-screen button is no longer lit.
+void FullScreenKeepsTheBar(PlayerRun& run, const MainWindowPoints& points, const QString& programFolder, int times) {
+    const QString skin = programFolder + "/Theme/play_ctrl_bar/";
+    const auto showsPause = [&](const QPoint& at) { return ShownFace(at, PlayButtonFaces(programFolder)) >= 2; };
+    const XWindow main = run.Largest("full screen");
+    const QPoint away = main.At(main.client.width() / 3, main.client.height() / 3);  // over the pictures
+    for (int time = 1; time <= times; ++time) {
+        const QByteArray step = QString("full screen: %1 of %2").arg(time).arg(times).toUtf8();
+        Step(step.constData());
+        XWindow bar = run.OpenedOne(step.constData(), [&] { Click(points.BarButton(CDlgCtrlBar::kFullScreen)); });
+        run.CheckPlaced(step.constData(), bar);
+        // The picture fills the main window but its one-pixel edge; the bar
+        // lies over its lower edge.
+        const int wallWidth = main.client.width() - 2;
+        const int wallHeight = main.client.height() - 2;
+        const QRect expected(main.client.left() + 1 + CDlgVideo::kBarInset,
+                             main.client.top() + 1 + wallHeight - CDlgVideo::kBarHeight - CDlgVideo::kBarBottomGap,
+                             wallWidth - 2 * CDlgVideo::kBarInset, CDlgVideo::kBarHeight);
+        if (bar.client != expected)
+            Fail(step.constData(), QString("the bar stands at %1,%2 %3x%4, not %5,%6 %7x%8")
+                                       .arg(bar.client.x()).arg(bar.client.y()).arg(bar.client.width())
+                                       .arg(bar.client.height()).arg(expected.x()).arg(expected.y())
+                                       .arg(expected.width()).arg(expected.height()));
+        const RECT slot = CDlgCtrlBar::SlotRect(CDlgCtrlBar::SlotOf(CDlgCtrlBar::kPlay),
+                                                RECT{0, 0, bar.client.width(), bar.client.height()});
+        const QPoint pauseAt = bar.At(slot.left, slot.top);
+        const QPoint pause = pauseAt + QPoint(15, 15);
+        if (!ClickReaches(pause, bar.id)) Fail(step.constData(), "the bar's Pause is under another window");
+        const bool pausing = showsPause(pauseAt);
+        Click(pause);
+        QElapsedTimer flipping;
+        flipping.start();
+        while (showsPause(pauseAt) == pausing) {
+            if (flipping.elapsed() > kWindowBoundMs) Fail(step.constData(), "the click on Pause did not reach the bar");
+            Pause(kPollMs);
+        }
+        Run("xdotool", {"key", "Escape"});
+        run.WaitClosed(step.constData(), {bar});
+        // Back in the window, the full-screen button shows its plain face
+        // once the pointer has gone.
+        Run("xdotool", {"mousemove", QString::number(away.x()), QString::number(away.y())});
+        const QPoint fullScreen = points.BarButton(CDlgCtrlBar::kFullScreen) - QPoint(15, 15);
+        QElapsedTimer clearing;
+        clearing.start();
+        while (ShownFace(fullScreen, {skin + "fullscreen.jpg", skin + "fullscreen_sel.jpg"}) != 0) {
+            if (clearing.elapsed() > kWindowBoundMs) Fail(step.constData(), "the full-screen button stays lit");
+            Pause(kPollMs);
+        }
+    }
+}
+
 void MissingRecordingRun(const QString& program, const QString& output, const QRect& area) {
     Step("message box: start on a recording that does not exist");
     const QString missing = output + "/no_such_folder/H20160305-100000P1N110.264";
@@ -481,19 +683,26 @@ void PasswordPromptRun(const QString& program, const QString& output, const QRec
     const QString recording = WriteProtectedRecording(output + "/protected");
     PlayerRun run(program, recording, home, area);
     // The prompt comes over the main window and the busy window; it is
-    // known by its English title. The start opens the recording, and again
-    // once the map is ready: the second open's prompt takes the first one's
-    // place. Every prompt still shown is checked and cancelled.
-    run.WaitForLog("password prompt: second open", "AVPLAY_CheckFile " + recording, 2);
+    // known by its English title. The start opens the recording; once the
+    // map is ready it is opened again unless its prompt is already waiting,
+    // so the prompt shows once: one cancel leaves none.
+    run.WaitForLog("password prompt: map ready", "CLumbraDlg::OnMapTimer: map ready");
     const QString title = "Password required";
     const auto find = [&] { return run.Named("password prompt", title); };
-    do {
-        XWindow prompt = find();
-        run.CheckPlaced("password prompt", prompt, {}, find);
-        CheckBusyWindow(run, prompt.id);
-        Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
-        run.WaitClosed("password prompt: cancel", {prompt});
-    } while (run.Shows(title));
+    XWindow prompt = find();
+    run.CheckPlaced("password prompt", prompt, {}, find);
+    CheckBusyWindow(run, prompt.id);
+    Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
+    run.WaitClosed("password prompt: cancel", {prompt});
+    // The cancelled open ends with the busy window hidden: the main window
+    // alone, no second prompt.
+    QElapsedTimer ending;
+    ending.start();
+    while (run.Shown().size() != 1) {
+        if (run.Shows(title)) Fail("password prompt", "a second prompt came after the cancel");
+        if (ending.elapsed() > kWindowBoundMs) Fail("password prompt", "the busy window stays after the cancel");
+        Pause(kPollMs);
+    }
     run.Terminate("password prompt: SIGTERM");
 }
 
@@ -568,6 +777,7 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     run.CheckPlaced("report: notes page", notes);
     run.CheckPlaced("report: page", page, {notes.id});
 
+    TypeAtTheEndOfTheNotes(notes, QFileInfo(program).absolutePath());
     Step("report: Print reaches the print dialog");
     XWindow print = run.OpenedOne("print dialog", [&] {
         Click(notes.At(notes.client.width() - 49, notes.client.height() - 13));
@@ -579,10 +789,11 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     const QString pdf = run.Home() + "/print.pdf";
     QElapsedTimer printing;
     printing.start();
-    while (PdfPages(pdf) != 2) {
+    while (PdfPages(pdf) < 2) {
         if (printing.elapsed() > kWindowBoundMs) Fail("print to PDF", QString("%1 has %2 pages").arg(pdf).arg(PdfPages(pdf)));
         Pause(kPollMs);
     }
+    CheckPrintedNotes(pdf);
     Step("report: the notes page's exit closes the report");
     Click(notes.At(notes.client.width() - 30, 10));
     run.WaitClosed("report: exit", report);
@@ -595,14 +806,15 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     Step("settings");
     XWindow settings = run.OpenedOne("settings", [&] { Click(points.PageButton(3)); });
     run.CheckPlaced("settings", settings);
-    OpenCheckAndClose(run, "settings: map add-on", [&] { Click(settings.At(413, 142)); }, PopupExit);
-    OpenCheckAndClose(run, "settings: file association", [&] { Click(settings.At(84, 545)); }, PopupExit);
+    OpenCheckAndClose(run, "settings: map add-on", [&] { Click(settings.At(413, 142)); }, PopupExit, &settings);
+    OpenCheckAndClose(run, "settings: file association", [&] { Click(settings.At(84, 545)); }, PopupExit, &settings);
     Click(settings.At(114, 40));  // the user page
     // The user page's buttons: new user, change, delete, 76 wide, 6 apart;
     // delete asks before it deletes.
-    OpenCheckAndClose(run, "settings: new user", [&] { Click(settings.At(460, 633)); }, PopupExit);
-    OpenCheckAndClose(run, "settings: change user", [&] { Click(settings.At(460 + 82, 633)); }, PopupExit);
-    OpenCheckAndClose(run, "settings: delete user", [&] { Click(settings.At(460 + 2 * 82, 633)); }, PopupExit);
+    OpenCheckAndClose(run, "settings: new user", [&] { Click(settings.At(460, 633)); }, PopupExit, &settings);
+    OpenCheckAndClose(run, "settings: change user", [&] { Click(settings.At(460 + 82, 633)); }, PopupExit, &settings);
+    OpenCheckAndClose(run, "settings: delete user", [&] { Click(settings.At(460 + 2 * 82, 633)); }, PopupExit,
+                      &settings);
     Click(PopupExit(settings));
     run.WaitClosed("settings", {settings});
 
@@ -626,6 +838,10 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
         QImage(QFileInfo(program).absolutePath() + "/Theme/Default/btn_very_long_normal.jpg").width();
     OpenCheckAndClose(run, "log page: import", [&] { Click(points.OnPage(-10 - importWidth / 2, 26)); },
                       fileDialogCancel);
+    Click(points.PageButton(1));
+    PlayFromTheStart(points, QFileInfo(program).absolutePath());
+    ReportOpensInsideTheScreen(run, points, g_repeats.reportOpens);
+    FullScreenKeepsTheBar(run, points, QFileInfo(program).absolutePath(), g_repeats.fullScreens);
     run.Terminate("SIGTERM");
 }
 
@@ -660,7 +876,10 @@ int main(int argc, char** argv) {
     g_failureFolder = output;
 
     QProcess manager;
-    if (QString(argv[4]) == "openbox") StartWindowManager(manager);
+    if (QString(argv[4]) == "openbox") {
+        StartWindowManager(manager);
+        g_repeats = Repeats{20, 10};
+    }
     // Without panels the available area is the whole screen.
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
 

@@ -67,10 +67,10 @@ TEST_F(CurveWindowBaseTest, LayoutOfTheSixHundredByTwoHundredExample) {
     EXPECT_TRUE(SameRect(window.FrameRect(), RECT{0, 0, 590, 188}));
     EXPECT_TRUE(SameRect(window.CornerRect(), RECT{590, 0, 600, 26}));
     EXPECT_TRUE(SameRect(window.LevelLabelRect(), RECT{300, 40, 360, 168}));
-    // The cursor label: its top half the chart's height down, one line tall.
+    // The cursor label: in the band between the chart and the slider.
     const RECT label = window.CursorTextRect();
-    EXPECT_EQ(label.top, 87);
-    EXPECT_GT(label.bottom - label.top, 10);
+    EXPECT_EQ(label.top, 178);
+    EXPECT_EQ(label.bottom, 188);
     EXPECT_EQ(label.right - label.left, 80);
 
     window.SetShowVertSlider(true);

@@ -167,15 +167,14 @@ TEST_F(IoTemplateCurveTest, ChartsByCurveIdInAGrab) {
     const QImage temperature = chart.grab().toImage();
     chart.SetCurveId(1000);
     const QImage group = chart.grab().toImage();
-    // A group id draws nothing in the plot: only the background's rows (and
-    // the cursor's time text, which stays over the plot).
+    // A group id draws nothing in the plot: only the background's rows (the
+    // cursor's time text stands below the plot, over no drawing).
     const RECT plot = chart.PlotRect();
     const QRect inside(plot.left + 4, plot.top + 4, plot.right - plot.left - 8, plot.bottom - plot.top - 8);
     const QImage groupPlot = group.copy(inside).convertToFormat(QImage::Format_RGB32);
-    const RECT cursorText = chart.CursorTextRect();
+    ASSERT_FALSE(chart.CursorText().isEmpty());
     bool sameAsBackground = true;
     for (int y = 0; y < groupPlot.height(); ++y) {
-        if (y + inside.top() >= cursorText.top && y + inside.top() < cursorText.bottom) continue;
         const QRgb first = groupPlot.pixel(0, y);
         for (int x = 0; x < groupPlot.width(); ++x) sameAsBackground &= groupPlot.pixel(x, y) == first;
     }

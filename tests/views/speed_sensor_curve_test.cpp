@@ -5,6 +5,7 @@
 #include "tests/views/curve_window_test.h"
 
 #include <QImage>
+#include <QTest>
 
 #include "tests/support/scoped_time_zone.h"
 #include "ui/skin/wnd_slider_ex.h"
@@ -56,6 +57,55 @@ TEST_F(SpeedSensorCurveTest, FileTimeSetsLevelWindowCursorAndSlider) {
 
     EXPECT_EQ(SampleSecond(speed.FileTime(), kFirstPts + 1'999'999), 36001);
     EXPECT_EQ(SampleSecond(speed.FileTime(), kFirstPts - 500'000), 35999);
+}
+
+TEST_F(SpeedSensorCurveTest, TheCursorAndItsLabelFollowThePlayPositionAndScrollToIt) {
+    CWndSpeedCurve speed;
+    speed.resize(600, 200);
+    speed.show();
+    speed.grab();
+    // A file before: the next file's label reads its own start.
+    speed.SetFileTime(FileAt(2024, 5, 6, 9, 60000));
+    speed.UpdateTimeRange();
+    speed.SetFileTime(FileAt(2024, 5, 6, 10, 60000));
+    speed.UpdateTimeRange();
+    EXPECT_EQ(speed.CursorText(), QStringLiteral("10:00:00"));
+
+    struct Case {
+        int second;
+        double start;  // of the window shown afterwards (5M, 300 s)
+        const char* label;
+    };
+    const Case cases[] = {
+        {36030, 36000, "10:00:30"},  // inside: the window stays
+        {36290, 36000, "10:04:50"},
+        {36400, 36250, "10:06:40"},  // past the end: centred on it
+        {36200, 36050, "10:03:20"},  // before the start, as reverse play goes
+        {36020, 36050 - 180, "10:00:20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        speed.ShowPlayPosition(c.second);
+        EXPECT_EQ(speed.TimeScale().GetCurrent(), c.second);
+        EXPECT_EQ(speed.TimeScale().GetStart(), c.start);
+        EXPECT_EQ(speed.TimeScale().GetEnd(), c.start + 300);
+        EXPECT_EQ(speed.HorzSlider().GetPos(), int(c.start) + 300);
+        EXPECT_EQ(speed.Curve().GetXMin(), c.start);
+        EXPECT_EQ(speed.CursorX(), speed.TimeScale().CurrentToX());
+        EXPECT_GT(speed.CursorX(), speed.ChartRect().left);
+        EXPECT_LT(speed.CursorX(), speed.ChartRect().right);
+        EXPECT_EQ(speed.CursorText(), QString::fromLatin1(c.label));
+    }
+
+    // While the user drags the cursor, the hand wins.
+    const QPoint inChart(speed.ChartRect().left + 10, speed.ChartRect().top + 40);
+    QTest::mousePress(&speed, Qt::LeftButton, {}, inChart);
+    const QString dragged = speed.CursorText();
+    speed.ShowPlayPosition(36100);
+    EXPECT_EQ(speed.CursorText(), dragged);
+    QTest::mouseRelease(&speed, Qt::LeftButton, {}, inChart);
+    speed.ShowPlayPosition(36100);
+    EXPECT_EQ(speed.CursorText(), QStringLiteral("10:01:40"));
 }
 
 TEST_F(SpeedSensorCurveTest, CursorTextCountsCalendarSecondsOnClockChangeDays) {

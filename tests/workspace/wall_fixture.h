@@ -31,7 +31,7 @@ public:
     RecordingHost() = default;
 
     void ShowFirstPosition(CAVPlayer& player) override;
-    void ShowPositionAt(CAVPlayer&, int positionMs) override { positionsShown.push_back(positionMs); }
+    void ShowPlayPosition(CAVPlayer&, int positionMs, bool) override { positionsShown.push_back(positionMs); }
     void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) override;
     void ClearMapVehicle() override { calls.push_back("ClearMapVehicle"); }
     void TrimTelemetryAfter(int secondOfDay) override { trims.push_back(secondOfDay); }

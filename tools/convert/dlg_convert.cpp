@@ -330,6 +330,8 @@ void CDlgConvert::StartConversion(const ZIDERO_FILE_GROUP& entry, const std::vec
 }
 
 void CDlgConvert::StopConversion() {
+    // A "stop it?" still open asks about a conversion that is over.
+    stopQuestion_.Withdraw();
     convertor_.Stop();
     SetConvertingState(false);
     convertor_.Close();
@@ -388,7 +390,7 @@ void CDlgConvert::OnListDoubleClick() {
 
 void CDlgConvert::OnCancel() {
     if (IsConverting()) {
-        if (AppMessageBox(CLanguage::GetString(11084), MB_OKCANCEL) != IDOK) return;
+        if (stopQuestion_.Ask(CLanguage::GetString(11084), MB_OKCANCEL) != IDOK) return;
         StopConversion();
     }
     hide();

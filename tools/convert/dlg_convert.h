@@ -9,6 +9,7 @@
 // idle        | start, open or start refused | idle       | 11081 (nothing after a cancelled prompt)
 // converting  | stop press / end / failure   | idle       | engine stopped and closed; 11082 or 11094
 // converting  | exit button, OK to 11084     | idle       | stopped, hidden, no output left
+// converting  | end while 11084 is open      | idle       | the question closes unanswered, then 11082 or 11094
 // converting  | Esc                          | converting | hidden; the end still shows its message
 // any         | destroyed with the wall      | -          | engine stopped and closed, no callback after
 #pragma once
@@ -26,6 +27,7 @@
 #include "media_source/zidero.h"
 #include "tools/convert/convert_progress.h"
 #include "tools/convert/sound_file_player.h"
+#include "ui/popups/app_message_box.h"
 #include "ui/popups/dlg_popup_base.h"
 #include "workspace/engine/av_convertor.h"
 
@@ -130,6 +132,7 @@ private:
     QWidget* mainWindow_ = nullptr;
     std::function<PlayOpenParam()> openParam_;
     SoundFilePlayer sound_;
+    WithdrawableQuestion stopQuestion_;
     ConvertProgressContext progressContext_;
     // Last: stopped and closed before anything it reports to goes.
     CAVConvertor convertor_;

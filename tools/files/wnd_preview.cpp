@@ -1,10 +1,13 @@
 #include "tools/files/wnd_preview.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "app/language.h"
 #include "foundation/drawing_helpers.h"
@@ -95,24 +98,38 @@ void CWndPreview::DrawFrame(QPainter& painter) {
     painter.restore();
 }
 
+// Four lines, one per value, each a quarter of the caption's height. A
+// narrow cell breaks a line too wide for it after its label, the value on a
+// row of its own, and the rows share the caption's height.
 void CWndPreview::DrawInfo(QPainter& painter) {
     const RECT& caption = layout_.caption;
-    const double lineHeight = (caption.bottom - caption.top) / 4.0;
-    const int size = static_cast<int>(std::lround(std::min(12.0, lineHeight - 1)));
-    if (size < 1) return;
+    const int captionHeight = caption.bottom - caption.top;
+    const QRect room(caption.left + 4, caption.top, caption.right - caption.left - 4, captionHeight);
+    const auto fontSize = [](double rowHeight) { return static_cast<int>(std::lround(std::min(12.0, rowHeight - 1))); };
+    const std::pair<QString, QString> items[4] = {{CLanguage::GetString(10154), caption_.name},
+                                                  {CLanguage::GetString(11102), caption_.start},
+                                                  {CLanguage::GetString(10156), caption_.length},
+                                                  {CLanguage::GetString(10018), caption_.alarm}};
+    const QFontMetrics metrics(CreateIconTitleFont(fontSize(captionHeight / 4.0), 400));
+    std::vector<QString> rows;
+    for (const auto& [label, value] : items) {
+        const QString whole = label + QLatin1Char(':') + value;
+        if (metrics.horizontalAdvance(whole) <= room.width()) {
+            rows.push_back(whole);
+        } else {
+            rows.push_back(label + QLatin1Char(':'));
+            rows.push_back(value);
+        }
+    }
+    const double rowHeight = captionHeight / static_cast<double>(std::max<size_t>(4, rows.size()));
+    if (fontSize(rowHeight) < 1) return;
     painter.save();
-    painter.setFont(CreateIconTitleFont(size, 400));
+    painter.setFont(CreateIconTitleFont(fontSize(rowHeight), 400));
     painter.setPen(Qt::black);
-    const QString lines[4] = {
-        CLanguage::GetString(10154) + QLatin1Char(':') + caption_.name,
-        CLanguage::GetString(11102) + QLatin1Char(':') + caption_.start,
-        CLanguage::GetString(10156) + QLatin1Char(':') + caption_.length,
-        CLanguage::GetString(10018) + QLatin1Char(':') + caption_.alarm,
-    };
-    for (int j = 0; j < 4; ++j) {
-        const int top = caption.top + static_cast<int>(j * lineHeight);
-        const QRect line(caption.left + 4, top, caption.right - caption.left - 4, static_cast<int>(lineHeight));
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, lines[j]);
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const QRect row(room.left(), room.top() + static_cast<int>(j * rowHeight), room.width(),
+                        static_cast<int>(rowHeight));
+        painter.drawText(row, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, rows[j]);
     }
     painter.restore();
 }

@@ -37,6 +37,7 @@
 #include "ui/pickers/color_palette.h"
 #include "ui/pickers/color_picker.h"
 #include "ui/skin/cx_button.h"
+#include "ui/lists/grow_columns.h"
 #include "ui/lists/list_ctrl_styles.h"
 #include "ui/layout/dialog_close_keys.h"
 #include "ui/skin/path_manager.h"
@@ -50,6 +51,10 @@ namespace {
 constexpr COLORREF kPageColour = 0xF1EBE8;
 constexpr int kLogKinds = 3;
 constexpr size_t kEventsFetchedAhead = 32;
+// The operation log's details column: its width as the list is made, which
+// stays its least.
+constexpr int kOperationDetailsColumn = 4;
+constexpr int kOperationDetailsWidth = 400;
 
 // Decimal digits of `value`, at least `width` of them, appended to `text`.
 // The fill formats a number and a time for every row, so no printf here.
@@ -260,7 +265,7 @@ void CDlgPanelLog::InitOperationList() {
     operationList_->InsertColumn(1, CLanguage::GetString(63041), LVCFMT_LEFT, 150);
     operationList_->InsertColumn(2, CLanguage::GetString(10153), LVCFMT_LEFT, 150);
     operationList_->InsertColumn(3, CLanguage::GetString(63045), LVCFMT_LEFT, 200);
-    operationList_->InsertColumn(4, CLanguage::GetString(63046), LVCFMT_LEFT, 400);
+    operationList_->InsertColumn(4, CLanguage::GetString(63046), LVCFMT_LEFT, kOperationDetailsWidth);
     operationList_->InsertColumn(5, QStringLiteral("Relation"), LVCFMT_LEFT, 0);
     operationList_->InsertColumn(6, QStringLiteral("Status"), LVCFMT_LEFT, 0);
     operationList_->SetSpecialColumns(5, 6);
@@ -493,6 +498,7 @@ void CDlgPanelLog::QueryOperationLog() {
                                     name + QLatin1Char(' ') + GetOperationName(entry.operation) + QLatin1Char(' ') +
                                         QString::fromStdWString(entry.description));
     }
+    FitColumnToRoom(*operationList_, kOperationDetailsColumn, kOperationDetailsWidth);
 }
 
 void CDlgPanelLog::OnRecorderListDblClk(int row) {
@@ -569,6 +575,7 @@ void CDlgPanelLog::Layout() {
     // The lists below the band.
     for (CXListCtrl* list : {recorderList_, operationList_})
         list->setGeometry(0, kBandHeight, width(), std::max(0, height() - kBandHeight));
+    FitColumnToRoom(*operationList_, kOperationDetailsColumn, kOperationDetailsWidth);
 }
 
 void CDlgPanelLog::resizeEvent(QResizeEvent* event) {

@@ -92,7 +92,7 @@ void CDlgGetPicture::OnInitDialog() {
 
     m_printWnd = new CPrintWnd(this);
     m_printWnd->SetPageDrawer([this](int page, gui::Dc& dc, const RECT& rect, double sx, double sy) {
-        DrawPage(page, dc, rect, sx, sy);
+        return DrawPage(page, dc, rect, sx, sy);
     });
 
     // Only 16 windows exist; the wall never lists more pictures.
@@ -119,6 +119,7 @@ void CDlgGetPicture::OnInitDialog() {
     for (QWidget* control : {static_cast<QWidget*>(m_stcPrintNote), static_cast<QWidget*>(m_stcSpeed),
                              static_cast<QWidget*>(m_stcDriver), m_mapArea})
         control->setFont(m_font);
+    m_printWnd->SetFace(CPrintWnd::ShownFace(m_font));
     // Children made after the page is shown start hidden.
     for (QLabel* label : {m_stcPrintNote, m_stcSpeed, m_stcDriver}) {
         label->adjustSize();
@@ -188,11 +189,16 @@ void CDlgGetPicture::PlaceWindows() {
     m_pNotes->m_bPlaced = 0;
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_pNotes->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     PlaceFrame(this, offset(places.page));
     PlaceFrame(m_pNotes, offset(places.notes));
     setFixedSize(size());
-    SetPlaced();
-    m_pNotes->SetPlaced();
+    // The notes page may be made smaller but not larger than its place: a
+    // window manager that answers late with the size first asked for cannot
+    // take it past the screen's edge.
+    m_pNotes->setMaximumSize(m_pNotes->size());
+    SetPlaced([this] { PlaceWindows(); });
+    m_pNotes->SetPlaced([this] { PlaceWindows(); });
 }
 
 void CDlgGetPicture::Layout() {
@@ -260,16 +266,14 @@ void CDlgGetPicture::Print() {
     m_printWnd->Print();
 }
 
-void CDlgGetPicture::DrawPage(int page, gui::Dc& dc, const RECT& rect, double scaleX, double scaleY) {
-    if (page != 1) {
-        if (m_pNotes != nullptr) m_pNotes->DrawPage(dc, rect, scaleX, scaleY);
-        return;
-    }
+bool CDlgGetPicture::DrawPage(int page, gui::Dc& dc, const RECT& rect, double scaleX, double scaleY) {
+    if (m_pNotes == nullptr) return false;
+    if (page != 1) return m_pNotes->DrawPage(dc, rect, scaleX, scaleY, page - 2);
     const int bkMode = dc.SetBkMode(gui::TRANSPARENT);
     const int left = int(78 * scaleX);
     const int gap = int(10 * scaleY);
     int y = int(60 * scaleY);
-    CDlgPrintNotes::DrawTitle(dc, rect, scaleX, y, windowTitle());
+    m_pNotes->DrawTitle(dc, rect, scaleY, y, windowTitle());
     y += 2 * gap;
     const QFont previous = dc.SelectFont(m_printWnd->PrintFont());
     dc.TextOut(left, y, m_stcDriver->text());
@@ -289,6 +293,7 @@ void CDlgGetPicture::DrawPage(int page, gui::Dc& dc, const RECT& rect, double sc
     if (map.LoadFile(m_strMapBmp))
         map.DrawInRect(dc, RECT{gridLeft, y, gridRight, y + int(scaleY * m_mapArea->height())});
     dc.SetBkMode(bkMode);
+    return true;
 }
 
 void CDlgGetPicture::PrintPictures(int left, int top, int right, int bottom, int rows, int columns, double scaleX,

@@ -4,7 +4,8 @@
 // half. The caller fills the public fields and the pictures, then runs the
 // page; closing it (Esc, the notes page's exit or close) destroys the notes
 // page and the picture windows. Printing captures the map and the status
-// panel into bitmap files and prints both pages. User-interface thread only.
+// panel into bitmap files and prints this page, then the notes page's.
+// User-interface thread only.
 //
 //   state    event                         next     done
 //   made     first shown                   open     map, texts, pictures, notes page, places, timer
@@ -59,7 +60,9 @@ public:
     void OnTimer(int id);
     // The saves and the print job, started by the notes page.
     void Print();
-    void DrawPage(int page, gui::Dc& dc, const RECT& rect, double scaleX, double scaleY);
+    // Page 1 is this page, every later one a notes page; true when another
+    // page follows.
+    bool DrawPage(int page, gui::Dc& dc, const RECT& rect, double scaleX, double scaleY);
     void PrintPictures(int left, int top, int right, int bottom, int rows, int columns, double scaleX, gui::Dc& dc);
 
     CDlgPrintNotes* NotesPage() const { return m_pNotes; }

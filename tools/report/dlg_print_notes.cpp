@@ -1,7 +1,12 @@
 #include "tools/report/dlg_print_notes.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
 
 #include "app/language.h"
 #include "app/user_mgr.h"
@@ -13,9 +18,28 @@
 #include "ui/skin/wnd_event.h"
 #include "ui/skin/wnd_img.h"
 #include "tools/report/dlg_get_picture.h"
-#include "tools/report/report_layout.h"
+#include "tools/report/print_wnd.h"
 
 namespace {
+
+// `line` in the rows that fit `width` device pixels in `font`, broken
+// between words, inside a word only when it is wider than a row. An empty
+// line keeps its empty row.
+QStringList WrapNoteLine(const QString& line, const QFont& font, int width) {
+    QStringList rows;
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        rows << line.mid(row.textStart(), row.textLength());
+    }
+    layout.endLayout();
+    if (rows.isEmpty()) rows << QString();
+    return rows;
+}
 
 // At most `length` UTF-16 units, one fewer when the cut would split a pair.
 QString CutNoteLine(const QString& line, int length) {
@@ -71,43 +95,73 @@ void CDlgPrintNotes::CollectNotes() {
         CLanguage::GetString(11244), QString::fromStdWString(CUserMgr::Instance().GetCurrentUserName())));
 }
 
-void CDlgPrintNotes::DrawTitle(gui::Dc& dc, const RECT& rect, double, int& y, const QString& text) {
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(report::kTitlePixelSize);
-    const QFont previous = dc.SelectFont(title);
+void CDlgPrintNotes::DrawTitle(gui::Dc& dc, const RECT& rect, double scaleY, int& y, const QString& text) const {
+    const QFont previous = dc.SelectFont(PrintFont(PrintSizes(scaleY).title));
     const SIZE extent = dc.GetTextExtent(text);
     dc.TextOut((rect.left + rect.right) / 2 - extent.cx / 2, y, text);
     y += extent.cy;
     dc.SelectFont(previous);
 }
 
-void CDlgPrintNotes::DrawPage(gui::Dc& dc, const RECT& rect, double scaleX, double scaleY) {
+bool CDlgPrintNotes::DrawPage(gui::Dc& dc, const RECT& rect, double scaleX, double scaleY, int notesPage) {
+    // Worked out on the first notes page and kept for the pages after it,
+    // so that a long text is broken into rows once per print.
+    if (notesPage == 0 || printLayout_.pages.empty()) printLayout_ = LayOutPrint(dc, rect, scaleX, scaleY);
+    const PrintLayout& layout = printLayout_;
+    if (notesPage < 0 || size_t(notesPage) >= layout.pages.size()) return false;
+
     const int bkMode = dc.SetBkMode(gui::TRANSPARENT);
-    const int left = int(78 * scaleX);
-    const int gap = int(5 * scaleY);
-    int y = rect.top + int(60 * scaleY);
-    DrawTitle(dc, rect, scaleX, y, windowTitle());
-    y += gap;
-
-    const RECT picture{rect.left + left, y, rect.right - left, y + int(scaleY * m_wndImg->height())};
-    CCxImg image;
-    if (image.LoadFile(m_strPicture)) image.DrawInRect(dc, picture);
-    const RECT panel{picture.left, picture.bottom, picture.right,
-                     picture.bottom + int(scaleY * m_wndEvent->height())};
-    CCxImg panelImage;
-    if (m_pOwner != nullptr && panelImage.LoadFile(m_pOwner->m_strPanelBmp)) panelImage.DrawInRect(dc, panel);
-
-    QFont notes(QStringLiteral("Arial"));
-    notes.setPixelSize(report::kNotesPixelSize);
-    const QFont previous = dc.SelectFont(notes);
-    const int step = int(18 * scaleY);
-    y = panel.bottom + gap;
-    for (const QString& line : m_printLines) {
-        dc.TextOut(left, y, line);
-        y += step;
+    if (notesPage == 0) {
+        int y = rect.top + int(60 * scaleY);
+        DrawTitle(dc, rect, scaleY, y, windowTitle());
+        CCxImg image;
+        if (image.LoadFile(m_strPicture)) image.DrawInRect(dc, layout.picture);
+        CCxImg panelImage;
+        if (m_pOwner != nullptr && panelImage.LoadFile(m_pOwner->m_strPanelBmp))
+            panelImage.DrawInRect(dc, layout.panel);
     }
+    const report::RowPage& page = layout.pages[size_t(notesPage)];
+    const QFont previous = dc.SelectFont(layout.font);
+    for (int i = 0; i < page.count; ++i)
+        dc.TextOut(layout.picture.left, page.top + i * layout.step, layout.rows[page.firstRow + i]);
     dc.SelectFont(previous);
     dc.SetBkMode(bkMode);
+    return size_t(notesPage) + 1 < layout.pages.size();
+}
+
+CDlgPrintNotes::PrintLayout CDlgPrintNotes::LayOutPrint(gui::Dc& dc, const RECT& rect, double scaleX,
+                                                        double scaleY) const {
+    const int left = int(78 * scaleX);
+    const int gap = int(5 * scaleY);
+    const int top = rect.top + int(60 * scaleY);
+    const report::PrintTextSizes sizes = PrintSizes(scaleY);
+    PrintLayout layout;
+    layout.font = PrintFont(sizes.notes);
+
+    const QFont previous = dc.SelectFont(PrintFont(sizes.title));
+    const int pictureTop = top + dc.GetTextExtent(windowTitle()).cy + gap;
+    dc.SelectFont(previous);
+    layout.picture =
+        RECT{rect.left + left, pictureTop, rect.right - left, pictureTop + int(scaleY * m_wndImg->height())};
+    layout.panel = RECT{layout.picture.left, layout.picture.bottom, layout.picture.right,
+                        layout.picture.bottom + int(scaleY * m_wndEvent->height())};
+    for (const QString& line : m_printLines)
+        layout.rows << WrapNoteLine(line, layout.font, layout.picture.right - layout.picture.left);
+    layout.step = std::max(int(18 * scaleY), QFontMetrics(layout.font).lineSpacing());
+    // The bottom keeps the same margin as the top.
+    layout.pages = report::PaginateRows(int(layout.rows.size()), layout.panel.bottom + gap, top,
+                                        rect.bottom - int(60 * scaleY), layout.step);
+    return layout;
+}
+
+QFont CDlgPrintNotes::PrintFont(int pixelSize) const {
+    QFont font = CPrintWnd::ShownFace(m_editNotes->font());
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+report::PrintTextSizes CDlgPrintNotes::PrintSizes(double scaleY) const {
+    return report::MakePrintTextSizes(QFontInfo(m_editNotes->font()).pixelSize(), scaleY, logicalDpiY());
 }
 
 void CDlgPrintNotes::Layout() {

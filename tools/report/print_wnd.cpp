@@ -1,5 +1,6 @@
 #include "tools/report/print_wnd.h"
 
+#include <QFontInfo>
 #include <QPixmap>
 
 #include <algorithm>
@@ -37,13 +38,14 @@ void CPrintWnd::Print() {
     const RECT rect{0, 0, LONG(target->PageWidth()), LONG(target->PageHeight())};
     OnBeginPrinting(*target);
     bool pagesEnded = true;
-    for (int page = 1; page <= kLastPage && pagesEnded; ++page) {
+    bool morePages = true;
+    for (int page = 1; morePages && pagesEnded; ++page) {
         if (!target->StartPage(page)) {
             target->Abort();
             OnEndPrinting();
             return;
         }
-        OnPrint(*target, page, rect);
+        morePages = OnPrint(*target, page, rect);
         pagesEnded = target->EndPage();
     }
     OnEndPrinting();
@@ -58,19 +60,25 @@ void CPrintWnd::OnBeginPrinting(const PrintTarget& target) {
     printerDpiY_ = target.DpiY();
     screenDpiX_ = logicalDpiX();
     screenDpiY_ = logicalDpiY();
-    font_ = QFont(QStringLiteral("Times New Roman"));
+    font_ = QFont(face_.family());
     const report::PrintGeometry geometry =
         report::MakePrintGeometry(printerDpiX_, printerDpiY_, screenDpiX_, screenDpiY_);
     font_.setPixelSize(std::max(1, geometry.fontHeight));
 }
 
-void CPrintWnd::OnPrint(PrintTarget& target, int page, const RECT& rect) {
-    if (!drawer_ || screenDpiX_ <= 0 || screenDpiY_ <= 0) return;
+bool CPrintWnd::OnPrint(PrintTarget& target, int page, const RECT& rect) {
+    if (!drawer_ || screenDpiX_ <= 0 || screenDpiY_ <= 0) return false;
     gui::Dc dc(target.Painter());
-    drawer_(page, dc, rect, double(printerDpiX_) / screenDpiX_, double(printerDpiY_) / screenDpiY_);
+    return drawer_(page, dc, rect, double(printerDpiX_) / screenDpiX_, double(printerDpiY_) / screenDpiY_);
 }
 
 void CPrintWnd::OnEndPrinting() { font_ = QFont(); }
+
+QFont CPrintWnd::ShownFace(const QFont& font) {
+    QFont shown = font;
+    shown.setFamily(QFontInfo(font).family());
+    return shown;
+}
 
 int CPrintWnd::SaveWindowBmp(QWidget* window, const std::wstring& path) {
     if (window == nullptr) return 0;

@@ -1,5 +1,6 @@
 // The report's print window: a hidden child of the report page that runs the
-// two-page print job and saves screen areas the printer cannot redraw (the
+// print job (the report page, then the notes over as many pages as they
+// need) and saves screen areas the printer cannot redraw (the
 // map, the status panel) as 24-bit bitmap files. Its owner draws the pages.
 // User-interface thread only; it never shows itself.
 //
@@ -8,7 +9,7 @@
 //   idle        Print, dialog accepted   begun       document "Print" begun (failure: abort)
 //   begun       page start fails         idle        abort
 //   begun       page drawn, end fails    idle        abort
-//   begun       both pages ended         idle        end
+//   begun       last page ended          idle        end
 #pragma once
 
 #include <QImage>
@@ -31,25 +32,30 @@ class CPrintWnd : public QWidget {
 public:
     static constexpr int kWindowId = 200;
 
-    static constexpr int kLastPage = 2;
-
-    // Draws page `page` into `rect` with the printer's dots per screen dot.
-    using PageDrawer = std::function<void(int page, gui::Dc& dc, const RECT& rect, double scaleX, double scaleY)>;
+    // Draws page `page` (from 1) into `rect` with the printer's dots per
+    // screen dot; true when another page follows.
+    using PageDrawer = std::function<bool(int page, gui::Dc& dc, const RECT& rect, double scaleX, double scaleY)>;
 
     explicit CPrintWnd(QWidget* parent);
 
     void SetPageDrawer(PageDrawer drawer) { drawer_ = std::move(drawer); }
     void SetDialogStep(PrintDialogStep step) { dialogStep_ = std::move(step); }
+    // The face of the print font: the report page's own, so that the paper
+    // shows the window's font.
+    void SetFace(const QFont& face) { face_ = face; }
 
     // The job; nothing happens when the dialog step gives no target.
     void Print();
     void OnBeginPrinting(const PrintTarget& target);
-    void OnPrint(PrintTarget& target, int page, const RECT& rect);
+    // True when another page follows.
+    bool OnPrint(PrintTarget& target, int page, const RECT& rect);
     void OnEndPrinting();
 
-    // The print font while a job runs: "Times New Roman", scaled from 9
-    // screen pixels.
+    // The print font while a job runs: the face, scaled from 9 screen pixels.
     const QFont& PrintFont() const { return font_; }
+    // The family `font` is drawn in on the screen: a face that is not
+    // installed is printed in the same stand-in that the window shows.
+    static QFont ShownFace(const QFont& font);
 
     // Saves what `window` shows, its width cut down to a multiple of 4, at
     // `path`. 0 when the path does not fit 259 bytes or the save fails.
@@ -72,5 +78,6 @@ private:
     int printerDpiY_ = 0;
     int screenDpiX_ = 0;
     int screenDpiY_ = 0;
+    QFont face_;
     QFont font_;
 };

@@ -1,6 +1,7 @@
 #include "tools/report/report_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace report {
@@ -102,6 +103,26 @@ PrintGeometry MakePrintGeometry(int printerDpiX, int printerDpiY, int screenDpiX
     g.fontHeight = 9 * printerDpiX / screenDpiX;
     g.pictureGap = int(2 * g.scaleX);
     return g;
+}
+
+PrintTextSizes MakePrintTextSizes(int boxPixelSize, double scaleY, int screenDpiY) {
+    const int smallest = int(std::ceil(kSmallestNotesPoints * scaleY * screenDpiY / 72));
+    PrintTextSizes sizes;
+    sizes.notes = std::max({int(boxPixelSize * scaleY), smallest, 1});
+    sizes.title = sizes.notes * 80 / 50;
+    return sizes;
+}
+
+std::vector<RowPage> PaginateRows(int rows, int firstTop, int nextTop, int bottom, int step) {
+    step = std::max(step, 1);
+    std::vector<RowPage> pages{RowPage{0, 0, firstTop}};
+    for (int row = 0; row < rows; ++row) {
+        const RowPage& page = pages.back();
+        const bool fits = int64_t(page.top) + int64_t(page.count + 1) * step <= bottom;
+        if (!fits && (pages.size() == 1 || page.count > 0)) pages.push_back(RowPage{row, 0, nextTop});
+        ++pages.back().count;
+    }
+    return pages;
 }
 
 }  // namespace report

@@ -100,8 +100,30 @@ struct PrintGeometry {
 
 PrintGeometry MakePrintGeometry(int printerDpiX, int printerDpiY, int screenDpiX, int screenDpiY);
 
-// Pixel sizes of the printed texts, given in device pixels and not scaled.
-inline constexpr int kTitlePixelSize = 80;
-inline constexpr int kNotesPixelSize = 50;
+// The printed notes' and titles' pixel sizes. The notes take the notes
+// box's pixel size scaled to the printer, never less than 9 points; the
+// titles stand to them as 80 to 50.
+struct PrintTextSizes {
+    int notes = 0;
+    int title = 0;
+};
+
+inline constexpr double kSmallestNotesPoints = 9;
+
+PrintTextSizes MakePrintTextSizes(int boxPixelSize, double scaleY, int screenDpiY);
+
+// The printed notes' rows on one page: `count` rows from `firstRow`, the
+// first with its top at `top`.
+struct RowPage {
+    int firstRow = 0;
+    int count = 0;
+    int top = 0;
+};
+
+// Shares `rows` rows, `step` apart, out over pages: down from `firstTop` on
+// the first page and from `nextTop` on every later one, each row ending at
+// or above `bottom`. The first page may hold none (its pictures filled it);
+// every later page holds at least one, so that the pages always end.
+std::vector<RowPage> PaginateRows(int rows, int firstTop, int nextTop, int bottom, int step);
 
 }  // namespace report

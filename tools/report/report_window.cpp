@@ -2,9 +2,13 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
-void CReportWindow::SetPlaced() {
+#include "ui/layout/window_placement.h"
+
+void CReportWindow::SetPlaced(std::function<void()> placeAgain) {
     placedAt_ = pos();
+    placeAgain_ = std::move(placeAgain);
     m_bPlaced = 1;
 }
 
@@ -30,6 +34,10 @@ void CReportWindow::moveEvent(QMoveEvent* event) {
 void CReportWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     Layout();
+    if (m_bPlaced && isVisible() && !placement::AvailableArea(this).contains(frameGeometry()))
+        QTimer::singleShot(0, this, [this] {
+            if (m_bPlaced && placeAgain_) placeAgain_();
+        });
 }
 
 void CReportWindow::paintEvent(QPaintEvent*) {

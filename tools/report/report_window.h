@@ -1,19 +1,23 @@
 // The window behaviour the report page and its notes page share: a white
 // background, Escape ends the report (each page says how), Return and Enter
 // do nothing, the controls are laid out again at each size, and a placed
-// window stays where it was put: later moves put it back. User-interface
-// thread only.
+// window stays where it was put: later moves put it back, and a size that
+// takes it off the screen (a window manager's late answer) places both
+// pages again. User-interface thread only.
 #pragma once
 
 #include <QDialog>
 #include <QPoint>
 
+#include <functional>
+
 class CReportWindow : public QDialog {
 public:
     using QDialog::QDialog;
 
-    // Fixes the window where it stands.
-    void SetPlaced();
+    // Fixes the window where it stands; `placeAgain` puts it back in its
+    // place when a new size takes its frame off the screen.
+    void SetPlaced(std::function<void()> placeAgain);
     virtual void Layout() = 0;
 
     int m_bPlaced = 0;
@@ -28,4 +32,5 @@ protected:
 
 private:
     QPoint placedAt_;
+    std::function<void()> placeAgain_;
 };

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,6 +13,9 @@
 namespace placement {
 
 namespace {
+
+// Set on a window the keeper centred when it showed.
+constexpr char kCentredProperty[] = "corvaneCentredByKeeper";
 
 // How a shown window waits for a window manager's frame: checked every
 // kFrameCheckMs, at most kFrameChecks times.
@@ -38,6 +42,12 @@ const QWidget* OwnerWindow(const QWidget* window) {
     return parent != nullptr ? parent->window() : nullptr;
 }
 
+// What a window centres on: its owner's frame, else its screen's area.
+QRect OwnerFrame(const QWidget* window) {
+    const QWidget* owner = OwnerWindow(window);
+    return owner != nullptr && owner->isVisible() ? owner->frameGeometry() : AvailableArea(window);
+}
+
 // The frame of a window not yet mapped is its client rectangle grown by the
 // margins the window system gave it (none before the first mapping), so the
 // check runs again once the window stands.
@@ -49,6 +59,14 @@ QRect FrameOf(const QWidget* window) {
     }
     return frame;
 }
+
+// Gives the window's frame, now `frame`, the place `placed`; the frame's
+// border stays as it is, so the client gives up what is too much.
+void PutFrame(QWidget* window, const QRect& frame, const QRect& placed) {
+    if (placed.size() != frame.size()) window->resize(window->size() - (frame.size() - placed.size()));
+    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + placed.topLeft() - frame.topLeft());
+}
+
 
 // Waits until the window manager has framed a shown window (the first move
 // or resize that finds its frame, or a check every kFrameCheckMs), then runs
@@ -107,15 +125,24 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        if (!watched->isWidgetType()) return false;
+        if (event->type() == QEvent::Resize) {
+            KeepResizedOnScreen(static_cast<QWidget*>(watched));
+            return false;
+        }
+        if (event->type() != QEvent::Show) return false;
         auto* window = static_cast<QWidget*>(watched);
         if (!IsKeptWindow(window)) return false;
-        KeepOnScreen(window);
+        PlaceShown(window);
         // A window manager adds its frame after mapping and may stack a new
         // window under the one that has the focus; both are put right then.
         WhenFramed(window, [window] {
             if (!window->isVisible()) return;
-            KeepOnScreen(window);
+            const QWindow* framed = window->windowHandle();
+            if (framed != nullptr && !framed->frameMargins().isNull())
+                PlaceFramed(window);
+            else
+                KeepOnScreen(window);
             // Only a window manager stacks a new window under the focused
             // one; without one the window came up on top when mapped, and a
             // late raise would put it over dialogs opened since.
@@ -125,6 +152,46 @@ protected:
             window->activateWindow();
         });
         return false;
+    }
+
+private:
+    // A window the program has not placed itself (the toolkit's own guess
+    // takes a frameless window for a framed one and puts it 10 x 40 pixels
+    // off) is centred on its owner; the move marks it placed, so a dialog's
+    // own guess at showing leaves it alone. Any other is kept on the screen.
+    static void PlaceShown(QWidget* window) {
+        if (window->testAttribute(Qt::WA_Moved)) {
+            KeepOnScreen(window);
+            return;
+        }
+        CentreOnOwner(window);
+        window->setProperty(kCentredProperty, true);
+    }
+
+    // Once framed, a window the keeper centred is centred again with its
+    // frame, while it still stands about centred (the program has not put it
+    // elsewhere since); any other is kept on the screen.
+    static void PlaceFramed(QWidget* window) {
+        const QRect ownerFrame = OwnerFrame(window);
+        const QMargins margins = window->windowHandle()->frameMargins();
+        const int tolerance = margins.left() + margins.top() + margins.right() + margins.bottom();
+        const bool stillCentred = (FrameOf(window).center() - ownerFrame.center()).manhattanLength() <= tolerance;
+        if (window->property(kCentredProperty).toBool() && stillCentred)
+            CentreOnOwner(window);
+        else
+            KeepOnScreen(window);
+    }
+
+    // A window manager may answer a size request late with the size asked
+    // before it, and a shown window may grow: a shown window whose frame a
+    // new size takes off the screen is fitted again once the resize is done.
+    // Sizes a user drags stay on the screen and are left alone.
+    static void KeepResizedOnScreen(QWidget* window) {
+        if (!IsKeptWindow(window) || !window->isVisible()) return;
+        if (AvailableArea(window).contains(FrameOf(window))) return;
+        QTimer::singleShot(0, window, [window] {
+            if (window->isVisible()) KeepOnScreen(window);
+        });
     }
 };
 
@@ -136,6 +203,11 @@ QRect ClampToArea(const QRect& frame, const QRect& area) {
     placed.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
     placed.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
     return placed;
+}
+
+QRect FitToArea(const QRect& frame, const QRect& area) {
+    if (area.isEmpty()) return frame;
+    return ClampToArea(QRect(frame.topLeft(), frame.size().boundedTo(area.size())), area);
 }
 
 QRect CentreOn(const QRect& owner, const QSize& size) {
@@ -157,17 +229,13 @@ QRect AvailableArea(const QWidget* window) {
 void KeepOnScreen(QWidget* window) {
     if (window == nullptr || !window->isWindow()) return;
     const QRect frame = FrameOf(window);
-    const QRect placed = ClampToArea(frame, AvailableArea(window));
-    if (placed.topLeft() != frame.topLeft()) window->move(window->pos() + placed.topLeft() - frame.topLeft());
+    PutFrame(window, frame, FitToArea(frame, AvailableArea(window)));
 }
 
 void CentreOnOwner(QWidget* window) {
     if (window == nullptr || !window->isWindow()) return;
-    const QWidget* owner = OwnerWindow(window);
-    const QRect ownerFrame = owner != nullptr && owner->isVisible() ? owner->frameGeometry() : AvailableArea(window);
     const QRect frame = FrameOf(window);
-    const QRect placed = ClampToArea(CentreOn(ownerFrame, frame.size()), AvailableArea(window));
-    window->move(window->pos() + placed.topLeft() - frame.topLeft());
+    PutFrame(window, frame, FitToArea(CentreOn(OwnerFrame(window), frame.size()), AvailableArea(window)));
 }
 
 QWidget* CurrentOwner() {

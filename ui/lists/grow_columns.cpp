@@ -12,3 +12,13 @@ void GrowColumnsToContents(QTreeView& view) {
         view.setColumnWidth(column, std::max(given, view.columnWidth(column)));
     }
 }
+
+void FitColumnToRoom(QTreeView& view, int column, int least) {
+    if (view.model() == nullptr || column < 0 || column >= view.model()->columnCount()) return;
+    int others = 0;
+    for (int each = 0; each < view.model()->columnCount(); ++each)
+        if (each != column && !view.isColumnHidden(each)) others += view.columnWidth(each);
+    view.resizeColumnToContents(column);
+    const int room = view.viewport()->width() - others;
+    view.setColumnWidth(column, std::max({least, view.columnWidth(column), room}));
+}

@@ -6,3 +6,8 @@
 class QTreeView;
 
 void GrowColumnsToContents(QTreeView& view);
+
+// Sets `column` to what its rows show or to the room the view has beside its
+// other columns, whichever is wider, and never below `least`: a list wider
+// than its columns shows the room in its last texts, not empty beside them.
+void FitColumnToRoom(QTreeView& view, int column, int least);

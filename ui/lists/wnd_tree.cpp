@@ -1,7 +1,10 @@
 #include "ui/lists/wnd_tree.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "app/language.h"
 #include "app/setting.h"
@@ -28,6 +31,16 @@ QString TreeImagePath(const char* name) {
 void DrawTreeImage(gui::Dc& dc, const char* name, const RECT& rect) {
     auto image = CreateImgObject(1);
     if (image->Load(TreeImagePath(name)) && image->IsValid() && image->Width() > 0) image->DrawInRect(dc, &rect);
+}
+
+// The row's font: 12 pixels, or the row's height when that is smaller, and
+// smaller still until a line of it (accents above capitals included) fits in
+// the row rather than being cut by its edges.
+QFont TreeRowFont(int rowHeight, int weight) {
+    int size = std::min(kTreeFontHeight, rowHeight);
+    QFont font = CreateIconTitleFont(size, weight);
+    while (size > 1 && QFontMetrics(font).height() > rowHeight) font = CreateIconTitleFont(--size, weight);
+    return font;
 }
 
 }  // namespace
@@ -178,7 +191,7 @@ void CWndTree::DrawItem(gui::Dc& dc, int group, int index, const RECT& rect, con
                       {left, top, left + kTreeMarkSize, top + kTreeMarkSize});
     }
     gui::DcStateGuard guard(dc);
-    dc.SelectFont(CreateIconTitleFont(std::min(kTreeFontHeight, height), header ? 700 : 400));
+    dc.SelectFont(TreeRowFont(height, header ? 700 : 400));
     const RECT text{header ? rect.left + height + 2 : row.left, rect.top, rect.right, rect.bottom};
     dc.DrawText(item.text, text, gui::DT_LEFT | gui::DT_SINGLELINE | gui::DT_VCENTER | gui::DT_NOPREFIX);
 }

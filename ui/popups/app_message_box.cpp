@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThread>
 
 #include <mutex>
+#include <vector>
 
 #include "foundation/helpers/log.h"
 #include "ui/popups/dlg_msg_tip.h"
@@ -14,6 +16,17 @@ namespace {
 
 std::mutex g_handlerLock;
 MessageBoxHandler g_handler;
+// The default boxes on the screen, the innermost last (user-interface thread).
+std::vector<QPointer<QDialog>> g_openBoxes;
+
+// Keeps `box` among the open boxes while it runs.
+class OpenBox {
+public:
+    explicit OpenBox(QDialog* box) { g_openBoxes.emplace_back(box); }
+    ~OpenBox() { g_openBoxes.pop_back(); }
+    OpenBox(const OpenBox&) = delete;
+    OpenBox& operator=(const OpenBox&) = delete;
+};
 
 MessageBoxHandler CurrentHandler() {
     std::lock_guard hold(g_handlerLock);
@@ -28,6 +41,7 @@ int ShowOnThisThread(const QString& text, UINT type) {
 int StandardYesNoCancel(const QString& text) {
     QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, placement::CurrentOwner());
+    const OpenBox open(&box);
     switch (box.exec()) {
         case QMessageBox::Yes:
             return IDYES;
@@ -45,6 +59,7 @@ int ShowMessageBoxDefault(const QString& text, UINT type) {
     // Owned by the window in front, so that it opens over it and stays there.
     CDlgMsgTip box{static_cast<int>(type), placement::CurrentOwner()};
     box.SetTexts(text, QString());
+    const OpenBox open(&box);
     return box.DoModal();
 }
 
@@ -67,4 +82,19 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     MessageBoxHandler previous = std::move(g_handler);
     g_handler = std::move(handler);
     return previous;
+}
+
+int WithdrawableQuestion::Ask(const QString& text, UINT type) {
+    open_ = true;
+    withdrawn_ = false;
+    depth_ = g_openBoxes.size();
+    const int answer = AppMessageBox(text, type);
+    open_ = false;
+    return withdrawn_ ? IDCANCEL : answer;
+}
+
+void WithdrawableQuestion::Withdraw() {
+    if (!open_) return;
+    withdrawn_ = true;
+    if (depth_ < g_openBoxes.size() && g_openBoxes[depth_]) g_openBoxes[depth_]->done(IDCANCEL);
 }

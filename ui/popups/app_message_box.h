@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 #include "platform/core/win_types.h"
@@ -24,3 +25,21 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The default routing, for a handler that passes some boxes on.
 int ShowMessageBoxDefault(const QString& text, UINT type);
+
+// A question its asker takes back while it is open, because what it asks
+// about ended meanwhile (a conversion that finished under "stop it?"): no
+// answer to a stale question is left waiting behind the next message.
+// Ask() shows it as AppMessageBox does; Withdraw() closes it when it is open,
+// and Ask() then answers IDCANCEL whatever the box says. User-interface
+// thread only.
+class WithdrawableQuestion {
+public:
+    int Ask(const QString& text, UINT type);
+    void Withdraw();
+    bool IsOpen() const { return open_; }
+
+private:
+    bool open_ = false;
+    bool withdrawn_ = false;
+    size_t depth_ = 0;  // its place among the boxes open on the screen
+};

@@ -2,12 +2,15 @@
 
 #include <QKeyEvent>
 
+#include <algorithm>
+
 #include "app/language.h"
 #include "platform/gui/dc.h"
 #include "ui/skin/global_font.h"
 #include "ui/popups/message_box.h"
 #include "ui/skin/path_manager.h"
 #include "ui/skin/skin_drawing.h"
+#include "ui/layout/window_placement.h"
 
 namespace {
 
@@ -47,8 +50,27 @@ int CDlgMsgTip::OnCreateEx() {
     connect(cancel_.get(), &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(no_.get(), &QPushButton::clicked, this, [this] { OnNo(); });
     setWindowTitle(caption_);
+    GrowToMessage();
     LayoutButtons();
     return 0;
+}
+
+RECT CDlgMsgTip::MessageRect() const { return RECT{100, 75, width() - 20, height() - 60}; }
+
+void CDlgMsgTip::GrowToMessage() {
+    if (message_.isEmpty()) return;
+    gui::Dc measure;
+    measure.SelectFont(CGlobalFont::GetNormalFont());
+    const QSize room = placement::AvailableArea(this).size();
+    // A word wider than the column (a path without spaces) widens the box
+    // first; the lines of the column it then has give its height.
+    RECT column = MessageRect();
+    const int wider = measure.CalcText(message_, column, kMessageFlags).right - column.right;
+    const int width = std::min(this->width() + std::max(0, wider), std::max(this->width(), room.width()));
+    column.right += width - this->width();
+    const int taller = measure.CalcText(message_, column, kMessageFlags).bottom - column.bottom;
+    const int height = std::min(this->height() + std::max(0, taller), std::max(this->height(), room.height()));
+    if (width != this->width() || height != this->height()) resize(width, height);
 }
 
 void CDlgMsgTip::LayoutButtons() {
@@ -95,7 +117,7 @@ void CDlgMsgTip::DrawClient(gui::Dc& dc) {
     dc.SelectFont(CGlobalFont::GetNormalFont());
     dc.SetBkMode(gui::TRANSPARENT);
     dc.SetTextColor(kMessageColour);
-    dc.DrawText(message_, RECT{100, 75, width() - 20, height() - 60}, kMessageFlags);
+    dc.DrawText(message_, MessageRect(), kMessageFlags);
 }
 
 void CDlgMsgTip::OnOK() {

@@ -8,8 +8,9 @@
 //   4            OK 11117, No 11118              IDYES  IDNO   IDNO
 //   0, others    OK 10001 alone, centred         IDOK   -      IDOK
 //
-// Space, Return and Enter anywhere in the box act as OK. User-interface
-// thread only.
+// Space, Return and Enter anywhere in the box act as OK. The box grows from
+// its template size until the wrapped message fits above the buttons (within
+// the screen). User-interface thread only.
 #pragma once
 
 #include <QString>
@@ -50,6 +51,9 @@ protected:
 
 private:
     int Group() const;
+    // Where the message is drawn, in client coordinates.
+    RECT MessageRect() const;
+    void GrowToMessage();
 
     int type_;
     QString caption_;

@@ -110,3 +110,12 @@ void CCxButton::leaveEvent(QEvent* event) {
     hovered_ = false;
     repaint();
 }
+
+void CCxButton::hideEvent(QHideEvent* event) {
+    QPushButton::hideEvent(event);
+    // A hidden button hears no leave: one taken to another window with its
+    // bar (full screen and back) would keep its hover face for good.
+    if (!hovered_) return;
+    OnMouseLeave();
+    hovered_ = false;
+}

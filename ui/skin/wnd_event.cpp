@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/language.h"
@@ -20,14 +21,6 @@ constexpr LanguageTextId kEventCellLabels[CWndEvent::kCellCount] = {
     11214, 11215, 11216, 11210, 11211, 11212, 11213, 11227,
     11217, 11218, 11219, 11220, 11221, 11222, 11223, 11224,
 };
-
-// A cell's label without the ": " its text ends in: the value stands below
-// it, and the label keeps the cell's width for its words.
-QString CellLabel(int cell) {
-    QString label = CLanguage::GetString(kEventCellLabels[cell]).trimmed();
-    if (label.endsWith(QLatin1Char(':'))) label.chop(1);
-    return label;
-}
 
 QString CutInfoText(const QString& text) {
     if (text.size() <= CWndEvent::kInfoTextLength) return text;
@@ -50,12 +43,23 @@ bool EqualIgnoringAsciiCase(const QString& a, const QString& b) {
 
 }  // namespace
 
-EventCellRects EventCellGeometry(const RECT& client, int cell) {
+EventCellRects EventCellGeometry(const RECT& client, int cell, int lineHeight, int labelWidth) {
     const int w = (client.right - client.left - 10) / 4;
     const int h = (client.bottom - client.top - 20) / 4;
     const int c = cell % 4;
     const int r = cell / 4;
     EventCellRects rects{};
+    if (h / 2 < lineHeight) {
+        rects.sideBySide = true;
+        const int left = 5 + w * c;
+        const int top = 10 + h * r;
+        rects.label = RECT{left, top, left + std::min(labelWidth, w), top + h};
+        rects.value = RECT{rects.label.right, top, left + w, top + h};
+        // The lamp stands just right of its label.
+        const int side = std::min(h, int(rects.value.right - rects.value.left));
+        rects.lamp = RECT{rects.value.left + 2, top + 2, rects.value.left + side - 2, top + side - 2};
+        return rects;
+    }
     rects.label = RECT{5 + w * c, 10 + h * r, 5 + w * (c + 1), 10 + h * r + h / 2};
     rects.value = RECT{rects.label.left, rects.label.bottom, rects.label.right, 10 + h * (r + 1)};
     // The lamp stands centred under its label.
@@ -73,7 +77,21 @@ CWndEvent::CWndEvent(QWidget* parent) : QWidget(parent) {
     green_.LoadFile(theme + QStringLiteral("green.png"));
 }
 
-void CWndEvent::RepaintCell(int cell) { update(gui::ToQRect(EventCellGeometry(gui::ClientRect(this), cell).value)); }
+// Above its value, a label leaves out the ": " its text ends in and keeps the
+// cell's width for its words; beside it, the ": " parts the two.
+QString CWndEvent::CellLabel(int cell, bool sideBySide) {
+    QString label = CLanguage::GetString(kEventCellLabels[cell]).trimmed();
+    if (!sideBySide && label.endsWith(QLatin1Char(':'))) label.chop(1);
+    return label;
+}
+
+EventCellRects CWndEvent::CellRects(int cell) const {
+    const QFontMetrics metrics = fontMetrics();
+    const int labelWidth = metrics.horizontalAdvance(CellLabel(cell, true) + QLatin1Char(' '));
+    return EventCellGeometry(gui::ClientRect(this), cell, metrics.height(), labelWidth);
+}
+
+void CWndEvent::RepaintCell(int cell) { update(gui::ToQRect(CellRects(cell).value)); }
 
 void CWndEvent::SetDateTime(SYSTEMTIME time) {
     if (std::memcmp(&time, &time_, sizeof time) == 0) return;
@@ -172,13 +190,15 @@ void CWndEvent::paintEvent(QPaintEvent*) {
     GradientFillV(&dc, &lower, RGB(255, 255, 255), RGB(232, 232, 232));
     dc.SetBkMode(gui::TRANSPARENT);
     for (int cell = 0; cell < kCellCount; ++cell) {
-        const EventCellRects rects = EventCellGeometry(client, cell);
-        dc.DrawText(CellLabel(cell), rects.label, gui::DT_CENTER | gui::DT_SINGLELINE);
+        const EventCellRects rects = CellRects(cell);
+        const UINT placing = rects.sideBySide ? gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE
+                                              : gui::DT_CENTER | gui::DT_SINGLELINE;
+        dc.DrawText(CellLabel(cell, rects.sideBySide), rects.label, placing);
         if (cell < 8) {
             // Recordings' texts may be longer than a cell: they end in "…".
             const QString value = QFontMetrics(dc.GetFont())
                                       .elidedText(CellText(cell), Qt::ElideRight, rects.value.right - rects.value.left);
-            dc.DrawText(value, rects.value, gui::DT_CENTER | gui::DT_SINGLELINE);
+            dc.DrawText(value, rects.value, placing);
             continue;
         }
         CCxImg& lamp = !IsLampLit(cell) ? black_ : cell < 12 ? red_ : green_;

@@ -17,12 +17,16 @@ struct EventCellRects {
     RECT label;
     RECT value;
     RECT lamp;
+    // The label stands left of its value rather than above it.
+    bool sideBySide = false;
 };
 
 // Where cell n (0..15) lies in the client rectangle: a grid of four by four,
 // each cell's label on its upper half and its value (or lamp) below, both the
 // cell's full width, so that a label is never cut to a third of the cell.
-EventCellRects EventCellGeometry(const RECT& client, int cell);
+// A panel too low for a line of `lineHeight` in half a row puts the label,
+// `labelWidth` wide, left of its value instead, both the row's height.
+EventCellRects EventCellGeometry(const RECT& client, int cell, int lineHeight = 0, int labelWidth = 0);
 
 class CWndEvent : public QWidget {
 public:
@@ -55,6 +59,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Cell n's place in the panel at its size and font.
+    EventCellRects CellRects(int cell) const;
+    // The label as the cell's place shows it: ending in its ":" beside the
+    // value, without it above the value.
+    static QString CellLabel(int cell, bool sideBySide);
     void RepaintCell(int cell);
 
     SYSTEMTIME time_{};

@@ -114,10 +114,10 @@ void CWndCurveBase::RecalcLayout() {
     frameRect_ = RECT{c.left, c.top, c.right - vs - 10, c.bottom - hs};
     chartRect_ = RECT{c.left + m, c.top + 4, c.right - vs - 10, c.bottom - hs - 10};
     const int xc = (chartRect_.left + chartRect_.right) / 2;
-    // The label's box starts half the chart's height below the client's top
-    // and is one line of its 12-pixel font tall.
-    cursorTextRect_.top = c.top + (chartRect_.bottom - chartRect_.top) / 2;
-    cursorTextRect_.bottom = cursorTextRect_.top + QFontMetrics(CreateIconTitleFont(12, 400)).height();
+    // The cursor's time stands in the free band between the chart and the
+    // slider, where no series draws, so that it covers no lane or curve.
+    cursorTextRect_.top = chartRect_.bottom;
+    cursorTextRect_.bottom = c.bottom - hs;
     rulerRect_ = RECT{chartRect_.left, chartRect_.top + 2, chartRect_.right, chartRect_.top + 22};
     cornerRect_ = RECT{c.right - vs - 10, c.top, c.right, rulerRect_.bottom};
     plotRect_ = RECT{chartRect_.left, rulerRect_.bottom + 4, chartRect_.right, chartRect_.bottom};
@@ -151,6 +151,23 @@ void CWndCurveBase::SetShowVertSlider(bool show) {
 void CWndCurveBase::SetCursorTime(int second) {
     timeScale_.JumpTo(second);
     MoveCursor(timeScale_.CurrentToX());
+}
+
+void CWndCurveBase::FollowPlayPosition(int second) {
+    if (dragging_) return;
+    timeScale_.SetCurrent(second);
+    const double start = timeScale_.GetStart();
+    const double end = timeScale_.GetEnd();
+    if (second < start || second > end) {
+        // Centred on it at the same level, so that reverse play scrolls as
+        // smoothly as forward play.
+        timeScale_.Shift(second - static_cast<int>((start + end) / 2));
+        SyncSliderPos();
+        NotifyVisibleRange();
+        InvalidateAll();
+    }
+    SyncCursor();
+    RefreshCursorText();
 }
 
 void CWndCurveBase::SyncCursor() {
@@ -206,6 +223,8 @@ void CWndCurveBase::InvalidateAll() {
 void CWndCurveBase::ShowFileRange(int startSecond) {
     SetCursorTime(startSecond);
     SyncCursor();
+    // The label was made from the previous file's cursor.
+    RefreshCursorText();
     ShowLevelLabel();
     SyncSliderThumb();
     SyncSliderPos();
@@ -235,7 +254,13 @@ void CWndCurveBase::paintEvent(QPaintEvent*) {
     FillRectColor(dc, RECT{plotRect_.right - 1, plotRect_.top, plotRect_.right, plotRect_.bottom}, 0x7F7F7F);
     timeScale_.Draw(dc, rulerRect_);
     DrawCurves(dc, plotRect_, timeScale_.GetStart(), timeScale_.GetEnd());
-    if (chartRect_.left <= cursorX_ && cursorX_ <= chartRect_.right) thumbImage_.DrawInRect(dc, thumbRect_);
+    if (chartRect_.left <= cursorX_ && cursorX_ <= chartRect_.right) {
+        // At the chart's edges the thumb stops there: the value labels and
+        // lane names in the margin stay clear of it.
+        dc.SetClipRect(&chartRect_);
+        thumbImage_.DrawInRect(dc, thumbRect_);
+        dc.SetClipRect(nullptr);
+    }
     gui::DcStateGuard restore(dc);
     dc.SelectFont(CreateIconTitleFont(12, 400));
     dc.SetBkMode(gui::TRANSPARENT);
@@ -243,7 +268,7 @@ void CWndCurveBase::paintEvent(QPaintEvent*) {
     if (!cursorText_.isEmpty()) {
         RECT box = cursorTextRect_;
         const int boxWidth = box.right - box.left;
-        // Kept over the plot: to its left the value labels stand.
+        // Kept within the plot's width: to its left the value labels stand.
         if (box.left < plotRect_.left) {
             box.left = plotRect_.left + 1;
             box.right = box.left + boxWidth;
@@ -251,7 +276,15 @@ void CWndCurveBase::paintEvent(QPaintEvent*) {
             box.right = client.right - 1;
             box.left = box.right - boxWidth;
         }
-        dc.DrawText(cursorText_, box, gui::DT_SINGLELINE | gui::DT_BOTTOM | gui::DT_CENTER);
+        // The band is lower than a line of the font: the text's ink (digits
+        // and colons) is centred in it, the line's empty top and bottom
+        // reaching past it.
+        const QFontMetrics metrics(dc.GetFont());
+        const QRect ink = metrics.tightBoundingRect(cursorText_);
+        const int baseline = box.top + (box.bottom - box.top - ink.height()) / 2 - ink.top();
+        box.top = baseline - metrics.ascent();
+        box.bottom = box.top + metrics.height();
+        dc.DrawText(cursorText_, box, gui::DT_SINGLELINE | gui::DT_TOP | gui::DT_CENTER | gui::DT_NOCLIP);
     }
     if (levelLabelShown_) {
         dc.SelectPen({gui::PenStyle::Solid, 1, 0xCACACA});

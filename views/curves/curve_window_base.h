@@ -63,6 +63,9 @@ public:
     void SetLeftMargin(int pixels);
     void SetShowVertSlider(bool show);
     void SetCursorTime(int second);
+    // The play position: the cursor and its label move there, the window
+    // scrolls to it when it lies outside; a drag of the cursor wins.
+    void FollowPlayPosition(int second);
     void SyncCursor();
     void MoveCursor(int x);
     void ShowLevelLabel();

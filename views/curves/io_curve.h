@@ -18,6 +18,7 @@ public:
     void AddSample(uint64_t timestamp, unsigned bits, int value) override;
     void ClearData() override;
     void TrimAfter(int second) override;
+    void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
     void SetIONames(const ZIDERO_IO_NAME& record) override;
     void SetLaneCount(int count);
     void SetFirstLane(int lane);

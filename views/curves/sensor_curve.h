@@ -27,6 +27,7 @@ public:
     void ClearData() override;
     // Empties all three series whatever the second.
     void TrimAfter(int second) override;
+    void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
     void SetXRange(double min, double max);
     void SetFileLength(int ms) override { fileLengthMs_ = ms; }
     int GetFileLength() const { return fileLengthMs_; }

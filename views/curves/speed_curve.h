@@ -16,6 +16,7 @@ public:
     void AddSample(uint64_t timestamp, int speed) override;
     void ClearData() override;
     void TrimAfter(int second) override;
+    void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
     // 1 miles per hour, anything else km/h.
     void SetSpeedUnit(int unit) override;
     void SetAxis(double min, double max);

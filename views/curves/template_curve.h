@@ -26,6 +26,7 @@ public:
     void AddSample(uint64_t timestamp, unsigned value) override;
     void ClearData() override;
     void TrimAfter(int second) override;
+    void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
     void SetEvents(const std::vector<ZIDERO_EVENT_INFO>& events) override;
     void SetCurveId(int id);
     int GetCurveId() const { return curveId_; }

@@ -17,7 +17,7 @@ int CAVCombineMulti::Open(const PlayOpenParam& param, const char paths[16][260],
         [&](const ZIDERO_KEY* keys, int keyCount) {
             return ConvertEngine().openMultiCombine(handle_, &param, paths, channels, count, keys, keyCount);
         },
-        [] { return AskPassword(nullptr); });
+        [](bool refused) { return AskPassword(nullptr, refused); });
 }
 
 int CAVCombineMulti::SetCallBack(void* context, AVPLAY_PROGRESS_CALLBACK callback) {

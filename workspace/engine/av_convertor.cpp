@@ -22,7 +22,7 @@ int CAVConvertor::CheckFile(const QString& path, PlayOpenParam& param) {
         [&](const ZIDERO_KEY* keys, int keyCount) {
             return AVPLAY_CheckFile(field->data(), keys, keyCount, 1, &param, &terminal, &ioNames);
         },
-        [] { return PasswordAnswer{}; });
+        [](bool) { return PasswordAnswer{}; });
 }
 
 CAVConvertor::~CAVConvertor() {
@@ -38,7 +38,7 @@ int CAVConvertor::Open(const PlayOpenParam& param, const char paths[16][260], co
             return ConvertEngine().openConvert(&param, paths, channels, count, multiChannel, soundIndex, keys,
                                                keyCount, widths, heights, maxIFrame, &handle_);
         },
-        [] { return AskPassword(nullptr); });
+        [](bool refused) { return AskPassword(nullptr, refused); });
 }
 
 int CAVConvertor::SetToolTip(const char* text) {

@@ -20,7 +20,7 @@ int CAVConvertorMulti::Open(const PlayOpenParam& param, const char paths[16][260
             return ConvertEngine().openMultiConvert(handle_, &param, paths, channels, count, flag, soundIndex, keys,
                                                     keyCount, widths, heights, maxIFrame, last);
         },
-        [] { return AskPassword(nullptr); });
+        [](bool refused) { return AskPassword(nullptr, refused); });
 }
 
 int CAVConvertorMulti::SetCallBack(void* context, AVPLAY_PROGRESS_CALLBACK callback) {

@@ -50,7 +50,7 @@ int CAVPlayer::Open(const char paths[16][260], const int channels[16], AvView vi
         [&](const ZIDERO_KEY* keys, int keyCount) {
             return AVPLAY_OpenFile(&openParam_, paths, channels, views, count, keys, keyCount, mode, &handle_);
         },
-        [this] { return AskPassword(promptStop_); });
+        [this](bool refused) { return AskPassword(promptStop_, refused); });
     if (status != 0 && status != 2 && showError) AppMessageBox(CLanguage::GetString(11081), MB_OK);
     NoteLastFile(FirstPath(paths));
     rate_ = 0;

@@ -23,7 +23,7 @@ constexpr int kTemplateHeight = 98;
 
 }  // namespace
 
-CDlgPassword::CDlgPassword(QWidget* parent)
+CDlgPassword::CDlgPassword(QWidget* parent, bool refused)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(CLanguage::GetString(10651));
     const RECT size = DialogUnitsToPixels(RECT{0, 0, kTemplateWidth, kTemplateHeight}, CGlobalFont::GetNormalFont());
@@ -44,10 +44,17 @@ CDlgPassword::CDlgPassword(QWidget* parent)
 
     auto* group = new QGroupBox;
     auto* fields = new QGridLayout(group);
-    fields->addWidget(prompt, 0, 0, 1, 2);
-    fields->addWidget(label, 1, 0);
-    fields->addWidget(edit_, 1, 1);
-    fields->addWidget(save_, 2, 1);
+    int row = 0;
+    if (refused) {
+        auto* refusal = new QLabel(CLanguage::GetString(10668));
+        refusal->setObjectName(QStringLiteral("refused"));
+        refusal->setWordWrap(true);
+        fields->addWidget(refusal, row++, 0, 1, 2);
+    }
+    fields->addWidget(prompt, row++, 0, 1, 2);
+    fields->addWidget(label, row, 0);
+    fields->addWidget(edit_, row++, 1);
+    fields->addWidget(save_, row, 1);
 
     ok_ = new QPushButton(CLanguage::GetString(10001));
     ok_->setDefault(true);

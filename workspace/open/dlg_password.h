@@ -1,5 +1,6 @@
 // The password prompt of a protected recording: a password (at most 32
-// characters, hidden) and a "save" box that starts as it was left last time.
+// characters, hidden) and a "save" box that starts as it was left last time;
+// asked again after a password that did not open, it says so first.
 // OK with a password turns it into an entry, adds a ticked one to the saved
 // list at once and ends with IDOK; Cancel stores nothing. GUI thread only:
 // workers ask through AskPassword.
@@ -19,7 +20,8 @@ class CDlgPassword : public QDialog {
 public:
     static constexpr int kMaxPasswordLength = 32;
 
-    explicit CDlgPassword(QWidget* parent = nullptr);
+    // `refused`: the password given at the last prompt did not open the recording.
+    explicit CDlgPassword(QWidget* parent = nullptr, bool refused = false);
     ~CDlgPassword() override;
 
     // Results are the message-box ids of ui/popups/message_box.h: IDOK, IDCANCEL.

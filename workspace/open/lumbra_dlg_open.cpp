@@ -132,7 +132,13 @@ std::optional<OpenResult> CLumbraDlg::PrepareOpen(const QString& path, const QSt
     openPath_ = path;
     openIsFolder_ = path == folder;
     if (!QFileInfo::exists(path)) {
-        filePanel_.EnableSearch(true);
+        // The slots open before are gone as after any failed open: the views
+        // show an empty list, with no picture or time of them left.
+        {
+            CAutoLock lock(&listLock_);
+            lists_ = OpenSeed(flag, lists_);
+        }
+        ShowFileGroups(true);
         ReportOpenFailure(OpenFailure::NotFound);
         return std::nullopt;
     }

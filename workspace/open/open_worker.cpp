@@ -48,7 +48,15 @@ void OpenWorker::Run() {
     if (kind_ == Kind::Folder)
         OpenRecordFolder(path_, flag_, *result, stop);
     else
-        OpenRecordFile(path_, *result, [stop] { return AskPassword(stop); }, stop);
+        OpenRecordFile(
+            path_, *result,
+            [this, stop](bool refused) {
+                asking_ = true;
+                PasswordAnswer answer = AskPassword(stop, refused);
+                asking_ = false;
+                return answer;
+            },
+            stop);
     if (stop->IsSet()) return;
     if (flag_ == 1 && result->searched) Post(WM_PLAYER_SEARCHED, result);
     if (stop->IsSet()) return;

@@ -48,6 +48,8 @@ public:
     // message's wParam is that number.
     uint64_t CurrentId() const { return currentId_.load(); }
     bool IsCurrent(WPARAM id) const { return id != 0 && id == currentId_.load(); }
+    // The run waits for the user's password.
+    bool IsAskingPassword() const { return asking_.load(); }
 
 private:
     enum class Kind { Folder, File };
@@ -60,6 +62,7 @@ private:
     MessageTarget owner_;
     CThreadBase thread_;
     std::atomic<uint64_t> currentId_{0};
+    std::atomic<bool> asking_{false};
     uint64_t lastId_ = 0;
     // The request of the run; written before the thread starts.
     Kind kind_ = Kind::Folder;

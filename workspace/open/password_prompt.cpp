@@ -23,10 +23,11 @@ struct PromptRequest {
     PasswordAnswer answer;   // guarded by lock; written once before `done`
     core::Event done{true, false};
     QPointer<CDlgPassword> dialog;
+    bool refused = false;
 };
 
-PasswordAnswer AskOnGuiThread() {
-    CDlgPassword dialog(QApplication::activeWindow());
+PasswordAnswer AskOnGuiThread(bool refused) {
+    CDlgPassword dialog(QApplication::activeWindow(), refused);
     if (dialog.exec() != IDOK) return {};
     return dialog.Answer();
 }
@@ -38,7 +39,7 @@ bool Withdrawn(PromptRequest& request) {
 
 void RunRequest(const std::shared_ptr<PromptRequest>& request) {
     if (Withdrawn(*request)) return;
-    CDlgPassword dialog(QApplication::activeWindow());
+    CDlgPassword dialog(QApplication::activeWindow(), request->refused);
     {
         // Withdrawn from now on, the worker's queued close finds the dialog.
         std::lock_guard hold(request->lock);
@@ -70,16 +71,17 @@ PasswordAnswer WithdrawUnlessAnswered(const std::shared_ptr<PromptRequest>& requ
 
 }  // namespace
 
-PasswordAnswer AskPassword(core::Event* stop) {
+PasswordAnswer AskPassword(core::Event* stop, bool refused) {
     QCoreApplication* application = QCoreApplication::instance();
     if (application == nullptr) return {};
-    if (QThread::currentThread() == application->thread()) return AskOnGuiThread();
+    if (QThread::currentThread() == application->thread()) return AskOnGuiThread(refused);
     if (stop == nullptr) {
         CLog::Write(CLog::GetInstance(), 2, "AskPassword: a worker without a stop event; the prompt is cancelled");
         return {};
     }
     if (stop->IsSet()) return {};
     auto request = std::make_shared<PromptRequest>();
+    request->refused = refused;
     QMetaObject::invokeMethod(application, [request] { RunRequest(request); }, Qt::QueuedConnection);
     while (!request->done.Wait(kStopPollMs)) {
         if (stop->IsSet()) return WithdrawUnlessAnswered(request);

@@ -10,4 +10,5 @@
 #include "platform/core/event.h"
 #include "workspace/open/password_answer.h"
 
-PasswordAnswer AskPassword(core::Event* stop);
+// `refused`: the password given at the last prompt did not open the recording.
+PasswordAnswer AskPassword(core::Event* stop, bool refused);

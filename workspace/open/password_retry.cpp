@@ -22,13 +22,15 @@ int AttemptWithSavedList(const PasswordAttempt& attempt) {
 
 int OpenWithPasswordRetry(const PasswordAttempt& attempt, const PasswordPrompt& prompt) {
     PasswordAnswer typed;  // answered once an unsaved password was given
+    bool given = false;    // the prompt gave a password that was tried
     int status = 1;
     for (;;) {
         status = typed.answered ? attempt(AsKeys(&typed.entry), 1) : 1;
         if (status != 0) status = AttemptWithSavedList(attempt);
         if (status != 2) return status;
-        const PasswordAnswer answer = prompt();
+        const PasswordAnswer answer = prompt(given);
         if (!answer.answered) return 2;
+        given = true;
         if (!answer.saved) typed = answer;
     }
 }

@@ -11,7 +11,8 @@
 
 // One engine call with a key list; returns the engine's status.
 using PasswordAttempt = std::function<int(const ZIDERO_KEY* keys, int count)>;
-using PasswordPrompt = std::function<PasswordAnswer()>;
+// `refused`: the password the prompt gave last time did not open it either.
+using PasswordPrompt = std::function<PasswordAnswer(bool refused)>;
 
 // Returns the last attempt's status, or 2 when the prompt was cancelled.
 // The saved list is read afresh on every pass (a ticked prompt has just

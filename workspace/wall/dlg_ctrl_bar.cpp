@@ -381,6 +381,7 @@ void CDlgCtrlBar::ClearFileTime() {
     rangeText_.clear();
     clockText_.clear();
     positionText_ = QStringLiteral("00:00/00:00");
+    seekBar_->SetPos(0);
     update(BarRectToQRect(timeTextRect_));
 }
 

@@ -59,7 +59,7 @@ public:
     void SetSoundButtonState(bool on);
 
     void SetFileTime(const SYSTEMTIME& start, int totalSeconds);
-    // No recording: no range, no clock, the position at zero.
+    // No recording: no range, no clock, the position and the seek knob at zero.
     void ClearFileTime();
     void SetPlayTime(int seconds);
     void UpdateRateText();

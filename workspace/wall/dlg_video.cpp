@@ -330,8 +330,7 @@ int CDlgVideo::PlayAtTime(int64_t localTime) {
     const int result = PlayFileByIndex(slot->index, true);
     if (result != 0 && slot->offsetSeconds > 0) {
         player_.SetPlayTime(int(slot->offsetSeconds * 1000));
-        ctrlBar_->SeekBar()->SetPos(int(slot->offsetSeconds * 1000));
-        ctrlBar_->SetPlayTime(int(slot->offsetSeconds));
+        ShowPosition(int(slot->offsetSeconds * 1000));
     }
     return result;
 }
@@ -362,18 +361,19 @@ bool CDlgVideo::IsConverting() const { return tools_.isConverting && tools_.isCo
 
 // ----- Ticks, ends and notices -----
 
-void CDlgVideo::ShowPosition(int positionMs) {
+void CDlgVideo::ShowPosition(int positionMs, bool jumped) {
     ctrlBar_->SeekBar()->SetPos(positionMs);
     ctrlBar_->SetPlayTime(positionMs / 1000);
     if (CWndEvent* panel = host_ != nullptr ? host_->StatusPanel() : nullptr) {
         SYSTEMTIME at{};
         panel->SetDateTime(*SystemTimeAddSecondsFt(&at, fileInfo_.start, positionMs / 1000));
     }
+    if (host_ != nullptr) host_->ShowPlayPosition(player_, positionMs, jumped);
 }
 
 void CDlgVideo::OnTick() {
     if (!player_.IsOpen() || player_.IsPaused()) return;
-    ShowPosition(player_.GetPlayTime());
+    ShowPosition(player_.GetPlayTime(), false);
 }
 
 void CDlgVideo::OnFileEnd() {

@@ -134,6 +134,9 @@ public:
     void SetCompassSector(int sector) { compassSector_ = sector; }
     // Keeps the texts and shows them on the picture (OSD 6) while ShowGPS is on.
     void SetGpsText(const QString& longitudeText, const QString& latitudeText, int heading);
+    // The position texts last given, as the cells show them.
+    const QString& LongitudeText() const { return longitudeText_; }
+    const QString& LatitudeText() const { return latitudeText_; }
     // Keeps the record and sets the bar's lamps.
     void SetLamps(const ZIDERO_EXTRA_INFO& extra);
     // The inputs text (OSD 0).
@@ -255,8 +258,12 @@ private:
     void UpdateBackButton();
     void UpdateSoundButton();
     void UpdateRateAfterChange(int operationCode);
+    // Timer 20 runs while an open slot is not paused.
+    void KeepTicking();
     void SeekTo(int positionMs, bool writeRow);
-    void ShowPosition(int positionMs);
+    // The bar, the status panel's time and the host's texts at the position;
+    // `jumped` unless play ran on to it.
+    void ShowPosition(int positionMs, bool jumped = true);
     // The channel's picture on screen as the engine writes it (JPEG bytes);
     // empty when it cannot be taken.
     std::string CapturePicture(int channel);

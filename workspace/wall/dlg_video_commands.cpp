@@ -132,11 +132,13 @@ void CDlgVideo::PlayPause() {
         player_.Stop();
         PlayFileByIndex(currentIndex_, true);
         player_.SetPlayTime(t);
+        ShowPosition(player_.GetPlayTime());
     } else if (player_.IsOpen()) {
         player_.Pause(player_.IsPaused() ? 0 : 1);
     } else {
         PlayFileByIndex(currentIndex_, true);
     }
+    KeepTicking();
     UpdatePauseButton();
     UpdateBackButton();
 }
@@ -151,8 +153,14 @@ void CDlgVideo::PlayBackward() {
             player_.PlayBack(0);
         }
     }
+    KeepTicking();
     UpdatePauseButton();
     UpdateBackButton();
+}
+
+void CDlgVideo::KeepTicking() {
+    // A slot that a step or a skip opened unplayed has no tick yet.
+    if (player_.IsOpen() && !player_.IsPaused() && !tickTimer_.isActive()) tickTimer_.start();
 }
 
 void CDlgVideo::StopPlay() {
@@ -245,12 +253,11 @@ void CDlgVideo::OnVolume() {
 
 void CDlgVideo::SeekTo(int positionMs, bool writeRow) {
     player_.SetPlayTime(positionMs);
+    // The curves key their points by the second of the day.
+    if (host_ != nullptr) host_->TrimTelemetryAfter((SecondOfDay(fileInfo_.start) + positionMs / 1000) % kSecondsPerDay);
     // The texts follow at once: while paused no tick or played frame would
     // move them.
     ShowPosition(positionMs);
-    // The curves key their points by the second of the day.
-    if (host_ != nullptr) host_->TrimTelemetryAfter((SecondOfDay(fileInfo_.start) + positionMs / 1000) % kSecondsPerDay);
-    if (host_ != nullptr && player_.IsPaused()) host_->ShowPositionAt(player_, positionMs);
     if (writeRow) WriteRow(kOpSeek, false);
 }
 
@@ -281,9 +288,8 @@ void CDlgVideo::JumpToTimeOfDay() {
         const int start = SecondOfDay(current->start);
         if (player_.IsOpen() && start <= target && target <= start + player_.GetTotalTime() / 1000) {
             player_.SetPlayTime((target - start) * 1000);
-            ShowPosition(player_.GetPlayTime());
             if (host_ != nullptr) host_->TrimTelemetryAfter(target);
-            if (host_ != nullptr && player_.IsPaused()) host_->ShowPositionAt(player_, player_.GetPlayTime());
+            ShowPosition(player_.GetPlayTime());
             WriteRow(kOpSeek, false);
             return;
         }
@@ -355,7 +361,7 @@ void CDlgVideo::SetFloating(bool on) {
     if (on == barFloating_) return;
     barFloating_ = on;
     if (on) {
-        gui::FloatOnTop(ctrlBar_.get());
+        gui::FloatOnTop(ctrlBar_.get(), this);
     } else {
         gui::DockInParent(ctrlBar_.get(), this);
     }

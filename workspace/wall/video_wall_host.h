@@ -19,10 +19,14 @@ public:
 
     // After a successful open: reads the first position and centres the map.
     virtual void ShowFirstPosition(CAVPlayer& player) = 0;
-    // After a seek: the fix found from `positionMs` on reaches the map, its
-    // tip and the status panel at once, since a paused player plays no frame
-    // that would bring it.
-    virtual void ShowPositionAt(CAVPlayer& player, int positionMs) = 0;
+    // The play position moved (a tick of play forward or backward, a step,
+    // a seek, a jump, an end): every text beside the picture follows it.
+    // `jumped`: the position was set rather than run on to. While the player
+    // runs on forward the frames' records bring the fixes; after a jump, and
+    // paused or backward, the fix found from `positionMs` on is shown at
+    // once, and records of the old place still on their way are not shown
+    // over it.
+    virtual void ShowPlayPosition(CAVPlayer& player, int positionMs, bool jumped) = 0;
     // After a successful open, once the slot plays: shows the video page and
     // hands the file time to the curves and the status panel.
     virtual void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) = 0;

@@ -169,7 +169,10 @@ void CDlgPanelVideo::FillPlaceholders() {
     picker_->UpdateSlider();
 }
 
-void CDlgPanelVideo::ClearPicker() { picker_->ClearItems(); }
+void CDlgPanelVideo::ClearPicker() {
+    picker_->Reset();
+    picker_->UpdateSlider();
+}
 
 LRESULT CDlgPanelVideo::OnPickerReady(AppMessage& message) {
     if (const PickerItems* items = message.Payload<PickerItems>()) {

@@ -55,6 +55,8 @@ public:
     bool IsPickerShown() const { return showPicker_; }
     // Thirty items of the empty-slot picture captioned "1" to "30".
     void FillPlaceholders();
+    // No item and no picture of the items before: a later rebuild of the
+    // strip (each return to the page makes one) brings none back.
     void ClearPicker();
     void Layout();
 

@@ -265,11 +265,15 @@ void CDlgTop::paintEvent(QPaintEvent*) {
     if (!statusLine_.isEmpty()) {
         const int left = buttons_.at(kSettings)->geometry().right() + 1 + kPageButtonGap;
         const int right = buttons_.at(kAbout)->geometry().left() - kPageButtonGap;
-        const QString shown = fontMetrics().elidedText(statusLine_, Qt::ElideRight, std::max(0, right - left));
+        // A narrow window leaves less room than the line needs: it wraps onto
+        // a second line rather than losing its end, the lines centred in the bar.
+        const QRect room(left, 0, std::max(0, right - left), height());
+        const int linesHeight = fontMetrics().boundingRect(room, Qt::TextWordWrap, statusLine_).height();
+        const int top = std::max(0, (height() - linesHeight) / 2);
         dc.SetBkMode(gui::TRANSPARENT);
         dc.SetTextColor(RGB(0, 0, 0));
-        dc.DrawText(shown, RECT{left, 0, right, height()},
-                    gui::DT_LEFT | gui::DT_VCENTER | gui::DT_SINGLELINE | gui::DT_NOPREFIX);
+        dc.DrawText(statusLine_, RECT{left, top, room.right() + 1, top + linesHeight},
+                    gui::DT_LEFT | gui::DT_WORDBREAK | gui::DT_NOPREFIX);
     }
 }
 

@@ -244,6 +244,12 @@ void CLumbraDlg::OnMapTimer() {
         telemetry_.Map().ShowToolbar();
     killTimer(mapTimer_);
     mapTimer_ = 0;
+    // An open waiting for its password goes on: opened again, the user would
+    // see its prompt close and a second one come.
+    if (openWorker_->IsAskingPassword()) {
+        CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMapTimer: map ready, the open waits for its password");
+        return;
+    }
     CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnMapTimer: map ready, the start recording opened again");
     const QString folder = CSetting::GetInstance()->GetCmdLineFolder();
     if (!startFile_.isEmpty())

@@ -73,7 +73,7 @@ public:
 
     // ----- VideoWallHost -----
     void ShowFirstPosition(CAVPlayer& player) override;
-    void ShowPositionAt(CAVPlayer& player, int positionMs) override;
+    void ShowPlayPosition(CAVPlayer& player, int positionMs, bool jumped) override;
     void OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) override;
     void ClearMapVehicle() override;
     void TrimTelemetryAfter(int secondOfDay) override;
@@ -166,12 +166,13 @@ private:
     void RegisterTelemetryMessages();
     void RegisterRequestMessages();
     void OnGps(const ZIDERO_GPS_INFO& gps);
-    void HandleGps(const ZIDERO_GPS_INFO& gps);
-    void HandleGpsFix(const QString& longitude, const QString& latitude, const ZIDERO_GPS_INFO& gps);
+    // The fix shown as the one at `positionMs` of the played slot.
+    void HandleGps(const ZIDERO_GPS_INFO& gps, int positionMs);
+    void HandleGpsFix(const QString& longitude, const QString& latitude, const ZIDERO_GPS_INFO& gps, int positionMs);
     void CentreMap(const QString& longitude, const QString& latitude);
     void OnStatus(const ZIDERO_EXTRA_INFO& extra, EngineTimePair pair);
-    // The played file's start plus the play time.
-    SYSTEMTIME PlayedTime() const;
+    // The played file's start plus `positionMs` in whole seconds.
+    SYSTEMTIME PlayedTime(int positionMs) const;
     // The first found entry with the same first path is marked played.
     void MarkFileOpened(const ZIDERO_FILE_GROUP& entry);
     void OnCalendar();

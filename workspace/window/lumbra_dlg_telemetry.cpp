@@ -1,7 +1,8 @@
 // The main window's telemetry hub: the engine data callback, which only
 // posts, and on the GUI thread the GPS, status and sensor records reaching
 // the wall's texts and lamps, the status panel, the curves and the map; the
-// wall's calls after an open and when playing stops.
+// wall's calls after an open, as the play position moves and when playing
+// stops.
 #include "workspace/window/lumbra_dlg.h"
 
 #include "app/setting.h"
@@ -18,6 +19,14 @@
 #include "workspace/window/player_messages.h"
 #include "workspace/wall/terminal_texts.h"
 #include "workspace/window/workspace_views.h"
+
+namespace {
+
+int StartSecondOfDay(const ZIDERO_FILE_INFO& info) {
+    return info.start.wHour * 3600 + info.start.wMinute * 60 + info.start.wSecond;
+}
+
+}  // namespace
 
 void CLumbraDlg::EngineDataCallBack(int, const ZIDERO_EXT_INFO* info, int size, int time1, int time2,
                                     void* context) {
@@ -50,7 +59,7 @@ void CLumbraDlg::OnGps(const ZIDERO_GPS_INFO& gps) {
     if (!TickElapsed(&lastGpsTick_, DWORD(CSetting::GetInstance()->GetCarTimeout()))) return;
     lastGpsTick_ = GetTickCount();
     telemetry_.SpeedCurve().SetSpeedUnit(int(gps.speedUnit));
-    HandleGps(gps);
+    HandleGps(gps, Wall().GetPlayTime());
     Wall().SetAuxValue(gps.auxValue);
     Wall().SetGpsInfo(gps);
     if (CWndEvent* panel = StatusPanel()) {
@@ -59,14 +68,15 @@ void CLumbraDlg::OnGps(const ZIDERO_GPS_INFO& gps) {
     }
 }
 
-void CLumbraDlg::HandleGps(const ZIDERO_GPS_INFO& gps) {
+void CLumbraDlg::HandleGps(const ZIDERO_GPS_INFO& gps, int positionMs) {
     QString longitude, latitude;
     if (!FormatGpsPosition(gps, longitude, latitude)) return;
-    HandleGpsFix(longitude, latitude, gps);
+    HandleGpsFix(longitude, latitude, gps, positionMs);
     CSetting::GetInstance()->SetMapCenter(longitude, latitude);
 }
 
-void CLumbraDlg::HandleGpsFix(const QString& longitude, const QString& latitude, const ZIDERO_GPS_INFO& gps) {
+void CLumbraDlg::HandleGpsFix(const QString& longitude, const QString& latitude, const ZIDERO_GPS_INFO& gps,
+                              int positionMs) {
     const QString speedText = FormatSpeedText(lastSpeed_, lastSpeedUnit_);
     if (CSetting::GetInstance()->GetTrackGps() && !trackCreated_)
         trackCreated_ = telemetry_.Map().EnsureTrack() ? 1 : 0;
@@ -82,7 +92,7 @@ void CLumbraDlg::HandleGpsFix(const QString& longitude, const QString& latitude,
     }
     Wall().GetTerminalInfo(&terminalInfo_);
     const auto [name, secondName] = wall::TerminalPanelTexts(terminalInfo_);
-    const SYSTEMTIME time = PlayedTime();
+    const SYSTEMTIME time = PlayedTime(positionMs);
     if (panel) {
         panel->SetInfoTexts(QString::fromStdWString(name), QString::fromStdWString(secondName));
         panel->SetDateTime(time);
@@ -99,11 +109,11 @@ void CLumbraDlg::CentreMap(const QString& longitude, const QString& latitude) {
     CSetting::GetInstance()->SetMapCenter(longitude, latitude);
 }
 
-SYSTEMTIME CLumbraDlg::PlayedTime() const {
+SYSTEMTIME CLumbraDlg::PlayedTime(int positionMs) const {
     ZIDERO_FILE_INFO info{};
     Wall().GetFileInfo(&info);
     SYSTEMTIME time{};
-    SystemTimeAddSecondsFt(&time, info.start, Wall().GetPlayTime() / 1000);
+    SystemTimeAddSecondsFt(&time, info.start, positionMs / 1000);
     return time;
 }
 
@@ -141,16 +151,30 @@ void CLumbraDlg::ShowFirstPosition(CAVPlayer& player) {
     if (CWndEvent* panel = StatusPanel()) panel->SetNameTexts(longitude, latitude, QString::number(heading));
 }
 
-void CLumbraDlg::ShowPositionAt(CAVPlayer& player, int positionMs) {
+void CLumbraDlg::ShowPlayPosition(CAVPlayer& player, int positionMs, bool jumped) {
+    ZIDERO_FILE_INFO info{};
+    Wall().GetFileInfo(&info);
+    const int second = StartSecondOfDay(info) + positionMs / 1000;
+    CurveSeam* const curves[] = {&telemetry_.SpeedCurve(), &telemetry_.InputCurve(), &telemetry_.SensorCurve(),
+                                 &telemetry_.TemplateCurve()};
+    for (CurveSeam* curve : curves) curve->ShowPlayPosition(second);
+    // Running on forward, the frames' records bring the fixes. Paused, opened
+    // unplayed or playing backwards (key frames alone) the engine sends none.
+    const bool recordsFlow = player.IsPlaying() && !player.IsPaused() && !player.IsReverse();
+    if (!player.IsOpen() || (recordsFlow && !jumped)) return;
     ZIDERO_GPS_INFO gps{};
-    if (player.ReadFirstGPSInfo(positionMs, &gps)) HandleGps(gps);
+    if (!player.ReadFirstGPSInfo(positionMs, &gps)) return;
+    HandleGps(gps, positionMs);
+    // The pace starts again here, so that fixes of the old place still
+    // queued do not move the vehicle back.
+    lastGpsTick_ = GetTickCount();
 }
 
 void CLumbraDlg::OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FILE_GROUP& entry) {
     if (!videoPage_->isVisible()) topBar_->OnVideoPage();
     Wall().GetTerminalInfo(&terminalInfo_);
     telemetry_.SensorCurve().SetFileLength(int(fileInfo.durationMs));
-    const int start = fileInfo.start.wHour * 3600 + fileInfo.start.wMinute * 60 + fileInfo.start.wSecond;
+    const int start = StartSecondOfDay(fileInfo);
     telemetry_.SensorCurve().SetTimeRange(start, start + int(fileInfo.durationMs / 1000));
     telemetry_.SpeedCurve().ClearData();
     telemetry_.TemplateCurve().ClearData();
@@ -169,7 +193,7 @@ void CLumbraDlg::OnFileOpened(const ZIDERO_FILE_INFO& fileInfo, const ZIDERO_FIL
     if (panel) {
         const auto [name, secondName] = wall::TerminalPanelTexts(terminalInfo_);
         panel->SetInfoTexts(QString::fromStdWString(name), QString::fromStdWString(secondName));
-        panel->SetDateTime(PlayedTime());
+        panel->SetDateTime(PlayedTime(Wall().GetPlayTime()));
     }
 }
 

@@ -63,6 +63,9 @@ public:
     virtual void UpdateTimeRange() {}
     // After a seek or a jump: the samples after `second` of the day go.
     virtual void TrimAfter(int /*second*/) {}
+    // The play position as a second of the opened file's day: the cursor
+    // and its time label stand there.
+    virtual void ShowPlayPosition(int /*second*/) {}
 };
 
 class SpeedCurveSeam : public CurveSeam {

@@ -63,12 +63,15 @@ TEST(WindowHelpersTest, AFloatedChildIsAnOnTopTranslucentToolWindowUntilDockedAg
     QWidget parent;
     parent.resize(400, 300);
     parent.show();
-    QWidget* bar = new QWidget(&parent);
+    QWidget* page = new QWidget(&parent);
+    page->show();
+    QWidget* bar = new QWidget(page);
     QWidget* button = new QWidget(bar);
     bar->show();
 
-    gui::FloatOnTop(bar);
-    EXPECT_EQ(bar->parentWidget(), nullptr);
+    // Owned by the window of the widget it floats for.
+    gui::FloatOnTop(bar, page);
+    EXPECT_EQ(bar->parentWidget(), &parent);
     EXPECT_TRUE(bar->isWindow());
     const Qt::WindowFlags floating = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     EXPECT_EQ(bar->windowFlags() & floating, floating);
@@ -79,17 +82,17 @@ TEST(WindowHelpersTest, AFloatedChildIsAnOnTopTranslucentToolWindowUntilDockedAg
     gui::MoveWindow(bar, 500, 600, 300, 69);  // in screen coordinates now
     EXPECT_EQ(bar->geometry(), QRect(500, 600, 300, 69));
 
-    gui::DockInParent(bar, &parent);
-    EXPECT_EQ(bar->parentWidget(), &parent);
+    gui::DockInParent(bar, page);
+    EXPECT_EQ(bar->parentWidget(), page);
     EXPECT_FALSE(bar->isWindow());
     EXPECT_FALSE(gui::IsTranslucent(bar));
     EXPECT_DOUBLE_EQ(bar->windowOpacity(), 1.0);
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(button->parentWidget(), bar);
     gui::MoveWindow(bar, 4, 229, 392, 69);
-    EXPECT_EQ(bar->mapTo(&parent, QPoint(0, 0)), QPoint(4, 229));
+    EXPECT_EQ(bar->mapTo(page, QPoint(0, 0)), QPoint(4, 229));
 
-    gui::FloatOnTop(nullptr);
+    gui::FloatOnTop(nullptr, page);
     gui::DockInParent(nullptr, &parent);
 }
 

@@ -31,6 +31,7 @@
 #include "tests/tools/tools_test_support.h"
 #include "tests/workspace/recording_convert_engine.h"
 #include "tools/convert/dlg_convert.h"
+#include "ui/popups/dlg_msg_tip.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 #include "workspace/engine/convert_engine_calls.h"
 #include "workspace/open/dlg_password.h"
@@ -63,7 +64,7 @@ ConvertDemoSlot SearchConvertDemoSlot(const std::string& folder, int channels) {
     EXPECT_FALSE(files.isEmpty());
     if (files.isEmpty()) return slot;
     OpenResult result;
-    OpenRecordFile(day.filePath(files.front()), result, [] { return PasswordAnswer{}; }, nullptr);
+    OpenRecordFile(day.filePath(files.front()), result, [](bool) { return PasswordAnswer{}; }, nullptr);
     EXPECT_EQ(result.checkStatus, 0);
     EXPECT_EQ(result.allFiles.size(), 1u);
     if (!result.allFiles.empty()) slot.entry = result.allFiles.front();
@@ -375,6 +376,45 @@ TEST_F(DlgConvertTest, KeysAndTheExitButtonWhileConverting) {
     EXPECT_FALSE(dialog_->isVisible());
     ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(answers.Questions().front().text, T(11082));
+}
+
+// The conversion ends while "stop it?" is open on the screen: the question
+// closes unanswered before the end's message shows, and the dialog stays
+// open and idle.
+TEST_F(DlgConvertTest, TheStopQuestionClosesWhenItsConversionEnds) {
+    ConvertDemoSlot slot = SearchConvertDemoSlot(NewFolder("demo"), 1);
+    dialog_->SetFile(slot.entry);
+    dialog_->show();
+    Texts asked;
+    bool questionOnScreenAtTheEnd = true;
+    const auto questionOnScreen = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = dynamic_cast<CDlgMsgTip*>(window); box != nullptr && box->isVisible()) return box;
+        return static_cast<CDlgMsgTip*>(nullptr);
+    };
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const QString& text, UINT type) {
+        asked.push_back(text);
+        if (text != T(11084)) {
+            CDlgMsgTip* stale = questionOnScreen();
+            questionOnScreenAtTheEnd = stale != nullptr;
+            if (stale != nullptr) stale->reject();  // the test goes on to fail, not to wait
+            return IDOK;
+        }
+        // The engine reports the end while the real box waits for the user.
+        PostAppMessage(dialog_->Target(), WM_PLAYER_CONVERT_PROGRESS, WPARAM(1), LPARAM(0),
+                       MakePayload<int>(dialog_->ProgressRun()));
+        return ShowMessageBoxDefault(text, type);
+    });
+    dialog_->OnStartStop();
+    ASSERT_TRUE(dialog_->IsConverting());
+    dialog_->OnCancel();
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, (Texts{T(11084), T(11082)}));
+    EXPECT_FALSE(questionOnScreenAtTheEnd);
+    EXPECT_EQ(questionOnScreen(), nullptr);
+    EXPECT_FALSE(dialog_->IsConverting());
+    EXPECT_TRUE(dialog_->isVisible());
+    EXPECT_EQ(Item<QProgressBar>(CDlgConvert::kProgress)->value(), 100);
 }
 
 TEST_F(DlgConvertTest, OnlyTheRunningConversionsMessagesCount) {

@@ -1,8 +1,10 @@
 // The report's geometry: the grid, the cells, both pages' controls, the
-// windows' places and the printed pages' measures.
+// windows' places, the printed pages' measures and the notes' rows over
+// the pages.
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 #include "tools/report/report_layout.h"
 
@@ -123,6 +125,52 @@ TEST(ReportLayout, PrintMeasuresAreScaledAndTruncated) {
                   std::make_tuple(c.top, c.left, c.notesGap, c.step));
         EXPECT_EQ(g.fontHeight, c.font);
         EXPECT_EQ(g.pictureGap, c.pictureGap);
+    }
+}
+
+TEST(ReportLayout, PrintedNotesTakeTheBoxSizeOnPaperButNeverLessThanNinePoints) {
+    struct Case {
+        const char* name;
+        int boxPixels;
+        double scale;
+        int screenDpi;
+        int notes, title;
+    };
+    const Case cases[] = {
+        // 18 pixels at 96 dpi are 13.5 points: 112 dots at 600 dpi.
+        {"box size", 18, 6.25, 96, 112, 179},
+        // 18 pixels at 192 dpi are 6.75 points: raised to 9, 75 dots.
+        {"a dense screen", 18, 600.0 / 192, 192, 75, 120},
+        {"no box size", 0, 6.25, 96, 75, 120},
+    };
+    for (const Case& c : cases) {
+        const report::PrintTextSizes sizes = report::MakePrintTextSizes(c.boxPixels, c.scale, c.screenDpi);
+        EXPECT_EQ(std::make_pair(sizes.notes, sizes.title), std::make_pair(c.notes, c.title)) << c.name;
+    }
+}
+
+TEST(ReportLayout, NoteRowsGoOnOverFurtherPagesAndEveryLaterPageTakesAtLeastOne) {
+    using Pages = std::vector<std::tuple<int, int, int>>;  // first row, rows, top
+    struct Case {
+        const char* name;
+        int rows, firstTop, nextTop, bottom, step;
+        Pages pages;
+    };
+    const Case cases[] = {
+        {"all fit", 3, 50, 10, 100, 10, {{0, 3, 50}}},
+        {"no rows", 0, 50, 10, 100, 10, {{0, 0, 50}}},
+        {"the last row ends on the bottom", 5, 50, 10, 100, 10, {{0, 5, 50}}},
+        {"over two pages", 14, 50, 10, 100, 10, {{0, 5, 50}, {5, 9, 10}}},
+        {"over four pages", 25, 50, 10, 100, 10, {{0, 5, 50}, {5, 9, 10}, {14, 9, 10}, {23, 2, 10}}},
+        {"a full first page", 2, 95, 10, 100, 10, {{0, 0, 95}, {0, 2, 10}}},
+        {"rows taller than a page", 2, 50, 10, 100, 200, {{0, 0, 50}, {0, 1, 10}, {1, 1, 10}}},
+        {"no step", 2, 50, 10, 100, 0, {{0, 2, 50}}},
+    };
+    for (const Case& c : cases) {
+        Pages pages;
+        for (const report::RowPage& page : report::PaginateRows(c.rows, c.firstTop, c.nextTop, c.bottom, c.step))
+            pages.emplace_back(page.firstRow, page.count, page.top);
+        EXPECT_EQ(pages, c.pages) << c.name;
     }
 }
 

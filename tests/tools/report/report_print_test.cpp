@@ -1,6 +1,7 @@
-// Printing the report: two real pages to a PDF file read back with poppler's
+// Printing the report: real pages to a PDF file read back with poppler's
 // tools, the job's steps on a target that fails where a case says, and the
 // system print dialog's choices.
+#include <QFontInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "foundation/helpers/temp_files.h"
+#include "tests/support/pdf_reader.h"
 #include "tests/support/test_files.h"
 #include "tests/tools/report_test_support.h"
 #include "tools/report/dlg_get_picture.h"
@@ -35,6 +37,20 @@ std::string RunCommand(const std::string& command) {
     return out;
 }
 
+// The next print of `page` goes to an A4 PDF file at 600 dpi with 10 mm
+// margins.
+void PrintToPdf(CDlgGetPicture& page, const std::string& pdf) {
+    page.PrintWindow()->SetDialogStep([pdf](QWidget*) -> std::unique_ptr<PrintTarget> {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(pdf));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        printer->setResolution(600);
+        return std::make_unique<QPrinterTarget>(std::move(printer));
+    });
+}
+
 std::vector<std::string> Captures() {
     std::vector<std::string> names;
     for (const std::string& name : testsupport::FolderNames(TempFolderPath()))
@@ -42,11 +58,11 @@ std::vector<std::string> Captures() {
     return names;
 }
 
-// The job's steps, failing at the step named.
+// The job's steps on an A4 sheet at 300 dpi, failing at the step named.
 class RecordingTarget : public PrintTarget {
 public:
     explicit RecordingTarget(std::string failAt, std::vector<std::string>& steps)
-        : failAt_(std::move(failAt)), steps_(steps), image_(1000, 1400, QImage::Format_RGB32) {}
+        : failAt_(std::move(failAt)), steps_(steps), image_(2480, 3508, QImage::Format_RGB32) {}
 
     bool Begin(const QString& name) override { return Step("begin " + name.toStdString()); }
     bool StartPage(int page) override {
@@ -92,7 +108,9 @@ TEST_F(ReportPageTest, TheJobEndsOrAbortsAtTheFirstFailingStep) {
         {"begin fails", false, "begin Print", {"begin Print", "abort"}},
         {"page 2 start fails", false, "start 2", {"begin Print", "start 1", "end page", "start 2", "abort"}},
         {"page end fails", false, "end page", {"begin Print", "start 1", "end page", "abort"}},
-        {"all well", false, "", {"begin Print", "start 1", "end page", "start 2", "end page", "end"}},
+        // The filled notes box goes on over a third page.
+        {"all well", false, "",
+         {"begin Print", "start 1", "end page", "start 2", "end page", "start 3", "end page", "end"}},
     };
     for (const Case& c : cases) {
         CDlgGetPicture& page = OpenPage(MakeRequest());
@@ -117,15 +135,7 @@ TEST_F(ReportPageTest, TheReportPrintsAsTwoPdfPages) {
     request.picturePaths.pop_back();
     CDlgGetPicture& page = OpenPage(request);
     const std::string pdf = root_ + "/report.pdf";
-    page.PrintWindow()->SetDialogStep([&](QWidget*) -> std::unique_ptr<PrintTarget> {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(pdf));
-        printer->setPageSize(QPageSize(QPageSize::A4));
-        printer->setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        printer->setResolution(600);
-        return std::make_unique<QPrinterTarget>(std::move(printer));
-    });
+    PrintToPdf(page, pdf);
     page.NotesPage()->m_editNotes->setPlainText("note one\nnote two");
     const size_t capturesBefore = Captures().size();
     page.NotesPage()->m_btnPrint->click();
@@ -216,6 +226,65 @@ TEST_F(ReportPageTest, TheReportPrintsAsTwoPdfPages) {
     const int mapTop = boxes[2].bottom + 62 / 4;
     const QPoint printedCentre((boxes[0].left + boxes[1].right) / 2, mapTop + int(6.25 * map.height() / 8));
     EXPECT_TRUE(near(sheet.pixel(printedCentre), mapCentre));
+}
+
+TEST_F(ReportPageTest, EveryNoteLineTypedOnesIncludedPrintsReadablyInTheNotesBoxFaceOverFurtherPages) {
+    // One typed line, and after it a paste: a line three times wider than
+    // the paper (within the 259 units read of a line) and more lines than
+    // the notes page holds.
+    QStringList longWords;
+    for (int i = 1; i <= 30; ++i) longWords << QStringLiteral("word%1").arg(i);
+    QStringList pasted{longWords.join(' ')};
+    for (int i = 1; i <= 80; ++i) pasted << QStringLiteral("pasted line %1").arg(i);
+    struct Case {
+        const char* name;
+        QStringList pasted;
+        int leastPages;
+    };
+    const Case cases[] = {{"a typed line", {}, 2}, {"a long paste after it", pasted, 4}};
+    for (const Case& c : cases) {
+        ReportRequest request = MakeRequest();
+        request.lines.back() = L"State bit 7: Off";
+        CDlgGetPicture& page = OpenPage(request);
+        QTextEdit& box = *page.NotesPage()->m_editNotes;
+        box.moveCursor(QTextCursor::End);
+        box.setFocus();
+        QTest::keyClick(&box, Qt::Key_Return);
+        QTest::keyClicks(&box, "typed by the operator");
+        if (!c.pasted.isEmpty()) box.insertPlainText("\n" + c.pasted.join('\n'));
+        const QString pdf = QString::fromStdString(root_) + "/notes.pdf";
+        PrintToPdf(page, pdf.toStdString());
+        page.NotesPage()->m_btnPrint->click();
+
+        const int pages = testsupport::PdfPageCount(pdf);
+        EXPECT_GE(pages, c.leastPages) << c.name;
+        // Every line in the box's order, the operator's last and on the last
+        // page.
+        const QString text = testsupport::PdfText(pdf);
+        QStringList expected{"L14", "State bit 7: Off", "typed by the operator"};
+        if (!c.pasted.isEmpty()) expected << longWords << "pasted line 1\n" << "pasted line 80\n";
+        expected << "11244:admin";
+        qsizetype at = 0;
+        for (const QString& line : expected) {
+            const qsizetype found = text.indexOf(line, at);
+            EXPECT_GE(found, 0) << c.name << ": \"" << line.toStdString() << "\" in order in\n" << text.toStdString();
+            if (found >= 0) at = found + line.size();
+        }
+        EXPECT_TRUE(testsupport::PdfText(pdf, pages, pages).contains("11244:admin")) << c.name;
+
+        EXPECT_GE(testsupport::PdfSmallestTextPoints(pdf, 2), 9) << c.name;
+        EXPECT_EQ(testsupport::PdfWordsOffThePage(pdf), QStringList()) << c.name;
+        // One face, the one the notes box shows (its PDF name drops the
+        // spaces and adds the style).
+        QString face = QFontInfo(box.font()).family();
+        face = face.left(face.indexOf(" [")).remove(' ');
+        const QStringList fonts = testsupport::PdfFontNames(pdf);
+        EXPECT_FALSE(fonts.isEmpty()) << c.name;
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.startsWith(face)) << c.name << ": " << font.toStdString() << " not " << face.toStdString();
+        if (qEnvironmentVariableIsSet("UI_GRAB_DIR"))
+            QFile::copy(pdf, qEnvironmentVariable("UI_GRAB_DIR") + QStringLiteral("/notes_%1.pdf").arg(c.leastPages));
+    }
 }
 
 TEST_F(ReportPageTest, TheSystemDialogOffersItsPdfPrinterButNoSelectionRangeOrCurrentPageAndRejectingPrintsNothing) {

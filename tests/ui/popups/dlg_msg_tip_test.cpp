@@ -164,6 +164,61 @@ TEST_F(MsgTipTest, PictureAndText) {
     EXPECT_GT(darkIn(text, QRect(100, 95, textArea.width(), 12)), 0);
 }
 
+// Where the message is drawn: the pixels that differ from a box of the same
+// size without a message.
+QRect MessageInk(CDlgMsgTip& box) {
+    CDlgMsgTip blank(box.Type());
+    EXPECT_TRUE(blank.Create());
+    blank.resize(box.size());
+    const QImage worded = Grab(box);
+    const QImage plain = Grab(blank);
+    QRect ink;
+    for (int y = 0; y < worded.height(); ++y)
+        for (int x = 0; x < worded.width(); ++x)
+            if (worded.pixel(x, y) != plain.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
+TEST_F(MsgTipTest, ALongMessageGrowsTheBoxAndStaysClearOfTheButtons) {
+    const QString folder = "/media/operator/recorder-disk-2016/vehicle-0042/2016-03-05/channel-recordings/"
+                           "second-half-of-the-day/archive-copy";
+    struct Case {
+        const char* name;
+        int type;
+        QString message;
+        bool wider;  // a word wider than the template's column widens the box
+    };
+    const Case cases[] = {
+        {"short", MB_OK, "No recordings.", false},
+        {"long path", MB_OK, "The folder " + folder + " holds no recordings that the player can open.", false},
+        {"long path, two buttons", MB_OKCANCEL, "Copy the recordings to " + folder + " now?", false},
+        {"one long word", MB_OK, "Cannot open " + QString(folder).remove('/').remove('-'), true},
+    };
+    CDlgMsgTip templateBox(MB_OK);
+    ASSERT_TRUE(templateBox.Create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDlgMsgTip box(c.type);
+        box.SetTexts(c.message, "");
+        ASSERT_TRUE(box.Create());
+        box.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(box.width() > templateBox.width(), c.wider);
+        const QRect ink = MessageInk(box);
+        ASSERT_FALSE(ink.isEmpty());
+        // Every line is drawn inside the box's margin and clear of the button
+        // row, with the template's 24 pixels between.
+        EXPECT_LE(ink.right(), box.width() - 20);
+        const int buttonsTop = box.OkButton()->y();
+        EXPECT_LE(ink.bottom(), buttonsTop - 24) << "buttons at " << buttonsTop;
+        for (CCxTextButton* button : {box.OkButton(), box.CancelButton(), box.NoButton()}) {
+            if (button->isVisible()) {
+                EXPECT_FALSE(button->geometry().intersects(ink)) << button->GetDlgCtrlID();
+            }
+        }
+    }
+}
+
 TEST_F(MsgTipTest, DoModalReturnsTheButtonsId) {
     CDlgMsgTip box(MB_YESNO);
     box.SetTexts("Go on?", "");

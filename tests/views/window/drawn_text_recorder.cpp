@@ -13,6 +13,8 @@
 
 #include "ui/skin/global_font.h"
 #include "ui/lists/sort_header_ctrl.h"
+#include "ui/popups/dlg_popup_base.h"
+#include "ui/popups/wnd_popo_title.h"
 
 namespace textfit {
 namespace {
@@ -47,10 +49,16 @@ public:
         drawn.visible &= window_.rect();
         if (QWidget* under = window_.childAt(QPoint(drawn.ink.left() + 1, drawn.ink.center().y()))) {
             drawn.widget = QString::fromLatin1(under->metaObject()->className()) + '#' + under->objectName();
-            const auto* list = qobject_cast<QAbstractScrollArea*>(under->parentWidget());
-            if (list != nullptr && list->viewport() == under) {
-                const QRect viewport(under->mapTo(&window_, QPoint(0, 0)), under->size());
-                drawn.scrolledOut = !viewport.contains(drawn.ink);
+            // In a list, under its rows or under its own scroll bars (a last
+            // row half behind the bar): the list scrolls it into view.
+            for (QWidget* part = under->parentWidget(); part != nullptr && part != &window_;
+                 part = part->parentWidget()) {
+                if (const auto* list = qobject_cast<QAbstractScrollArea*>(part)) {
+                    const QWidget* rows = list->viewport();
+                    const QRect viewport(rows->mapTo(&window_, QPoint(0, 0)), rows->size());
+                    drawn.scrolledOut = !viewport.contains(drawn.ink);
+                    break;
+                }
             }
         }
         texts_.push_back(std::move(drawn));
@@ -168,6 +176,28 @@ std::vector<QString> HeadingFaults(QWidget& window) {
                                      .arg(needed)
                                      .arg(header->sectionSize(section)));
         }
+    }
+    return faults;
+}
+
+std::vector<QString> TitleStripFaults(QWidget& window) {
+    std::vector<QString> faults;
+    const auto* popup = dynamic_cast<const CDlgPopupBase*>(&window);
+    if (popup == nullptr || popup->TitleBar() == nullptr || !popup->TitleBar()->isVisibleTo(&window)) return faults;
+    // The strip writes its caption in this box of its own.
+    const QRect title = popup->TitleBar()->geometry();
+    const QRect caption(title.left() + 10, title.top() + 4, title.width() - 110, 22);
+    for (const QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == popup->TitleBar() || control == popup->BottomStrip() || control->isWindow() ||
+            !control->isVisibleTo(&window) || !control->geometry().intersects(caption))
+            continue;
+        const QRect place = control->geometry();
+        faults.push_back(QStringLiteral("over the title strip: %1#%2 at %3,%4 %5x%6")
+                             .arg(QString::fromLatin1(control->metaObject()->className()), control->objectName())
+                             .arg(place.x())
+                             .arg(place.y())
+                             .arg(place.width())
+                             .arg(place.height()));
     }
     return faults;
 }

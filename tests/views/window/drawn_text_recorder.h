@@ -38,4 +38,8 @@ std::vector<QString> TextFaults(const std::vector<DrawnText>& texts);
 // column, is wider than the section.
 std::vector<QString> HeadingFaults(QWidget& window);
 
+// A skinned pop-up's title strip: one line per control of the window that
+// reaches into the box of its caption and would be drawn over it.
+std::vector<QString> TitleStripFaults(QWidget& window);
+
 }  // namespace textfit

@@ -27,6 +27,7 @@
 #include "views/map_adapter.h"
 #include "views/player_telemetry_views.h"
 #include "workspace/window/dlg_panel_video.h"
+#include "workspace/wall/dlg_ctrl_bar.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/lumbra_dlg.h"
 
@@ -179,6 +180,10 @@ TEST_F(PlayedSlotTelemetryTest, ASeekClearsTheTrackAndTrimsTheCurvesAndTheNextSl
     EXPECT_EQ(telemetry_.Map().VehicleId(), 0);
     for (const CurvePoint& point : SpeedPoints()) EXPECT_LE(point.second, kFirstSlotSecond + 2);
     for (int axis = 0; axis < 3; ++axis) EXPECT_TRUE(Panel().Sensor().Series(axis).empty());
+    // The curves' cursor and its label stand at the new place.
+    EXPECT_EQ(Panel().Speed().TimeScale().GetCurrent(), kFirstSlotSecond + 2);
+    EXPECT_EQ(Panel().Speed().CursorText(), QStringLiteral("10:00:02"));
+    EXPECT_EQ(Panel().Sensor().CursorText(), QStringLiteral("10:00:02"));
 
     // Playing on moves the vehicle, but the track waits for the next slot.
     window.Wall().PlayPause();
@@ -196,6 +201,8 @@ TEST_F(PlayedSlotTelemetryTest, ASeekClearsTheTrackAndTrimsTheCurvesAndTheNextSl
     }));
     window.Wall().PlayPause();
     EXPECT_GT(TrackPixels(kSlotSeconds), 0);
+    // The label shows the played time of this slot, as the bar does.
+    EXPECT_EQ("2016-03-05 " + Panel().Speed().CursorText(), window.Wall().CtrlBar()->ClockText());
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // Every text the program's windows draw fits its place in the program's font
 // and no two are drawn over each other: the main window on a demo slot with
-// each of its pages, and every dialog and tool window the program opens, each
-// rendered through the text recorder and checked as a whole, in every shipped
-// language the program's font draws.
+// each of its pages (the log page with the operation log's results, the
+// curve panel page by page), and every dialog and tool window the program
+// opens (the map add-on with the settings' values), each rendered through the
+// text recorder and checked as a whole, in every shipped language the
+// program's font draws, on the screen the issue was seen on and on a small
+// one. No control of a skinned pop-up covers its title strip's caption.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSize>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "app/language.h"
 #include "app/setting.h"
@@ -43,11 +48,13 @@
 #include "tools/report/dlg_print_notes.h"
 #include "tools/files/dlg_search_file.h"
 #include "tools/files/player_file_panel_views.h"
+#include "tools/log/dlg_panel_log.h"
 #include "tools/report/run_report_page.h"
 #include "ui/popups/about_dlg.h"
 #include "ui/pickers/color_palette.h"
 #include "ui/pickers/color_picker.h"
 #include "ui/popups/dlg_msg_tip.h"
+#include "ui/lists/x_list_ctrl.h"
 #include "views/curves/curve_panel.h"
 #include "views/player_telemetry_views.h"
 #include "workspace/wall/dlg_capture.h"
@@ -82,6 +89,7 @@ std::string FaultsOf(QWidget& window, const std::string& lead = {}) {
     QCoreApplication::processEvents();
     std::vector<QString> faults = textfit::TextFaults(textfit::RecordDrawnTexts(window));
     for (QString& fault : textfit::HeadingFaults(window)) faults.push_back(std::move(fault));
+    for (QString& fault : textfit::TitleStripFaults(window)) faults.push_back(std::move(fault));
     std::string lines;
     for (const QString& fault : faults) lines += lead + fault.toStdString() + "\n";
     return lines;
@@ -136,12 +144,16 @@ std::pair<std::string, int> FaultsOfWindowsOpenedBy(const std::function<void()>&
 // draws; the Thai and Chinese ones need fonts of their own.
 const char* const kFontLanguages[] = {"english", "Portugal", "Turkish"};
 
-class WindowTextsFitTest : public workspacetest::PlayerTest, public ::testing::WithParamInterface<const char*> {
+// The screen the issue was seen on, and a small one; the main window fills it.
+const QSize kScreens[] = {{1600, 1000}, {1024, 700}};
+
+class WindowTextsFitTest : public workspacetest::PlayerTest,
+                           public ::testing::WithParamInterface<std::tuple<const char*, QSize>> {
 protected:
     void SetUp() override {
         PlayerTest::SetUp();
         CLanguage::GetInstance()->SetLanguageFile(QString::fromStdString(core::ProgramFolder()) + "Language/" +
-                                                  GetParam());
+                                                  std::get<0>(GetParam()));
         MapInitialize();
         ASSERT_FALSE(TextFitDemoFolder().isEmpty());
     }
@@ -162,8 +174,7 @@ protected:
         ConnectReportPage(window_->VideoPage().Wall().Tools(), window_.get());
         window_->show();
         window_->OnInitDialog();
-        // The screen the issue was seen on; the window fills the screen.
-        window_->setGeometry(0, 0, 1600, 1000);
+        window_->setGeometry(QRect(QPoint(0, 0), std::get<1>(GetParam())));
         EXPECT_TRUE(PumpUntil([&] { return window_->AllFileEntries().size() == 3; }));
         window_->PlayFileByIndex(0);
         EXPECT_TRUE(PumpUntil([&] { return window_->Wall().IsOpen(); }));
@@ -184,6 +195,15 @@ TEST_P(WindowTextsFitTest, TheMainWindowsPagesOnADemoSlot) {
     for (int page : {CDlgTop::kVideoPage, CDlgTop::kFilePage, CDlgTop::kLogPage}) {
         SCOPED_TRACE(page);
         SendAppMessage(window, WM_PLAYER_TOPBAR, page, 0);
+        EXPECT_EQ(FaultsOf(window), "");
+    }
+    // The operation log's results: the play's own rows, their paths whole.
+    {
+        SCOPED_TRACE("operation log");
+        auto& logPage = dynamic_cast<CDlgPanelLog&>(*window.LogPage());
+        logPage.ShowMode(true);
+        logPage.QueryOperationLog();
+        EXPECT_GT(static_cast<CXListCtrl*>(logPage.GetDlgItem(CDlgPanelLog::kOperationList))->GetItemCount(), 0);
         EXPECT_EQ(FaultsOf(window), "");
     }
     // The video page's curve panel, page by page (speed, sensor, inputs,
@@ -240,6 +260,10 @@ TEST_P(WindowTextsFitTest, EveryDialogAndToolWindow) {
         dialog->OnInitDialog();
         return std::unique_ptr<QWidget>(dialog);
     };
+    int mapLoadMode = 0;
+    QString mapAddress = QStringLiteral("127.0.0.1");
+    int mapPort = 80;
+    QString mapKey = QStringLiteral("key");
     const std::vector<std::pair<const char*, std::function<std::unique_ptr<QWidget>()>>> windows = {
         {"about", [&] { return popup(new CAboutDlg(&owner)); }},
         {"message box", [&] {
@@ -257,7 +281,12 @@ TEST_P(WindowTextsFitTest, EveryDialogAndToolWindow) {
         {"picture adjustment", [&] { return std::unique_ptr<QWidget>(new CDlgVideoParam(&owner)); }},
         {"find file", [&] { return popup(new CDlgSearchFile(&owner)); }},
         {"associations", [&] { return popup(new CDlgFileRelation(&owner)); }},
-        {"map add-on", [&] { return popup(new CMApAddParam(&owner)); }},
+        {"map add-on", [&] {
+             // With the values the settings page hands it.
+             auto* dialog = new CMApAddParam(&owner);
+             dialog->SetTargets(&mapLoadMode, &mapAddress, &mapPort, &mapKey);
+             return popup(dialog);
+         }},
         {"capture", [&] { return std::unique_ptr<QWidget>(new CDlgGetPicture(&owner)); }},
         {"single conversion", [&] { return popup(new CDlgConvert(&owner)); }},
         {"batch conversion", [&] { return popup(new CDlgMultiConvert(&owner)); }},
@@ -277,7 +306,12 @@ TEST_P(WindowTextsFitTest, EveryDialogAndToolWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFitTest, ::testing::ValuesIn(kFontLanguages),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Languages, WindowTextsFitTest,
+                         ::testing::Combine(::testing::ValuesIn(kFontLanguages), ::testing::ValuesIn(kScreens)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, QSize>>& info) {
+                             const QSize screen = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param)) + "_" + std::to_string(screen.width()) +
+                                    "x" + std::to_string(screen.height());
+                         });
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(OpenWorkerTest, AFileOpenFindsItsSlotAndTheEventsOfItsFolder) {
     EXPECT_TRUE(CheckRecordFileName(file));
 
     OpenResult result;
-    OpenRecordFile(file, result, [] { return PasswordAnswer{}; }, nullptr);
+    OpenRecordFile(file, result, [](bool) { return PasswordAnswer{}; }, nullptr);
     EXPECT_EQ(result.checkStatus, 0);
     EXPECT_EQ(FileNames(result.allFiles), (std::vector<std::string>{"H20160305-100003P1A110.264"}));
     EXPECT_EQ(result.events.size(), current.events.size());

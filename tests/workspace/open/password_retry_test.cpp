@@ -64,6 +64,7 @@ TEST_F(PasswordRetryTest, TheTypedPasswordGoesAloneFirstThenTheSavedListReadAfre
         std::deque<int> statuses(row.statuses.begin(), row.statuses.end());
         std::deque<Answer> answers(row.answers.begin(), row.answers.end());
         std::vector<KeyList> received;
+        bool answeredBefore = false;
         const int result = OpenWithPasswordRetry(
             [&](const ZIDERO_KEY* keys, int count) {
                 KeyList list;
@@ -74,7 +75,9 @@ TEST_F(PasswordRetryTest, TheTypedPasswordGoesAloneFirstThenTheSavedListReadAfre
                 statuses.pop_front();
                 return status;
             },
-            [&] {
+            [&](bool refused) {
+                // The prompt hears that the password it gave last did not open.
+                EXPECT_EQ(refused, answeredBefore);
                 PasswordAnswer answer;
                 if (answers.empty()) {
                     ADD_FAILURE() << "unexpected prompt";
@@ -85,6 +88,7 @@ TEST_F(PasswordRetryTest, TheTypedPasswordGoesAloneFirstThenTheSavedListReadAfre
                 answer.answered = next.answered;
                 answer.entry = workspacetest::EntryOf(next.text);
                 answer.saved = next.saved;
+                answeredBefore = answeredBefore || next.answered;
                 // The prompt itself adds a ticked password to the list.
                 if (next.saved) CSetting::GetInstance()->AddSavedPassword(answer.entry);
                 return answer;

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
 
 #include <atomic>
 #include <chrono>
@@ -60,6 +61,26 @@ TEST_F(PromptWorkerTest, ThePromptShowsOnTheGuiThreadAndItsAnswerOpensOnTheWorke
     EXPECT_EQ(worker.Status(), 0);
     EXPECT_TRUE(worker.WasOpen());
     EXPECT_EQ(script.Shown(), 1);
+}
+
+// A password that does not open brings the prompt back, saying why; the
+// first prompt has nothing to say.
+TEST_F(PromptWorkerTest, AWrongPasswordBringsThePromptBackSayingWhy) {
+    QStringList refusals;
+    const auto answer = [&](const QString& password) {
+        return [&refusals, password](CDlgPassword& prompt) {
+            const auto* refusal = prompt.findChild<QLabel*>(QStringLiteral("refused"));
+            refusals << (refusal != nullptr && refusal->isVisibleTo(&prompt) ? refusal->text() : QString());
+            PromptScript::Type(password, false)(prompt);
+        };
+    };
+    PromptScript script({answer("wrong"), answer(kGroupKey)});
+    OpenWorker worker(Group(), Views(Group().count));
+    ASSERT_EQ(worker.Start(), 1);
+    EXPECT_TRUE(workspacetest::PumpUntil([&] { return worker.Status() != -1; }));
+    EXPECT_EQ(worker.Stop(5000), 1);
+    EXPECT_EQ(worker.Status(), 0);
+    EXPECT_EQ(refusals, (QStringList{QString(), QStringLiteral("The password is wrong. Enter it again.")}));
 }
 
 TEST_F(PromptWorkerTest, AWorkerWithoutAStopEventIsAnsweredWithACancel) {

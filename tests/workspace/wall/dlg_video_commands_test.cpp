@@ -6,11 +6,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -165,12 +167,15 @@ TEST_F(WallCommandTest, TheSeekBarFollowsTheClockWhilePlayingAndSeeksOnRelease) 
         EXPECT_EQ(CellFrame(cell), FirstAtOrAfter(First(), cell, position)) << cell;
     }
     EXPECT_EQ(Host().trims, std::vector<int>{12 * 3600 + position / 1000});
+    // The host is told the new place while playing too.
+    EXPECT_NE(std::find(Host().positionsShown.begin(), Host().positionsShown.end(), position),
+              Host().positionsShown.end());
 
     // Paused, each step of a drag seeks, and the time texts, the status
     // panel's time and the map's fix follow it though no tick comes.
     Wall().PlayPause();
     Settle();
-    EXPECT_TRUE(Host().positionsShown.empty());  // playing, the frames bring the fix
+    Host().positionsShown.clear();
     QTest::mousePress(bar, Qt::LeftButton, {}, BarPoint(bar, 0.1));
     for (double at : {0.3, 0.6}) {
         EXPECT_EQ(RowsOf([&] { QTest::mouseMove(bar, BarPoint(bar, at)); }), std::vector<int>{kOpSeek});
@@ -376,10 +381,16 @@ TEST_F(WallCommandTest, TheReportGetsThePausedPicturesAndLines) {
 
 TEST_F(WallCommandTest, TheBarFloatsForFullScreenAndDocksBack) {
     const QString range = Wall().CtrlBar()->RangeText();
+    // The full-screen button is under the pointer when it is clicked.
+    CCxButton* fullScreen = Wall().CtrlBar()->Button(CDlgCtrlBar::kFullScreen);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(fullScreen, &enter);
+    ASSERT_TRUE(fullScreen->IsHovered());
     Wall().SetFloating(true);
     Settle();
     CDlgCtrlBar* bar = Wall().CtrlBar();
     EXPECT_TRUE(bar->isWindow());
+    EXPECT_EQ(bar->parentWidget(), Wall().window());  // kept above the window it floats over
     EXPECT_TRUE(bar->windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(bar->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_LT(bar->windowOpacity(), 1.0);
@@ -396,6 +407,9 @@ TEST_F(WallCommandTest, TheBarFloatsForFullScreenAndDocksBack) {
     EXPECT_EQ(bar->windowOpacity(), 1.0);
     EXPECT_EQ(bar->RangeText(), range);
     EXPECT_EQ(Wall().GetVideoRect().bottom, Wall().height() - 73);
+    // The pointer went with neither move: back in the wall, the button is not lit.
+    EXPECT_FALSE(fullScreen->IsHovered());
+    EXPECT_EQ(fullScreen->GetState(), 0);
 }
 
 TEST_F(WallCommandTest, ADoubleClickShowsOneCellAloneAndTheNextTheGrid) {

@@ -180,6 +180,7 @@ TEST_F(WallOpenTest, AStepShowsOneSecondOnAndAtTheEndOpensTheNextSlotUnplayed) {
     EXPECT_EQ(Wall().GetPlayTime(), 1000);
     EXPECT_EQ(CellFrame(0), first.FrameAt(0, 1000));
     EXPECT_EQ(Wall().CtrlBar()->SeekBar()->GetPos(), 1000);
+    EXPECT_EQ(Host().positionsShown, std::vector<int>{1000});
 
     Wall().Player().SetPlayTime(first.durationMs);
     const size_t rows = RowCodes().size();
@@ -192,6 +193,17 @@ TEST_F(WallOpenTest, AStepShowsOneSecondOnAndAtTheEndOpensTheNextSlotUnplayed) {
     EXPECT_FALSE(Wall().IsTicking());
     EXPECT_EQ(RowCodes().size(), rows);
     EXPECT_TRUE(Host().pickerItems.empty());
+
+    // Played from there, the position ticks again (the unplayed slot counts
+    // as running: the first press pauses it).
+    Wall().PlayPause();
+    EXPECT_FALSE(Wall().IsTicking());
+    Wall().PlayPause();
+    EXPECT_TRUE(Wall().IsTicking());
+    Advance(2000);
+    Wall().OnTick();
+    EXPECT_EQ(Wall().CtrlBar()->SeekBar()->GetPos(), 2000);
+    EXPECT_EQ(Host().positionsShown.back(), 2000);
 }
 
 TEST_F(WallOpenTest, EndsMoveOnForwardAndBackward) {

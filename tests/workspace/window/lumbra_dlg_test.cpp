@@ -31,7 +31,10 @@
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tests/support/test_processes.h"
+#include "ui/pickers/wnd_picker.h"
+#include "ui/pickers/wnd_picker_manager.h"
 #include "ui/skin/cx_button.h"
+#include "ui/skin/static_progress.h"
 #include "ui/popups/message_box.h"
 #include "ui/skin/wnd_frame.h"
 #include "workspace/window/dlg_panel_video.h"
@@ -138,6 +141,17 @@ int OperationRowCount(int code) {
     return count;
 }
 
+
+// The picker's item area as it paints now: one colour when it shows no item.
+bool ShowsNoItem(CWndPicker& picker) {
+    const QImage shown = picker.grab().toImage();
+    const RECT area = picker.GetItemAreaRect();
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (shown.pixel(x, y) != shown.pixel(area.left, area.top))
+                return false;
+    return area.right > area.left && area.bottom > area.top;
+}
 
 class LumbraDlgTest : public workspacetest::PlayerTest {
 protected:
@@ -379,9 +393,9 @@ TEST_F(LumbraDlgTest, WithoutASoundDeviceTheTopBarSaysSoOnce) {
     }
 }
 
-TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndTheBarShowsNoRange) {
+TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndLeavesNothingOfTheSlotBefore) {
     CLumbraDlg& window = Make();
-    window.show();
+    StartOnDemoFile(window);
     const QString root = QString::fromStdString(testsupport::HomeRoot()) + "/bad_opens/";
     const auto write = [](const QString& path, const QByteArray& bytes) {
         QFile file(path);
@@ -407,7 +421,14 @@ TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndTheBarShow
         {root + "empty/", true, OpenFailure::NoRecording},
         {root + "garbage/", true, OpenFailure::NoRecording},
     };
+    CDlgCtrlBar& bar = *window.Wall().CtrlBar();
+    CWndPicker& picker = window.VideoPage().Picker()->Picker();
     for (const Case& c : cases) {
+        // A slot plays first: its item in the picker, the knob past 0.
+        window.OpenByFileName(DemoFile());
+        ASSERT_TRUE(PumpUntil([&] {
+            return window.Wall().IsOpen() && bar.SeekBar()->GetPos() > 0 && picker.GetItem(0).caption == "10:00:00";
+        })) << c.path.toStdString();
         ScopedMessageBoxAnswers answers({IDOK});
         if (c.folder)
             window.StartOpenFolder(c.path, 1);
@@ -418,8 +439,22 @@ TEST_F(LumbraDlgTest, AnOpenThatFindsNoRecordingSaysWhichPathAndWhyAndTheBarShow
         EXPECT_TRUE(text.startsWith(CLanguage::GetString(OpenFailureText(c.failure)))) << text.toStdString();
         EXPECT_TRUE(text.endsWith("\n" + c.path)) << text.toStdString();
         EXPECT_EQ(answers.Questions()[0].type, MB_OK | MB_ICONWARNING);
+        // Nothing of the slot that played stays: no thumbnail, the knob and
+        // the time texts at nothing.
+        QCoreApplication::processEvents();
         EXPECT_TRUE(window.AllFileEntries().empty());
-        EXPECT_EQ(window.Wall().CtrlBar()->RangeText(), "") << c.path.toStdString();
+        EXPECT_FALSE(window.Wall().IsOpen());
+        EXPECT_EQ(picker.GetCount(), 0) << c.path.toStdString();
+        EXPECT_EQ(bar.SeekBar()->GetPos(), 0) << c.path.toStdString();
+        EXPECT_EQ(bar.RangeText(), "") << c.path.toStdString();
+        EXPECT_EQ(bar.ClockText(), "") << c.path.toStdString();
+        EXPECT_EQ(bar.PositionText(), "00:00/00:00") << c.path.toStdString();
+        // Back on the video page, whose notices rebuild the picker, the old
+        // slot's picture does not come back.
+        window.ShowPage(0);
+        window.ShowPage(1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ShowsNoItem(picker)) << c.path.toStdString();
     }
     // Every reason has a text of its own in the language file.
     for (OpenFailure failure : {OpenFailure::NotFound, OpenFailure::NoRecording, OpenFailure::Damaged})

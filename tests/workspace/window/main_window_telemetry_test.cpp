@@ -10,7 +10,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "app/setting.h"
 #include "platform/core/clock.h"
 #include "media_source/ext_info.h"
+#include "tests/fixtures/demo_recordings/demo_track.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
 #include "tests/workspace/workspace_test_support.h"
@@ -157,6 +161,8 @@ public:
     std::vector<std::pair<int, int>> sensorRanges;
     std::vector<QString> centres;
     std::vector<Vehicle> vehicles;
+    // The last play position each curve was shown, by curve.
+    std::map<std::string, int> cursors;
     std::vector<std::string> calls;
     SYSTEMTIME selectedDate{2016, 3, 0, 5, 0, 0, 0, 0};
 
@@ -187,11 +193,13 @@ private:
         explicit SpeedRecorder(RecordingTelemetry& views) : views(views) {}
         void SetSpeedUnit(int unit) override { views.speedUnits.push_back(unit); }
         void AddSample(uint64_t stamp, int speed) override { views.speedSamples.push_back(At(stamp, speed)); }
+        void ShowPlayPosition(int second) override { views.cursors["speed"] = second; }
         RecordingTelemetry& views;
     } speed_{*this};
     struct InputRecorder : InputCurveSeam {
         explicit InputRecorder(RecordingTelemetry& views) : views(views) {}
         void AddSample(uint64_t stamp, unsigned bits, int) override { views.ioSamples.push_back(At(stamp, int(bits))); }
+        void ShowPlayPosition(int second) override { views.cursors["inputs"] = second; }
         RecordingTelemetry& views;
     } inputs_{*this};
     struct SensorRecorder : SensorCurveSeam {
@@ -200,6 +208,7 @@ private:
             views.sensorSamples.push_back(At(stamp, sensor.sensorX));
         }
         void SetTimeRange(int from, int to) override { views.sensorRanges.push_back({from, to}); }
+        void ShowPlayPosition(int second) override { views.cursors["sensor"] = second; }
         RecordingTelemetry& views;
     } sensor_{*this};
     struct TemplateRecorder : TemplateCurveSeam {
@@ -207,6 +216,7 @@ private:
         void AddSample(uint64_t stamp, unsigned value) override {
             views.templateSamples.push_back(At(stamp, int(value)));
         }
+        void ShowPlayPosition(int second) override { views.cursors["template"] = second; }
         RecordingTelemetry& views;
     } template_{*this};
     struct CalendarRecorder : CalendarSeam {
@@ -414,31 +424,94 @@ TEST_F(MainWindowTelemetryTest, APlayedDemoSlotFeedsTheViewsAndMarksItsEntry) {
     EXPECT_EQ(telemetry_.Count("DeleteTrack"), 1);
 }
 
-TEST_F(MainWindowTelemetryTest, APausedSeekBringsTheMapItsFixAndTheTimeTextsOfTheNewPlaceAtOnce) {
+// Metres between a shown position and the demo vehicle `seconds` into the
+// first slot.
+double MetresFromDemoFix(const QString& longitude, const QString& latitude, double seconds) {
+    constexpr double kMetresPerDegree = 111320.0;
+    const ZIDERO_GPS_INFO demoFix = demo::DemoInfo(seconds, false).gps;
+    const double east = (longitude.toDouble() - demoFix.longitude) * kMetresPerDegree *
+                        std::cos(demo::kLoopCentreLatitude * M_PI / 180.0);
+    const double north = (latitude.toDouble() - demoFix.latitude) * kMetresPerDegree;
+    return std::hypot(east, north);
+}
+
+TEST_F(MainWindowTelemetryTest, TheMapItsTipThePositionTextsAndTheCurveCursorsFollowThePositionInEveryMode) {
     CLumbraDlg& window = Make();
     window.show();
     window.SetStartPaths(QString::fromStdString(workspacetest::DefaultDemoDay()) + "H20160305-100000P1N110.264", {});
     window.OnInitDialog();
     ASSERT_TRUE(PumpUntil([&] { return window.Wall().IsOpen() && !telemetry_.vehicles.empty(); }));
-    window.Wall().PlayPause();
-    ASSERT_TRUE(window.Wall().Player().IsPaused());
-    telemetry_.vehicles.clear();
+    CDlgVideo& wall = window.Wall();
+    CStaticProgress* bar = wall.CtrlBar()->SeekBar();
+    const double metresPerSecond = demo::kSpeedKmh / 3.6;
 
-    CStaticProgress* bar = window.Wall().CtrlBar()->SeekBar();
-    const QPoint twoThirds(bar->width() * 2 / 3, bar->height() / 2);
-    QTest::mousePress(bar, Qt::LeftButton, {}, twoThirds);
-    QTest::mouseMove(bar, twoThirds + QPoint(1, 0));
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, twoThirds + QPoint(1, 0));
-    ASSERT_TRUE(PumpUntil([&] { return window.Wall().GetPlayTime() > 30000 && !telemetry_.vehicles.empty(); }));
-    const int seconds = window.Wall().GetPlayTime() / 1000;
-    const QString clock = QStringLiteral("10:00:%1").arg(seconds, 2, 10, QChar('0'));
-    // No frame plays, yet the map's vehicle, its tip's time, the status
-    // panel and the bar all stand at the new place.
-    const SYSTEMTIME& at = telemetry_.vehicles.back().time;
-    EXPECT_EQ(QString::asprintf("%02d:%02d:%02d", at.wHour, at.wMinute, at.wSecond), clock);
-    EXPECT_EQ(telemetry_.panel.CellText(1), clock);
-    EXPECT_EQ(window.Wall().CtrlBar()->ClockText(), "2016-03-05 " + clock);
-    EXPECT_TRUE(window.Wall().Player().IsPaused());
+    struct Mode {
+        const char* name;
+        std::function<void()> act;
+        // The position the mode has to reach, from where it began (ms).
+        std::function<bool(int from)> reached;
+        // Playing forward at this speed factor, the fixes come from the
+        // frames, at most one each two seconds, and the bar moves once a
+        // second; 0: the fix at the position is shown at once.
+        int pacedFactor;
+    };
+    const Mode modes[] = {
+        {"play", [] {}, [&](int from) { return bar->GetPos() >= from + 1000; }, 1},
+        {"paused seek",
+         [&] {
+             wall.PlayPause();
+             const QPoint twoThirds(bar->width() * 2 / 3, bar->height() / 2);
+             QTest::mousePress(bar, Qt::LeftButton, {}, twoThirds);
+             QTest::mouseMove(bar, twoThirds + QPoint(1, 0));
+             QTest::mouseRelease(bar, Qt::LeftButton, {}, twoThirds + QPoint(1, 0));
+         },
+         [&](int) { return wall.GetPlayTime() > 30000; }, 0},
+        {"paused step", [&] { wall.StepForward(); }, [&](int from) { return bar->GetPos() == from + 1000; }, 0},
+        {"reverse play", [&] { wall.PlayBackward(); }, [&](int from) { return bar->GetPos() <= from - 1000; }, 0},
+        {"play after reverse", [&] { wall.PlayPause(); }, [&](int from) { return bar->GetPos() >= from + 1000; }, 1},
+        {"twice as fast", [&] { wall.OnCtrlBarCommand(CDlgCtrlBar::kFast); },
+         [&](int from) { return bar->GetPos() >= from + 2000; }, 2},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        const int from = bar->GetPos();
+        telemetry_.vehicles.clear();
+        telemetry_.cursors.clear();
+        mode.act();
+        ASSERT_TRUE(PumpUntil([&] { return mode.reached(from) && !telemetry_.vehicles.empty(); }));
+        const int positionMs = bar->GetPos();
+        const int second = positionMs / 1000;
+        const QString clock = QStringLiteral("10:00:%1").arg(second, 2, 10, QChar('0'));
+        EXPECT_EQ(wall.CtrlBar()->ClockText(), "2016-03-05 " + clock);
+        // Every curve's cursor stands at the position.
+        EXPECT_EQ(telemetry_.cursors, (std::map<std::string, int>{{"inputs", 36000 + second},
+                                                                 {"sensor", 36000 + second},
+                                                                 {"speed", 36000 + second},
+                                                                 {"template", 36000 + second}}));
+        // The map's vehicle and its tip, the status panel and the cells show
+        // one fix: the first recorded from the position on (the demo records
+        // one each whole second), or a paced one near it.
+        const RecordingTelemetry::Vehicle& tip = telemetry_.vehicles.back();
+        const int tipSecond = tip.time.wHour * 3600 + tip.time.wMinute * 60 + tip.time.wSecond - 36000;
+        const QString tipClock = QString::asprintf("%02d:%02d:%02d", tip.time.wHour, tip.time.wMinute, tip.time.wSecond);
+        if (mode.pacedFactor != 0) {
+            // A fix handled after the last tick is up to a tick ahead of the bar.
+            EXPECT_LE(tipSecond, second + mode.pacedFactor);
+            EXPECT_GE(tipSecond, second - 3 * mode.pacedFactor);
+            EXPECT_LT(MetresFromDemoFix(tip.longitude, tip.latitude, positionMs / 1000.0),
+                      (3 * mode.pacedFactor + 1) * metresPerSecond);
+            const QString panelTime = telemetry_.panel.CellText(1);
+            EXPECT_TRUE(panelTime == clock || panelTime == tipClock) << panelTime.toStdString();
+        } else {
+            EXPECT_EQ(tipSecond, second);
+            EXPECT_LT(MetresFromDemoFix(tip.longitude, tip.latitude, std::ceil(positionMs / 1000.0)), 0.5);
+            EXPECT_EQ(telemetry_.panel.CellText(1), clock);
+        }
+        EXPECT_EQ(telemetry_.panel.CellText(4), tip.longitude);
+        EXPECT_EQ(telemetry_.panel.CellText(5), tip.latitude);
+        EXPECT_EQ(wall.LongitudeText(), tip.longitude);
+        EXPECT_EQ(wall.LatitudeText(), tip.latitude);
+    }
 }
 
 TEST_F(MainWindowTelemetryTest, TheCalendarOpensAKnownDayAndTheLogPagePlaysItsMoment) {
