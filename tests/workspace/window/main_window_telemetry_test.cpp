@@ -511,6 +511,8 @@ TEST_F(MainWindowTelemetryTest, TheMapItsTipThePositionTextsAndTheCurveCursorsFo
         EXPECT_EQ(telemetry_.panel.CellText(5), tip.latitude);
         EXPECT_EQ(wall.LongitudeText(), tip.longitude);
         EXPECT_EQ(wall.LatitudeText(), tip.latitude);
+        // Showing the place plays nothing.
+        if (QString::fromLatin1(mode.name).startsWith("paused")) EXPECT_TRUE(wall.Player().IsPaused());
     }
 }
 
