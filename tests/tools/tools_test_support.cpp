@@ -132,7 +132,7 @@ RecordFileEntry OpenedRecordingOf(const std::string& folder, const std::string& 
         if (!files.isEmpty()) path = day.filePath(files.front()).toStdString();
     }
     OpenResult result;
-    OpenRecordFile(QString::fromStdString(path), result, [] { return PasswordAnswer{}; }, nullptr);
+    OpenRecordFile(QString::fromStdString(path), result, [](bool) { return PasswordAnswer{}; }, nullptr);
     EXPECT_EQ(result.allFiles.size(), 1u) << path;
     return result.allFiles.empty() ? RecordFileEntry{} : result.allFiles.front();
 }
