@@ -17,7 +17,7 @@
 #include "dialogs/template_rect.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/skin/cx_text_button.h"
-#include "ui/layout/data_exchange.h"
+#include "ui/popups/data_exchange.h"
 #include "ui/layout/dlg_ctrl_id.h"
 #include "ui/layout/grow_into_room.h"
 #include "ui/skin/path_manager.h"

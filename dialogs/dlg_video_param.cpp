@@ -15,7 +15,7 @@
 #include "app/language.h"
 #include "app/setting.h"
 #include "dialogs/template_rect.h"
-#include "ui/layout/data_exchange.h"
+#include "ui/popups/data_exchange.h"
 #include "ui/layout/dlg_ctrl_id.h"
 #include "ui/popups/message_box.h"
 

@@ -13,7 +13,7 @@
 #include "app/language.h"
 #include "dialogs/template_rect.h"
 #include "ui/skin/cx_text_button.h"
-#include "ui/layout/data_exchange.h"
+#include "ui/popups/data_exchange.h"
 #include "ui/layout/dlg_ctrl_id.h"
 #include "ui/popups/wnd_popo_title.h"
 #include "ui/popups/message_box.h"

@@ -23,7 +23,7 @@
 #include "workspace/window/dlg_panel_video.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 int main(int argc, char** argv) {
     InstallCrashDumpHandler("Player");

@@ -9,13 +9,13 @@
 #include "app/search/record_file_entry.h"
 #include "dialogs/dlg_settings.h"
 #include "dialogs/dlg_video_param.h"
-#include "tools/files/dlg_file_relation.h"
+#include "dialogs/dlg_file_relation.h"
 #include "ui/layout/window_placement.h"
 #include "ui/popups/message_box.h"
 #include "workspace/window/dlg_top.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "views/wnd_calendar.h"
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/telemetry_view_seams.h"
 
 class FilePageCalendars : public CalendarSeam {
 public:

@@ -12,7 +12,7 @@
 #include "views/file_page_calendars.h"
 #include "views/video_page_map.h"
 #include "views/wnd_calendar.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 class PlayerTelemetryViews : public TelemetryViews {
 public:

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "views/g_map.h"
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/telemetry_view_seams.h"
 
 class VideoPageMap : public CGMap, public MapSeam {
 public:

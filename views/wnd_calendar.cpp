@@ -8,7 +8,7 @@
 #include "platform/core/clock.h"
 #include "platform/gui/dc.h"
 #include "ui/skin/skin_drawing.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "media_source/zidero.h"
 #include "ui/skin/draw_color_cell.h"
 #include "views/curves/curve_window_base.h"
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/telemetry_view_seams.h"
 
 // What a lane span takes of one file group.
 struct LaneSource {

@@ -14,7 +14,7 @@
 #include "tools/files/dlg_file_list.h"
 #include "tools/files/file_list_row.h"
 #include "ui/lists/x_list_ctrl.h"
-#include "workspace/open/found_slot_row.h"
+#include "workspace/base/found_slot_row.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # Fails when a source file of the product includes a header from a higher
-# floor, or an engine room includes one from a higher room, naming file:line
-# for each such include. CTest runs it as
+# floor, or a room includes one from a higher room of its floor, naming
+# file:line for each such include. CTest runs it as
 #   cmake -DSOURCE_DIR=<checkout> -P floor_check.cmake
 # With -DGRAPH=ON it first prints the include graph by folder, one
 # "from-folder -> to-folder count" line per pair of folders.
@@ -35,17 +35,32 @@ set(floors
   # are not checked.
   "tests bench fuzz resources")
 
-# The playback engine's rooms, lowest first, checked among themselves the
-# same way. Its interface header folder is shared by every room and includes
-# none of them; the C call files directly in outside/zentho and the shared
-# library's own files stand on all the rooms.
-set(engine_floors
+# Floors whose folders are rooms in a fixed order, lowest first, each
+# checked among its own rooms the same way. The playback engine's interface
+# header folder is shared by every room and includes none of them; the C
+# call files directly in outside/zentho and the shared library's own files
+# stand on all the rooms.
+set(room_floors engine workspace ui)
+set(engine_rooms
   "outside/zentho/include"
   "outside/zentho/base"
   "outside/zentho/media outside/zentho/host"
   "outside/zentho/read"
   "outside/zentho/play outside/zentho/convert"
   "outside/zentho outside/zentho/library")
+set(workspace_rooms
+  "workspace/base"
+  "workspace/engine"
+  "workspace/open"
+  "workspace/drive"
+  "workspace/wall"
+  "workspace/window")
+set(ui_rooms
+  "ui/layout"
+  "ui/skin"
+  "ui/lists"
+  "ui/pickers"
+  "ui/popups")
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "floor_check: pass -DSOURCE_DIR=<checkout>")
@@ -71,7 +86,9 @@ function(folders_with_floors lines out)
   set(${out} "${folders}" PARENT_SCOPE)
 endfunction()
 folders_with_floors("${floors}" folders)
-folders_with_floors("${engine_floors}" engine_folders)
+foreach(room_floor IN LISTS room_floors)
+  folders_with_floors("${${room_floor}_rooms}" ${room_floor}_room_folders)
+endforeach()
 list(LENGTH floors top_floor)
 
 # Floor of a checkout-relative path among `folders`, or "" when it lies in
@@ -153,7 +170,17 @@ set(upward "")
 set(folder_pairs "")
 foreach(source IN LISTS sources)
   floor_of("${folders}" "${source}" source_floor)
-  floor_of("${engine_folders}" "${source}" source_engine_floor)
+  # The room of the source and the floor whose rooms hold it, if any.
+  set(source_room "")
+  set(source_room_floor "")
+  foreach(room_floor IN LISTS room_floors)
+    floor_of("${${room_floor}_room_folders}" "${source}" room)
+    if(NOT room STREQUAL "")
+      set(source_room ${room})
+      set(source_room_floor ${room_floor})
+      break()
+    endif()
+  endforeach()
   get_filename_component(source_folder "${source}" DIRECTORY)
   file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(include_line IN LISTS includes)
@@ -166,13 +193,15 @@ foreach(source IN LISTS sources)
       continue()
     endif()
     floor_of("${folders}" "${header}" header_floor)
-    floor_of("${engine_folders}" "${header}" header_engine_floor)
+    set(header_room "")
+    if(NOT source_room_floor STREQUAL "")
+      floor_of("${${source_room_floor}_room_folders}" "${header}" header_room)
+    endif()
     set(reason "")
     if(NOT header_floor STREQUAL "" AND header_floor GREATER source_floor)
       set(reason "a higher floor")
-    elseif(NOT source_engine_floor STREQUAL "" AND NOT header_engine_floor STREQUAL ""
-           AND header_engine_floor GREATER source_engine_floor)
-      set(reason "a higher engine room")
+    elseif(NOT header_room STREQUAL "" AND header_room GREATER source_room)
+      set(reason "a higher ${source_room_floor} room")
     endif()
     if(NOT reason STREQUAL "")
       line_of("${source}" "${include_line}" line)

@@ -15,7 +15,7 @@
 #include "views/curves/speed_curve.h"
 #include "workspace/window/dlg_panel_video.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

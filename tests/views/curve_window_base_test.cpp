@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ui/layout/toolkit_messages.h"
-#include "ui/skin/wnd_slider_ex.h"
+#include "ui/pickers/wnd_slider_ex.h"
 #include "views/curves/curve_window_base.h"
 
 namespace {

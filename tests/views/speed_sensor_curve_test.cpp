@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "tests/support/scoped_time_zone.h"
-#include "ui/skin/wnd_slider_ex.h"
+#include "ui/pickers/wnd_slider_ex.h"
 #include "views/curves/sensor_curve.h"
 #include "views/curves/speed_curve.h"
 

@@ -17,7 +17,7 @@
 #include "tests/ui/recording_receiver.h"
 #include "views/player_telemetry_views.h"
 #include "views/wnd_calendar.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

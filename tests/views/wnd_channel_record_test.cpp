@@ -24,7 +24,7 @@
 #include "ui/pickers/wnd_picker_slider.h"
 #include "views/player_telemetry_views.h"
 #include "views/wnd_channel_record.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "tests/fixtures/playback_group/collecting_sink.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 #include "workspace/engine/av_player.h"
-#include "workspace/open/dlg_password.h"
+#include "workspace/engine/dlg_password.h"
 
 namespace workspacetest {
 

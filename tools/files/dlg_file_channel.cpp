@@ -4,7 +4,7 @@
 
 #include "ui/layout/dlg_ctrl_id.h"
 #include "views/wnd_channel_record.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 CDlgFileChannel::CDlgFileChannel(MessageTarget wall, QWidget* parent)
     : QWidget(parent), MessageReceiver(this), lanes_(new CWndChannelRecord(this)) {

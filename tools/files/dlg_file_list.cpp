@@ -13,7 +13,7 @@
 #include "ui/lists/sort_header_ctrl.h"
 #include "ui/lists/x_list_ctrl.h"
 #include "workspace/window/dlg_top.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 CDlgFileList::CDlgFileList(FileListTools& tools, MessageTarget mainWindow, QWidget* parent)
     : QWidget(parent),

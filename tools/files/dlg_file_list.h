@@ -22,7 +22,7 @@
 #include "media_source/zidero.h"
 #include "tools/files/file_list_row.h"
 #include "tools/files/file_list_tools.h"
-#include "workspace/open/found_slot_row.h"
+#include "workspace/base/found_slot_row.h"
 
 class CXListCtrl;
 class QMenu;

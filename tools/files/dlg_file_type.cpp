@@ -26,7 +26,7 @@
 #include "ui/skin/path_manager.h"
 #include "ui/skin/skin_drawing.h"
 #include "views/wnd_calendar.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "platform/gui/device_notices.h"
 #include "tools/files/file_list_tools.h"
 #include "tools/files/type_selection.h"
-#include "workspace/open/event_rows.h"
+#include "workspace/base/event_rows.h"
 
 class CCxButton;
 class CCxTextButton;

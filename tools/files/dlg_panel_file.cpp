@@ -11,7 +11,7 @@
 #include "ui/layout/dlg_ctrl_id.h"
 #include "ui/skin/skin_drawing.h"
 #include "views/wnd_calendar.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 // The pages cover the whole panel, so its frame is drawn by a see-through
 // child kept above them.

@@ -14,7 +14,7 @@
 
 #include "platform/gui/app_message.h"
 #include "tools/files/file_list_tools.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 class CDlgFileChannel;
 class CDlgFileType;

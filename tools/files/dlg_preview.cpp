@@ -17,10 +17,10 @@
 #include "tools/files/wnd_preview.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/skin/cx_text_button.h"
-#include "ui/layout/data_exchange.h"
+#include "ui/popups/data_exchange.h"
 #include "ui/layout/dialog_close_keys.h"
 #include "workspace/wall/arrange_window.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "app/search/record_file_entry.h"
 #include "media_source/zidero.h"
-#include "workspace/open/found_slot_row.h"
+#include "workspace/base/found_slot_row.h"
 
 // The language texts a row is made of, read once per fill.
 struct FileListTexts {

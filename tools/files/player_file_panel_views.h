@@ -16,7 +16,7 @@
 #include "tools/files/dlg_panel_file.h"
 #include "tools/files/dlg_preview.h"
 #include "tools/files/file_list_tools.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 class CLumbraDlg;
 

@@ -16,7 +16,7 @@
 #include "media_source/zidero.h"
 #include "tools/files/preview_caption.h"
 #include "tools/files/preview_paging.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 class CWndImg;
 class QPainter;

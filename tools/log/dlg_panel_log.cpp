@@ -43,7 +43,7 @@
 #include "ui/skin/path_manager.h"
 #include "ui/skin/skin_drawing.h"
 #include "ui/lists/x_list_ctrl.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "ui/skin/wait_cursor.h"
 
 namespace {

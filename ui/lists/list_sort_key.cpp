@@ -1,9 +1,5 @@
 #include "ui/lists/list_sort_key.h"
 
-#include <charconv>
-#include <climits>
-#include <string>
-
 namespace {
 
 constexpr int kStampLength = 17;
@@ -23,21 +19,6 @@ int CompareFields(const std::array<long, 6>& a, const std::array<long, 6>& b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
     return 0;
-}
-
-// The text after leading blanks, as ASCII up to the first character no
-// number can hold.
-std::string NumberPrefix(const QString& text) {
-    std::string prefix;
-    int i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!(c.isDigit() && c.unicode() < 128) && c != '.' && c != '+' && c != '-' && c != 'e' && c != 'E')
-            break;
-        prefix.push_back(char(c.unicode()));
-    }
-    return prefix;
 }
 
 }  // namespace
@@ -62,36 +43,6 @@ bool IsDateTimeText(const QString& text) {
         if (kPattern[i] == 'd' ? (c < '0' || c > '9') : c != QChar(kPattern[i])) return false;
     }
     return true;
-}
-
-double LeadingNumber(const QString& text) {
-    std::string prefix = NumberPrefix(text);
-    bool negative = false;
-    size_t start = 0;
-    if (!prefix.empty() && (prefix[0] == '+' || prefix[0] == '-')) {
-        negative = prefix[0] == '-';
-        start = 1;
-    }
-    if (start < prefix.size() && (prefix[start] == '+' || prefix[start] == '-')) return 0;
-    double value = 0;
-    const auto [end, error] = std::from_chars(prefix.data() + start, prefix.data() + prefix.size(), value);
-    if (error != std::errc() || end == prefix.data() + start) return 0;
-    return negative ? -value : value;
-}
-
-long LeadingInteger(const QString& text) {
-    const std::string prefix = NumberPrefix(text);
-    size_t start = 0;
-    bool negative = false;
-    if (!prefix.empty() && (prefix[0] == '+' || prefix[0] == '-')) {
-        negative = prefix[0] == '-';
-        start = 1;
-    }
-    long value = 0;
-    const auto [end, error] = std::from_chars(prefix.data() + start, prefix.data() + prefix.size(), value);
-    if (end == prefix.data() + start) return 0;
-    if (error == std::errc::result_out_of_range) return negative ? LONG_MIN : LONG_MAX;
-    return negative ? -value : value;
 }
 
 int CompareDateTimes(const QString& a, const QString& b) { return CompareFields(StampFields(a), StampFields(b)); }

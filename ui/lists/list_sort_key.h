@@ -17,14 +17,10 @@
 #include <array>
 #include <optional>
 
+#include "ui/skin/leading_numbers.h"
+
 bool IsNumberText(const QString& text);
 bool IsDateTimeText(const QString& text);
-
-// The leading number of the text as the C runtime reads it without the
-// locale (leading blanks, sign, digits, point, exponent); 0 when there is none.
-double LeadingNumber(const QString& text);
-// The leading integer likewise (leading blanks, sign, digits); 0 when none.
-long LeadingInteger(const QString& text);
 
 // -1, 0 or 1 at the first of the six two-character fields (0, 3, 6, 9, 12,
 // 15) that differs; a field past a short text counts 0.

@@ -5,7 +5,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
 #include "platform/gui/dc.h"
-#include "ui/lists/list_sort_key.h"
+#include "ui/skin/leading_numbers.h"
 #include "ui/skin/skin_drawing.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "platform/gui/dc.h"
 #include "ui/layout/dlg_ctrl_id.h"
 #include "ui/layout/toolkit_messages.h"
-#include "ui/skin/wnd_slider_ex.h"
+#include "ui/pickers/wnd_slider_ex.h"
 
 namespace {
 

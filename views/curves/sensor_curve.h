@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "views/curves/curve_window_base.h"
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/telemetry_view_seams.h"
 #include "views/curves/curve_painters.h"
 #include "views/curves/visible_polyline.h"
 

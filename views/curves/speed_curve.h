@@ -5,7 +5,7 @@
 
 #include "views/curves/curve_painters.h"
 #include "views/curves/curve_window_base.h"
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/telemetry_view_seams.h"
 
 class CWndSpeedCurve : public CWndCurveBase, public SpeedCurveSeam {
 public:

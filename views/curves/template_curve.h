@@ -8,7 +8,7 @@
 
 #include "views/curves/curve_painters.h"
 #include "views/curves/curve_window_base.h"
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/telemetry_view_seams.h"
 
 // How far event k's marker sits below the middle line (negative: above) in a
 // plot `height` pixels tall.

@@ -1,8 +1,8 @@
 #include "workspace/engine/av_combine_multi.h"
 
 #include "workspace/engine/convert_engine_calls.h"
-#include "workspace/open/password_prompt.h"
-#include "workspace/open/password_retry.h"
+#include "workspace/engine/password_prompt.h"
+#include "workspace/engine/password_retry.h"
 
 CAVCombineMulti::~CAVCombineMulti() {
     Stop();

@@ -4,8 +4,8 @@
 
 #include "app/user_mgr.h"
 #include "workspace/engine/convert_engine_calls.h"
-#include "workspace/open/password_prompt.h"
-#include "workspace/open/password_retry.h"
+#include "workspace/engine/password_prompt.h"
+#include "workspace/engine/password_retry.h"
 
 std::optional<PathField> CurrentUserNameField() {
     return ToPathField(QString::fromStdWString(CUserMgr::Instance().GetCurrentUserName()));

@@ -2,8 +2,8 @@
 
 #include "workspace/engine/av_convertor.h"
 #include "workspace/engine/convert_engine_calls.h"
-#include "workspace/open/password_prompt.h"
-#include "workspace/open/password_retry.h"
+#include "workspace/engine/password_prompt.h"
+#include "workspace/engine/password_retry.h"
 
 CAVConvertorMulti::~CAVConvertorMulti() {
     Stop();

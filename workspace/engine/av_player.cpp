@@ -12,8 +12,8 @@
 #include "platform/core/codec.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/popups/message_box.h"
-#include "workspace/open/password_prompt.h"
-#include "workspace/open/password_retry.h"
+#include "workspace/engine/password_prompt.h"
+#include "workspace/engine/password_retry.h"
 #include "workspace/engine/path_field.h"
 
 namespace {

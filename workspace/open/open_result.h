@@ -9,8 +9,8 @@
 #include "app/search/record_file_entry.h"
 #include "outside/zentho/include/avplay.h"
 #include "media_source/zidero.h"
-#include "workspace/open/event_rows.h"
-#include "workspace/open/found_slot_row.h"
+#include "workspace/base/event_rows.h"
+#include "workspace/base/found_slot_row.h"
 
 struct OpenResult {
     std::vector<RecordFileEntry> allFiles;   // ascending start; equal starts in arrival order

@@ -13,7 +13,7 @@
 #include "platform/core/event.h"
 #include "media_source/zidero.h"
 #include "workspace/open/open_result.h"
-#include "workspace/open/password_retry.h"
+#include "workspace/engine/password_retry.h"
 
 // The UTF-8 form of `path` for a 260-byte field. A path that does not fit
 // is refused with a log line, never cut.

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "workspace/open/open_steps.h"
-#include "workspace/open/password_prompt.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/engine/password_prompt.h"
+#include "workspace/base/player_messages.h"
 
 OpenWorker::OpenWorker(MessageTarget owner) : owner_(std::move(owner)) {}
 

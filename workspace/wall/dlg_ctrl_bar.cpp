@@ -23,7 +23,7 @@
 #include "ui/skin/static_progress.h"
 #include "ui/skin/wnd_static_io.h"
 #include "workspace/wall/ctrl_bar_owner.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

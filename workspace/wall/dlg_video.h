@@ -42,7 +42,7 @@
 #include "workspace/wall/arrange_window.h"
 #include "workspace/engine/av_player.h"
 #include "workspace/wall/ctrl_bar_owner.h"
-#include "workspace/open/found_slot_row.h"
+#include "workspace/base/found_slot_row.h"
 #include "workspace/wall/skip_worker.h"
 #include "workspace/wall/video_cell_owner.h"
 #include "workspace/wall/video_wall_tools.h"

@@ -14,9 +14,9 @@
 #include "ui/pickers/wnd_picker_manager.h"
 #include "workspace/wall/dlg_capture.h"
 #include "workspace/wall/dlg_video.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "workspace/window/video_page_layout.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

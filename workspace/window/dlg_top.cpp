@@ -22,7 +22,7 @@
 #include "ui/skin/cx_button.h"
 #include "ui/skin/path_manager.h"
 #include "ui/skin/skin_drawing.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "workspace/window/top_bar_layout.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "foundation/helpers/log.h"
 #include "media_source/ext_info.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 int PostEngineData(const MessageTarget& target, const uint8_t* info, size_t size, EngineTimePair pair,
                    DWORD tick) {

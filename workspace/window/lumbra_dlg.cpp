@@ -36,9 +36,9 @@
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/main_window_layout.h"
 #include "workspace/open/open_worker.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/open/thumbnail_worker.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/window/thumbnail_worker.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "workspace/window/dlg_top.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/wall/wnd_video.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/base/workspace_views.h"
 
 void CLumbraDlg::RegisterRequestMessages() {
     OnMessage(WM_PLAYER_CALENDAR, [this](AppMessage& m) {

@@ -16,9 +16,9 @@
 #include "workspace/window/dlg_top.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/engine_data.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "workspace/wall/terminal_texts.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "workspace/wall/dlg_video.h"
 #include "workspace/wall/wnd_video.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

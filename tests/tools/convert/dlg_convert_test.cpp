@@ -34,7 +34,7 @@
 #include "ui/popups/dlg_msg_tip.h"
 #include "tests/fixtures/playback_group/playback_group.h"
 #include "workspace/engine/convert_engine_calls.h"
-#include "workspace/open/dlg_password.h"
+#include "workspace/engine/dlg_password.h"
 #include "workspace/open/open_steps.h"
 #include "workspace/engine/play_engine.h"
 

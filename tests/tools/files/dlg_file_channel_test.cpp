@@ -13,7 +13,7 @@
 #include "tools/files/dlg_file_channel.h"
 #include "ui/layout/dlg_ctrl_id.h"
 #include "views/wnd_channel_record.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

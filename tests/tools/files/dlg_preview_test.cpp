@@ -23,7 +23,7 @@
 #include "tools/files/dlg_preview.h"
 #include "tools/files/wnd_preview.h"
 #include "ui/skin/wnd_img.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "tools/files/file_list_row.h"
 #include "ui/lists/sort_header_ctrl.h"
 #include "ui/lists/x_list_ctrl.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -34,7 +34,7 @@
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/lumbra_dlg.h"
 #include "workspace/engine/play_engine.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

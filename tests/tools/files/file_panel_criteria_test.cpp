@@ -33,7 +33,7 @@
 #include "tools/files/dlg_panel_file.h"
 #include "tools/files/file_panel_layout.h"
 #include "ui/skin/cx_button.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -38,7 +38,7 @@
 #include "workspace/window/dlg_top.h"
 #include "workspace/window/lumbra_dlg.h"
 #include "workspace/engine/play_engine.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -23,14 +23,14 @@
 #include "tests/support/test_files.h"
 #include "tests/tools/tools_test_support.h"
 #include "tests/workspace/workspace_test_support.h"
-#include "tools/files/dlg_file_relation.h"
+#include "dialogs/dlg_file_relation.h"
 #include "ui/skin/cx_button.h"
 #include "ui/skin/cx_text_button.h"
 #include "ui/layout/dlg_ctrl_id.h"
 #include "ui/lists/x_list_ctrl.h"
 #include "workspace/window/dlg_top.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "ui/layout/dlg_ctrl_id.h"
 #include "views/player_telemetry_views.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

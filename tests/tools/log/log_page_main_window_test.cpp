@@ -20,7 +20,7 @@
 #include "workspace/window/dlg_top.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

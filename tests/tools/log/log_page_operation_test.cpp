@@ -19,7 +19,7 @@
 #include "tools/log/import_messages.h"
 #include "tools/files/player_file_panel_views.h"
 #include "ui/lists/x_list_ctrl.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "ui/pickers/wnd_picker.h"
 #include "ui/pickers/wnd_picker_manager.h"
 #include "ui/pickers/wnd_picker_slider.h"
-#include "ui/skin/wnd_slider_ex.h"
+#include "ui/pickers/wnd_slider_ex.h"
 
 namespace {
 

@@ -42,7 +42,7 @@
 #include "tests/views/window/drawn_text_recorder.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "tools/convert/dlg_convert.h"
-#include "tools/files/dlg_file_relation.h"
+#include "dialogs/dlg_file_relation.h"
 #include "tools/report/dlg_get_picture.h"
 #include "tools/convert/dlg_multi_convert.h"
 #include "tools/report/dlg_print_notes.h"
@@ -60,11 +60,11 @@
 #include "workspace/wall/dlg_capture.h"
 #include "workspace/wall/dlg_ctrl_bar.h"
 #include "workspace/open/dlg_loading.h"
-#include "workspace/open/dlg_password.h"
+#include "workspace/engine/dlg_password.h"
 #include "workspace/window/dlg_top.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "workspace/wall/video_hover_wnd.h"
 
 namespace {

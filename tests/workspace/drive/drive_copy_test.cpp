@@ -29,8 +29,8 @@
 #include "workspace/drive/drive_copy_job.h"
 #include "workspace/drive/drive_copy_plan.h"
 #include "workspace/window/lumbra_dlg.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "texts/gps_tool.h"
 #include "workspace/open/open_steps.h"
 #include "workspace/open/open_worker.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "workspace/open/record_file_check.h"
-#include "workspace/window/searched_lists.h"
+#include "workspace/open/searched_lists.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "ui/skin/wnd_static_io.h"
 #include "workspace/wall/ctrl_bar_owner.h"
 #include "workspace/wall/dlg_ctrl_bar.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

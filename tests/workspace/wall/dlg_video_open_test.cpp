@@ -18,7 +18,7 @@
 #include "ui/skin/cx_button.h"
 #include "ui/skin/static_progress.h"
 #include "workspace/wall/dlg_ctrl_bar.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "workspace/wall/wnd_video.h"
 
 namespace {

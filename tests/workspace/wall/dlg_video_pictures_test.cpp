@@ -10,7 +10,7 @@
 #include "tests/workspace/wall_fixture.h"
 #include "ui/skin/wnd_static_io.h"
 #include "workspace/wall/dlg_ctrl_bar.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 #include "workspace/wall/wnd_video.h"
 
 namespace {

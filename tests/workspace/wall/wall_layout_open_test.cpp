@@ -23,7 +23,7 @@
 #include "workspace/window/lumbra_dlg.h"
 #include "workspace/wall/wnd_video.h"
 #include "workspace/wall/wnd_view.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

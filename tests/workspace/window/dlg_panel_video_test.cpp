@@ -18,8 +18,8 @@
 #include "workspace/wall/dlg_capture.h"
 #include "workspace/window/dlg_panel_video.h"
 #include "workspace/wall/dlg_video.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "ui/skin/path_manager.h"
 #include "workspace/window/dlg_bottom.h"
 #include "workspace/window/dlg_top.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -44,8 +44,8 @@
 #include "workspace/wall/dlg_ctrl_bar.h"
 #include "workspace/window/lumbra_dlg.h"
 #include "workspace/open/open_failure.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

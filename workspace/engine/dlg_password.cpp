@@ -1,4 +1,4 @@
-#include "workspace/open/dlg_password.h"
+#include "workspace/engine/dlg_password.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "tools/files/dlg_file_relation.h"
+#include "dialogs/dlg_file_relation.h"
 
 #include <filesystem>
 #include <map>

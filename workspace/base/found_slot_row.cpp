@@ -1,4 +1,4 @@
-#include "workspace/open/found_slot_row.h"
+#include "workspace/base/found_slot_row.h"
 
 #include <cstring>
 #include <string_view>

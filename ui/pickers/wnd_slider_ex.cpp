@@ -1,4 +1,4 @@
-#include "ui/skin/wnd_slider_ex.h"
+#include "ui/pickers/wnd_slider_ex.h"
 
 #include "platform/gui/dc.h"
 

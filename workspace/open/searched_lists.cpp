@@ -1,4 +1,4 @@
-#include "workspace/window/searched_lists.h"
+#include "workspace/open/searched_lists.h"
 
 void HandSearchedLists(TelemetryViews& views, const OpenResult& found, const std::vector<RecordFileEntry>& shownFiles) {
     views.Calendar().SetRecordDays(found.days, found.allFiles);

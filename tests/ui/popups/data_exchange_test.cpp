@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "tests/support/scoped_message_box_answers.h"
-#include "ui/layout/data_exchange.h"
+#include "ui/popups/data_exchange.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/telemetry_view_seams.h"
 
 #include "platform/core/clock.h"
 

@@ -1,4 +1,4 @@
-#include "workspace/open/password_retry.h"
+#include "workspace/engine/password_retry.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "workspace/open/slot_lookup.h"
+#include "workspace/wall/slot_lookup.h"
 
 #include <algorithm>
 #include <cstring>

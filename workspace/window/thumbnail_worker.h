@@ -28,7 +28,7 @@
 #include "foundation/helpers/thread_base.h"
 #include "platform/gui/app_message.h"
 #include "media_source/zidero.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 class ThumbnailWorker {
 public:

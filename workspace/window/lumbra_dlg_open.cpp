@@ -25,11 +25,11 @@
 #include "workspace/open/file_group_filter.h"
 #include "workspace/open/open_steps.h"
 #include "workspace/open/open_worker.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/window/searched_lists.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/open/searched_lists.h"
 #include "workspace/open/record_file_check.h"
-#include "workspace/open/thumbnail_worker.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/window/thumbnail_worker.h"
+#include "workspace/base/workspace_views.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "media_source/zidero.h"
-#include "workspace/open/password_answer.h"
+#include "workspace/engine/password_answer.h"
 
 // One engine call with a key list; returns the engine's status.
 using PasswordAttempt = std::function<int(const ZIDERO_KEY* keys, int count)>;

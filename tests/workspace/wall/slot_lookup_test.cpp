@@ -8,7 +8,7 @@
 
 #include "foundation/time_format.h"
 #include "tests/support/test_time.h"
-#include "workspace/open/slot_lookup.h"
+#include "workspace/wall/slot_lookup.h"
 #include "workspace/wall/wall_lamps.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "workspace/open/thumbnail_worker.h"
+#include "workspace/window/thumbnail_worker.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "workspace/window/picker_fill.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workspace/open/event_rows.h"
+#include "workspace/base/event_rows.h"
 
 #include <cstring>
 #include <string_view>

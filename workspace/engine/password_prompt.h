@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/core/event.h"
-#include "workspace/open/password_answer.h"
+#include "workspace/engine/password_answer.h"
 
 // `refused`: the password given at the last prompt did not open the recording.
 PasswordAnswer AskPassword(core::Event* stop, bool refused);

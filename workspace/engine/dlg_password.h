@@ -9,7 +9,7 @@
 #include <QDialog>
 
 #include "ui/popups/message_box.h"
-#include "workspace/open/password_answer.h"
+#include "workspace/engine/password_answer.h"
 
 class QCheckBox;
 class QLabel;

@@ -13,8 +13,8 @@
 #include "tests/support/test_time.h"
 #include "tests/workspace/workspace_test_support.h"
 #include "workspace/window/picker_fill.h"
-#include "workspace/window/player_messages.h"
-#include "workspace/open/thumbnail_worker.h"
+#include "workspace/base/player_messages.h"
+#include "workspace/window/thumbnail_worker.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 
 #include "foundation/helpers/log.h"
 #include "platform/gui/device_notices.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 #include "workspace/drive/drive_copy_job.h"
 #include "workspace/drive/drive_copy_plan.h"
 #include "workspace/open/open_steps.h"
-#include "workspace/window/player_messages.h"
+#include "workspace/base/player_messages.h"
 
 void CLumbraDlg::RegisterDriveMessages() {
     OnMessage(WM_PLAYER_USB_COPY, [this](AppMessage& m) {

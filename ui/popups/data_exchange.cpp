@@ -1,4 +1,4 @@
-#include "ui/layout/data_exchange.h"
+#include "ui/popups/data_exchange.h"
 
 #include <QLineEdit>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 #include <QWidget>
 

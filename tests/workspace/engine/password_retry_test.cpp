@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/workspace/workspace_test_support.h"
-#include "workspace/open/password_retry.h"
+#include "workspace/engine/password_retry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workspace/open/password_prompt.h"
+#include "workspace/engine/password_prompt.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "foundation/helpers/log.h"
-#include "workspace/open/dlg_password.h"
+#include "workspace/engine/dlg_password.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/search/record_file_entry.h"
 #include "workspace/open/open_result.h"
-#include "workspace/window/workspace_views.h"
+#include "workspace/base/workspace_views.h"
 
 // The channel count is that of the first found entry, or else of the first
 // shown one; with neither the lanes keep theirs.

@@ -1,4 +1,4 @@
-#include "workspace/open/password_answer.h"
+#include "workspace/engine/password_answer.h"
 
 #include <QByteArray>
 

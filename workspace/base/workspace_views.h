@@ -26,9 +26,9 @@
 #include "platform/gui/app_message.h"
 #include "platform/gui/device_notices.h"
 #include "media_source/zidero.h"
-#include "workspace/open/event_rows.h"
-#include "workspace/open/found_slot_row.h"
-#include "workspace/window/telemetry_view_seams.h"
+#include "workspace/base/event_rows.h"
+#include "workspace/base/found_slot_row.h"
+#include "workspace/base/telemetry_view_seams.h"
 
 class CThreadBase;
 class CWndEvent;
