@@ -206,6 +206,79 @@ if(GRAPH)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${graph}")
 endif()
 
+# ---- Outside layers through their interface ---------------------------
+# A product file outside `outside/<layer>/` includes only that layer's
+# interface: an entry ending in "/" is a folder of it, any other a header.
+# A layer not listed here has no interface yet, so nothing outside it may
+# include it. Tests, benchmarks and fuzz targets are not product files and
+# are not checked: each drives a layer's inner parts on purpose.
+#   ovisk: besides its AVSHOW_ calls, the video surface libOvisk exports
+#          (video_view.h) and the sink the engine draws into (video_sink.h).
+#   aviro: the AR_/AW_ calls and the core's header read, one header.
+set(outside_interfaces
+  "asfex asfex.h"
+  "aviro aviro.h"
+  "marrowin include/"
+  "ovisk include/ video_view.h video_sink.h"
+  "quorin include/"
+  "tarvikconvert include/"
+  "zentho include/")
+
+# True into `out` when `header` (checkout-relative, in outside/<layer>/) is
+# part of the layer's interface.
+function(in_outside_interface layer header out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(line IN LISTS outside_interfaces)
+    string(REPLACE " " ";" entries "${line}")
+    list(POP_FRONT entries listed_layer)
+    if(NOT listed_layer STREQUAL layer)
+      continue()
+    endif()
+    string(LENGTH "outside/${layer}/" inner_at)
+    string(SUBSTRING "${header}" ${inner_at} -1 inner)
+    foreach(entry IN LISTS entries)
+      string(FIND "${inner}" "${entry}" position)
+      if((entry MATCHES "/$" AND position EQUAL 0) OR inner STREQUAL entry)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+set(past_interface "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(include_line IN LISTS includes)
+    if(NOT include_line MATCHES "#[ \t]*include[ \t]*(([\"<])([^\">]+)[\">])")
+      continue()
+    endif()
+    set(spelling "${CMAKE_MATCH_1}")
+    resolve_include("${source}" "${CMAKE_MATCH_2}" "${CMAKE_MATCH_3}" header)
+    if(NOT header MATCHES "^outside/([^/]+)/")
+      continue()
+    endif()
+    set(layer "${CMAKE_MATCH_1}")
+    string(FIND "${source}" "outside/${layer}/" own)
+    if(own EQUAL 0)
+      continue()
+    endif()
+    in_outside_interface("${layer}" "${header}" through_interface)
+    if(NOT through_interface)
+      line_of("${source}" "${include_line}" line)
+      list(APPEND past_interface
+           "${source}:${line}: includes ${spelling} (${header}) past the interface of outside/${layer}")
+    endif()
+  endforeach()
+endforeach()
+if(past_interface)
+  list(LENGTH past_interface count)
+  string(REPLACE ";" "\n" report "${past_interface}")
+  message(NOTICE "${report}")
+  message(SEND_ERROR "floor_check: ${count} include(s) reach past an outside layer's interface")
+endif()
+# ---- end of outside layers through their interface ----------------------
+
 if(upward)
   list(LENGTH upward count)
   # One line each, unwrapped, so that the names can be searched.
