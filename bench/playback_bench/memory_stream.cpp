@@ -18,7 +18,7 @@ MemoryStream ReadMemoryStream(const std::string& path) {
     std::vector<uint8_t> bytes;
     TstHeader header;
     size_t framesAt = 0;
-    if (!ReadWholeFile(path.c_str(), bytes) || !ParseTstHeader(bytes.data(), bytes.size(), header, framesAt))
+    if (!ReadRecordingFile(path.c_str(), bytes) || !ParseTstHeader(bytes.data(), bytes.size(), header, framesAt))
         throw std::runtime_error("not a test recording: " + path);
     MemoryStream stream;
     for (const TstFrameEntry& frame : IndexTstFrames(bytes.data(), bytes.size(), framesAt)) {

@@ -1,7 +1,8 @@
 // One open AVI file being read: what its headers say, its key-frame and
 // alarm indexes, and where its movie data lies. Made by AviOpenRead, freed by
-// AviClose; the functions here are the one reader of the recorders' layout
-// (the frame cursor of avi_frame_cursor.h walks its chunks).
+// AviClose (both in aviro.h); the functions here and there are the one reader
+// of the recorders' layout (the frame cursor of avi_frame_cursor.h walks its
+// chunks).
 #pragma once
 
 #include <cstddef>
@@ -93,14 +94,6 @@ struct AviContext {
     uint32_t durationSeconds = 0;
 };
 
-struct AviOpenOptions {
-    bool withIndex = true;
-    // Plain RIFF AVI files too (Aviro_Normal.so); else only "qel" files.
-    bool allowPlain = false;
-};
-
-// A new context reading `name`, or null with the error number set.
-AviContext* AviOpenRead(const char* name, const AviOpenOptions& options);
 // The same over an open descriptor, which the context does not close.
 AviContext* AviOpenReadFd(int fd, const AviOpenOptions& options);
 // 0 or -1.
@@ -108,16 +101,8 @@ int AviParseHeaders(AviContext* context, const AviOpenOptions& options);
 // Mode 3 rebuilds the key and alarm indexes of a "qel1" file from its index
 // pieces and the chunks behind the last one. 0 or -1.
 int AviBuildIndex(AviContext* context, int mode);
-// Fills `info` from the context; with a buffer, copies at most `capacity`
-// bytes of the extended header and sets the header's length in `info`.
-// `position` (may be null) receives the file offset of a "07hd" chunk's
-// data. 0; 1 when the block announces a "07hd" chunk that is missing or
-// empty (buffer untouched); -1 on a read error.
-int AviReadExtHeader(AviContext* context, AviHeaderInfo* info, uint8_t* buffer, size_t capacity,
-                     uint64_t* position);
 // The time of key entry `index`; positions the context at its chunk. 0, or
 // -1 for an index outside the key index.
 int AviGetKeyEntry(AviContext* context, size_t index, uint64_t* time);
-void AviClose(AviContext* context);
 // Reads until `count` bytes are in or the file ends; the count read.
 size_t AviReadFully(void* buffer, size_t count, int fd, uint64_t offset);

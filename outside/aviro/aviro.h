@@ -137,3 +137,25 @@ CORVANE_EXPORT int AW_WriteFrame(AviroWriter* writer, const void* data, uint32_t
 CORVANE_EXPORT int AW_CloseFile(AviroWriter* writer);
 
 }  // extern "C"
+
+// The core's own reading of a file's headers, for the Qt-free parts that
+// link aviro_core statically and parse the extended header themselves; the
+// two libraries do not export it. AviClose frees what AviOpenRead made.
+struct AviContext;
+
+struct AviOpenOptions {
+    bool withIndex = true;
+    // Plain RIFF AVI files too (Aviro_Normal.so); else only "qel" files.
+    bool allowPlain = false;
+};
+
+// A new context reading `name`, or null with the error number set.
+AviContext* AviOpenRead(const char* name, const AviOpenOptions& options);
+// Fills `info` from the context; with a buffer, copies at most `capacity`
+// bytes of the extended header and sets the header's length in `info`.
+// `position` (may be null) receives the file offset of a "07hd" chunk's
+// data. 0; 1 when the block announces a "07hd" chunk that is missing or
+// empty (buffer untouched); -1 on a read error.
+int AviReadExtHeader(AviContext* context, AviHeaderInfo* info, uint8_t* buffer, size_t capacity,
+                     uint64_t* position);
+void AviClose(AviContext* context);

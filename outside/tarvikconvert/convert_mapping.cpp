@@ -1,4 +1,4 @@
-#include "outside/tarvikconvert/convert_mapping.h"
+#include "outside/tarvikconvert/include/convert_mapping.h"
 
 std::optional<ConvertSlots> ViewConvertSlots(uint8_t* data, size_t size, int places) {
     if (data == nullptr || places < 1 || places > kMaxConvertPlaces || size < ConvertMappingSize(places))

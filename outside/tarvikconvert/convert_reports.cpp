@@ -1,4 +1,4 @@
-#include "outside/tarvikconvert/convert_reports.h"
+#include "outside/tarvikconvert/include/convert_reports.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "outside/tarvikconvert/convert_task.h"
+#include "outside/tarvikconvert/include/convert_task.h"
 
 #include <atomic>
 #include <cstring>

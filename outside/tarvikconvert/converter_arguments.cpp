@@ -1,4 +1,4 @@
-#include "outside/tarvikconvert/converter_arguments.h"
+#include "outside/tarvikconvert/include/converter_arguments.h"
 
 #include <charconv>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "outside/tarvikconvert/converter_secrets.h"
+#include "outside/tarvikconvert/include/converter_secrets.h"
 
 #include <string.h>
 #include <unistd.h>

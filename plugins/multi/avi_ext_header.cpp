@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "foundation/helpers/log.h"
-#include "outside/aviro/avi_context.h"
+#include "outside/aviro/aviro.h"
 #include "platform/core/folders.h"
 #include "platform/core/profile.h"
 #include "plugins/multi/aes.h"

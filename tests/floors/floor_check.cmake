@@ -1,6 +1,7 @@
 # Fails when a source file of the product includes a header from a higher
-# floor, or a room includes one from a higher room of its floor, naming
-# file:line for each such include. CTest runs it as
+# floor, a room includes one from a higher room of its floor, or a file
+# outside an outside layer includes one of its headers other than its
+# interface, naming file:line for each such include. CTest runs it as
 #   cmake -DSOURCE_DIR=<checkout> -P floor_check.cmake
 # With -DGRAPH=ON it first prints the include graph by folder, one
 # "from-folder -> to-folder count" line per pair of folders.
@@ -166,7 +167,47 @@ if(source_count EQUAL 0)
   message(FATAL_ERROR "floor_check: no sources found under ${SOURCE_DIR}")
 endif()
 
+# A product file outside `outside/<layer>/` includes only that layer's
+# interface: an entry ending in "/" is a folder of it, any other a header.
+# A layer not listed here has no interface yet, so nothing outside it may
+# include it. Tests, benchmarks and fuzz targets are not product files and
+# are not checked: each drives a layer's inner parts on purpose.
+#   ovisk: besides its AVSHOW_ calls, the video surface libOvisk exports
+#          (video_view.h) and the sink the engine draws into (video_sink.h).
+#   aviro: the AR_/AW_ calls and the core's header read, one header.
+set(outside_interfaces
+  "asfex asfex.h"
+  "aviro aviro.h"
+  "marrowin include/"
+  "ovisk include/ video_view.h video_sink.h"
+  "quorin include/"
+  "tarvikconvert include/"
+  "zentho include/")
+
+# True into `out` when `header` (checkout-relative, in outside/<layer>/) is
+# part of the layer's interface.
+function(in_outside_interface layer header out)
+  set(${out} FALSE PARENT_SCOPE)
+  foreach(line IN LISTS outside_interfaces)
+    string(REPLACE " " ";" entries "${line}")
+    list(POP_FRONT entries listed_layer)
+    if(NOT listed_layer STREQUAL layer)
+      continue()
+    endif()
+    string(LENGTH "outside/${layer}/" inner_at)
+    string(SUBSTRING "${header}" ${inner_at} -1 inner)
+    foreach(entry IN LISTS entries)
+      string(FIND "${inner}" "${entry}" position)
+      if((entry MATCHES "/$" AND position EQUAL 0) OR inner STREQUAL entry)
+        set(${out} TRUE PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 set(upward "")
+set(past_interface "")
 set(folder_pairs "")
 foreach(source IN LISTS sources)
   floor_of("${folders}" "${source}" source_floor)
@@ -207,6 +248,18 @@ foreach(source IN LISTS sources)
       line_of("${source}" "${include_line}" line)
       list(APPEND upward "${source}:${line}: includes ${spelling} (${header}) from ${reason}")
     endif()
+    if(header MATCHES "^outside/([^/]+)/")
+      set(layer "${CMAKE_MATCH_1}")
+      string(FIND "${source}" "outside/${layer}/" own)
+      if(NOT own EQUAL 0)
+        in_outside_interface("${layer}" "${header}" through_interface)
+        if(NOT through_interface)
+          line_of("${source}" "${include_line}" line)
+          list(APPEND past_interface
+               "${source}:${line}: includes ${spelling} (${header}) past the interface of outside/${layer}")
+        endif()
+      endif()
+    endif()
     if(GRAPH)
       get_filename_component(header_folder "${header}" DIRECTORY)
       if(NOT header_folder STREQUAL source_folder)
@@ -235,11 +288,21 @@ if(GRAPH)
   execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "${graph}")
 endif()
 
+
+# One line each, unwrapped, so that the names can be searched.
 if(upward)
   list(LENGTH upward count)
-  # One line each, unwrapped, so that the names can be searched.
   string(REPLACE ";" "\n" report "${upward}")
   message(NOTICE "${report}")
-  message(FATAL_ERROR "floor_check: ${count} include(s) run upward")
+  message(SEND_ERROR "floor_check: ${count} include(s) run upward")
 endif()
-message(STATUS "floor_check: ${source_count} files, every include on its own floor or lower")
+if(past_interface)
+  list(LENGTH past_interface count)
+  string(REPLACE ";" "\n" report "${past_interface}")
+  message(NOTICE "${report}")
+  message(SEND_ERROR "floor_check: ${count} include(s) reach past an outside layer's interface")
+endif()
+if(NOT upward AND NOT past_interface)
+  message(STATUS "floor_check: ${source_count} files, every include on its own floor or lower and "
+                 "through the interface of each outside layer")
+endif()

@@ -218,7 +218,7 @@ TEST_F(ExportLayerTest, WrittenFramesReadBackThroughTheExports) {
 
     // The header keeps the .264 parameter blocks.
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(path.c_str(), bytes));
+    ASSERT_TRUE(ReadRecordingFile(path.c_str(), bytes));
     TstHeader header;
     size_t framesAt = 0;
     ASSERT_TRUE(ParseTstHeader(bytes.data(), bytes.size(), header, framesAt));

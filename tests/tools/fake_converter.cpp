@@ -25,10 +25,10 @@
 #include <thread>
 #include <vector>
 
-#include "outside/tarvikconvert/convert_mapping.h"
-#include "outside/tarvikconvert/convert_reports.h"
-#include "outside/tarvikconvert/convert_task.h"
-#include "outside/tarvikconvert/converter_arguments.h"
+#include "outside/tarvikconvert/include/convert_mapping.h"
+#include "outside/tarvikconvert/include/convert_reports.h"
+#include "outside/tarvikconvert/include/convert_task.h"
+#include "outside/tarvikconvert/include/converter_arguments.h"
 #include "outside/zentho/include/output_names.h"
 #include "platform/core/shared_memory.h"
 

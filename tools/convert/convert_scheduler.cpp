@@ -9,9 +9,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "outside/tarvikconvert/convert_mapping.h"
-#include "outside/tarvikconvert/convert_reports.h"
-#include "outside/tarvikconvert/converter_arguments.h"
+#include "outside/tarvikconvert/include/convert_mapping.h"
+#include "outside/tarvikconvert/include/convert_reports.h"
+#include "outside/tarvikconvert/include/converter_arguments.h"
 #include "outside/zentho/include/output_names.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/fd_io.h"

@@ -29,8 +29,8 @@
 #include <thread>
 #include <vector>
 
-#include "outside/tarvikconvert/convert_task.h"
-#include "outside/tarvikconvert/converter_secrets.h"
+#include "outside/tarvikconvert/include/convert_task.h"
+#include "outside/tarvikconvert/include/converter_secrets.h"
 #include "platform/core/child_process.h"
 #include "platform/core/shared_memory.h"
 

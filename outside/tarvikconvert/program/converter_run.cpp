@@ -9,11 +9,11 @@
 #include <mutex>
 
 #include "foundation/helpers/log.h"
-#include "outside/tarvikconvert/convert_mapping.h"
-#include "outside/tarvikconvert/convert_reports.h"
-#include "outside/tarvikconvert/convert_task.h"
-#include "outside/tarvikconvert/converter_arguments.h"
-#include "outside/tarvikconvert/converter_secrets.h"
+#include "outside/tarvikconvert/include/convert_mapping.h"
+#include "outside/tarvikconvert/include/convert_reports.h"
+#include "outside/tarvikconvert/include/convert_task.h"
+#include "outside/tarvikconvert/include/converter_arguments.h"
+#include "outside/tarvikconvert/include/converter_secrets.h"
 #include "outside/tarvikconvert/program/player_lifetime.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/core/child_process.h"

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "outside/tarvikconvert/convert_mapping.h"
-#include "outside/tarvikconvert/convert_reports.h"
-#include "outside/tarvikconvert/convert_task.h"
-#include "outside/tarvikconvert/converter_arguments.h"
-#include "outside/tarvikconvert/converter_secrets.h"
+#include "outside/tarvikconvert/include/convert_mapping.h"
+#include "outside/tarvikconvert/include/convert_reports.h"
+#include "outside/tarvikconvert/include/convert_task.h"
+#include "outside/tarvikconvert/include/converter_arguments.h"
+#include "outside/tarvikconvert/include/converter_secrets.h"
 #include "tests/outside/tarvikconvert/test_segment.h"
 
 namespace {

@@ -135,7 +135,7 @@ TEST(ChannelReader, OpenOutcomes) {
     const std::string headless = mediatest::WriteRecording("reader_headless", {.count = 5});
     {
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadWholeFile(good.c_str(), bytes));
+        ASSERT_TRUE(ReadRecordingFile(good.c_str(), bytes));
         FILE* file = fopen(headless.c_str(), "wb");
         ASSERT_TRUE(file);
         fwrite(bytes.data(), 1, 20, file);
@@ -167,7 +167,7 @@ TEST(ChannelReader, OpenOutcomes) {
 TEST(ChannelReader, TruncatedFileEndsAfterItsLastWholeFrame) {
     const std::string good = mediatest::WriteRecording("reader_whole", {.count = 10});
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(good.c_str(), bytes));
+    ASSERT_TRUE(ReadRecordingFile(good.c_str(), bytes));
     const std::string cut = mediatest::WriteRecording("reader_cut", {.count = 1});
     FILE* file = fopen(cut.c_str(), "wb");
     ASSERT_TRUE(file);

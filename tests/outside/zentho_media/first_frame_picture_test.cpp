@@ -26,7 +26,7 @@ TEST(FirstFramePicture, WritesTheFirstKeyPictureAsBmpAtSourceSize) {
         ASSERT_EQ(zentho::WriteFirstFramePicture(mediatest::Module(), recording, 0, nullptr, 0, path), 0);
 
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadWholeFile(path.c_str(), bytes));
+        ASSERT_TRUE(ReadRecordingFile(path.c_str(), bytes));
         ASSERT_GE(bytes.size(), 54u);
         uint16_t bits;
         int32_t width, height;

@@ -33,7 +33,7 @@ uint16_t U16At(const std::vector<uint8_t>& bytes, size_t at) {
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
     std::vector<uint8_t> bytes;
-    ReadWholeFile(path.c_str(), bytes);
+    ReadRecordingFile(path.c_str(), bytes);
     return bytes;
 }
 

@@ -75,7 +75,7 @@ TEST(PlaybackGroupFixture, FilesHoldTheLayoutTheEngineTestsAssume) {
         EXPECT_NE(file.firstPts, 0u);
         EXPECT_EQ(file.keyed, position == 3);
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(ReadWholeFile(group.paths[position], bytes));
+        ASSERT_TRUE(ReadRecordingFile(group.paths[position], bytes));
         TstHeader header;
         size_t framesAt = 0;
         ASSERT_TRUE(ParseTstHeader(bytes.data(), bytes.size(), header, framesAt));

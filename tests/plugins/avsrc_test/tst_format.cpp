@@ -1,5 +1,9 @@
 #include "tests/plugins/avsrc_test/tst_format.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -253,9 +257,17 @@ bool ParseTstEventLine(std::string_view line, ZIDERO_EVENT_INFO& event) {
     return true;
 }
 
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
-    std::string content;
-    if (!core::ReadWholeFile(path, content)) return false;
-    bytes.assign(content.begin(), content.end());
-    return true;
+bool ReadRecordingFile(const char* path, std::vector<uint8_t>& bytes) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat status {};
+    bool read = fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                static_cast<uint64_t>(status.st_size) <= bytes.max_size();
+    if (read) {
+        bytes.resize(static_cast<size_t>(status.st_size));
+        const core::ReadCount got = core::ReadExactly(fd, bytes.data(), bytes.size());
+        read = !got.failed && got.bytes == bytes.size();
+    }
+    close(fd);
+    return read;
 }

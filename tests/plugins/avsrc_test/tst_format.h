@@ -102,5 +102,7 @@ std::string MakeTstName(const SYSTEMTIME& time, int channel, bool alarm);
 // with or without a CR at the end.
 bool ParseTstEventLine(std::string_view line, ZIDERO_EVENT_INFO& event);
 
-// The whole file; false when it cannot be read.
-bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
+// The whole recording, whatever its size (the bench's run to tens of
+// megabytes, past the small-file reader's bound); false unless it is a
+// regular file read to the size it had when opened.
+bool ReadRecordingFile(const char* path, std::vector<uint8_t>& bytes);

@@ -37,7 +37,7 @@ int CTstFile::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
     std::vector<uint8_t> bytes;
     TstHeader header;
     size_t framesAt = 0;
-    if (!ReadWholeFile(path, bytes) || !ParseTstHeader(bytes.data(), bytes.size(), header, framesAt)) return 1;
+    if (!ReadRecordingFile(path, bytes) || !ParseTstHeader(bytes.data(), bytes.size(), header, framesAt)) return 1;
     const TstDescription& d = header.description;
     if (d.testFlags & kTstOpenThrowsSegException) throw SegException(kTstExceptionDetail, kTstExceptionMessage);
     if (d.testFlags & kTstOpenThrowsRuntimeError) throw std::runtime_error("the file asks its open to throw");

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/helpers/log.h"
+#include "platform/core/fd_io.h"
 #include "tests/plugins/avsrc_test/tst_format.h"
 #include "tests/plugins/avsrc_test/tst_reader.h"
 
@@ -92,9 +93,9 @@ int CTstSearch::SearchMatchFile(const char* path, void* user, ZIDERO_GROUP_CALLB
 }
 
 int CTstSearch::SearchEvent(const char* folder, void* user, ZIDERO_EVENT_CALLBACK callback) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile((std::string(folder) + "events.txt").c_str(), bytes)) return 0;
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string bytes;
+    if (!core::ReadWholeFile(std::string(folder) + "events.txt", bytes)) return 0;
+    const std::string_view text(bytes);
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);

@@ -20,8 +20,8 @@
 #include "tests/support/test_home.h"
 #include "tests/support/tool_run.h"
 #include "tests/support/wait_until.h"
-#include "outside/tarvikconvert/convert_mapping.h"
-#include "outside/tarvikconvert/convert_reports.h"
+#include "outside/tarvikconvert/include/convert_mapping.h"
+#include "outside/tarvikconvert/include/convert_reports.h"
 #include "tools/convert/convert_output_name.h"
 #include "tools/convert/convert_scheduler.h"
 

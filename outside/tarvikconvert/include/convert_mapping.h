@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "outside/tarvikconvert/converter_arguments.h"
+#include "outside/tarvikconvert/include/converter_arguments.h"
 #include "outside/tarvikconvert/include/convert_protocol.h"
 
 struct ConvertSlots {
