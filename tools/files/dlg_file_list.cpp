@@ -51,8 +51,8 @@ void CDlgFileList::SetStatusColors() {
     list_->SetStatusColor(CRecordColorMgr::Instance().GetNormalName(), CRecordColorMgr::Instance().GetNormalColor());
 }
 
-void CDlgFileList::SetFileList(PublishedSlots slots) {
-    slots_ = std::move(slots);
+void CDlgFileList::SetFileList(PublishedSlots found) {
+    slots_ = std::move(found);
     list_->DeleteAllItems();
     if (!slots_) return;
     FileListTexts texts = FileListTexts::Current();

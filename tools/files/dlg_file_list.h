@@ -39,7 +39,7 @@ public:
 
     // Keeps the slots (null for none) and fills a row per slot in their
     // order, from the slots' own rows.
-    void SetFileList(PublishedSlots slots);
+    void SetFileList(PublishedSlots found);
     // Deletes every row; the list stays.
     void ClearList();
     // The opened mark shows at the next fill, not at once.

@@ -1,5 +1,6 @@
 #include "tools/files/file_panel_page_seams.h"
 
+#include "tools/files/dlg_file_type.h"
 #include "tools/files/dlg_search_file.h"
 #include "workspace/window/lumbra_dlg.h"
 
@@ -44,8 +45,8 @@ void PanelCriteriaSeam::OnDeviceChange(WPARAM event, const DeviceNotice& notice)
     if (panel_) panel_->Criteria().OnDeviceChange(event, notice);
 }
 
-void PanelFileListSeam::SetFileList(PublishedSlots slots) {
-    if (page_) page_->SetFileList(std::move(slots));
+void PanelFileListSeam::SetFileList(PublishedSlots found) {
+    if (page_) page_->SetFileList(std::move(found));
 }
 
 void PanelFileListSeam::ClearList() {

@@ -54,7 +54,7 @@ class PanelFileListSeam : public FileListSeam {
 public:
     void SetPage(CDlgFileList* page) { page_ = page; }
 
-    void SetFileList(PublishedSlots slots) override;
+    void SetFileList(PublishedSlots found) override;
     void ClearList() override;
     void OnFileOpened(int index) override;
 

@@ -1,5 +1,6 @@
 #include "tools/files/player_file_panel_views.h"
 
+#include "tools/files/dlg_file_type.h"
 #include "tools/log/dlg_panel_log.h"
 #include "views/wnd_calendar.h"
 #include "workspace/window/lumbra_dlg.h"

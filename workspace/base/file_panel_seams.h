@@ -65,7 +65,7 @@ public:
     virtual ~FileListSeam() = default;
 
     // Fills a row per slot, from the slots' own rows.
-    virtual void SetFileList(PublishedSlots /*slots*/) {}
+    virtual void SetFileList(PublishedSlots /*found*/) {}
     virtual void ClearList() {}
     virtual void OnFileOpened(int /*index*/) {}
 };

@@ -10,7 +10,7 @@ PublishedSlots FoundSlots::Publish(std::vector<RecordFileEntry> entries, std::ve
     return PublishedSlots(new FoundSlots(std::move(entries), std::move(rows)));
 }
 
-FoundSlotList EntriesOf(const PublishedSlots& slots) {
-    if (!slots) return PublishFoundSlots({});
-    return FoundSlotList(slots, &slots->Entries());
+FoundSlotList EntriesOf(const PublishedSlots& found) {
+    if (!found) return PublishFoundSlots({});
+    return FoundSlotList(found, &found->Entries());
 }

@@ -37,6 +37,6 @@ private:
     const std::vector<FoundSlotRow> rows_;
 };
 
-// The entries of `slots` as a list that keeps the slots alive, without a
+// The entries of `found` as a list that keeps them alive, without a
 // copy; an empty list for none.
-FoundSlotList EntriesOf(const PublishedSlots& slots);
+FoundSlotList EntriesOf(const PublishedSlots& found);

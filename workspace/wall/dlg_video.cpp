@@ -208,8 +208,8 @@ void CDlgVideo::keyPressEvent(QKeyEvent* event) {
 
 void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) { SetFileList(FoundSlots::Publish(list)); }
 
-void CDlgVideo::SetFileList(PublishedSlots slots) {
-    slots_ = slots ? std::move(slots) : FoundSlots::Publish({});
+void CDlgVideo::SetFileList(PublishedSlots found) {
+    slots_ = found ? std::move(found) : FoundSlots::Publish({});
     fileList_ = EntriesOf(slots_);
     currentIndex_ = 0;
     // The bar shows no range of a recording that is no longer listed.

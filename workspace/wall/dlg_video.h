@@ -90,7 +90,7 @@ public:
 
     // ----- The slot list and playing -----
     // The slots to play (null for none).
-    void SetFileList(PublishedSlots slots);
+    void SetFileList(PublishedSlots found);
     // Slots published from `list`, their rows made here.
     void SetFileList(const std::vector<RecordFileEntry>& list);
     // Never null: empty slots while none are set.

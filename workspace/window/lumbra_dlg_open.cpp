@@ -223,10 +223,10 @@ void CLumbraDlg::ShowFileGroups(bool all) {
         PostAppMessage(Target(), WM_PLAYER_SEARCHED, openWorker_->CurrentId(), 0);
 
     // The wall's slots, which the pages and the thumbnail worker share.
-    const PublishedSlots slots = Wall().GetSlots();
-    const FoundSlotList list = EntriesOf(slots);
+    const PublishedSlots found = Wall().GetSlots();
+    const FoundSlotList list = EntriesOf(found);
     filePanel_.Thumbnails().ResetCells();
-    filePanel_.FileList().SetFileList(slots);
+    filePanel_.FileList().SetFileList(found);
     if (!list->empty()) {
         filePanel_.Thumbnails().SetPreviewFileList(list);
     } else {
