@@ -40,14 +40,13 @@ std::vector<RecordFileEntry> BenchEntries(int count) {
 
 void BM_FileListFill(benchmark::State& state) {
     const std::vector<RecordFileEntry> entries = BenchEntries(int(state.range(0)));
-    const std::vector<FoundSlotRow> rows = FoundSlotRowsOf(entries);
     FileListTools tools;
     CDlgFileList page(tools, {}, nullptr);
     // A first fill outside the timing: the list's storage has grown once, as
     // in a program that has opened a folder before.
-    const FoundSlotList published = PublishFoundSlots(entries);
-    page.SetFileList(published, rows);
-    for (auto _ : state) page.SetFileList(published, rows);
+    const PublishedSlots published = FoundSlots::Publish(entries);
+    page.SetFileList(published);
+    for (auto _ : state) page.SetFileList(published);
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_FileListFill)->Arg(100000)->Unit(benchmark::kMillisecond);

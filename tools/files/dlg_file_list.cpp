@@ -51,17 +51,13 @@ void CDlgFileList::SetStatusColors() {
     list_->SetStatusColor(CRecordColorMgr::Instance().GetNormalName(), CRecordColorMgr::Instance().GetNormalColor());
 }
 
-void CDlgFileList::SetFileList(FoundSlotList list) {
-    const std::vector<FoundSlotRow> rows = list ? FoundSlotRowsOf(*list) : std::vector<FoundSlotRow>{};
-    SetFileList(std::move(list), rows);
-}
-
-void CDlgFileList::SetFileList(FoundSlotList list, std::span<const FoundSlotRow> rows) {
-    entries_ = std::move(list);
+void CDlgFileList::SetFileList(PublishedSlots found) {
+    slots_ = std::move(found);
     list_->DeleteAllItems();
-    if (!entries_) return;
+    if (!slots_) return;
     FileListTexts texts = FileListTexts::Current();
     if (!formatter_ || !(formatter_->Texts() == texts)) formatter_.emplace(std::move(texts));
+    const std::vector<FoundSlotRow>& rows = slots_->Rows();
     list_->AppendItems(int(rows.size()), [&](int i, std::vector<QString>& row) {
         for (const QString* cell : formatter_->Format(rows[size_t(i)], i)) row.push_back(*cell);
     });
@@ -72,9 +68,9 @@ void CDlgFileList::ClearList() { list_->DeleteAllItems(); }
 void CDlgFileList::OnFileOpened(int /*index*/) {}
 
 int CDlgFileList::EntryOfRow(int row) const {
-    if (!entries_ || row < 0 || row >= list_->GetItemCount()) return -1;
+    if (!slots_ || row < 0 || row >= list_->GetItemCount()) return -1;
     const int index = list_->GetItemRelation(row);
-    return index >= 0 && size_t(index) < entries_->size() ? index : -1;
+    return index >= 0 && size_t(index) < slots_->Entries().size() ? index : -1;
 }
 
 void CDlgFileList::OnClickListFileInfo(int row) {
@@ -116,7 +112,7 @@ void CDlgFileList::HandSelected(bool combine) {
     FileListTools::KeyedEntries selected;
     for (int row : list_->GetSelectedRows()) {
         const int index = EntryOfRow(row);
-        if (index >= 0) selected.emplace_back(index, (*entries_)[size_t(index)]);
+        if (index >= 0) selected.emplace_back(index, slots_->Entries()[size_t(index)]);
     }
     tools_.showMultiConvert(combine, std::move(selected));
 }

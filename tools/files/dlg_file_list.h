@@ -3,9 +3,9 @@
 // the main window which entry (a double click plays it and shows the video
 // page); the row menu hands the selected entries to the batch-conversion
 // hook. Rows keep their entry's index in the hidden relation column, so a
-// header sort never changes which group a row stands for. The page keeps a
-// the list it was handed (a published list, never changed) and reads it
-// again only for the commands, which do nothing while the list shows no rows.
+// header sort never changes which group a row stands for. The page keeps
+// the slots it was handed (published, never changed) and reads them again
+// only for the commands, which do nothing while the list shows no rows.
 // User-interface thread only.
 #pragma once
 
@@ -13,16 +13,14 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
-#include "app/search/found_slot_list.h"
 #include "app/search/record_file_entry.h"
 #include "platform/gui/app_message.h"
 #include "media_source/zidero.h"
 #include "tools/files/file_list_row.h"
 #include "tools/files/file_list_tools.h"
-#include "workspace/base/found_slot_row.h"
+#include "workspace/base/found_slots.h"
 
 class CXListCtrl;
 class QMenu;
@@ -39,12 +37,9 @@ public:
     CDlgFileList(FileListTools& tools, MessageTarget mainWindow, QWidget* parent = nullptr);
     ~CDlgFileList() override;
 
-    // Keeps the list (null for none) and fills a row per entry in list order,
-    // from the entries' rows kept beside them (`rows` holds one per entry, in
-    // order, and is read only during the call).
-    void SetFileList(FoundSlotList list, std::span<const FoundSlotRow> rows);
-    // The same with rows made from the entries here.
-    void SetFileList(FoundSlotList list);
+    // Keeps the slots (null for none) and fills a row per slot in their
+    // order, from the slots' own rows.
+    void SetFileList(PublishedSlots found);
     // Deletes every row; the list stays.
     void ClearList();
     // The opened mark shows at the next fill, not at once.
@@ -73,7 +68,7 @@ private:
     FileListTools& tools_;
     const MessageTarget mainWindow_;
     CXListCtrl* list_;
-    FoundSlotList entries_;
+    PublishedSlots slots_;
     // Kept from fill to fill while the language stays.
     std::optional<FileListRowFormatter> formatter_;
 };

@@ -10,6 +10,26 @@ QWidget* FilePanelViews::CreateLogPage(QWidget* parent) {
     return new QWidget(parent);
 }
 
+FilePageSeam& FilePanelViews::FilePage() {
+    static FilePageSeam none;
+    return none;
+}
+
+CriteriaSeam& FilePanelViews::Criteria() {
+    static CriteriaSeam none;
+    return none;
+}
+
+FileListSeam& FilePanelViews::FileList() {
+    static FileListSeam none;
+    return none;
+}
+
+ThumbnailSeam& FilePanelViews::Thumbnails() {
+    static ThumbnailSeam none;
+    return none;
+}
+
 QWidget* TelemetryViews::CreateCurvePanel(QWidget* parent) {
     return new QWidget(parent);
 }

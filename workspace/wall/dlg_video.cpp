@@ -206,13 +206,11 @@ void CDlgVideo::keyPressEvent(QKeyEvent* event) {
 
 // ----- The slot list and playing -----
 
-void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) {
-    SetFileList(PublishFoundSlots(list), FoundSlotRowsOf(list));
-}
+void CDlgVideo::SetFileList(const std::vector<RecordFileEntry>& list) { SetFileList(FoundSlots::Publish(list)); }
 
-void CDlgVideo::SetFileList(FoundSlotList list, const std::vector<FoundSlotRow>& rows) {
-    fileList_ = list ? std::move(list) : PublishFoundSlots({});
-    fileRows_ = rows;
+void CDlgVideo::SetFileList(PublishedSlots found) {
+    slots_ = found ? std::move(found) : FoundSlots::Publish({});
+    fileList_ = EntriesOf(slots_);
     currentIndex_ = 0;
     // The bar shows no range of a recording that is no longer listed.
     if (fileList_->empty()) ctrlBar_->ClearFileTime();

@@ -42,7 +42,7 @@
 #include "workspace/wall/arrange_window.h"
 #include "workspace/engine/av_player.h"
 #include "workspace/wall/ctrl_bar_owner.h"
-#include "workspace/base/found_slot_row.h"
+#include "workspace/base/found_slots.h"
 #include "workspace/wall/skip_worker.h"
 #include "workspace/wall/video_cell_owner.h"
 #include "workspace/wall/video_wall_tools.h"
@@ -89,14 +89,14 @@ public:
     VideoWallTools& Tools() { return tools_; }
 
     // ----- The slot list and playing -----
-    // `rows` holds one per entry of `list` (null for none), in its order.
-    void SetFileList(FoundSlotList list, const std::vector<FoundSlotRow>& rows);
-    // A list published from `list`, its rows made here.
+    // The slots to play (null for none).
+    void SetFileList(PublishedSlots found);
+    // Slots published from `list`, their rows made here.
     void SetFileList(const std::vector<RecordFileEntry>& list);
-    // Never null: an empty list while none is set.
+    // Never null: empty slots while none are set.
+    PublishedSlots GetSlots() const { return slots_; }
+    // The entries of GetSlots; never null.
     FoundSlotList GetFileList() const { return fileList_; }
-    // One row per entry of GetFileList, in its order.
-    const std::vector<FoundSlotRow>& GetFileRows() const { return fileRows_; }
     void SetOpenParam(const PlayOpenParam& param);
 
     // 1 when the entry opened, 0 otherwise (also for an index outside the list).
@@ -292,8 +292,9 @@ private:
 
     ZIDERO_TERMINAL_INFO terminalInfo_{};
     ZIDERO_FILE_INFO fileInfo_{};
-    FoundSlotList fileList_ = PublishFoundSlots({});
-    std::vector<FoundSlotRow> fileRows_;
+    PublishedSlots slots_ = FoundSlots::Publish({});
+    // The entries of slots_.
+    FoundSlotList fileList_ = EntriesOf(slots_);
     int currentIndex_ = 0;
     QString longitudeText_;
     QString latitudeText_;

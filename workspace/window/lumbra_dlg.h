@@ -36,6 +36,7 @@
 #include "workspace/window/main_window_port.h"
 #include "workspace/open/open_failure.h"
 #include "workspace/open/open_result.h"
+#include "workspace/base/found_slots.h"
 #include "workspace/wall/video_wall_host.h"
 
 class CDlgLoading;
@@ -231,11 +232,16 @@ private:
     std::vector<RecordFileEntry> usbList_;
     std::unique_ptr<DriveCopyJob> driveCopy_;
 
-    // Guards the lists below. No page holds it: the pages read the lists the
-    // main window publishes to them (FoundSlotList).
+    // The entries of shownSlots_ (none before the first show); under the
+    // list lock.
+    const std::vector<RecordFileEntry>& ShownEntries() const;
+
+    // Guards the lists below. No page holds it: the pages read the slots the
+    // main window publishes to them (FoundSlots, FoundSlotList).
     mutable CMutexLock listLock_;
     OpenResult lists_;
-    std::vector<RecordFileEntry> shownFiles_;
+    // The slots the wall and the file list show: all found, or the filter's.
+    PublishedSlots shownSlots_;
 
     CDlgTop* topBar_ = nullptr;
     QWidget* filePage_ = nullptr;

@@ -77,7 +77,7 @@ void CLumbraDlg::RegisterDeviceNotices() {
             CLog::Write(CLog::GetInstance(), 2, "CLumbraDlg::OnDeviceChange: no notice");
             return LRESULT(0);
         }
-        filePanel_.OnDeviceChange(m.WParam(), *notice);
+        filePanel_.Criteria().OnDeviceChange(m.WParam(), *notice);
         return LRESULT(1);
     });
     deviceNotices_ = std::make_unique<DeviceNotices>(Target(), std::make_unique<ProcMountTableSource>(),

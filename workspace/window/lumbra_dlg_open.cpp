@@ -57,7 +57,7 @@ void CLumbraDlg::RegisterOpenMessages() {
             }
             if (searched) {
                 Wall().SetOpenParam(lists_.openParam);
-                filePanel_.SetFileList(PublishFoundSlots(lists_.allFiles), lists_.allFileRows);
+                filePanel_.FileList().SetFileList(FoundSlots::Publish(lists_.allFiles, lists_.allFileRows));
             } else {
                 busyWindow_->Hide();
             }
@@ -68,14 +68,14 @@ void CLumbraDlg::RegisterOpenMessages() {
         if (!takeResult(m))
             return LRESULT(0);
         CAutoLock lock(&listLock_);
-        HandSearchedLists(telemetry_, lists_, shownFiles_);
+        HandSearchedLists(telemetry_, lists_, ShownEntries());
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_EVENTS_READY, [this, takeResult](AppMessage& m) {
         if (!takeResult(m))
             return LRESULT(0);
         CAutoLock lock(&listLock_);
-        filePanel_.SetAlarmTypeList(lists_.eventRows);
+        filePanel_.Criteria().SetAlarmTypeList(lists_.eventRows);
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_OPEN_DONE, [this, takeResult](AppMessage& m) {
@@ -92,7 +92,7 @@ void CLumbraDlg::RegisterOpenMessages() {
     });
     OnMessage(WM_PLAYER_OPEN_FOLDER, [this](AppMessage& m) {
         if (m.WParam() == kOpenPageFolder) {
-            const QString folder = filePanel_.GetFolderPath();
+            const QString folder = filePanel_.Criteria().GetFolderPath();
             CSetting::GetInstance()->SetLastFolder(folder);
             StartOpenFolder(folder, 1);
         } else if (m.WParam() == kApplyCriteria) {
@@ -142,7 +142,7 @@ std::optional<OpenResult> CLumbraDlg::PrepareOpen(const QString& path, const QSt
         ReportOpenFailure(OpenFailure::NotFound);
         return std::nullopt;
     }
-    filePanel_.EnableSearch(false);
+    filePanel_.Criteria().EnableSearch(false);
     busyWindow_->Show();
     Wall().StopPlay();
     folder_ = folder;
@@ -197,8 +197,8 @@ void CLumbraDlg::StopOpenWorker() {
 void CLumbraDlg::ResetViews() {
     thumbnailWorker_->Stop();
     Wall().StopPlay();
-    filePanel_.WaitForWorker();
-    filePanel_.ClearList();
+    filePanel_.Thumbnails().WaitForWorker();
+    filePanel_.FileList().ClearList();
     telemetry_.Lanes().Reset();
 }
 
@@ -208,31 +208,29 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     {
         CAutoLock lock(&listLock_);
         if (all) {
-            Wall().SetFileList(PublishFoundSlots(lists_.allFiles), lists_.allFileRows);
-            shownFiles_ = lists_.allFiles;
+            shownSlots_ = FoundSlots::Publish(lists_.allFiles, lists_.allFileRows);
         } else {
             SYSTEMTIME start{}, end{};
-            const bool ranged = filePanel_.GetTimeRange(start, end);
-            shownFiles_.clear();
-            FilterFileGroups(lists_.allFiles, shownFiles_, ranged ? &start : nullptr, ranged ? &end : nullptr,
-                             filePanel_.GetCheckedAlarmTypes(), lists_.events);
-            const std::vector<FoundSlotRow> shownRows = FoundSlotRowsOf(shownFiles_);
-            const FoundSlotList shown = PublishFoundSlots(shownFiles_);
-            Wall().SetFileList(shown, shownRows);
-            filePanel_.SetFileList(shown, shownRows);
+            const bool ranged = filePanel_.Criteria().GetTimeRange(start, end);
+            std::vector<RecordFileEntry> shown;
+            FilterFileGroups(lists_.allFiles, shown, ranged ? &start : nullptr, ranged ? &end : nullptr,
+                             filePanel_.Criteria().GetCheckedAlarmTypes(), lists_.events);
+            shownSlots_ = FoundSlots::Publish(std::move(shown));
         }
+        Wall().SetFileList(shownSlots_);
     }
     if (!all && openFlag_ == 1)
         PostAppMessage(Target(), WM_PLAYER_SEARCHED, openWorker_->CurrentId(), 0);
 
-    // The wall's list, which the pages and the thumbnail worker share.
-    const FoundSlotList list = Wall().GetFileList();
-    filePanel_.ResetCells();
+    // The wall's slots, which the pages and the thumbnail worker share.
+    const PublishedSlots found = Wall().GetSlots();
+    const FoundSlotList list = EntriesOf(found);
+    filePanel_.Thumbnails().ResetCells();
+    filePanel_.FileList().SetFileList(found);
     if (!list->empty()) {
-        filePanel_.SetPreviewFileList(list);
-        filePanel_.SetFileList(list, Wall().GetFileRows());
+        filePanel_.Thumbnails().SetPreviewFileList(list);
     } else {
-        filePanel_.SetPreviewFileList(nullptr);
+        filePanel_.Thumbnails().SetPreviewFileList(nullptr);
         ClearCurves();
     }
     // Placeholders until the thumbnail worker fills the picker.
@@ -245,7 +243,7 @@ void CLumbraDlg::ShowFileGroups(bool all) {
     if (!list->empty())
         thumbnailWorker_->Start(list);
     else
-        filePanel_.EnableSearch(true);
+        filePanel_.Criteria().EnableSearch(true);
 }
 
 void CLumbraDlg::OnPreviewDone() {
@@ -254,9 +252,9 @@ void CLumbraDlg::OnPreviewDone() {
         currentFile_.clear();
         topBar_->OnVideoPage();
     }
-    filePanel_.EnableSearch(true);
+    filePanel_.Criteria().EnableSearch(true);
     busyWindow_->Hide();
-    filePanel_.EnablePageButtons(true);
+    filePanel_.Thumbnails().EnablePageButtons(true);
 }
 
 void CLumbraDlg::OnOpenFolderCommand() {
@@ -310,5 +308,10 @@ OpenResult CLumbraDlg::CurrentLists() const {
 
 std::vector<RecordFileEntry> CLumbraDlg::ShownFiles() const {
     CAutoLock lock(&listLock_);
-    return shownFiles_;
+    return ShownEntries();
+}
+
+const std::vector<RecordFileEntry>& CLumbraDlg::ShownEntries() const {
+    static const std::vector<RecordFileEntry> none;
+    return shownSlots_ ? shownSlots_->Entries() : none;
 }

@@ -23,7 +23,7 @@ void CLumbraDlg::RegisterRequestMessages() {
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_RECORD_CONFIG, [this](AppMessage& m) {
-        PostAppMessage(filePanel_.FilePageTarget(), WM_PLAYER_RECORD_CONFIG, m.WParam(), m.LParam());
+        PostAppMessage(filePanel_.FilePage().FilePageTarget(), WM_PLAYER_RECORD_CONFIG, m.WParam(), m.LParam());
         return LRESULT(0);
     });
     OnMessage(WM_PLAYER_LOG_PLAY, [this](AppMessage& m) {
@@ -72,7 +72,7 @@ void CLumbraDlg::OnFindFile() {
     end.wHour = 23;
     end.wMinute = 59;
     end.wSecond = 59;
-    filePanel_.RunFindFileDialog(start, end, ioNames_.data(), ioChecks_.data(), kIoSignalCount);
+    filePanel_.FilePage().RunFindFileDialog(start, end, ioNames_.data(), ioChecks_.data(), kIoSignalCount);
 }
 
 int CLumbraDlg::ReadIONamesFromFolder(const QString& folder, ZIDERO_IO_NAME& names) {

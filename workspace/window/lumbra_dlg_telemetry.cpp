@@ -212,7 +212,7 @@ void CLumbraDlg::MarkFileOpened(const ZIDERO_FILE_GROUP& entry) {
             }
         }
     }
-    if (index >= 0) filePanel_.OnFileOpened(index);
+    if (index >= 0) filePanel_.FileList().OnFileOpened(index);
 }
 
 void CLumbraDlg::ClearMapVehicle() {

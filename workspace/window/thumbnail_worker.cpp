@@ -59,10 +59,10 @@ DWORD ThumbnailWorker::ThreadProc(void* self) {
 
 void ThumbnailWorker::Run() {
     const core::Event* stop = thread_.GetStopEvent();
-    const std::vector<std::string> pictures = filePanel_.GrabPreviewsWorker(thread_);
+    const std::vector<std::string> pictures = filePanel_.Thumbnails().GrabPreviewsWorker(thread_);
     if (!stop->IsSet()) {
         telemetry_.Lanes().BuildSpans();
-        PostAppMessage(filePanel_.ChannelsTarget(), WM_PLAYER_CHANNELS_READY, 0, 0);
+        PostAppMessage(filePanel_.FilePage().ChannelsTarget(), WM_PLAYER_CHANNELS_READY, 0, 0);
     }
     if (!stop->IsSet()) {
         PickerItems items = FillPicker(WithPictures(*list_, pictures), themeFolder_);

@@ -23,8 +23,9 @@ namespace {
 using workspacetest::PumpUntil;
 
 // The file-panel side the main window reports the built lanes to.
-class ChannelPageViews : public PlayerFilePanelViews {
+class ChannelPageViews : public PlayerFilePanelViews, public FilePageSeam {
 public:
+    FilePageSeam& FilePage() override { return *this; }
     MessageTarget ChannelsTarget() override { return page ? page->ChannelsTarget() : MessageTarget{}; }
     CDlgFileChannel* page = nullptr;
 };

@@ -210,13 +210,13 @@ TEST_F(FileListPageTest, RowsShowTheirEntriesInTheirColoursAndThePlayedMarkOnlyA
     EXPECT_EQ(List().header()->sectionSize(5), 0);
     EXPECT_EQ(List().header()->sectionSize(6), 0);
 
-    page_->SetFileList(PublishFoundSlots(entries_));
+    page_->SetFileList(FoundSlots::Publish(entries_));
     ASSERT_EQ(List().GetItemCount(), 3);
     EXPECT_EQ(List().GetItemText(1, 1), "10:01:00");
     EXPECT_EQ(List().GetRowTextColor(0), 0x42C97Bu);
     EXPECT_EQ(List().GetRowTextColor(1), CRecordColorMgr::Instance().GetColor(1001));
     entries_[1].group.ioNames.count = 0;
-    page_->SetFileList(PublishFoundSlots(entries_));
+    page_->SetFileList(FoundSlots::Publish(entries_));
     EXPECT_EQ(List().GetItemText(1, 6), "");
     EXPECT_EQ(List().GetRowTextColor(1), RGB(0, 0, 0));
 
@@ -224,13 +224,13 @@ TEST_F(FileListPageTest, RowsShowTheirEntriesInTheirColoursAndThePlayedMarkOnlyA
     entries_[2].state = 1;
     page_->OnFileOpened(2);
     EXPECT_EQ(List().GetItemText(2, 4), before);
-    page_->SetFileList(PublishFoundSlots(entries_));
+    page_->SetFileList(FoundSlots::Publish(entries_));
     EXPECT_EQ(List().GetItemText(2, 4), before + " " + T(11181) + ":" + T(64004));
 
     // Another language: the next fill speaks it.
     ASSERT_TRUE(
         CLanguage::GetInstance()->SetLanguageFile(QString::fromStdString(core::ProgramFolder() + "Language/english")));
-    page_->SetFileList(PublishFoundSlots(entries_));
+    page_->SetFileList(FoundSlots::Publish(entries_));
     EXPECT_TRUE(List().GetItemText(0, 4).startsWith(CLanguage::GetString(10161) + " "))
         << List().GetItemText(0, 4).toStdString();
     EXPECT_NE(CLanguage::GetString(10161), T(10161));
@@ -242,7 +242,7 @@ TEST_F(FileListPageTest, RowsShowTheirEntriesInTheirColoursAndThePlayedMarkOnlyA
 }
 
 TEST_F(FileListPageTest, ClicksAndDoubleClicksTellTheMainWindowTheEntry) {
-    page_->SetFileList(PublishFoundSlots(entries_));
+    page_->SetFileList(FoundSlots::Publish(entries_));
     List().itemDoubleClicked(2);
     EXPECT_EQ(log_.Take(), (std::vector<Posted>{{WM_PLAYER_FILELIST, kFileListPlay, 2}, {WM_PLAYER_TOPBAR, 1114, 0}}));
     for (int outside : {-1, 3}) {
@@ -273,11 +273,11 @@ TEST_F(FileListPageTest, TheMenuOffersCombineAboveConvertAndBothHandOverTheSelec
     page_->OnCommand(CDlgFileList::kConvertSelected);
     page_->OnCommand(CDlgFileList::kCombineSelected);
     const std::vector<RecordFileEntry> none;
-    page_->SetFileList(PublishFoundSlots(none));
+    page_->SetFileList(FoundSlots::Publish(none));
     page_->OnCommand(CDlgFileList::kConvertSelected);
     EXPECT_TRUE(calls_.empty());
 
-    page_->SetFileList(PublishFoundSlots(entries_));
+    page_->SetFileList(FoundSlots::Publish(entries_));
     page_->OnCommand(CDlgFileList::kConvertSelected);
     Select({0, 2});
     page_->OnCommand(CDlgFileList::kConvertSelected);
@@ -292,7 +292,7 @@ TEST_F(FileListPageTest, TheMenuOffersCombineAboveConvertAndBothHandOverTheSelec
 }
 
 TEST_F(FileListPageTest, AfterADescendingSortRowsStillStandForTheirOwnEntries) {
-    page_->SetFileList(PublishFoundSlots(entries_));
+    page_->SetFileList(FoundSlots::Publish(entries_));
     CSortHeaderCtrl& header = *List().GetHeaderCtrl();
     const QPoint startHeading(header.sectionViewportPosition(1) + 10, header.height() / 2);
     QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, startHeading);

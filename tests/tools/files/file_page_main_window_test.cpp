@@ -63,7 +63,7 @@ protected:
         ASSERT_TRUE(window_->FilePage()->isVisible());
     }
 
-    CXListCtrl& List() { return *filePanel_.FileList()->List(); }
+    CXListCtrl& List() { return *filePanel_.FileListPage()->List(); }
 
     // Double-clicks `row` as the user does and waits for its slot to play on
     // the video page; the slot's index, or -1 when nothing plays.
@@ -101,7 +101,7 @@ TEST_F(FilePageMainWindowTest, DoubleClickedRowsPlayTheirOwnSlotsAlsoAfterADesce
     ASSERT_NO_FATAL_FAILURE(OpenDemoDay());
     auto* page = dynamic_cast<CDlgPanelFile*>(window_->FilePage());
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(filePanel_.FileList()->geometry().bottom(), page->height() - 1);
+    EXPECT_EQ(filePanel_.FileListPage()->geometry().bottom(), page->height() - 1);
     EXPECT_EQ(List().GetItemText(0, 1), "10:00:00");
     EXPECT_EQ(List().GetItemText(2, 1), "10:02:00");
     EXPECT_EQ(List().GetItemText(1, 4), T(10160) + " " + T(20118) + ":4");
@@ -189,7 +189,7 @@ TEST_F(FilePageMainWindowTest, ConvertAndCombineOpenTheBatchDialogOverTheSelecte
     for (const int command : {CDlgFileList::kConvertSelected, CDlgFileList::kCombineSelected}) {
         toolstest::BatchDialogSeen seen;
         toolstest::CaptureNextBatchDialog(seen);
-        filePanel_.FileList()->OnCommand(command);
+        filePanel_.FileListPage()->OnCommand(command);
         ASSERT_TRUE(seen.opened) << command;
         EXPECT_TRUE(seen.modal);
         EXPECT_EQ(seen.firstColumn, QStringList(4, "Group3")) << command;

@@ -125,7 +125,7 @@ protected:
     }
 
     CDlgFileType& Criteria() { return filePanel_.Panel()->Criteria(); }
-    CXListCtrl& List() { return *filePanel_.FileList()->List(); }
+    CXListCtrl& List() { return *filePanel_.FileListPage()->List(); }
     bool SearchEnabled() { return Criteria().Control(CDlgFileType::kSearch)->isEnabled(); }
     QStringList StartTimes() {
         QStringList times;
@@ -201,7 +201,7 @@ TEST_F(FilePanelMainWindowTest, TheGrabShowsTheCriteriaColumnAndTheTopEdgeOpenUn
     EXPECT_EQ(Criteria().Control(CDlgFileType::kSelectFile)->geometry(), QRect(10, 24, 150, 26));
     EXPECT_EQ(Criteria().Control(CDlgFileType::kSelectFolder)->geometry(), QRect(171, 24, 150, 26));
     EXPECT_EQ(Criteria().Control(CDlgFileType::kSearch)->geometry(), QRect(266, 238, 76, 24));
-    EXPECT_EQ(filePanel_.FileList()->geometry(), QRect(0, 266, 348, 649 - 266));
+    EXPECT_EQ(filePanel_.FileListPage()->geometry(), QRect(0, 266, 348, 649 - 266));
 
     // What the user sees, saved in the test home for a look.
     QCoreApplication::processEvents();

@@ -227,8 +227,9 @@ TEST_F(DriveCopyWindowTest, ADriveWithoutAlarmSlotsShowsNoPicker) {
 }
 
 // Records the volume notices the main window forwards.
-class NoticedFilePanel : public FilePanelViews {
+class NoticedFilePanel : public FilePanelViews, public CriteriaSeam {
 public:
+    CriteriaSeam& Criteria() override { return *this; }
     void OnDeviceChange(WPARAM event, const DeviceNotice& notice) override {
         events.push_back(event);
         folders.push_back(notice.mountFolder);

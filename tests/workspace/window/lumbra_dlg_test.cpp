@@ -81,8 +81,9 @@ QString WriteProtectedRecording(const std::string& key) {
 }
 
 // Counts the file page's search switches, the first sign of each open.
-class CountingFilePanel : public FilePanelViews {
+class CountingFilePanel : public FilePanelViews, public CriteriaSeam {
 public:
+    CriteriaSeam& Criteria() override { return *this; }
     void EnableSearch(bool on) override { ++(on ? enabled : disabled); }
     int enabled = 0;
     int disabled = 0;

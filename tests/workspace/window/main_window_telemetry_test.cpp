@@ -227,8 +227,11 @@ private:
 };
 
 // Records the file list's marks and the open requests' search switches.
-class MarkingFilePanel : public FilePanelViews {
+class MarkingFilePanel : public FilePanelViews, public FilePageSeam, public CriteriaSeam, public FileListSeam {
 public:
+    FilePageSeam& FilePage() override { return *this; }
+    CriteriaSeam& Criteria() override { return *this; }
+    FileListSeam& FileList() override { return *this; }
     void OnFileOpened(int index) override { opened.push_back(index); }
     void RunFindFileDialog(const SYSTEMTIME& start, const SYSTEMTIME& end, const QString* ioNames, int* ioChecks,
                            int count) override {

@@ -82,7 +82,9 @@ public:
 
 // Views that note on which thread the worker calls them; the thumbnail walk
 // optionally holds on until the worker is stopped, as a long walk would.
-struct WorkerViews : FilePanelViews, TelemetryViews, ChannelLanesSeam {
+struct WorkerViews : FilePanelViews, FilePageSeam, ThumbnailSeam, TelemetryViews, ChannelLanesSeam {
+    FilePageSeam& FilePage() override { return *this; }
+    ThumbnailSeam& Thumbnails() override { return *this; }
     std::vector<std::string> GrabPreviewsWorker(CThreadBase& worker) override {
         grabbedOnGui = QThread::currentThread() == qApp->thread();
         grabbing = true;
