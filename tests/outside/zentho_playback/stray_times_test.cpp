@@ -228,6 +228,39 @@ std::vector<Stray> EveryStray() {
 
 INSTANTIATE_TEST_SUITE_P(Families, StrayTimesTest, testing::ValuesIn(EveryStray()), StrayCaseName);
 
+class WholeFamilyTest : public ConvertTest, public testing::WithParamInterface<StrayFamily> {
+protected:
+    void SetUp() override {
+        if (!testsupport::Exists(enginetest::ModuleFolder() + GetParam().module))
+            GTEST_SKIP() << GetParam().module << " is not built";
+        ConvertTest::SetUp();
+    }
+};
+
+// An undamaged recording of every family converted to the end its length
+// tells holds every picture: the length reaches behind the last one.
+TEST_P(WholeFamilyTest, AConversionToTheRecordingsEndHoldsEveryPicture) {
+    const std::string folder = StrayFolder(std::string("whole_") + GetParam().name);
+    const PlaybackGroup group = GetParam().write(folder, -1, false);
+    const int handle = Open(group);
+    ASSERT_NE(handle, 0);
+    ZIDERO_FILE_INFO info{};
+    ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
+    ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
+    EXPECT_GE(info.durationMs, static_cast<uint32_t>(kStrayRecordingPictures * kStrayIntervalMs));
+
+    int converting = kUnset;
+    ASSERT_EQ(OpenConvert(group, &converting), 0);
+    const std::string output = folder + "whole.mp4";
+    ASSERT_EQ(ConvertAndWait(converting, 0, static_cast<int>(info.durationMs), output).back(), std::make_pair(1, 0));
+    const std::vector<int> numbers = DecodedNumbers(output);
+    EXPECT_EQ(numbers.size(), static_cast<size_t>(kStrayRecordingPictures));
+    ExpectPicturesFromFirstInOrder(numbers, kStrayRecordingPictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, WholeFamilyTest, testing::ValuesIn(kStrayFamilies),
+                         [](const testing::TestParamInfo<StrayFamily>& info) { return std::string(info.param.name); });
+
 class DamagedTimesTest : public ConvertTest {
 protected:
     void SetUp() override {
