@@ -278,8 +278,9 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
     return opened && !control.Cancelled() && WholeRange(reader, timeline_, 0, pictures, count, "conversion");
 }
 
-// One output picture per frame interval of the first channel from the start
-// to the end, each cell the channel's latest picture at or before that time.
+// One output picture per frame interval of the fastest channel from the start
+// to the end, each cell the channel's latest picture due by half an interval
+// after that time.
 bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output,
                                  JobThread& control) {
     std::array<std::shared_ptr<const ColourTables>, 8> colour;
@@ -293,7 +294,10 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
     EncoderSettings settings;
     settings.width = layout.Width();
     settings.height = layout.Height();
-    settings.frameRate = readers_[0]->FrameRate();
+    // At the fastest channel's rate, so that every picture of every channel
+    // finds an output picture of its own.
+    settings.frameRate = 0;
+    for (const auto& reader : readers_) settings.frameRate = std::max(settings.frameRate, reader->FrameRate());
     settings.gop = maxIFrame_;
     VideoEncoder encoder(settings);
 

@@ -30,18 +30,21 @@ constexpr int kCountedIntervalMs = 40;
 constexpr int kCountedLengthMs = kCountedPictures * kCountedIntervalMs;  // reaching behind the last picture
 const SYSTEMTIME kCountedStart = MakeSystemTime(2016, 3, 7, 12, 0, 0);
 
-// `kCountedPictures` numbered pictures on channel `channel` of a test recording in
-// `folder`, misbehaving as `flags` ask.
-std::string WriteCountedRecording(const std::string& folder, int channel, uint32_t flags) {
+// Numbered pictures every `intervalMs` for `kCountedLengthMs` on channel
+// `channel` of a test recording in `folder`, misbehaving as `flags` ask.
+std::string WriteCountedRecording(const std::string& folder, int channel, uint32_t flags,
+                                  int intervalMs = kCountedIntervalMs) {
     TstRecordingSpec spec;
     spec.description.start = kCountedStart;
     spec.description.durationMs = kCountedLengthMs;
     spec.description.testFlags = flags;
-    const auto& pictures = mediastreams::NumberedH264Pictures(kCountedPictures, {});
-    for (int i = 0; i < kCountedPictures; ++i) {
+    spec.video.frameRate = static_cast<uint32_t>(1000 / intervalMs);
+    const int count = kCountedLengthMs / intervalMs;
+    const auto& pictures = mediastreams::NumberedH264Pictures(count, {});
+    for (int i = 0; i < count; ++i) {
         const auto& picture = pictures[static_cast<size_t>(i)];
         spec.frames.push_back({picture.keyFrame ? ZIDERO_FRAME_KEY_VIDEO : ZIDERO_FRAME_VIDEO,
-                               1'000'000 + static_cast<uint64_t>(i) * kCountedIntervalMs * 1000, picture.bytes});
+                               1'000'000 + static_cast<uint64_t>(i) * intervalMs * 1000, picture.bytes});
     }
     const std::string path = TstPath(folder, kCountedStart, channel);
     EXPECT_TRUE(WriteTstRecording(path, spec));
@@ -174,6 +177,23 @@ TEST_P(PictureCountTest, AConversionToTheEndHoldsEveryPictureOrFailsWithTheCount
     if (!output.empty()) {
         EXPECT_FALSE(Exists(output));
     }
+}
+
+// A composed output runs at its fastest channel's rate: a second channel
+// twice as fast as the first places every picture too.
+TEST_F(ConvertTest, AComposedGroupOfTwoRatesPlacesEveryPictureOfBoth) {
+    const std::string folder = testsupport::HomeRoot() + "/picture_count/two_rates/";
+    testsupport::RemoveTree(folder);
+    core::MakeFolders(folder, 0700);
+    const std::string slow = WriteCountedRecording(folder, 0, 0, 2 * kCountedIntervalMs);
+    const std::string fast = WriteCountedRecording(folder, 1, 0);
+    const int before = enginetest::CountLogLines("", "pictures written");
+    int handle = kUnset;
+    ASSERT_EQ(OpenConvert(CountedGroup({slow, fast}), &handle), 0);
+    const std::string output = folder + "composed.mp4";
+    EXPECT_EQ(ConvertAndWait(handle, 0, kCountedLengthMs, output).back(), std::make_pair(1, 0));
+    EXPECT_EQ(enginetest::CountLogLines("", "pictures written"), before);
+    EXPECT_EQ(VideoPacketTimesMs(output).size(), static_cast<size_t>(kCountedPictures));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, PictureCountTest, testing::Combine(testing::ValuesIn(kCountedCases),
