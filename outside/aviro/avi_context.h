@@ -92,6 +92,8 @@ struct AviContext {
     std::vector<AviMovieRange> movies;
     uint64_t position = 0;
     uint32_t durationSeconds = 0;
+    // A damaged chunk head was read past and logged (avi_movie_damage.h).
+    bool damageLogged = false;
 };
 
 // The same over an open descriptor, which the context does not close.

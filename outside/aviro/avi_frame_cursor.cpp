@@ -7,6 +7,7 @@
 #include "outside/aviro/avi_chunk_walk.h"
 #include "outside/aviro/avi_context.h"
 #include "outside/aviro/avi_error.h"
+#include "outside/aviro/avi_movie_damage.h"
 #include "outside/aviro/avi_plain_index.h"
 #include "platform/core/byte_reader.h"
 
@@ -58,9 +59,13 @@ int AviFrameCursor::Peek(const State& state, AviFrameHead& head) const {
             continue;
         }
         const uint64_t next = at + 8 + aviro::EvenSize(header.size);
-        if (at + 8 + header.size > end) {
-            // Cut inside this chunk: nothing more in this movie list.
-            if (++range < movies.size()) at = movies[range].begin;
+        if (AviImpossibleChunk(header, at, end)) {
+            // Damage, or the file cut inside this chunk: reading goes on at
+            // the next chunk head, else with the next movie list. A damaged
+            // video chunk still holds its picture's time slot.
+            if (context_.variant == 0 && IsCursorVideoChunk(context_, header.id)) ++ordinal;
+            at = AviChunkAfterDamage(context_, at, end);
+            if (at >= end && ++range < movies.size()) at = movies[range].begin;
             continue;
         }
         head = AviFrameHead{};

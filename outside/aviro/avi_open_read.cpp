@@ -12,6 +12,7 @@
 #include "outside/aviro/avi_context.h"
 #include "outside/aviro/avi_error.h"
 #include "outside/aviro/avi_file_io.h"
+#include "outside/aviro/avi_movie_damage.h"
 #include "outside/aviro/avi_plain_index.h"
 #include "platform/core/byte_reader.h"
 #include "platform/core/regular_file.h"
@@ -392,7 +393,7 @@ int AviBuildIndex(AviContext* context, int mode) {
     uint64_t videoOffset = 0;
     uint32_t videoSize = 0;
     bool videoPending = false;
-    WalkChunks(context->fd, scanFrom, context->fileSize, [&](const ChunkHeader& header, uint64_t at) {
+    AviWalkMovieChunks(*context, context->fd, scanFrom, context->fileSize, [&](const ChunkHeader& header, uint64_t at) {
         const uint32_t offset = static_cast<uint32_t>(at);
         if (header.id == kVideoChunk) {
             ++context->videoFrames;

@@ -4,6 +4,7 @@
 
 #include "outside/aviro/avi_chunk_walk.h"
 #include "outside/aviro/avi_context.h"
+#include "outside/aviro/avi_movie_damage.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ void AviIndexPlainFile(AviContext& context) {
     uint64_t ordinal = 0;
     uint8_t probe[kPlainProbeBytes];
     for (const AviMovieRange& range : context.movies) {
-        aviro::WalkChunks(context.fd, range.begin, range.end, [&](const aviro::ChunkHeader& header, uint64_t at) {
+        AviWalkMovieChunks(context, context.fd, range.begin, std::min(range.end, context.fileSize),
+                           [&](const aviro::ChunkHeader& header, uint64_t at) {
             if (!IsPlainVideoChunk(context, header.id)) return true;
             bool key = false;
             const auto indexed = std::lower_bound(
@@ -82,7 +84,9 @@ void AviIndexPlainFile(AviContext& context) {
             if (key) context.keys.push_back({at, header.size, AviPlainFrameTime(context, ordinal), ordinal});
             ++ordinal;
             return true;
-        });
+        },
+        // A damaged video chunk still holds its picture's time slot.
+        [&](const aviro::ChunkHeader& header) { ordinal += IsPlainVideoChunk(context, header.id) ? 1 : 0; });
     }
     context.videoFrames = ordinal;
 }

@@ -63,6 +63,11 @@ int CFileH264::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
         if (opened) {
             m_fileInfo.firstPts = first->head.time;
             m_fileInfo.lastPts = last->time;
+            // The length reaches one picture behind the last, so that a
+            // conversion to the end holds that picture.
+            const uint64_t spanUs = last->time > first->head.time ? last->time - first->head.time : 0;
+            m_fileInfo.durationMs = static_cast<uint32_t>(
+                std::min<uint64_t>((spanUs + LastPictureIntervalUs(*last) + 999) / 1000, UINT32_MAX));
         }
     }
     if (!opened) {
@@ -71,8 +76,6 @@ int CFileH264::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
         return 1;
     }
     m_fileInfo.start = head.start;
-    m_fileInfo.durationMs = static_cast<uint32_t>(
-        m_fileInfo.lastPts > m_fileInfo.firstPts ? (m_fileInfo.lastPts - m_fileInfo.firstPts) / 1000 : 0);
     for (int i = 0; i < 4; ++i) memcpy(m_terminalInfo.texts[i], head.texts[i], sizeof head.texts[i]);
     m_hasTerminalInfo = 1;
     m_ioName.count = 4;  // the recorders name their inputs nothing
@@ -277,12 +280,19 @@ std::optional<CFileH264::LastVideo> CFileH264::ReadLastPts(uint64_t from) const 
             const ChunkKind kind = h264rec::TagKind(block + p);
             ChunkHead head;
             if ((kind == ChunkKind::KeyVideo || kind == ChunkKind::Video) && HeadAt(start + p, head))
-                return LastVideo{head.time, start + p + head.total};
+                return LastVideo{head.time, start + p, start + p + head.total};
         }
         if (start == h264rec::kDataStart) break;
         end = start + kTagBytes - 1;
     }
     return std::nullopt;
+}
+
+uint64_t CFileH264::LastPictureIntervalUs(const LastVideo& last) const {
+    constexpr uint64_t kUsualIntervalUs = 40000;
+    const std::optional<LastVideo> before = ReadLastPts(last.at);
+    if (before && last.time > before->time && last.time - before->time <= kOneSecond) return last.time - before->time;
+    return kUsualIntervalUs;
 }
 
 CFileH264::KeyChunk CFileH264::RefineSeek(uint64_t us, KeyChunk key) {

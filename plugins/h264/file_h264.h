@@ -51,10 +51,14 @@ private:
     std::optional<KeyChunk> FindPrevKeyFrame(uint64_t before);
     struct LastVideo {
         uint64_t time = 0;
+        uint64_t at = 0;   // the chunk's offset
         uint64_t end = 0;  // the offset past the chunk
     };
     // The last video chunk whose tag lies before `from`, searched backward.
     std::optional<LastVideo> ReadLastPts(uint64_t from) const;
+    // The time between the last picture and the one before it, within a
+    // second; else 40 ms.
+    uint64_t LastPictureIntervalUs(const LastVideo& last) const;
     std::optional<KeyChunk> KeyChunkAt(uint64_t offset);
     KeyChunk RefineSeek(uint64_t us, KeyChunk key);
     std::optional<KeyChunk> SeekTo(uint64_t us);

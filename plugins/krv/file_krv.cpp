@@ -18,6 +18,16 @@ constexpr size_t kInputNamesAt = 180;
 constexpr size_t kInputNameStride = 60;
 constexpr uint32_t kInputNames = 8;
 
+// One picture's time at the header's rate; a rate no camera records gives
+// the recorders' 25 a second.
+uint64_t PictureIntervalUs(uint32_t frameRateMilli) {
+    constexpr uint32_t kFewestMilli = 1000;     // a picture a second
+    constexpr uint32_t kMostMilli = 120000;
+    constexpr uint64_t kUsualIntervalUs = 40000;
+    if (frameRateMilli < kFewestMilli || frameRateMilli > kMostMilli) return kUsualIntervalUs;
+    return 1'000'000'000ull / frameRateMilli;
+}
+
 void CopyText(char* out, size_t field, const uint8_t* at) {
     const size_t length = strnlen(reinterpret_cast<const char*>(at), field - 1);
     memcpy(out, at, length);
@@ -46,9 +56,11 @@ int CFileKrv::OpenFile(const char* path, int channel, const ZIDERO_KEY*, int, in
     }
     const uint64_t first = EarliestFirstPts(attributes.firstPts);
     m_fileInfo.firstPts = first;
-    // Measured from the file's first time, so the channel's last picture
-    // stays inside its duration.
-    m_fileInfo.durationMs = static_cast<uint32_t>((attributes.firstPts - first + attributes.duration) / 1000);
+    // Measured from the file's first time, reaching one picture behind the
+    // channel's last, so that a conversion to the end holds that picture.
+    const uint64_t lengthUs =
+        attributes.firstPts - first + attributes.duration + PictureIntervalUs(attributes.frameRateMilli);
+    m_fileInfo.durationMs = static_cast<uint32_t>(std::min<uint64_t>((lengthUs + 999) / 1000, UINT32_MAX));
     m_fileInfo.lastPts = 0;
     ReadHeaderFields();
     KrvNameTime(path, &m_fileInfo.start);

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "foundation/helpers/debug_output.h"
 #include "foundation/helpers/log.h"
@@ -57,12 +58,42 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
         m_reader = nullptr;
         return 1;
     }
-    m_fileInfo.durationMs = RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds);
+    m_fileInfo.durationMs = ReadableDurationMs(
+        path, RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds));
     int result = 0;
     ReadHeaderBlock(path, keys, keyCount, checkKey, result);
     int type = 0;
     if (RecordingType(path, &type)) m_fileInfo.recordType = static_cast<uint32_t>(type);
     return result;
+}
+
+uint32_t CFileAsf::ReadableDurationMs(const char* path, uint32_t toldMs) const {
+    // The pictures behind the last key picture are read for their times: a
+    // bounded read at the end of the file.
+    constexpr int kMostFramesAfterLastKey = 4096;
+    constexpr uint32_t kMostShortOfToldMs = 1000;
+    AsfReader* probe = nullptr;
+    if (m_info.videoStream == 0 || ASF_CreateReader(&probe, path) != 0 || probe == nullptr) return toldMs;
+    std::optional<uint64_t> lastMs;
+    AsfFrame frame{};
+    if (ASF_SeekEnd(probe) == 0 && ASF_BackwardIFrame(probe, &frame) == 0) {
+        for (int read = 0; read < kMostFramesAfterLastKey; ++read) {
+            if (frame.stream == m_info.videoStream) lastMs = std::max(lastMs.value_or(0), frame.timeMs);
+            ASF_FreeFrame(&frame);
+            if (ASF_ReadFrame(probe, &frame) != 0) break;
+        }
+    }
+    ASF_FreeFrame(&frame);
+    ASF_DestroyReader(probe);
+    if (!lastMs) return toldMs;
+    const uint32_t rate = m_info.video.frameRate;
+    const uint64_t intervalUs = rate >= 1 && rate <= 250 ? 1'000'000 / rate : 40'000;
+    const uint64_t spanUs = PtsFromContainerTime(*lastMs) - std::min(PtsFromContainerTime(*lastMs), m_fileInfo.firstPts);
+    const uint64_t readableMs = (spanUs + intervalUs + 999) / 1000;
+    if (readableMs + kMostShortOfToldMs >= toldMs) return toldMs;
+    CLog::Write(CLog::GetInstance(), 2, "%s: the pictures end at %llu ms, before the %u ms the header tells", path,
+                static_cast<unsigned long long>(readableMs), toldMs);
+    return static_cast<uint32_t>(readableMs);
 }
 
 void CFileAsf::ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey, int& result) {

@@ -41,6 +41,9 @@ private:
     // False for a frame of a stream this reader does not hand out.
     bool ConvertFrame(const AsfFrame& source, ZIDERO_FRAME* frame);
     void ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey, int& result);
+    // The header's length `toldMs`, or the length of the pictures there are
+    // when the data ends more than a second before it (a file cut short).
+    uint32_t ReadableDurationMs(const char* path, uint32_t toldMs) const;
     void SeekUnlocked(uint64_t us);
 
     AsfReader* m_reader = nullptr;

@@ -209,11 +209,14 @@ bool CombineJob::WriteUnguarded(const Output& output, Progress& progress) {
     ConvertOutput& out = *output.out;
     bool written = false;
     if (output.copy) {
+        PartPictures pictures;
         written = out.Open(output.heads.front().track, output.heads.front().firstSound, OutputStartGroupUs(output)) &&
                   ReadParts(
-                      output, progress,
-                      [&](const MediaFrame& frame, int64_t atUs) {
-                          return out.WriteVideo(*frame.packet, frame.key, atUs);
+                      output, progress, pictures,
+                      [&](const MediaFrame& frame, int64_t atUs, int64_t groupUs) {
+                          if (!out.WriteVideo(*frame.packet, frame.key, atUs)) return false;
+                          pictures.Written(groupUs);
+                          return true;
                       },
                       [&](MediaFrame frame, int64_t atUs) { return WriteExtraFrame(out, frame, atUs); });
     } else {
@@ -223,8 +226,8 @@ bool CombineJob::WriteUnguarded(const Output& output, Progress& progress) {
 }
 
 template <typename OnVideo, typename OnExtra>
-bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onVideo, OnExtra onExtra,
-                           const std::function<bool()>& partEnded) {
+bool CombineJob::ReadParts(const Output& output, Progress& progress, PartPictures& pictures, OnVideo onVideo,
+                           OnExtra onExtra, const std::function<bool()>& partEnded) {
     const bool informing = output.out->TakesInfo();
     int64_t partStartUs = 0;  // where the part begins in the output
     for (size_t i = 0; i < output.parts.size(); ++i) {
@@ -233,8 +236,10 @@ bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onV
         const bool partInforms = informing && part.position == part.timeline->Master();
         const uint64_t keyPts = output.heads[i].keyPts;
         int64_t lastVideoUs = partStartUs;
-        int64_t reachedUs = part.timeline->GroupTimeOf(part.position, keyPts);  // on the part's group time line
-        const int64_t intervalUs = reader.FrameIntervalUs();
+        const TimelineChannel& channel = part.timeline->Channel(part.position);
+        pictures = PartPictures{{part.timeline->GroupTimeOf(part.position, keyPts),
+                                 channel.offsetUs + channel.durationUs, true},
+                                {}};
         progress.BeginPart(output.parts[i].durationUs);
         while (!job_.Cancelled()) {
             MediaFrame frame;
@@ -248,15 +253,14 @@ bool CombineJob::ReadParts(const Output& output, Progress& progress, OnVideo onV
                 if (!onExtra(std::move(frame), atUs)) return false;
                 continue;
             }
-            if (!onVideo(frame, atUs)) return false;
+            const int64_t groupUs = part.timeline->GroupTimeOf(part.position, frame.pts);
+            pictures.count.Read(pictures.range, groupUs);
+            if (!onVideo(frame, atUs, groupUs)) return false;
             lastVideoUs = atUs;
-            reachedUs = std::max(reachedUs, part.timeline->GroupTimeOf(part.position, frame.pts) + intervalUs);
             progress.At(static_cast<int64_t>(frame.pts - keyPts));
         }
         if (job_.Cancelled() || (partEnded && !partEnded())) return false;
-        const TimelineChannel& channel = part.timeline->Channel(part.position);
-        if (!ReachedEnd(reader, *part.timeline, part.position, reachedUs, channel.offsetUs + channel.durationUs,
-                        "combining"))
+        if (!WholeRange(reader, *part.timeline, part.position, pictures.range, pictures.count, "combining"))
             return false;
         progress.EndPart();
         // The next part follows one frame interval after this one's last picture.
@@ -279,7 +283,12 @@ bool CombineJob::EncodeParts(const Output& output, Progress& progress) {
     VideoEncoder encoder(settings);
     std::unique_ptr<VideoDecoder> decoder;
     std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
-    std::map<int64_t, int64_t> timeOfPts;    // output time of each packet decoding, until its picture comes
+    struct Timed {
+        int64_t atUs;     // in the output
+        int64_t groupUs;  // on the part's group time line
+    };
+    std::map<int64_t, Timed> timeOfPts;  // times of each packet decoding, until its picture comes
+    PartPictures pictures;
     TimedFrames extras;  // sound and information frames until the pictures reach their time
     int64_t index = 0;
     bool opened = false;
@@ -308,10 +317,12 @@ bool CombineJob::EncodeParts(const Output& output, Progress& progress) {
             const int64_t pts = picture->pts != AV_NOPTS_VALUE ? picture->pts : picture->best_effort_timestamp;
             const auto time = timeOfPts.find(pts);
             if (time == timeOfPts.end()) continue;
-            timeOfIndex[index] = time->second;
+            timeOfIndex[index] = time->second.atUs;
+            const int64_t groupUs = time->second.groupUs;
             timeOfPts.erase(timeOfPts.begin(), std::next(time));
             if (!composer.Writable()) return false;
             composer.Place(0, *picture, nullptr);
+            pictures.Written(groupUs);
             if (!encoder.Send(&composer.Picture(), index++) || !drainEncoder()) return false;
         }
         return true;
@@ -325,10 +336,10 @@ bool CombineJob::EncodeParts(const Output& output, Progress& progress) {
         return drained;
     };
     const bool read = ReadParts(
-        output, progress,
-        [&](const MediaFrame& frame, int64_t atUs) {
+        output, progress, pictures,
+        [&](const MediaFrame& frame, int64_t atUs, int64_t groupUs) {
             if (!decoder) decoder = std::make_unique<VideoDecoder>(1);
-            timeOfPts[static_cast<int64_t>(frame.pts)] = atUs;
+            timeOfPts[static_cast<int64_t>(frame.pts)] = Timed{atUs, groupUs};
             return !decoder->Send(*frame.packet) || drainDecoder();  // a picture that fails to decode is skipped
         },
         [&](MediaFrame frame, int64_t atUs) {

@@ -18,6 +18,7 @@
 #include "outside/zentho/convert/convert_output.h"
 #include "outside/zentho/convert/job_thread.h"
 #include "outside/zentho/convert/output_file.h"
+#include "outside/zentho/convert/picture_count.h"
 #include "outside/zentho/read/channel_reader.h"
 #include "outside/zentho/read/group_timeline.h"
 
@@ -72,6 +73,14 @@ private:
         std::unique_ptr<OutputFile> file;
         std::unique_ptr<ConvertOutput> out;  // closed before its file goes
     };
+    // The pictures of the part being read: every one from its first key
+    // frame to the end of its data, and those written of them.
+    struct PartPictures {
+        PictureRange range;
+        PictureCount count;
+
+        void Written(int64_t groupUs) { count.Written(range, groupUs); }
+    };
     class Progress;
 
     static bool ReadPartHead(ChannelReader& reader, PartHead& head);
@@ -85,13 +94,15 @@ private:
     bool Write(Output& output, Progress& progress);
     bool WriteUnguarded(const Output& output, Progress& progress);
     // Reads each part from its first key frame on, times running on across
-    // the parts: onVideo(frame, µs) for each picture, onExtra(frame, µs) for
-    // each sound frame and, when the output takes them, each information
-    // frame of a part that is its group's master; partEnded() after each
-    // part; false when a step fails or on a cancel.
+    // the parts: onVideo(frame, µs, group µs) for each picture, onExtra(frame,
+    // µs) for each sound frame and, when the output takes them, each
+    // information frame of a part that is its group's master; partEnded()
+    // after each part; false when a step fails, on a cancel, or when a part's
+    // pictures were not all written (`pictures`, which the steps tell of
+    // each picture written, WholeRange).
     template <typename OnVideo, typename OnExtra>
-    bool ReadParts(const Output& output, Progress& progress, OnVideo onVideo, OnExtra onExtra,
-                   const std::function<bool()>& partEnded = nullptr);
+    bool ReadParts(const Output& output, Progress& progress, PartPictures& pictures, OnVideo onVideo,
+                   OnExtra onExtra, const std::function<bool()>& partEnded = nullptr);
     bool EncodeParts(const Output& output, Progress& progress);
 
     std::mutex mutex_;  // the groups, Add and Start

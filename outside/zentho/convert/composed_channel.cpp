@@ -5,10 +5,11 @@
 namespace zentho {
 
 ComposedChannel::ComposedChannel(ChannelReader& reader, const GroupTimeline& timeline, int position,
-                                 int decoderThreads, bool keepSound, bool keepInfo)
+                                 const PictureRange& range, int decoderThreads, bool keepSound, bool keepInfo)
     : reader_(reader),
       timeline_(timeline),
       position_(position),
+      range_(range),
       decoder_(decoderThreads),
       keepSound_(keepSound),
       keepInfo_(keepInfo) {}
@@ -19,8 +20,23 @@ const AVFrame* ComposedChannel::PictureAt(int64_t groupUs) {
     while ((pending_ || DecodeNext()) && pendingUs_ <= groupUs) {
         current_ = std::move(pending_);
         currentUs_ = pendingUs_;
+        currentPlaced_ = false;
     }
     return current_.get();
+}
+
+void ComposedChannel::Placed() {
+    if (!current_ || currentPlaced_) return;
+    currentPlaced_ = true;
+    count_.Written(range_, currentUs_);
+}
+
+const PictureCount& ComposedChannel::CountRest(const std::function<bool()>& stopped) {
+    for (const MediaFrame& frame : ahead_)
+        if (frame.kind == MediaFrame::Kind::Video) count_.Read(range_, timeline_.GroupTimeOf(position_, frame.pts));
+    ahead_.clear();
+    if (!ended_) CountRestOfRange(reader_, timeline_, position_, range_, count_, stopped);
+    return count_;
 }
 
 std::vector<uint8_t> ComposedChannel::FirstSound() {
@@ -50,6 +66,7 @@ bool ComposedChannel::DecodeNext() {
         }
         if (status == ChannelReader::ReadStatus::Error) continue;
         if (frame.kind == MediaFrame::Kind::Video) {
+            count_.Read(range_, timeline_.GroupTimeOf(position_, frame.pts));
             decoder_.Send(*frame.packet);  // a packet that does not decode is passed over
         } else if ((frame.kind == MediaFrame::Kind::Audio && keepSound_) ||
                    (frame.kind == MediaFrame::Kind::Info && keepInfo_)) {

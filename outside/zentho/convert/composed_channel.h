@@ -1,12 +1,15 @@
 // One channel of a composed conversion: its pictures decoded in order from
-// the key frame at or before the start, the one due at each output time, and
-// the sound and information frames read on the way.
+// the key frame at or before the start, the one due at each output time, the
+// sound and information frames read on the way, and the count of the
+// pictures of the range read and placed in the channel's cell.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
+#include "outside/zentho/convert/picture_count.h"
 #include "outside/zentho/media/video_decoder.h"
 #include "outside/zentho/read/channel_reader.h"
 #include "outside/zentho/read/group_timeline.h"
@@ -17,8 +20,8 @@ class ComposedChannel {
 public:
     // Sound frames are kept when `keepSound`, information frames when
     // `keepInfo`; others are passed over.
-    ComposedChannel(ChannelReader& reader, const GroupTimeline& timeline, int position, int decoderThreads,
-                    bool keepSound, bool keepInfo);
+    ComposedChannel(ChannelReader& reader, const GroupTimeline& timeline, int position, const PictureRange& range,
+                    int decoderThreads, bool keepSound, bool keepInfo);
 
     // Reading starts at the key frame at or before group time `groupUs`.
     bool SeekTo(int64_t groupUs);
@@ -35,6 +38,11 @@ public:
     // Sound and information frames read so far, in order, for the caller to
     // take.
     std::deque<MediaFrame>& Kept() { return kept_; }
+    // The picture PictureAt gave went into the cell; counted once.
+    void Placed();
+    // Once the output is written: reads on to count the range's pictures
+    // left (CountRestOfRange), then the count.
+    const PictureCount& CountRest(const std::function<bool()>& stopped);
 
 private:
     // Decodes on to the next picture (into pending_); false at the end.
@@ -43,6 +51,9 @@ private:
     ChannelReader& reader_;
     const GroupTimeline& timeline_;
     int position_;
+    PictureRange range_;
+    PictureCount count_;
+    bool currentPlaced_ = false;
     VideoDecoder decoder_;
     bool keepSound_;
     bool keepInfo_;

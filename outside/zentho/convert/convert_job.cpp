@@ -14,6 +14,7 @@
 #include "outside/zentho/convert/output_choice.h"
 #include "outside/zentho/convert/output_file.h"
 #include "outside/zentho/convert/picture_composer.h"
+#include "outside/zentho/convert/picture_count.h"
 #include "outside/zentho/convert/range_reach.h"
 #include "outside/zentho/convert/sound_read_ahead.h"
 #include "outside/zentho/convert/timed_frames.h"
@@ -36,6 +37,12 @@ void ReportPosition(JobThread& control, int64_t positionMs, int64_t stepMs, int6
     if (positionMs - reportedMs < stepMs) return;
     reportedMs = positionMs;
     control.Report(0, static_cast<int>(positionMs));
+}
+
+// The pictures a conversion of [range.startMs, endUs) must write; a range
+// reaching the group's end runs to the end of the data.
+PictureRange PicturesOf(const ConvertRange& range, int64_t endUs, int64_t durationUs) {
+    return PictureRange{int64_t{range.startMs} * 1000, endUs, endUs >= durationUs};
 }
 
 }  // namespace
@@ -193,6 +200,8 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
     int64_t reportedMs = -stepMs;
     const bool sounding = soundIndex_ == 0;
     const bool informing = output.TakesInfo() && timeline_.Master() == 0;
+    const PictureRange pictures = PicturesOf(range, endUs, timeline_.DurationUs());
+    PictureCount count;
     std::deque<MediaFrame> ahead;  // read before the output opened, to be written
     auto next = [&](MediaFrame& frame) {
         if (ahead.empty()) return reader.Read(frame);
@@ -206,8 +215,6 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
     int64_t pictureUs = 0;      // output time of the last picture written
     int64_t lengthUs = 0;       // the output's length so far
     int64_t rangeUs = 0;        // what the output may cover: from its first picture to the range's end
-    int64_t reachedUs = 0;      // group time the pictures written cover
-    const int64_t intervalUs = reader.FrameIntervalUs();
     bool leadLogged = false;
     while (!control.Cancelled()) {
         MediaFrame frame;
@@ -233,9 +240,10 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
             lengthUs = std::max(lengthUs, atUs);
             continue;
         }
+        if (opened) count.Read(pictures, groupUs);
         if (frame.pts < keyPts) continue;
         if (groupUs >= endUs && opened) {
-            reachedUs = groupUs;
+            CountRestOfRange(reader, timeline_, 0, pictures, count, [&control] { return control.Cancelled(); });
             break;
         }
         if (!opened) {
@@ -251,6 +259,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
             keyPts = frame.pts;
             previousPts = keyPts;
             rangeUs = endUs - groupUs;
+            count.Read(pictures, groupUs);
         }
         const int64_t gapUs = static_cast<int64_t>(frame.pts - previousPts);
         if (range.frameGapLimitUs > 0 && gapUs > range.frameGapLimitUs) shiftUs += gapUs - range.frameGapLimitUs;
@@ -258,7 +267,7 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
         pictureUs = static_cast<int64_t>(frame.pts - keyPts) - shiftUs;
         if (!output.WriteVideo(*frame.packet, frame.key, pictureUs)) return false;
         lengthUs = std::max(lengthUs, pictureUs);
-        reachedUs = std::max(reachedUs, groupUs + intervalUs);
+        count.Written(pictures, groupUs);
         ReportPosition(control, std::max<int64_t>(groupUs / 1000, range.startMs), stepMs, reportedMs);
     }
     if (lengthUs > rangeUs + kMaxOverrunUs) {
@@ -266,11 +275,12 @@ bool ConvertJob::CopyChannel(const ConvertRange& range, int64_t endUs, ConvertOu
                     static_cast<long long>((lengthUs - rangeUs) / 1000));
         return false;
     }
-    return opened && !control.Cancelled() && ReachedEnd(reader, timeline_, 0, reachedUs, endUs, "conversion");
+    return opened && !control.Cancelled() && WholeRange(reader, timeline_, 0, pictures, count, "conversion");
 }
 
-// One output picture per frame interval of the first channel from the start
-// to the end, each cell the channel's latest picture at or before that time.
+// One output picture per frame interval of the fastest channel from the start
+// to the end, each cell the channel's latest picture due by half an interval
+// after that time.
 bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, ConvertOutput& output,
                                  JobThread& control) {
     std::array<std::shared_ptr<const ColourTables>, 8> colour;
@@ -284,15 +294,19 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
     EncoderSettings settings;
     settings.width = layout.Width();
     settings.height = layout.Height();
-    settings.frameRate = readers_[0]->FrameRate();
+    // At the fastest channel's rate, so that every picture of every channel
+    // finds an output picture of its own.
+    settings.frameRate = 0;
+    for (const auto& reader : readers_) settings.frameRate = std::max(settings.frameRate, reader->FrameRate());
     settings.gop = maxIFrame_;
     VideoEncoder encoder(settings);
 
     const int64_t startUs = int64_t{range.startMs} * 1000;
+    const PictureRange pictures = PicturesOf(range, endUs, timeline_.DurationUs());
     const bool informing = output.TakesInfo();
     std::vector<std::unique_ptr<ComposedChannel>> channels;
     for (int i = 0; i < count; ++i) {
-        channels.push_back(std::make_unique<ComposedChannel>(*readers_[static_cast<size_t>(i)], timeline_, i,
+        channels.push_back(std::make_unique<ComposedChannel>(*readers_[static_cast<size_t>(i)], timeline_, i, pictures,
                                                              DecoderThreadsFor(count), i == soundIndex_,
                                                              informing && i == timeline_.Master()));
         if (!channels.back()->SeekTo(startUs)) return false;
@@ -303,6 +317,10 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
     const int64_t stepMs = std::max<int64_t>(kMinProgressStepMs, (endUs / 1000 - range.startMs) / 100);
     int64_t reportedMs = -stepMs;
     const double intervalUs = 1e6 / settings.frameRate;
+    // A picture due within half an interval after a tick goes into it, so
+    // that pictures whose times waver around the ticks, or lie between them,
+    // each find one.
+    const int64_t dueWithinUs = std::llround(intervalUs / 2);
     std::map<int64_t, int64_t> timeOfIndex;  // output time of each picture sent, until its packet comes
     TimedFrames extras;                      // sound and information frames not yet due
     bool opened = false;
@@ -341,11 +359,14 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         }
         if (!composer.Writable()) return false;
         for (int i = 0; i < count; ++i) {
-            const AVFrame* picture = channels[static_cast<size_t>(i)]->PictureAt(atUs);
-            if (picture)
+            ComposedChannel& channel = *channels[static_cast<size_t>(i)];
+            const AVFrame* picture = channel.PictureAt(atUs + dueWithinUs);
+            if (picture) {
                 composer.Place(i, *picture, i < 8 ? colour[static_cast<size_t>(i)] : nullptr);
-            else
+                channel.Placed();
+            } else {
                 composer.Blank(i);
+            }
             for (MediaFrame& frame : channels[static_cast<size_t>(i)]->Kept()) {
                 const int64_t groupUs = timeline_.GroupTimeOf(i, frame.pts);
                 if (groupUs < startUs || groupUs >= endUs) continue;
@@ -358,14 +379,13 @@ bool ConvertJob::ComposeChannels(const ConvertRange& range, int64_t endUs, Conve
         ReportPosition(control, atUs / 1000, stepMs, reportedMs);
     }
     if (control.Cancelled() || !encoder.Send(nullptr, index) || !drain()) return false;
-    // Each channel read what it has of the range.
+    // Each channel placed every picture it has of the range.
     for (int i = 0; i < count; ++i) {
-        const ComposedChannel& channel = *channels[static_cast<size_t>(i)];
-        ChannelReader& reader = *readers_[static_cast<size_t>(i)];
-        const int64_t reachedUs = channel.NextPictureUs() >= 0 ? channel.NextPictureUs()
-                                  : channel.PictureUs() >= 0   ? channel.PictureUs() + reader.FrameIntervalUs()
-                                                               : startUs;
-        if (!ReachedEnd(reader, timeline_, i, reachedUs, endUs, "conversion")) return false;
+        const PictureCount& placed =
+            channels[static_cast<size_t>(i)]->CountRest([&control] { return control.Cancelled(); });
+        if (control.Cancelled() ||
+            !WholeRange(*readers_[static_cast<size_t>(i)], timeline_, i, pictures, placed, "conversion"))
+            return false;
     }
     return opened && extras.WriteAll(output);
 }

@@ -26,18 +26,37 @@ std::optional<int64_t> PictureBefore(ChannelReader& reader, const GroupTimeline&
     return std::nullopt;
 }
 
-}  // namespace
-
-bool ReachedEnd(ChannelReader& reader, const GroupTimeline& timeline, int position, int64_t reachedUs,
-                int64_t endUs, const char* what) {
-    if (endUs - reachedUs <= kMostShortOfEndUs) return true;
+// The picture beyond `reachedUs` and before the range's end that the reader
+// can still find; none when reading reached far enough.
+std::optional<int64_t> PictureLeftUnread(ChannelReader& reader, const GroupTimeline& timeline, int position,
+                                         int64_t reachedUs, int64_t endUs) {
+    if (endUs - reachedUs <= kMostShortOfEndUs) return std::nullopt;
     const std::optional<int64_t> laterUs = PictureBefore(reader, timeline, position, endUs);
     // A picture only after the end (a channel starting later) is none of the range's.
-    if (!laterUs || *laterUs > endUs || *laterUs - reachedUs <= kMostShortOfEndUs) return true;
-    CLog::Write(CLog::GetInstance(), 2,
-                "%s: the pictures read end at %lld ms, though there is one at %lld ms and the range ends at %lld ms",
-                what, static_cast<long long>(reachedUs / 1000), static_cast<long long>(*laterUs / 1000),
-                static_cast<long long>(endUs / 1000));
+    if (!laterUs || *laterUs > endUs || *laterUs - reachedUs <= kMostShortOfEndUs) return std::nullopt;
+    return laterUs;
+}
+
+}  // namespace
+
+bool WholeRange(ChannelReader& reader, const GroupTimeline& timeline, int position, const PictureRange& range,
+                const PictureCount& count, const char* what) {
+    const int64_t reachedUs =
+        count.lastWrittenUs ? *count.lastWrittenUs + reader.FrameIntervalUs() : range.startUs;
+    const bool allWritten = count.written >= count.read;
+    const std::optional<int64_t> unreadUs =
+        allWritten ? PictureLeftUnread(reader, timeline, position, reachedUs, range.endUs) : std::nullopt;
+    if (allWritten && !unreadUs) return true;
+    const long long reachedMs = reachedUs / 1000;
+    if (unreadUs)
+        CLog::Write(CLog::GetInstance(), 2,
+                    "%s: channel %d: %lld of %lld pictures written, reaching %lld ms; reading stopped, though there "
+                    "is a picture at %lld ms and the range ends at %lld ms",
+                    what, position, static_cast<long long>(count.written), static_cast<long long>(count.read),
+                    reachedMs, static_cast<long long>(*unreadUs / 1000), static_cast<long long>(range.endUs / 1000));
+    else
+        CLog::Write(CLog::GetInstance(), 2, "%s: channel %d: %lld of %lld pictures written, reaching %lld ms", what,
+                    position, static_cast<long long>(count.written), static_cast<long long>(count.read), reachedMs);
     return false;
 }
 

@@ -1,11 +1,13 @@
-// Whether a conversion read the pictures of its range that the engine can
-// read: one whose reading stopped more than a second short of them (a reader
-// ending early on damage) is not whole, and is reported as failed with the
-// time it reached.
+// Whether a conversion wrote every picture of its range from one channel:
+// every picture read that the range holds was written, and reading did not
+// stop more than a second short of pictures the reader can still find (a
+// reader ending early on damage). Otherwise the job is reported as failed,
+// with a log line naming the channel, both counts and the time reached.
 #pragma once
 
 #include <cstdint>
 
+#include "outside/zentho/convert/picture_count.h"
 #include "outside/zentho/read/channel_reader.h"
 #include "outside/zentho/read/group_timeline.h"
 
@@ -15,12 +17,13 @@ namespace zentho {
 // count as whole.
 inline constexpr int64_t kMostShortOfEndUs = 1'000'000;
 
-// True when the pictures written from the channel at `position` cover the
-// group time line up to `reachedUs`, no more than kMostShortOfEndUs before
-// `endUs` or before the picture the reader finds at the key frame at or
-// before `endUs` (the seek leaves it there). Otherwise logs, naming the job (`what`), the
-// time reached and the picture beyond it, and false.
-bool ReachedEnd(ChannelReader& reader, const GroupTimeline& timeline, int position, int64_t reachedUs,
-                int64_t endUs, const char* what);
+// True when `count` wrote every picture it read and the last picture written
+// (plus one frame interval; the range's start when none was written) lies no
+// more than kMostShortOfEndUs before the range's end or before the picture
+// the reader finds at the key frame at or before the end (the seek leaves it
+// there). Otherwise logs at level 2, naming the job (`what`) and the
+// channel at `position`, and false.
+bool WholeRange(ChannelReader& reader, const GroupTimeline& timeline, int position, const PictureRange& range,
+                const PictureCount& count, const char* what);
 
 }  // namespace zentho

@@ -242,7 +242,7 @@ double ChannelReader::FrameRate() {
         if (frame.kind == MediaFrame::Kind::Video) times.push_back(frame.pts);
     const std::optional<double> measured = FrameRateOfTimes(times);
     const double told = hasVideoParam_ ? videoParam_.frameRate : 0;
-    frameRate_ = TrustedFrameRate(told, measured);
+    frameRate_ = TrustedFrameRate(told, measured, SteadyTimes(times));
     if (hasVideoParam_ && *frameRate_ != told)
         CLog::Write(CLog::GetInstance(), 2, "%s tells %g pictures a second; their times give %g, which is taken",
                     module_.fileName.c_str(), told, *frameRate_);

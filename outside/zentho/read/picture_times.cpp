@@ -11,6 +11,11 @@ constexpr double kLowestCameraRate = 1;
 constexpr double kHighestCameraRate = 250;
 // How far a told rate may be from the measured one and still be believed.
 constexpr double kRateTolerance = 0.25;
+// The same against steady times: the rounding of millisecond times, not a
+// flipped low bit (24, 27 or 29 for 25).
+constexpr double kSteadyRateTolerance = 0.02;
+// How far each distance of steady times lies from their median.
+constexpr double kSteadySpread = 0.1;
 // The gap between two pictures that a conversion keeps by default.
 constexpr int64_t kKeptGapUs = 300'000;
 
@@ -53,9 +58,23 @@ std::optional<double> FrameRateOfTimes(std::vector<uint64_t> pts) {
     return 1e6 / static_cast<double>(*middle);
 }
 
-double TrustedFrameRate(double told, std::optional<double> measured) {
+bool SteadyTimes(std::vector<uint64_t> pts) {
+    std::sort(pts.begin(), pts.end());
+    std::vector<double> distances;
+    for (size_t i = 1; i < pts.size(); ++i)
+        if (pts[i] != pts[i - 1]) distances.push_back(static_cast<double>(pts[i] - pts[i - 1]));
+    if (distances.empty()) return false;
+    std::vector<double> sorted = distances;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    return std::all_of(distances.begin(), distances.end(),
+                       [&](double distance) { return std::abs(distance - *middle) <= kSteadySpread * *middle; });
+}
+
+double TrustedFrameRate(double told, std::optional<double> measured, bool steady) {
     if (measured && !CameraRate(*measured)) measured.reset();
-    if (CameraRate(told) && (!measured || std::abs(*measured - told) <= kRateTolerance * told)) return told;
+    const double tolerance = steady ? kSteadyRateTolerance : kRateTolerance;
+    if (CameraRate(told) && (!measured || std::abs(*measured - told) <= tolerance * told)) return told;
     return measured ? *measured : kDefaultFrameRate;
 }
 

@@ -25,10 +25,15 @@ inline constexpr int kPicturesLookedAhead = 8;
 // their sorted times); none when fewer than two distinct times.
 std::optional<double> FrameRateOfTimes(std::vector<uint64_t> pts);
 
+// True when every distance between the sorted distinct times lies within a
+// tenth of their median: a steady pace.
+bool SteadyTimes(std::vector<uint64_t> pts);
+
 // `told` when it lies within what cameras record (1 to 250 pictures a
-// second) and agrees with `measured` within a quarter; else `measured`
-// when that lies within it; else kDefaultFrameRate.
-double TrustedFrameRate(double told, std::optional<double> measured);
+// second) and agrees with `measured` within a quarter, or within 2 % when
+// the times are `steady` (a pace that differs further decides); else
+// `measured` when that lies within it; else kDefaultFrameRate.
+double TrustedFrameRate(double told, std::optional<double> measured, bool steady = false);
 
 // True when `pts` is further from where the pace puts the picture `steps`
 // after the one at `lastPts` than a gap a conversion keeps (0.3 s) and than

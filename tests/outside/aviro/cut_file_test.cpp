@@ -1,6 +1,8 @@
 // Recorder files that lost their end, read through both libraries: with the
 // key index gone, half there, pointing past the end, or the data cut inside
 // a picture, every whole frame is read and the duration is what was read.
+// One damaged chunk head mid-file (a size past the file, zero, an id of no
+// chunk) loses that picture alone.
 // A duration reaches behind the last picture, also for files shorter than a
 // second and for plain AVI files.
 #include <unistd.h>
@@ -51,8 +53,15 @@ struct Damage {
     const char* name;
     // The file's bytes changed; `chunks` are the whole file's pictures.
     std::function<void(std::string& bytes, const std::vector<AviFrameHead>& chunks)> apply;
-    int pictures;  // the whole pictures left
+    int pictures;     // the whole pictures left
+    int spanned = 0;  // the pictures the duration spans; 0: as many as are left
 };
+
+// Picture 33's chunk head (not a key picture's) with `value` at `offset`
+// bytes into it.
+void DamageHead(std::string& bytes, const std::vector<AviFrameHead>& chunks, size_t offset, uint32_t value) {
+    memcpy(&bytes[chunks[33].chunkOffset + offset], &value, 4);
+}
 
 const Damage kDamages[] = {
     {"whole", [](std::string&, const std::vector<AviFrameHead>&) {}, kCutPictures},
@@ -86,6 +95,15 @@ const Damage kDamages[] = {
          bytes.resize(chunks[41].dataOffset + chunks[41].size + 12);
      },
      41},
+    // One damaged chunk head mid-file: every picture after it is read.
+    {"chunk size past the file",
+     [](std::string& bytes, const std::vector<AviFrameHead>& chunks) { DamageHead(bytes, chunks, 4, 0x7ffffff0); },
+     kCutPictures - 1, kCutPictures},
+    {"chunk size zero", [](std::string& bytes, const std::vector<AviFrameHead>& chunks) { DamageHead(bytes, chunks, 4, 0); },
+     kCutPictures - 1, kCutPictures},
+    {"unknown chunk id",
+     [](std::string& bytes, const std::vector<AviFrameHead>& chunks) { DamageHead(bytes, chunks, 0, 0x01000000); },
+     kCutPictures - 1, kCutPictures},
 };
 
 struct CutCase {
@@ -118,7 +136,8 @@ TEST_P(CutFileTest, EveryWholePictureIsReadAndTheDurationIsWhatWasRead) {
     ASSERT_EQ(api.seekFirstIFrame(reader), 0);
     const std::vector<ReadFrame> frames = ReadAll(api, reader);
     EXPECT_EQ(VideoFrames(frames), pictures);
-    EXPECT_EQ(api.totalUs(reader), kIntervalUs * static_cast<uint64_t>(pictures));
+    const int spanned = GetParam().damage.spanned != 0 ? GetParam().damage.spanned : pictures;
+    EXPECT_EQ(api.totalUs(reader), kIntervalUs * static_cast<uint64_t>(spanned));
     uint64_t found = 0;
     ASSERT_EQ(api.seekIFrame(reader, UINT64_MAX, &found), 0);
     EXPECT_EQ(found, kStartUs + kIntervalUs * ((pictures - 1) / 10 * 10)) << "the last key frame read";

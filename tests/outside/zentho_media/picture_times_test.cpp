@@ -42,10 +42,14 @@ TEST(PictureTimes, TheHeadersRateStandsOnlyWhereACameraCouldRecordItAndTheTimesA
         {"nothing believable", 1000, EveryMs(9, 1), zentho::kDefaultFrameRate},
         {"pictures stored out of display order", 0, {0, 120'000, 40'000, 80'000, 240'000, 160'000, 200'000}, 25},
         {"one stray time among them", 25, {0, 40'000, 80'000, kHourLater, 160'000, 200'000, 240'000}, 25},
+        {"one flipped low bit: 25 read as 24, steady times", 24, EveryMs(9, 40), 25},
+        {"one flipped low bit: 25 read as 29, steady times", 29, EveryMs(9, 40), 25},
+        {"told, millisecond times", 30, {0, 33'000, 67'000, 100'000, 133'000, 167'000, 200'000}, 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(zentho::TrustedFrameRate(c.told, zentho::FrameRateOfTimes(c.times)), c.expected, 1e-9);
+        EXPECT_NEAR(zentho::TrustedFrameRate(c.told, zentho::FrameRateOfTimes(c.times), zentho::SteadyTimes(c.times)),
+                    c.expected, 1e-9);
     }
 }
 

@@ -172,6 +172,63 @@ TEST_F(AviLastPictureTest, AnExportedRangeOpensAgainWithEveryPicture) {
     EXPECT_EQ(DecodedNumbers(mp4), exported);
 }
 
+// The file offset of the head of the video chunk of picture `index` (counted
+// from 0; the empty chunks of ffmpeg's AVIs hold no picture).
+size_t VideoChunkHead(const std::string& bytes, const char* id, int index) {
+    size_t at = bytes.find("movi");
+    for (int seen = -1; seen < index && at != std::string::npos;) {
+        at = bytes.find(id, at + 1);
+        uint32_t size = 0;
+        if (at != std::string::npos && at + 8 <= bytes.size()) memcpy(&size, bytes.data() + at + 4, 4);
+        if (size != 0) ++seen;
+    }
+    return at;
+}
+
+// One damaged chunk head mid-file, in a recorder's AVI and in a plain one:
+// its picture alone is lost; every picture after it plays and converts.
+TEST_F(AviLastPictureTest, ADamagedChunkHeadLosesOnlyItsPicture) {
+    constexpr int kPictures = 250;
+    struct Damage {
+        const char* name;
+        size_t offset;  // into the chunk head
+        uint32_t value;
+    };
+    const Damage damages[] = {{"size past the file", 4, 0x7ffffff0}, {"size zero", 4, 0}, {"unknown id", 0, 0x01000000}};
+    for (const char* kind : {"recorder", "plain"}) {
+        const std::string path = folder_ + "H20160305-101500P1N110.avi";
+        unlink(path.c_str());
+        if (std::string(kind) == "plain") {
+            std::string annexB;
+            mediastreams::H264Options options;
+            options.gop = 10;
+            for (const auto& picture : mediastreams::NumberedH264Pictures(kPictures, options))
+                annexB.append(picture.bytes.begin(), picture.bytes.end());
+            testsupport::WriteFile(folder_ + "in.h264", annexB);
+            ASSERT_EQ(testsupport::RunTool({"ffmpeg", "-v", "error", "-f", "h264", "-framerate", "25", "-i",
+                                            folder_ + "in.h264", "-c", "copy", path})
+                          .exitCode,
+                      0);
+        } else {
+            std::string error;
+            ASSERT_TRUE(avifixture::StandardAviRecording(kPictures).Write(path, &error)) << error;
+        }
+        const std::string whole = testsupport::ReadFile(path);
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(kind) + ", " + damage.name);
+            std::string bytes = whole;
+            const size_t head = VideoChunkHead(bytes, std::string(kind) == "plain" ? "00dc" : "00db", 103);
+            ASSERT_NE(head, std::string::npos);
+            memcpy(&bytes[head + damage.offset], &damage.value, 4);
+            testsupport::WriteFile(path, bytes);
+            EXPECT_EQ(PicturesRead(path), kPictures - 1);
+            const std::string mp4 = folder_ + "damaged.mp4";
+            ASSERT_EQ(Converted(path, 0, kWholeFileMs, mp4), std::make_pair(1, 0));
+            EXPECT_EQ(ProbedFrames(mp4), kPictures - 1);
+        }
+    }
+}
+
 struct CutCase {
     const char* name;
     // Where the file is cut, from its bytes.

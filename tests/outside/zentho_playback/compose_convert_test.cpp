@@ -85,7 +85,8 @@ TEST_F(ConvertTest, StaggeredChannelsAreComposedIntoTheGridCellByCell) {
         for (int position = 0; position < 4; ++position) {
             SCOPED_TRACE("picture " + std::to_string(index) + ", cell " + std::to_string(position));
             const QImage cell = picture.copy(position % 2 * 352, position / 2 * 288, 352, 288);
-            const int expected = Group().FrameAt(position, groupMs);
+            // The picture due within half an interval after the output's time.
+            const int expected = Group().FrameAt(position, groupMs + kFrameIntervalMs / 2);
             if (expected < 0) {
                 EXPECT_LT(GreysOf(cell).mean, 20) << "black before the channel starts";
             } else {

@@ -116,7 +116,7 @@ TEST_P(NativeFamiliesTest, TheChecksNameTheModuleAndASlotPlaysInEverySink) {
     ASSERT_NE(handle, 0);
     ZIDERO_FILE_INFO info{};
     ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
-    EXPECT_EQ(info.durationMs, static_cast<uint32_t>((kNativePictures - 1) * 40));
+    EXPECT_EQ(info.durationMs, static_cast<uint32_t>(kNativePictures * 40));  // behind the last picture
     ZIDERO_GPS_INFO fix{};
     ASSERT_EQ(AVPLAY_ReadFirstGPSInfo(handle, 0, 500, &fix), 0);
     EXPECT_EQ(fix.valid, 1u);

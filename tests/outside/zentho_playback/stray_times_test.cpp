@@ -26,6 +26,7 @@
 #include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 #include "tests/support/test_time.h"
+#include "tests/support/tool_run.h"
 
 namespace playbacktest {
 namespace {
@@ -227,6 +228,39 @@ std::vector<Stray> EveryStray() {
 
 INSTANTIATE_TEST_SUITE_P(Families, StrayTimesTest, testing::ValuesIn(EveryStray()), StrayCaseName);
 
+class WholeFamilyTest : public ConvertTest, public testing::WithParamInterface<StrayFamily> {
+protected:
+    void SetUp() override {
+        if (!testsupport::Exists(enginetest::ModuleFolder() + GetParam().module))
+            GTEST_SKIP() << GetParam().module << " is not built";
+        ConvertTest::SetUp();
+    }
+};
+
+// An undamaged recording of every family converted to the end its length
+// tells holds every picture: the length reaches behind the last one.
+TEST_P(WholeFamilyTest, AConversionToTheRecordingsEndHoldsEveryPicture) {
+    const std::string folder = StrayFolder(std::string("whole_") + GetParam().name);
+    const PlaybackGroup group = GetParam().write(folder, -1, false);
+    const int handle = Open(group);
+    ASSERT_NE(handle, 0);
+    ZIDERO_FILE_INFO info{};
+    ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
+    ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
+    EXPECT_GE(info.durationMs, static_cast<uint32_t>(kStrayRecordingPictures * kStrayIntervalMs));
+
+    int converting = kUnset;
+    ASSERT_EQ(OpenConvert(group, &converting), 0);
+    const std::string output = folder + "whole.mp4";
+    ASSERT_EQ(ConvertAndWait(converting, 0, static_cast<int>(info.durationMs), output).back(), std::make_pair(1, 0));
+    const std::vector<int> numbers = DecodedNumbers(output);
+    EXPECT_EQ(numbers.size(), static_cast<size_t>(kStrayRecordingPictures));
+    ExpectPicturesFromFirstInOrder(numbers, kStrayRecordingPictures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, WholeFamilyTest, testing::ValuesIn(kStrayFamilies),
+                         [](const testing::TestParamInfo<StrayFamily>& info) { return std::string(info.param.name); });
+
 class DamagedTimesTest : public ConvertTest {
 protected:
     void SetUp() override {
@@ -236,32 +270,45 @@ protected:
     }
 };
 
-// 25 read as 2,097,177 pictures a second: the pictures' times decide, in
-// playback (where the clock, stepping 30 ms, finds pictures up to 30 ms
+// 25 read as 2,097,177 pictures a second, or with a low bit flipped as 24,
+// 27 or 29, which a camera could record: the pictures' steady times decide,
+// in playback (where the clock, stepping 30 ms, finds pictures up to 30 ms
 // late: still in time at 40 ms a picture) and in the recorder's own AVI
-// written from it.
+// written from it, whose pictures and sound both last 10 s.
 TEST_F(DamagedTimesTest, AFlippedBitInTheHeadersFrameRateGivesWayToThePicturesTimes) {
-    const std::string folder = StrayFolder("flipped_rate");
-    const PlaybackGroup group = WriteStrayAsf(folder, -1, false, 25u ^ (1u << 21));
+    for (const uint32_t told : {25u ^ (1u << 21), 24u, 27u, 29u}) {
+        SCOPED_TRACE(told);
+        Sink(0).Reset();
+        const std::string folder = StrayFolder("flipped_rate_" + std::to_string(told));
+        const PlaybackGroup group = WriteStrayAsf(folder, -1, false, told);
 
-    const int handle = Open(group);
-    ASSERT_NE(handle, 0);
-    ASSERT_EQ(AVPLAY_Play(handle), 0);
-    Settle();
-    AdvanceInSteps(kStrayRecordingPictures * kStrayIntervalMs, kLateStepMs);
-    ExpectPicturesFromFirstInOrder(Sink(0).Numbers(), 250);
-    ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
+        const int handle = Open(group);
+        ASSERT_NE(handle, 0);
+        ASSERT_EQ(AVPLAY_Play(handle), 0);
+        Settle();
+        AdvanceInSteps(kStrayRecordingPictures * kStrayIntervalMs, kLateStepMs);
+        ExpectPicturesFromFirstInOrder(Sink(0).Numbers(), 250);
+        ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
 
-    for (const char* kind : {".avi", ".mp4"}) {
-        SCOPED_TRACE(kind);
-        int converting = kUnset;
-        ASSERT_EQ(OpenConvert(group, &converting), 0);
-        const std::string output = folder + "copy" + kind;
-        ASSERT_EQ(ConvertAndWait(converting, 0, 10000, output).back(), std::make_pair(1, 0));
-        ExpectPicturesFromFirstInOrder(DecodedNumbers(output), 250);
-        const std::vector<int64_t> times = VideoPacketTimesMs(output);
-        ASSERT_FALSE(times.empty());
-        EXPECT_EQ(times[249], 249 * kStrayIntervalMs);
+        for (const char* kind : {".avi", ".mp4"}) {
+            SCOPED_TRACE(kind);
+            int converting = kUnset;
+            ASSERT_EQ(OpenConvert(group, &converting), 0);
+            const std::string output = folder + "copy" + kind;
+            ASSERT_EQ(ConvertAndWait(converting, 0, 10000, output).back(), std::make_pair(1, 0));
+            ExpectPicturesFromFirstInOrder(DecodedNumbers(output), 250);
+            const std::vector<int64_t> times = VideoPacketTimesMs(output);
+            ASSERT_FALSE(times.empty());
+            EXPECT_EQ(times[249], 249 * kStrayIntervalMs);
+            // The pictures, and the file with its sound, both last 10 s.
+            for (const char* entry : {"stream=duration", "format=duration"}) {
+                const testsupport::ToolOutput probe =
+                    testsupport::RunTool({"ffprobe", "-v", "quiet", "-select_streams", "v:0", "-show_entries", entry,
+                                          "-of", "default=nw=1:nk=1", output});
+                ASSERT_NE(probe.out.find_first_of("0123456789"), std::string::npos) << entry << ": " << probe.out;
+                EXPECT_NEAR(std::stod(probe.out), 10.0, 0.1) << entry;
+            }
+        }
     }
 }
 
@@ -282,7 +329,7 @@ TEST_F(DamagedTimesTest, AConversionStoppedShortByDamageFailsAndSaysWhereItStopp
     const std::string path = TstPath(folder, spec.description.start, 0);
     ASSERT_TRUE(WriteTstRecording(path, spec));
 
-    const char* logged = "conversion: the pictures read end at 5200 ms";
+    const char* logged = "conversion: channel 0: 130 of 130 pictures written, reaching 5200 ms; reading stopped";
     const int before = enginetest::CountLogLines("", logged);
     int converting = kUnset;
     ASSERT_EQ(OpenConvert(OneFileGroup("avsrc_test.so", path), &converting), 0);

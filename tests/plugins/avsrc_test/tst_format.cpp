@@ -97,7 +97,7 @@ bool Number(std::string_view text, size_t& at, uint32_t& value) {
 
 std::vector<uint8_t> SerializeTstHeader(const TstHeader& header) {
     const TstDescription& d = header.description;
-    uint32_t flags = d.testFlags & (kTstOpenThrowsSegException | kTstOpenThrowsRuntimeError | kTstReadingStopsHalfway);
+    uint32_t flags = d.testFlags & kTstTestFlags;
     if (!d.key.empty()) flags |= kTstHasKey;
     if (d.hasTerminalInfo) flags |= kTstHasTerminalInfo;
     if (d.hasIONames) flags |= kTstHasIONames;
@@ -184,7 +184,7 @@ bool ParseTstHeader(const uint8_t* data, size_t size, TstHeader& header, size_t&
         if (!reader.ReadBytes(user, sizeof user)) return false;
         d.waterMarkUser.assign(user, strnlen(user, sizeof user));
     }
-    d.testFlags = flags & (kTstOpenThrowsSegException | kTstOpenThrowsRuntimeError | kTstReadingStopsHalfway);
+    d.testFlags = flags & kTstTestFlags;
     if (!ReadBlock(reader, parsed.videoBlock) || !ReadBlock(reader, parsed.audioBlock) ||
         !ReadBlock(reader, parsed.videoHead))
         return false;

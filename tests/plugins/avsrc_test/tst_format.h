@@ -34,7 +34,18 @@ enum TstFlag : uint32_t {
     // Reading on ends at the frame halfway, as a reader stopped by damage
     // does; a seek past it reads on from there.
     kTstReadingStopsHalfway = 64,
+    // Frames kTstStrayRunFirst to kTstStrayRunFirst + kTstStrayRunLength - 1
+    // are handed out stamped an hour late, as a recorder's clock jump writes
+    // them; seeks and the file's times keep their own.
+    kTstStrayRun = 128,
 };
+
+// The flags that ask the module to misbehave, kept as written.
+inline constexpr uint32_t kTstTestFlags =
+    kTstOpenThrowsSegException | kTstOpenThrowsRuntimeError | kTstReadingStopsHalfway | kTstStrayRun;
+inline constexpr size_t kTstStrayRunFirst = 120;
+inline constexpr size_t kTstStrayRunLength = 9;
+inline constexpr uint64_t kTstStrayRunShiftUs = 3'600'000'000;
 
 // The key the module gives with the key user of a watermarked file; the
 // engine must never show or log it.

@@ -85,7 +85,9 @@ int CTstFile::SeekBegin() {
 
 int CTstFile::HandOut(size_t index, ZIDERO_FRAME* frame) {
     const TstFrameEntry& entry = m_frames[index];
-    frame->pts = entry.pts;
+    const bool stray = (m_header.description.testFlags & kTstStrayRun) != 0 && index >= kTstStrayRunFirst &&
+                       index < kTstStrayRunFirst + kTstStrayRunLength;
+    frame->pts = stray ? entry.pts + kTstStrayRunShiftUs : entry.pts;
     frame->data = m_bytes.data() + entry.offset;
     frame->size = entry.size;
     frame->type = entry.type;

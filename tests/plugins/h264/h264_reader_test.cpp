@@ -65,7 +65,7 @@ TEST(H264Reader, HeadsDecideWhetherAFileOpensAndWhatItTells) {
         EXPECT_EQ(info.start.wSecond, 30);
         EXPECT_EQ(uint64_t{info.firstPts}, kBaseUs);
         EXPECT_EQ(uint64_t{info.lastPts}, kBaseUs + 49 * kFrameUs);
-        EXPECT_EQ(info.durationMs, 49u * 40u);
+        EXPECT_EQ(info.durationMs, 50u * 40u);  // behind the last picture
         ZIDERO_TERMINAL_INFO terminal{};
         EXPECT_EQ(Module().ZIDERO_FEGetTerminalInfo(file.Handle(), &terminal), 0);
         EXPECT_STREQ(terminal.texts[0], "TEXT-ONE");
@@ -220,7 +220,7 @@ TEST(H264Reader, AZeroTailWrittenOrAHoleIsPassedAndEveryChunkRead) {
         ASSERT_EQ(file.Result(), 0);
         const ZIDERO_FILE_INFO fileInfo = file.Info();
         EXPECT_EQ(uint64_t{fileInfo.lastPts}, lastPicture);  // copied: the record is packed
-        EXPECT_EQ(uint64_t{fileInfo.durationMs}, (lastPicture - kBaseUs) / 1000);
+        EXPECT_EQ(uint64_t{fileInfo.durationMs}, (lastPicture - kBaseUs) / 1000 + 40);
         EXPECT_EQ(file.ReadAll(), expected);
         EXPECT_EQ(Module().ZIDERO_FESeekIFrameAndGetPts(file.Handle(), lastPicture), lastKey);
         ZIDERO_FRAME frame{}, info{};

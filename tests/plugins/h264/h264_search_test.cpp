@@ -25,7 +25,7 @@ TEST(H264Search, FilesOfOneTimeGroupAndTheMatchTakesAtMostFour) {
     EXPECT_EQ(groups[0].count, 5u);
     EXPECT_EQ(groups[0].channel[4], 4);
     EXPECT_EQ(groups[0].alarmFlag, 1u);
-    EXPECT_EQ(groups[0].durationMs, 19u * 40u);
+    EXPECT_EQ(groups[0].durationMs, 20u * 40u);
     EXPECT_EQ(groups[1].count, 1u);
 
     struct Case {

@@ -52,7 +52,7 @@ TEST_F(KrvReaderTest, ChannelOneHandsOutItsFramesInOrderAndEveryInformationRecor
     ASSERT_EQ(m.ZIDERO_FEGetFileInfo(file.Handle(), &info), 0);
     EXPECT_EQ(uint64_t{info.firstPts}, kBaseUs);
     EXPECT_EQ(uint64_t{info.lastPts}, 0u);
-    EXPECT_EQ(info.durationMs, 59u * 40u);
+    EXPECT_EQ(info.durationMs, 60u * 40u);  // behind the last picture
     EXPECT_EQ(info.start.wHour, 10);
     EXPECT_EQ(info.start.wMinute, 15);
     EXPECT_EQ(info.recordType, 0u);
@@ -160,7 +160,7 @@ TEST(KrvReader, EveryChannelOfAFileCountsFromItsEarliestPicture) {
         ZIDERO_FILE_INFO info{};
         Module().ZIDERO_FEGetFileInfo(file.Handle(), &info);
         EXPECT_EQ(uint64_t{info.firstPts}, kBaseUs);
-        EXPECT_EQ(info.durationMs, channel == 0 ? 99u * 40u : 1500u + 49u * 40u);
+        EXPECT_EQ(info.durationMs, channel == 0 ? 100u * 40u : 1500u + 50u * 40u);
     }
 }
 

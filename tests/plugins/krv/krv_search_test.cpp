@@ -64,7 +64,7 @@ TEST(KrvSearch, FilesGroupByTheirNamesButTheLastTenCharacters) {
         for (const ZIDERO_FILE_GROUP& group : groups) {
             EXPECT_EQ(group.start.wYear, 2024);
             EXPECT_EQ(group.start.wHour, std::stoi(k.files[0].substr(10, 2)));
-            EXPECT_EQ(group.durationMs, 29u * 40u);
+            EXPECT_EQ(group.durationMs, 30u * 40u);
             EXPECT_EQ(group.alarmFlag, 0u);
             EXPECT_EQ(group.ioNames.count, 8u);
             EXPECT_STREQ(group.ioNames.names[7], "Input 8");
