@@ -4,8 +4,12 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <optional>
+#include <vector>
 
 #include "foundation/helpers/debug_output.h"
+#include "foundation/picture_timeline/picture_timeline.h"
 #include "foundation/helpers/log.h"
 #include "media_source/recorder_info_block.h"
 #include "plugins/multi/asf_time_base.h"
@@ -21,6 +25,12 @@ constexpr uint8_t kStartCode[4] = {0x00, 0x00, 0x00, 0x01};
 constexpr uint32_t kAudioDetail = 104;
 constexpr int kAudioParam4 = 69;
 constexpr int kAudioParam5 = 40000;
+// How many key frames back from the end, and how many pictures at most, the
+// last placed picture is found from.
+constexpr int kTailKeyFrames = 4;
+constexpr size_t kTailPictures = 60;
+// How far the header's length may reach past the placed pictures' and stand.
+constexpr uint64_t kHeaderLengthSlackMs = 2000;
 
 }  // namespace
 
@@ -41,6 +51,8 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
                                ASF_ReadFrame(probe, &first) == 0;
     if (hasFirstFrame) m_fileInfo.firstPts = PtsFromContainerTime(first.timeMs);
     ASF_FreeFrame(&first);
+    std::optional<uint64_t> placedSpanUs;
+    if (hasFirstFrame) placedSpanUs = PlacedSpanUs(probe, first);
     ASF_DestroyReader(probe);
     if (!hasFirstFrame) {
         ASF_DestroyReader(m_reader);
@@ -58,6 +70,15 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
         return 1;
     }
     m_fileInfo.durationMs = RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds);
+    // The header's length counts whole seconds up to the latest time, a
+    // stray one too (a picture or a sound frame): one reaching seconds past
+    // the placed pictures gives way to their span (one interval added, the
+    // seconds rounded up as the header counts them).
+    if (placedSpanUs) {
+        const uint64_t placedMs = (*placedSpanUs + 999'999) / 1'000'000 * 1000;
+        if (placedMs + kHeaderLengthSlackMs < m_fileInfo.durationMs)
+            m_fileInfo.durationMs = static_cast<uint32_t>(std::min<uint64_t>(placedMs, UINT32_MAX));
+    }
     int result = 0;
     ReadHeaderBlock(path, keys, keyCount, checkKey, result);
     int type = 0;
@@ -88,6 +109,59 @@ void CFileAsf::ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int key
         if (!m_keyMatched && checkKey) result = 2;
     }
     m_videoHead.assign(m_info.headerBlock, m_info.headerBlock + header.videoHeadLength);
+}
+
+std::optional<uint64_t> CFileAsf::PlacedSpanUs(AsfReader* probe, const AsfFrame& first) {
+    AsfFileInfo info{};
+    if (ASF_ReadFileInfo(probe, &info) != 0 || info.videoStream == 0) return std::nullopt;
+    std::vector<uint64_t> head;
+    if (first.stream == info.videoStream) head.push_back(first.timeMs * 1000);
+    AsfFrame frame{};
+    while (head.size() < picturetimeline::kPicturesJudged && ASF_ReadFrame(probe, &frame) == 0) {
+        if (frame.stream == info.videoStream) head.push_back(frame.timeMs * 1000);
+        ASF_FreeFrame(&frame);
+    }
+    if (head.empty()) return std::nullopt;
+    // The last pictures: from a few key frames before the end.
+    ASF_SeekEnd(probe);
+    std::vector<uint64_t> tail;
+    for (int key = 0; key < kTailKeyFrames; ++key) {
+        if (ASF_BackwardIFrame(probe, &frame) != 0) break;
+        ASF_FreeFrame(&frame);
+    }
+    size_t pictures = 0;
+    std::deque<uint64_t> last;
+    const auto keep = [&](const AsfFrame& read) {
+        if (read.stream != info.videoStream) return;
+        last.push_back(read.timeMs * 1000);
+        if (last.size() > kTailPictures) last.pop_front();
+    };
+    // The key frame the last step gave is read again by its own time.
+    if (ASF_BackwardIFrame(probe, &frame) == 0) {
+        keep(frame);
+        ASF_FreeFrame(&frame);
+    }
+    while (ASF_ReadFrame(probe, &frame) == 0) {
+        keep(frame);
+        ASF_FreeFrame(&frame);
+    }
+    tail.assign(last.begin(), last.end());
+    if (tail.empty()) return std::nullopt;
+    const double told = info.video.frameRate;
+    const int64_t intervalUs = picturetimeline::IntervalOfRate(picturetimeline::PaceRate(told, head));
+    // Times with no usable order: the length is the count of pictures.
+    std::optional<size_t> count;
+    if (!picturetimeline::OrderUsable(head, intervalUs)) {
+        ASF_SeekFrame(probe, 0, 0, 0);
+        while (ASF_ReadFrame(probe, &frame) == 0) {
+            pictures += frame.stream == info.videoStream ? 1 : 0;
+            ASF_FreeFrame(&frame);
+        }
+        count = pictures;
+    }
+    const auto span = picturetimeline::PlacedSpanOf(head, tail, intervalUs, count);
+    if (!span) return std::nullopt;
+    return span->DurationUs() + static_cast<uint64_t>(intervalUs);
 }
 
 int CFileAsf::CloseFile() {

@@ -1,0 +1,279 @@
+// The time line of a channel over the four families (.krv, bare .h264,
+// recorder AVI, ASF .264), files made at test time with numbered pictures
+// at 25 a second: runs of stray picture times of any length the look-ahead
+// holds, a stray first or last picture, times with no usable order, a key
+// picture stamped before its place and every even picture late. Every
+// picture plays in order, each paused seek shows the picture due, the
+// conversion holds every picture at its place, and the duration is the
+// undamaged file's (picture_times.h).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "outside/quorin/include/quorin.h"
+#include "outside/quorin/krv_format.h"
+#include "platform/core/folders.h"
+#include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
+#include "tests/fixtures/h264_recordings/h264_record_builder.h"
+#include "tests/fixtures/krv_recordings/krv_recording_builder.h"
+#include "tests/fixtures/media_streams/g726_audio.h"
+#include "tests/fixtures/media_streams/numbered_h264.h"
+#include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
+#include "tests/outside/zentho/engine_test_support.h"
+#include "tests/outside/zentho_playback/convert_fixture.h"
+#include "tests/support/test_files.h"
+#include "tests/support/test_home.h"
+#include "tests/support/test_time.h"
+
+namespace playbacktest {
+namespace timelinetest {
+namespace {
+
+constexpr int kPictures = 260;  // 10.4 s at 25 a second
+constexpr int64_t kIntervalUs = 40'000;
+constexpr int64_t kHourUs = 3'600'000'000;
+
+// The stamp of picture `i`, whose time is `timeUs` after the first
+// picture's (the families add their own first time).
+using Stamp = std::function<int64_t(int i, int64_t timeUs)>;
+
+struct Damage {
+    const char* name;
+    Stamp stamp;
+};
+
+int64_t Undamaged(int, int64_t timeUs) { return timeUs; }
+
+Stamp Run(int from, int count, int64_t offsetUs) {
+    return [=](int i, int64_t timeUs) { return i >= from && i < from + count ? timeUs + offsetUs : timeUs; };
+}
+
+// Each picture of the run by a different offset, far from its place:
+// between 1.5 s early (never before the first picture) and an hour late.
+Stamp RandomRun(int from, int count) {
+    auto offsets = std::make_shared<std::vector<int64_t>>();
+    std::mt19937_64 random(static_cast<uint64_t>(from * 1000 + count));
+    for (int i = 0; i < count; ++i) {
+        int64_t offset = 0;
+        while (offset > -1'000'000 && offset < 1'000'000)
+            offset = static_cast<int64_t>(random() % static_cast<uint64_t>(kHourUs)) - 1'500'000;
+        offsets->push_back(offset);
+    }
+    return [=](int i, int64_t timeUs) {
+        return i >= from && i < from + count ? timeUs + (*offsets)[static_cast<size_t>(i - from)] : timeUs;
+    };
+}
+
+const Damage kDamages[] = {
+    {"Run9Late", Run(40, 9, kHourUs)},
+    {"Run20Random", RandomRun(40, 20)},
+    {"Run20Early", Run(80, 20, -1'500'000)},
+    {"Run150Late", Run(40, 150, kHourUs)},
+    {"FirstLate", Run(0, 1, kHourUs)},
+    {"LastLate", Run(kPictures - 1, 1, kHourUs)},
+    {"LastFiveLate", Run(kPictures - 5, 5, kHourUs)},
+    {"Backwards", [](int i, int64_t) { return (kPictures - 1 - i) * kIntervalUs; }},
+    {"AllEqual", [](int, int64_t) { return int64_t{0}; }},
+    {"Random", [](int i, int64_t) {
+         return static_cast<int64_t>(std::mt19937_64(static_cast<uint64_t>(i))() % static_cast<uint64_t>(kHourUs));
+     }},
+    {"KeyStampedEarlier", [](int i, int64_t timeUs) { return i == 200 ? 4'000'000 : timeUs; }},
+    {"EvenSecondLate", [](int i, int64_t timeUs) { return i % 2 == 0 ? timeUs + 1'000'000 : timeUs; }},
+};
+
+std::string CaseFolder(const std::string& name) {
+    const std::string folder = testsupport::HomeRoot() + "/time_line/" + name + "/";
+    testsupport::RemoveTree(folder);
+    core::MakeFolders(folder, 0700);
+    return folder;
+}
+
+PlaybackGroup OneFileGroup(const std::string& module, const std::string& path) {
+    PlaybackGroup group;
+    group.count = 1;
+    std::strcpy(group.paths[0], path.c_str());
+    std::strcpy(group.param.moduleName, module.c_str());
+    return group;
+}
+
+uint64_t Stamped(const Stamp& stamp, int i, uint64_t firstUs) {
+    return firstUs + static_cast<uint64_t>(stamp(i, i * kIntervalUs));
+}
+
+PlaybackGroup WriteKrv(const std::string& folder, const Stamp& stamp) {
+    const std::string path = folder + "H20240115-101500N00001.krv";
+    krvfixtures::BuildKrvRecording(path, krvfixtures::FourChannelPlan(kPictures, 1));
+    std::string bytes = testsupport::ReadFile(path);
+    auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+    int picture = 0;
+    std::optional<uint64_t> firstUs;
+    quorin::RecordHead head;
+    for (size_t at = quorin::kHeaderSize;
+         at + quorin::kRecordHeadSize <= bytes.size() &&
+         quorin::DecodeRecordHead({data + at, quorin::kRecordHeadSize}, head);
+         at += quorin::kRecordHeadSize + head.payloadLength) {
+        if (head.type > KRV_TYPE_VIDEO) continue;
+        if (!firstUs) firstUs = head.pts;
+        head.pts = Stamped(stamp, picture++, *firstUs);
+        const auto encoded = quorin::EncodeRecordHead(head);
+        std::memcpy(data + at, encoded.data(), encoded.size());
+    }
+    testsupport::WriteFile(path, bytes);
+    return OneFileGroup("avsrc_krv.so", path);
+}
+
+PlaybackGroup WriteH264(const std::string& folder, const Stamp& stamp) {
+    h264fixtures::H264Plan plan;
+    plan.pictures = kPictures;
+    plan.distinctPictures = kPictures;
+    h264fixtures::H264Record record = h264fixtures::BuildH264Record(plan);
+    int picture = 0;
+    std::optional<uint64_t> firstUs;
+    for (const h264fixtures::Chunk& chunk : record.chunks) {
+        if (chunk.type == ZIDERO_FRAME_AUDIO) continue;
+        if (!firstUs) firstUs = chunk.pts;
+        const uint64_t pts = Stamped(stamp, picture++, *firstUs);
+        std::memcpy(record.bytes.data() + chunk.offset + 16, &pts, sizeof pts);  // the chunk header's time
+    }
+    const std::string path = folder + h264fixtures::H264Name('1', "101500");
+    testsupport::WriteFile(path, std::string(record.bytes.begin(), record.bytes.end()));
+    return OneFileGroup("avsrc_h264.so", path);
+}
+
+PlaybackGroup WriteAvi(const std::string& folder, const Stamp& stamp) {
+    std::vector<avifixture::AviFrameSpec> frames = avifixture::StandardAviFrames(kPictures);
+    int picture = 0;
+    const uint64_t firstUs = frames.front().time;
+    for (avifixture::AviFrameSpec& frame : frames)
+        if (frame.kind == 0) frame.time = Stamped(stamp, picture++, firstUs);
+    const std::string path = folder + "H20160305-101500P1N110.avi";
+    std::string error;
+    avifixture::RecorderAviBuilder builder;
+    builder.Frames(frames);
+    EXPECT_TRUE(builder.Write(path, &error)) << error;
+    return RecorderGroup({path});
+}
+
+PlaybackGroup WriteAsf(const std::string& folder, const Stamp& stamp) {
+    multifixture::RecorderHeaderSpec spec;
+    spec.start = testsupport::MakeSystemTime(2016, 3, 5, 10, 15, 0);
+    multifixture::RecorderAsfBuilder builder;
+    builder.Header(spec);
+    multifixture::AsfStreamSpec streams;
+    streams.framesPerSecond = 25;
+    builder.Streams(streams);
+    const auto& pictures = mediastreams::NumberedH264Pictures(kPictures, {});
+    const auto sound = mediastreams::G726AudioFrames(2 * kPictures);
+    for (int i = 0; i < kPictures; ++i) {
+        const int64_t timeMs = int64_t{i} * kIntervalUs / 1000;
+        const int64_t stampMs = static_cast<int64_t>(Stamped(stamp, i, 0) / 1000);
+        builder.Video(stampMs, pictures[static_cast<size_t>(i)].bytes, pictures[static_cast<size_t>(i)].keyFrame);
+        builder.Audio(timeMs, sound[2 * static_cast<size_t>(i)]);
+        builder.Audio(timeMs + mediastreams::kAudioFrameMs, sound[2 * static_cast<size_t>(i) + 1]);
+    }
+    const std::string path = folder + "H20160305-101500P1N110.264";
+    std::string error;
+    EXPECT_TRUE(builder.Write(path, &error)) << error;
+    return RecorderGroup({path});
+}
+
+using Writer = PlaybackGroup (*)(const std::string& folder, const Stamp& stamp);
+
+struct Family {
+    const char* name;
+    const char* module;
+    Writer write;
+};
+
+const Family kFamilies[] = {
+    {"Krv", "avsrc_krv.so", WriteKrv},
+    {"BareH264", "avsrc_h264.so", WriteH264},
+    {"Avi", "avsrc_multi.so", WriteAvi},
+    {"Asf264", "avsrc_multi.so", WriteAsf},
+};
+
+struct Case {
+    Family family;
+    Damage damage;
+};
+
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+    return std::string(info.param.family.name) + "_" + info.param.damage.name;
+}
+
+class TimeLineTest : public ConvertTest, public testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        const std::string module = GetParam().family.module;
+        if (!testsupport::Exists(enginetest::ModuleFolder() + module)) GTEST_SKIP() << module << " is not built";
+        ConvertTest::SetUp();
+    }
+
+    uint32_t DurationMsOf(const PlaybackGroup& group) {
+        const int handle = Open(group);
+        EXPECT_NE(handle, 0);
+        ZIDERO_FILE_INFO info{};
+        EXPECT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
+        EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
+        return info.durationMs;
+    }
+};
+
+void ExpectEveryPictureInOrder(const std::vector<int>& numbers, int atLeast) {
+    ASSERT_GE(numbers.size(), static_cast<size_t>(atLeast));
+    for (size_t i = 0; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], static_cast<int>(i)) << "picture " << i;
+}
+
+TEST_P(TimeLineTest, EveryPicturePlaysSeeksConvertsAndCountsAtItsPlace) {
+    const Case& c = GetParam();
+    const std::string name = CaseName(testing::TestParamInfo<Case>(c, 0));
+    const PlaybackGroup whole = c.family.write(CaseFolder(name + "_whole"), Undamaged);
+    const uint32_t wholeMs = DurationMsOf(whole);
+    const std::string folder = CaseFolder(name);
+    const PlaybackGroup group = c.family.write(folder, c.damage.stamp);
+
+    EXPECT_EQ(DurationMsOf(group), wholeMs) << "the duration";
+
+    const int handle = Open(group);
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(AVPLAY_Play(handle), 0);
+    Settle();
+    AdvanceInSteps(kPictures * kIntervalUs / 1000 + 400, kIntervalUs / 1000);
+    ExpectEveryPictureInOrder(Sink(0).Numbers(), kPictures - 10);
+
+    ASSERT_EQ(AVPLAY_Pause(handle, 1), 0);
+    for (const int targetMs : {0, 1600, 4000, 4020, 6000, 8000}) {
+        Sink(0).Reset();
+        ASSERT_EQ(AVPLAY_SetPlayTime(handle, targetMs), 0);
+        Settle();
+        const int due = static_cast<int>((targetMs * 1000 + kIntervalUs - 1) / kIntervalUs);
+        EXPECT_EQ(Sink(0).Numbers(), std::vector<int>{due}) << "a seek to " << targetMs << " ms";
+    }
+    ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
+
+    int converting = kUnset;
+    ASSERT_EQ(OpenConvert(group, &converting), 0);
+    const std::string output = folder + "copy.mp4";
+    ASSERT_EQ(ConvertAndWait(converting, 0, 20000, output).back(), std::make_pair(1, 0));
+    ExpectEveryPictureInOrder(DecodedNumbers(output), kPictures - 10);
+    const std::vector<int64_t> times = VideoPacketTimesMs(output);
+    for (size_t i = 0; i < times.size(); ++i) ASSERT_EQ(times[i], static_cast<int64_t>(i) * 40) << i;
+}
+
+std::vector<Case> EveryCase() {
+    std::vector<Case> cases;
+    for (const Family& family : kFamilies)
+        for (const Damage& damage : kDamages) cases.push_back({family, damage});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TimeLineTest, testing::ValuesIn(EveryCase()), CaseName);
+
+}  // namespace
+}  // namespace timelinetest
+}  // namespace playbacktest
