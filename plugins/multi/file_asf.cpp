@@ -29,8 +29,6 @@ constexpr int kAudioParam5 = 40000;
 // last placed picture is found from.
 constexpr int kTailKeyFrames = 4;
 constexpr size_t kTailPictures = 60;
-// How far the header's length may reach past the placed pictures' and stand.
-constexpr uint64_t kHeaderLengthSlackMs = 2000;
 
 }  // namespace
 
@@ -51,8 +49,8 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
                                ASF_ReadFrame(probe, &first) == 0;
     if (hasFirstFrame) m_fileInfo.firstPts = PtsFromContainerTime(first.timeMs);
     ASF_FreeFrame(&first);
-    std::optional<uint64_t> placedSpanUs;
-    if (hasFirstFrame) placedSpanUs = PlacedSpanUs(probe, first);
+    std::optional<uint64_t> placedEndUs;
+    if (hasFirstFrame) placedEndUs = PlacedEndUs(probe, first);
     ASF_DestroyReader(probe);
     if (!hasFirstFrame) {
         ASF_DestroyReader(m_reader);
@@ -70,14 +68,13 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
         return 1;
     }
     m_fileInfo.durationMs = RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds);
-    // The header's length counts whole seconds up to the latest time, a
-    // stray one too (a picture or a sound frame): one reaching seconds past
-    // the placed pictures gives way to their span (one interval added, the
-    // seconds rounded up as the header counts them).
-    if (placedSpanUs) {
-        const uint64_t placedMs = (*placedSpanUs + 999'999) / 1'000'000 * 1000;
-        if (placedMs + kHeaderLengthSlackMs < m_fileInfo.durationMs)
-            m_fileInfo.durationMs = static_cast<uint32_t>(std::min<uint64_t>(placedMs, UINT32_MAX));
+    // The header's length reaches the latest time, a stray one too (a
+    // picture's or a sound frame's): counted the same way up to the last
+    // placed picture, the shorter stands.
+    if (placedEndUs) {
+        const uint64_t seconds = std::min<uint64_t>(*placedEndUs / 1'000'000, INT32_MAX);
+        const uint32_t placedMs = RecordingDurationMs(0, 0, static_cast<int>(seconds));
+        if (placedMs < m_fileInfo.durationMs) m_fileInfo.durationMs = placedMs;
     }
     int result = 0;
     ReadHeaderBlock(path, keys, keyCount, checkKey, result);
@@ -111,7 +108,7 @@ void CFileAsf::ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int key
     m_videoHead.assign(m_info.headerBlock, m_info.headerBlock + header.videoHeadLength);
 }
 
-std::optional<uint64_t> CFileAsf::PlacedSpanUs(AsfReader* probe, const AsfFrame& first) {
+std::optional<uint64_t> CFileAsf::PlacedEndUs(AsfReader* probe, const AsfFrame& first) {
     AsfFileInfo info{};
     if (ASF_ReadFileInfo(probe, &info) != 0 || info.videoStream == 0) return std::nullopt;
     std::vector<uint64_t> head;
@@ -161,7 +158,8 @@ std::optional<uint64_t> CFileAsf::PlacedSpanUs(AsfReader* probe, const AsfFrame&
     }
     const auto span = picturetimeline::PlacedSpanOf(head, tail, intervalUs, count);
     if (!span) return std::nullopt;
-    return span->DurationUs() + static_cast<uint64_t>(intervalUs);
+    // A recording starts at the preroll.
+    return kRecorderPrerollMs * 1000 + span->DurationUs() + static_cast<uint64_t>(intervalUs);
 }
 
 int CFileAsf::CloseFile() {

@@ -41,9 +41,11 @@ private:
     int TakeFrame(Step step, ZIDERO_FRAME* frame);
     // False for a frame of a stream this reader does not hand out.
     bool ConvertFrame(const AsfFrame& source, ZIDERO_FRAME* frame);
-    // The span of the placed pictures (foundation/picture_timeline), one
-    // interval added, read through `probe` after `first`; none when unknown.
-    static std::optional<uint64_t> PlacedSpanUs(AsfReader* probe, const AsfFrame& first);
+    // The container time (µs, preroll included) one interval after the
+    // last placed picture (foundation/picture_timeline) of a recording
+    // starting at the preroll, read through `probe` after `first`; none
+    // when unknown.
+    static std::optional<uint64_t> PlacedEndUs(AsfReader* probe, const AsfFrame& first);
     void ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey, int& result);
     void SeekUnlocked(uint64_t us);
 

@@ -16,7 +16,7 @@ constexpr int kThrew = -1000;
 // How many frames of any kind, and how many bytes, a look at the coming
 // pictures reads at most.
 constexpr int kMostFramesReadAhead = 1024;
-// How many failed reads in a row a look ahead or a seek reads past.
+// How many failed reads in a row a seek reads past.
 constexpr int kReadErrorsAhead = 16;
 // How far before its target a seek first asks the module to go: the lead
 // a stray key picture's own stamp may have over its place is found by
@@ -191,18 +191,24 @@ ChannelReader::ReadStatus ChannelReader::ReadFromModule() {
     ZIDERO_FRAME info{};
     const int result = module_.Call("ZIDERO_FEReadFrame", kThrew,
                                     [&] { return module_.api.ZIDERO_FEReadFrame(handle_, &frame, &info); });
-    if (result == kThrew) return ReadStatus::Error;
+    if (result == kThrew) {
+        ++errorsAfterPending_;
+        return ReadStatus::Error;
+    }
     if (result != 0) return ReadStatus::End;
 
     MediaFrame copy;
     if (!CopyFrame(frame, copy)) {
         LogBadFrame(module_, frame);
+        ++errorsAfterPending_;
         return ReadStatus::Error;
     }
     const auto queue = [this](MediaFrame&& queued) {
         pendingPictures_ += queued.kind == MediaFrame::Kind::Video ? 1 : 0;
         pendingBytes_ += queued.packet ? static_cast<size_t>(queued.packet->size) : queued.info.size();
         pending_.push_back(std::move(queued));
+        errorsBefore_.push_back(errorsAfterPending_);
+        errorsAfterPending_ = 0;
     };
     queue(std::move(copy));
     // An information frame carried inside the video chunk comes after it.
@@ -211,6 +217,7 @@ ChannelReader::ReadStatus ChannelReader::ReadFromModule() {
         MediaFrame carried;
         if (!CopyFrame(info, carried)) {
             LogBadFrame(module_, info);
+            ++errorsAfterPending_;
             return ReadStatus::Error;
         }
         queue(std::move(carried));
@@ -219,13 +226,23 @@ ChannelReader::ReadStatus ChannelReader::ReadFromModule() {
 }
 
 ChannelReader::ReadStatus ChannelReader::ReadPlaced(MediaFrame& out) {
-    if (pending_.empty()) {
-        const ReadStatus status = ReadFromModule();
-        if (status != ReadStatus::Frame) return status;
+    // A failed read is told where it came, also when it was read ahead.
+    for (;;) {
+        if (!pending_.empty()) {
+            if (errorsBefore_.front() == 0) break;
+            --errorsBefore_.front();
+            return ReadStatus::Error;
+        }
+        if (errorsAfterPending_ > 0) {
+            --errorsAfterPending_;
+            return ReadStatus::Error;
+        }
+        if (ReadFromModule() == ReadStatus::End) return ReadStatus::End;
     }
     if (pending_.front().kind == MediaFrame::Kind::Video) PlaceNextPicture();
     out = std::move(pending_.front());
     pending_.pop_front();
+    errorsBefore_.pop_front();
     pendingBytes_ -= std::min(pendingBytes_, out.packet ? static_cast<size_t>(out.packet->size) : out.info.size());
     if (out.kind == MediaFrame::Kind::Video) {
         --pendingPictures_;
@@ -248,10 +265,7 @@ bool ChannelReader::ReadAheadPictures(size_t pictures) {
     for (int read = 0;; ++read) {
         if (pendingPictures_ >= pictures || read == kMostFramesReadAhead || pendingBytes_ > kMostBytesReadAhead)
             return false;
-        const ReadStatus status = ReadFromModule();
-        if (status == ReadStatus::End) return true;
-        // A reader that keeps failing is taken to have ended.
-        if (status == ReadStatus::Error && read >= kReadErrorsAhead) return true;
+        if (ReadFromModule() == ReadStatus::End) return true;
     }
 }
 
@@ -311,6 +325,8 @@ void ChannelReader::LogRetimed() {
 
 void ChannelReader::ForgetPace(bool fromBeginning) {
     pending_.clear();
+    errorsBefore_.clear();
+    errorsAfterPending_ = 0;
     settled_.clear();
     pendingPictures_ = 0;
     pendingBytes_ = 0;

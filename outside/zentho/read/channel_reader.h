@@ -149,6 +149,8 @@ private:
     int audioType_ = -1;
     std::string watermarkUser_;
     std::deque<MediaFrame> pending_;  // read from the module, not yet placed
+    std::deque<uint32_t> errorsBefore_;  // failed reads just before each of pending_
+    uint32_t errorsAfterPending_ = 0;    // failed reads after the last of pending_
     std::deque<MediaFrame> settled_;  // placed by a seek, handed out before anything else
     size_t pendingPictures_ = 0;      // of pending_
     size_t pendingBytes_ = 0;         // of pending_

@@ -8,7 +8,9 @@
 // undamaged file's (picture_times.h).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <functional>
 #include <map>
 #include <random>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "outside/quorin/include/quorin.h"
+#include "outside/zentho/play/null_audio_output.h"
+#include "outside/zentho/play/session_seams.h"
 #include "outside/quorin/krv_format.h"
 #include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
@@ -23,6 +27,7 @@
 #include "tests/fixtures/krv_recordings/krv_recording_builder.h"
 #include "tests/fixtures/media_streams/g726_audio.h"
 #include "tests/fixtures/media_streams/numbered_h264.h"
+#include "tests/fixtures/media_streams/tone_audio.h"
 #include "tests/fixtures/multi_recordings/recorder_asf_builder.h"
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"
@@ -159,7 +164,14 @@ PlaybackGroup WriteAvi(const std::string& folder, const Stamp& stamp) {
     return RecorderGroup({path});
 }
 
-PlaybackGroup WriteAsf(const std::string& folder, const Stamp& stamp) {
+// A sound frame's stamp: its time, or that of the frame at `strayAtMs`
+// moved by `strayByMs`.
+struct SoundStray {
+    int64_t atMs = -1;
+    int64_t byMs = 0;
+};
+
+PlaybackGroup WriteAsfWithSound(const std::string& folder, const Stamp& stamp, SoundStray sound) {
     multifixture::RecorderHeaderSpec spec;
     spec.start = testsupport::MakeSystemTime(2016, 3, 5, 10, 15, 0);
     multifixture::RecorderAsfBuilder builder;
@@ -168,19 +180,25 @@ PlaybackGroup WriteAsf(const std::string& folder, const Stamp& stamp) {
     streams.framesPerSecond = 25;
     builder.Streams(streams);
     const auto& pictures = mediastreams::NumberedH264Pictures(kPictures, {});
-    const auto sound = mediastreams::G726AudioFrames(2 * kPictures);
+    const auto tones = mediastreams::G726AudioFrames(2 * kPictures);
+    const SoundStray strays = sound;
     for (int i = 0; i < kPictures; ++i) {
         const int64_t timeMs = int64_t{i} * kIntervalUs / 1000;
         const int64_t stampMs = static_cast<int64_t>(Stamped(stamp, i, 0) / 1000);
         builder.Video(stampMs, pictures[static_cast<size_t>(i)].bytes, pictures[static_cast<size_t>(i)].keyFrame);
-        builder.Audio(timeMs, sound[2 * static_cast<size_t>(i)]);
-        builder.Audio(timeMs + mediastreams::kAudioFrameMs, sound[2 * static_cast<size_t>(i) + 1]);
+        for (const int64_t half : {int64_t{0}, int64_t{mediastreams::kAudioFrameMs}}) {
+            const int64_t soundMs = timeMs + half;
+            builder.Audio(soundMs == strays.atMs ? soundMs + strays.byMs : soundMs,
+                          tones[2 * static_cast<size_t>(i) + (half != 0 ? 1 : 0)]);
+        }
     }
     const std::string path = folder + "H20160305-101500P1N110.264";
     std::string error;
     EXPECT_TRUE(builder.Write(path, &error)) << error;
     return RecorderGroup({path});
 }
+
+PlaybackGroup WriteAsf(const std::string& folder, const Stamp& stamp) { return WriteAsfWithSound(folder, stamp, {}); }
 
 using Writer = PlaybackGroup (*)(const std::string& folder, const Stamp& stamp);
 
@@ -273,6 +291,65 @@ std::vector<Case> EveryCase() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, TimeLineTest, testing::ValuesIn(EveryCase()), CaseName);
+
+class StraySoundTest : public ConvertTest {
+protected:
+    void SetUp() override {
+        if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_multi.so")) GTEST_SKIP() << "avsrc_multi is not built";
+        ConvertTest::SetUp();
+        output_ = std::make_shared<zentho::NullAudioOutput>(std::shared_ptr<zentho::TimeSource>(&Clock(), [](auto*) {}));
+        zentho::SetAudioOutputForNewSessions(output_);
+    }
+    void TearDown() override {
+        ConvertTest::TearDown();
+        zentho::SetAudioOutputForNewSessions(nullptr);
+    }
+    std::shared_ptr<zentho::NullAudioOutput> output_;
+};
+
+// The sound frame at 4.0 s stamped an hour or 65.5 s late (one flipped
+// bit), played with the sound on: it is left out, the pictures and the
+// sound after it play on, the end is told at the recording's end, and the
+// stray time makes no length.
+TEST_F(StraySoundTest, AStraySoundTimeHoldsBackNeitherPicturesNorSound) {
+    const uint32_t wholeMs = [&] {
+        const int handle = Open(WriteAsf(CaseFolder("stray_sound_whole"), Undamaged));
+        ZIDERO_FILE_INFO info{};
+        EXPECT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
+        EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
+        return info.durationMs;
+    }();
+    for (const int64_t byMs : {int64_t{3'600'000}, int64_t{65'536}}) {
+        SCOPED_TRACE(byMs);
+        const PlaybackGroup group =
+            WriteAsfWithSound(CaseFolder("stray_sound_" + std::to_string(byMs)), Undamaged, {4000, byMs});
+        const int handle = Open(group);
+        ASSERT_NE(handle, 0);
+        ZIDERO_FILE_INFO info{};
+        ASSERT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
+        EXPECT_EQ(info.durationMs, wholeMs);
+        static std::atomic<int> ends;
+        ends = 0;
+        ASSERT_EQ(AVPLAY_SetEndCallBack(handle, nullptr, [](int, void*) { ++ends; }), 0);
+        output_->Forget();
+        Sink(0).Reset();
+        ASSERT_EQ(AVPLAY_Play(handle), 0);
+        ASSERT_EQ(AVPLAY_PlaySound(handle, 0), 0);
+        Settle();
+        AdvanceInSteps(kPictures * kIntervalUs / 1000 - 200, kIntervalUs / 1000);
+        ExpectEveryPictureInOrder(Sink(0).Numbers(), kPictures - 10);
+        // The sound after the stray frame is heard: the tone from 5 s on.
+        const std::vector<int16_t> samples = output_->Samples();
+        ASSERT_GT(samples.size(), size_t{9'500 * 8});
+        const mediastreams::ToneReading tone = mediastreams::ReadTone(samples.data() + 5 * 8000, 4 * 8000);
+        EXPECT_NEAR(tone.frequencyHz, 440, 440 * 0.02);
+        EXPECT_NEAR(tone.rms, mediastreams::kToneRms, mediastreams::kToneRms * 0.1);
+        EXPECT_EQ(ends.load(), 0);
+        AdvanceInSteps(1000, kIntervalUs / 1000);
+        EXPECT_EQ(ends.load(), 1);
+        ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
+    }
+}
 
 }  // namespace
 }  // namespace timelinetest
