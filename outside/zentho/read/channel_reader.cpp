@@ -383,9 +383,8 @@ bool ChannelReader::SettleAt(uint64_t pts, bool fromBeginning) {
 bool ChannelReader::SeekKeyFrame(uint64_t pts) {
     const uint64_t first = placedFirstPts_ ? *placedFirstPts_ : fileInfo_.firstPts;
     if (!placedByPace_ && module_.api.ZIDERO_FESeekIFrame) {
-        // The module's seek goes by the stamps: from a little before the
-        // target, further back while the key picture it finds is placed
-        // after the target.
+        // The module's seek goes by the stamps: at the target, then further
+        // back while the key picture it lands on is placed after it.
         for (uint64_t backUs = 0;; backUs = backUs == 0 ? kFirstSeekBackUs : 2 * backUs) {
             if (pts <= first || pts - first <= backUs) break;
             if (!ModuleSeekKeyFrame(pts - backUs)) {

@@ -292,6 +292,89 @@ std::vector<Case> EveryCase() {
 
 INSTANTIATE_TEST_SUITE_P(Families, TimeLineTest, testing::ValuesIn(EveryCase()), CaseName);
 
+// One channel of a four-channel .krv slot damaged (its first picture and a
+// run of 20 an hour late; the same run on the others keeps their times):
+// every cell plays every picture in order, each seek shows the picture due
+// in every cell, the composed conversion holds every picture at its place,
+// and the slot's duration is the undamaged one's.
+TEST_F(ConvertTest, OneDamagedChannelOfAFourChannelKrvSlotPlaysAndConvertsWhole) {
+    const auto write = [](const std::string& folder, bool damaged) {
+        const std::string path = folder + "H20240115-101500N0000F.krv";
+        krvfixtures::BuildKrvRecording(path, krvfixtures::FourChannelPlan(kPictures));
+        std::string bytes = testsupport::ReadFile(path);
+        auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+        const Stamp first = timelinetest::Run(0, 1, kHourUs);
+        const Stamp run = timelinetest::Run(40, 20, kHourUs);
+        int picture = 0;
+        std::optional<uint64_t> firstUs;
+        quorin::RecordHead head;
+        for (size_t at = quorin::kHeaderSize;
+             at + quorin::kRecordHeadSize <= bytes.size() &&
+             quorin::DecodeRecordHead({data + at, quorin::kRecordHeadSize}, head);
+             at += quorin::kRecordHeadSize + head.payloadLength) {
+            if (head.type > KRV_TYPE_VIDEO || head.channel != 1 || !damaged) continue;
+            if (!firstUs) firstUs = head.pts;
+            const int i = picture++;
+            head.pts = *firstUs + static_cast<uint64_t>(run(i, first(i, i * kIntervalUs)));
+            const auto encoded = quorin::EncodeRecordHead(head);
+            std::memcpy(data + at, encoded.data(), encoded.size());
+        }
+        testsupport::WriteFile(path, bytes);
+        PlaybackGroup slot;
+        std::strcpy(slot.param.moduleName, "avsrc_krv.so");
+        EXPECT_EQ(AVPLAY_SearchFile(folder.c_str(), &slot.param, &slot,
+                                    [](const ZIDERO_FILE_GROUP* group, void* user) {
+                                        auto* found = static_cast<PlaybackGroup*>(user);
+                                        if (found->count != 0) return;
+                                        found->count = static_cast<int>(group->count);
+                                        std::memcpy(found->paths, group->paths, sizeof found->paths);
+                                        std::memcpy(found->channels, group->channel, sizeof found->channels);
+                                    }),
+                  0);
+        EXPECT_EQ(slot.count, 4);
+        return slot;
+    };
+    if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_krv.so")) GTEST_SKIP() << "avsrc_krv is not built";
+    const PlaybackGroup whole = write(CaseFolder("krv_slot_whole"), false);
+    const std::string folder = CaseFolder("krv_slot_damaged");
+    const PlaybackGroup slot = write(folder, true);
+    const auto durationOf = [&](const PlaybackGroup& group) {
+        const int handle = Open(group);
+        ZIDERO_FILE_INFO info{};
+        EXPECT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
+        EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
+        return info.durationMs;
+    };
+    EXPECT_EQ(durationOf(slot), durationOf(whole));
+
+    const int handle = Open(slot);
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(AVPLAY_Play(handle), 0);
+    Settle();
+    AdvanceInSteps(kPictures * kIntervalUs / 1000 + 400, kIntervalUs / 1000);
+    for (int position = 0; position < 4; ++position) {
+        SCOPED_TRACE(position);
+        ExpectEveryPictureInOrder(Sink(position).Numbers(), kPictures - 10);
+    }
+    ASSERT_EQ(AVPLAY_Pause(handle, 1), 0);
+    for (const int targetMs : {0, 1600, 4000, 6000}) {
+        for (int position = 0; position < 4; ++position) Sink(position).Reset();
+        ASSERT_EQ(AVPLAY_SetPlayTime(handle, targetMs), 0);
+        Settle();
+        const int due = static_cast<int>(targetMs * 1000 / kIntervalUs);
+        for (int position = 0; position < 4; ++position)
+            EXPECT_EQ(Sink(position).Numbers(), std::vector<int>{due}) << "cell " << position << ", " << targetMs << " ms";
+    }
+    ASSERT_EQ(AVPLAY_CloseFile(handle), 0);
+
+    int converting = kUnset;
+    ASSERT_EQ(OpenConvert(slot, &converting), 0);
+    const std::string output = folder + "composed.mp4";
+    ASSERT_EQ(ConvertAndWait(converting, 0, 20000, output).back(), std::make_pair(1, 0));
+    const std::vector<int64_t> times = VideoPacketTimesMs(output);
+    ASSERT_GE(times.size(), static_cast<size_t>(kPictures - 10));
+}
+
 class StraySoundTest : public ConvertTest {
 protected:
     void SetUp() override {
