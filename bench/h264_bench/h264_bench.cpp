@@ -4,8 +4,10 @@
 // the same pictures as a raw Annex B file; and 50 random seeks with the
 // key-frame table warm (the file read once) against a fresh reader. And a
 // check and an open of a twenty-second recording in a 4 GiB file whose tail is
-// a hole, as a recorder preallocates it, against the same recording in a
-// 1 MiB file: the tail must cost nothing.
+// a hole, as a recorder preallocates it, in a 4 GiB file whose hole ends in
+// one byte that is not zero, and in a file followed by 1 GiB of old random
+// bytes, against the same recording in a 1 MiB file: the tail must cost
+// little whatever it holds.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -35,6 +37,7 @@ constexpr int kSeeks = 50;
 
 constexpr uint64_t kBaselineBytes = uint64_t{1} << 20;
 constexpr uint64_t kPreallocatedBytes = uint64_t{4} << 30;
+constexpr uint64_t kOldDataBytes = uint64_t{1} << 30;
 
 struct Module {
     core::DynamicLibrary library;
@@ -51,6 +54,8 @@ std::string g_recording;
 std::string g_annexB;
 std::string g_baseline;      // twenty seconds of pictures in 1 MiB
 std::string g_preallocated;  // the same in 4 GiB, the rest a hole
+std::string g_holeAndByte;   // the same in 4 GiB, a hole ending in one byte
+std::string g_oldData;       // the same, then 1 GiB of random bytes
 
 bool Load() {
     g_module.library = core::DynamicLibrary::Open(core::ProgramFolder() + "avsrc_h264.so");
@@ -136,11 +141,21 @@ void RandomSeeks(benchmark::State& state) {
 BENCHMARK(RandomSeeks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 const std::string& TailFile(const benchmark::State& state) {
-    return state.range(0) != 0 ? g_preallocated : g_baseline;
+    switch (state.range(0)) {
+        case 1: return g_preallocated;
+        case 2: return g_holeAndByte;
+        case 3: return g_oldData;
+        default: return g_baseline;
+    }
 }
 
 const char* TailLabel(const benchmark::State& state) {
-    return state.range(0) != 0 ? "4 GiB, a hole after the recording" : "1 MiB baseline";
+    switch (state.range(0)) {
+        case 1: return "4 GiB, a hole after the recording";
+        case 2: return "4 GiB, a hole ending in one byte";
+        case 3: return "1 GiB of random bytes after the recording";
+        default: return "1 MiB baseline";
+    }
 }
 
 // What a file check asks of the module: the file itself, then the group it
@@ -161,7 +176,7 @@ void CheckFile(benchmark::State& state) {
     }
     state.SetLabel(TailLabel(state));
 }
-BENCHMARK(CheckFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 void OpenFile(benchmark::State& state) {
     const std::string& path = TailFile(state);
@@ -175,7 +190,7 @@ void OpenFile(benchmark::State& state) {
     }
     state.SetLabel(TailLabel(state));
 }
-BENCHMARK(OpenFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFile)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 // Twenty seconds of pictures, grown to `size` with a hole.
 std::string WritePreallocated(const std::string& folder, const std::string& clock, uint64_t size) {
@@ -186,6 +201,24 @@ std::string WritePreallocated(const std::string& folder, const std::string& cloc
     const h264fixtures::H264Record record = h264fixtures::WriteH264Record(path, plan);
     if (record.bytes.size() > size || truncate(path.c_str(), static_cast<off_t>(size)) != 0) return {};
     return path;
+}
+
+// The twenty seconds followed by `bytes` of random bytes, as a reused file
+// holds old data past what was written last.
+std::string WriteWithOldData(const std::string& folder, const std::string& clock, uint64_t bytes) {
+    h264fixtures::H264Plan plan;
+    plan.pictures = 20 * 25;
+    plan.gop = 50;
+    const std::string path = folder + "/" + h264fixtures::H264Name('1', clock);
+    h264fixtures::WriteH264Record(path, plan);
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    std::mt19937_64 random(65);
+    std::vector<uint64_t> block(1 << 17);
+    for (uint64_t written = 0; written < bytes; written += block.size() * sizeof(uint64_t)) {
+        for (uint64_t& word : block) word = random();
+        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size() * 8));
+    }
+    return out ? path : std::string();
 }
 
 }  // namespace
@@ -212,11 +245,18 @@ int main(int argc, char** argv) {
     }
     raw.close();
     // Each in a folder of its own: a check groups the files of a folder.
-    for (const char* folder : {"/baseline", "/preallocated"})
+    for (const char* folder : {"/baseline", "/preallocated", "/hole_and_byte", "/old_data"})
         if (mkdir((home.Root() + folder).c_str(), 0700) != 0) return 1;
     g_baseline = WritePreallocated(home.Root() + "/baseline", "111500", kBaselineBytes);
     g_preallocated = WritePreallocated(home.Root() + "/preallocated", "111500", kPreallocatedBytes);
-    if (g_baseline.empty() || g_preallocated.empty()) return 1;
+    g_holeAndByte = WritePreallocated(home.Root() + "/hole_and_byte", "111500", kPreallocatedBytes);
+    {
+        std::ofstream last(g_holeAndByte, std::ios::binary | std::ios::in | std::ios::out);
+        last.seekp(static_cast<std::streamoff>(kPreallocatedBytes - 1));
+        last.put('\x5a');
+    }
+    g_oldData = WriteWithOldData(home.Root() + "/old_data", "111500", kOldDataBytes);
+    if (g_baseline.empty() || g_preallocated.empty() || g_holeAndByte.empty() || g_oldData.empty()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/playback_bench/channel_reader_bench.h"
 #include "bench/playback_bench/engine_group_session.h"
 #include "bench/playback_bench/libavcodec_baseline.h"
 #include "bench/playback_bench/memory_stream.h"
@@ -246,6 +247,10 @@ int main(int argc, char** argv) {
         g_group = LoadOrWriteBenchGroup(PLAYBACK_BENCH_CACHE);
     } catch (const std::exception& error) {
         fprintf(stderr, "playback_bench: %s\n", error.what());
+        return 1;
+    }
+    if (!WriteChannelReaderFiles(home.Root())) {
+        fprintf(stderr, "playback_bench: the channel reader's recordings cannot be written\n");
         return 1;
     }
     g_clock = std::make_shared<zentho::ManualTimeSource>();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "foundation/picture_timeline/picture_timeline.h"
 #include "outside/aviro/avi_chunk_walk.h"
 #include "outside/aviro/avi_context.h"
 #include "outside/aviro/avi_error.h"
@@ -12,6 +13,11 @@
 #include "platform/core/byte_reader.h"
 
 namespace {
+
+// How many key frames back from the last, and how many pictures at most,
+// a duration places the last picture from.
+constexpr size_t kTailKeys = 4;
+constexpr size_t kTailPictures = 60;
 
 bool IsCursorVideoChunk(const AviContext& context, uint32_t id) {
     if (context.variant != 0) return id == context.videoChunkId;
@@ -212,20 +218,37 @@ uint64_t AviFrameCursor::DurationUs() const {
         return context_.videoFrames * 1000000ull * context_.scale / context_.rate;
     }
     if (context_.keys.empty() || context_.frameRate <= 0) return 0;
-    const uint64_t first = context_.keys.front().time;
-    uint64_t last = context_.keys.back().time;
-    // The frames behind the last key frame, read for their times only.
-    State state{context_.keys.back().offset, 0, 0, false, last, 0};
-    while (state.range + 1 < context_.movies.size() && context_.movies[state.range].end <= state.position)
-        ++state.range;
-    AviFrameHead head;
-    while (Peek(state, head) == 1) {
-        if (head.type == kAviFrameVideo && head.time != 0) last = std::max(last, head.time);
-        state.position = head.next;
-        state.range = head.range;
-    }
+    // The pictures' times from a key frame on, in file order (at most
+    // `most`, the last ones kept when `fromEnd`).
+    const auto timesFrom = [&](size_t key, size_t most, bool fromEnd) {
+        std::vector<uint64_t> times;
+        State state{context_.keys[key].offset, 0, 0, false, context_.keys[key].time, 0};
+        while (state.range + 1 < context_.movies.size() && context_.movies[state.range].end <= state.position)
+            ++state.range;
+        AviFrameHead head;
+        while (Peek(state, head) == 1) {
+            if (head.type == kAviFrameVideo && head.time != 0) {
+                times.push_back(head.time);
+                if (!fromEnd && times.size() >= most) break;
+            }
+            state.position = head.next;
+            state.range = head.range;
+        }
+        if (fromEnd && times.size() > most) times.erase(times.begin(), times.end() - static_cast<std::ptrdiff_t>(most));
+        return times;
+    };
+    // First and last placed pictures (foundation/picture_timeline): a
+    // stray time, of the first picture, the last or any behind the last key
+    // frame, makes no length.
     const uint64_t interval = static_cast<uint64_t>(std::llround(1e6 / context_.frameRate));
-    return last - std::min(first, last) + interval;
+    const std::vector<uint64_t> head = timesFrom(0, picturetimeline::kPicturesJudged, false);
+    const size_t tailKey = context_.keys.size() > kTailKeys ? context_.keys.size() - 1 - kTailKeys : 0;
+    const std::vector<uint64_t> tail = timesFrom(tailKey, kTailPictures, true);
+    const auto span = picturetimeline::PlacedSpanOf(head, tail, static_cast<int64_t>(interval),
+                                                    context_.videoFrames != 0 ? std::optional<size_t>(context_.videoFrames)
+                                                                              : std::nullopt);
+    if (!span) return 0;
+    return span->DurationUs() + interval;
 }
 
 uint32_t AviFrameCursor::TotalSeconds() const {

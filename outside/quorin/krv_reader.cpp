@@ -3,14 +3,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <deque>
 #include <cstring>
 
+#include "foundation/picture_timeline/picture_timeline.h"
 #include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 
 namespace {
 
 constexpr size_t kBlockSize = 64 * 1024;
+// How many of a channel's last pictures its last placed time comes from.
+constexpr size_t kTailPictures = 60;
 constexpr uint8_t kSyncBytes[4] = {static_cast<uint8_t>(quorin::kSyncWord), static_cast<uint8_t>(quorin::kSyncWord >> 8),
                                    static_cast<uint8_t>(quorin::kSyncWord >> 16),
                                    static_cast<uint8_t>(quorin::kSyncWord >> 24)};
@@ -84,6 +89,12 @@ bool KrvReader::IsKeyFrameAt(const quorin::IndexEntry& entry) {
 void KrvReader::ScanRecords() {
     uint64_t offset = quorin::kHeaderSize;
     quorin::RecordHead head;
+    // Each channel's first and last pictures' times: its first and last
+    // times are the placed ones (foundation/picture_timeline), not a stray
+    // stamp of either.
+    std::array<std::vector<uint64_t>, quorin::kChannels> heads;
+    std::array<std::deque<uint64_t>, quorin::kChannels> tails;
+    std::array<size_t, quorin::kChannels> pictures{};
     while (NextRecord(offset, head)) {
         if (head.channel < quorin::kChannels && head.type <= KRV_TYPE_VIDEO) {
             ChannelState& channel = channels_[head.channel];
@@ -91,8 +102,23 @@ void KrvReader::ScanRecords() {
             channel.hasVideo = true;
             channel.lastVideoPts = head.pts;
             if (head.type == KRV_TYPE_KEY_VIDEO) channel.keyFrames.push_back({offset, head.pts});
+            if (heads[head.channel].size() < picturetimeline::kPicturesJudged) heads[head.channel].push_back(head.pts);
+            tails[head.channel].push_back(head.pts);
+            ++pictures[head.channel];
+            if (tails[head.channel].size() > kTailPictures) tails[head.channel].pop_front();
         }
         offset += quorin::kRecordHeadSize + head.payloadLength;
+    }
+    for (int c = 0; c < quorin::kChannels; ++c) {
+        const std::vector<uint64_t> tail(tails[c].begin(), tails[c].end());
+        const auto span = picturetimeline::PlacedSpanOf(
+            heads[c], tail,
+            picturetimeline::IntervalOfRate(
+                picturetimeline::PaceRate(header_.channels[c].frameRateMilli / 1000.0, heads[c])),
+                                                        pictures[c]);
+        if (!span) continue;
+        channels_[c].firstVideoPts = span->first;
+        channels_[c].lastVideoPts = span->last;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/picture_timeline/picture_timeline.h"
 #include "platform/core/fd_io.h"
 #include "platform/core/regular_file.h"
 #include "platform/core/written_end.h"
@@ -25,6 +26,12 @@ constexpr size_t kTagBytes = 4;
 // An audio chunk's size field is 16 bits: one that starts in the written
 // part ends within this much past it, even when its sound is all zeros.
 constexpr uint64_t kLargestAudioChunk = h264rec::kAudioHeadSize + 0xFFFF;
+// How far the last picture is looked for back from the written end before
+// the end is probed for instead, and how much a probe reads.
+constexpr uint64_t kMostTailSearched = 1u << 20;
+constexpr uint64_t kProbeBytes = 256u << 10;
+// How many of the last pictures the time line's end is placed from.
+constexpr size_t kTailPictures = 40;
 
 }  // namespace
 
@@ -56,18 +63,33 @@ int CFileH264::OpenFile(const char* path, int, const ZIDERO_KEY*, int, int) {
         // for from the written end, and reading, searches and seek estimates
         // stop where the last chunk that may start before it ends.
         const uint64_t written = core::WrittenEnd(m_fd, h264rec::kDataStart, m_dataEnd);
-        const std::optional<LastVideo> last = ReadLastPts(written);
-        if (last) m_dataEnd = std::min(m_dataEnd, std::max(last->end, written + kLargestAudioChunk));
+        std::vector<uint64_t> tail;
+        const std::optional<LastVideo> last = ReadLastPts(written, &tail);
+        // Bytes far past the last picture are old data, not a written part.
+        if (last)
+            m_dataEnd = std::min(m_dataEnd, last->end + kMostTailSearched < written
+                                                ? last->end + kLargestAudioChunk
+                                                : std::max(last->end, written + kLargestAudioChunk));
         const std::optional<KeyChunk> first = last ? FindNextKeyFrame(h264rec::kDataStart) : std::nullopt;
         opened = first && last;
         if (opened) {
-            m_fileInfo.firstPts = first->head.time;
-            m_fileInfo.lastPts = last->time;
-            // The length reaches one picture behind the last, so that a
-            // conversion to the end holds that picture.
-            const uint64_t spanUs = last->time > first->head.time ? last->time - first->head.time : 0;
+            // The time line's first and last placed pictures
+            // (foundation/picture_timeline/picture_timeline.h), not a stray stamp of either.
+            const std::vector<uint64_t> head = HeadTimes(first->offset, picturetimeline::kPicturesJudged);
+            const int64_t intervalUs = picturetimeline::IntervalOfRate(picturetimeline::PaceRate(0, head));
+            // Times with no usable order are placed by the pace: the length is
+            // the count of pictures, walked chunk by chunk.
+            std::optional<size_t> pictures;
+            if (!picturetimeline::OrderUsable(head, intervalUs)) pictures = HeadTimes(first->offset, SIZE_MAX).size();
+            const auto span = picturetimeline::PlacedSpanOf(head, tail, intervalUs, pictures);
+            m_fileInfo.firstPts = span ? span->first : first->head.time;
+            m_fileInfo.lastPts = span ? span->last : last->time;
+            // The length reaches one interval behind the last picture, so
+            // that a conversion to the end holds that picture.
+            const uint64_t spanUs =
+                m_fileInfo.lastPts > m_fileInfo.firstPts ? m_fileInfo.lastPts - m_fileInfo.firstPts : 0;
             m_fileInfo.durationMs = static_cast<uint32_t>(
-                std::min<uint64_t>((spanUs + LastPictureIntervalUs(*last) + 999) / 1000, UINT32_MAX));
+                std::min<uint64_t>((spanUs + static_cast<uint64_t>(intervalUs) + 999) / 1000, UINT32_MAX));
         }
     }
     if (!opened) {
@@ -269,30 +291,82 @@ std::optional<CFileH264::KeyChunk> CFileH264::FindPrevKeyFrame(uint64_t before) 
     return std::nullopt;
 }
 
-std::optional<CFileH264::LastVideo> CFileH264::ReadLastPts(uint64_t from) const {
-    uint8_t block[kLastTimeBlock];
-    uint64_t end = std::min(from, m_dataEnd);
-    while (end > h264rec::kDataStart) {
-        const uint64_t start = std::max<uint64_t>(h264rec::kDataStart, end > kLastTimeBlock ? end - kLastTimeBlock : 0);
-        const size_t count = static_cast<size_t>(end - start);
-        if (count < kTagBytes || !PreadAll(start, block, count)) return std::nullopt;
-        for (size_t p = count - kTagBytes + 1; p-- > 0;) {
-            const ChunkKind kind = h264rec::TagKind(block + p);
-            ChunkHead head;
-            if ((kind == ChunkKind::KeyVideo || kind == ChunkKind::Video) && HeadAt(start + p, head))
-                return LastVideo{head.time, start + p, start + p + head.total};
-        }
-        if (start == h264rec::kDataStart) break;
-        end = start + kTagBytes - 1;
-    }
-    return std::nullopt;
+std::vector<uint64_t> CFileH264::HeadTimes(uint64_t from, size_t most) const {
+    std::vector<uint64_t> times;
+    ChunkHead head;
+    for (uint64_t at = from; times.size() < most && HeadAt(at, head) && head.total != 0;
+         at += head.total)
+        if (head.kind == ChunkKind::KeyVideo || head.kind == ChunkKind::Video) times.push_back(head.time);
+    return times;
 }
 
-uint64_t CFileH264::LastPictureIntervalUs(const LastVideo& last) const {
-    constexpr uint64_t kUsualIntervalUs = 40000;
-    const std::optional<LastVideo> before = ReadLastPts(last.at);
-    if (before && last.time > before->time && last.time - before->time <= kOneSecond) return last.time - before->time;
-    return kUsualIntervalUs;
+std::optional<CFileH264::LastVideo> CFileH264::LastVideosBefore(uint64_t from, uint64_t bound,
+                                                               std::vector<uint64_t>* tail) const {
+    // The first block is small: the last picture mostly ends near the end.
+    std::vector<uint8_t> block(kLastTimeBlock);
+    uint64_t end = std::min(from, m_dataEnd);
+    std::optional<LastVideo> last;
+    uint64_t searched = 0;
+    // Once a picture is found, the ones before it are real data.
+    while (end > h264rec::kDataStart && searched < (last ? 16 * bound : bound)) {
+        const uint64_t start = std::max<uint64_t>(h264rec::kDataStart, end > block.size() ? end - block.size() : 0);
+        const size_t count = static_cast<size_t>(end - start);
+        if (count < kTagBytes || !PreadAll(start, block.data(), count)) break;
+        searched += count;
+        for (size_t p = count - kTagBytes + 1; p-- > 0;) {
+            const ChunkKind kind = h264rec::TagKind(block.data() + p);
+            ChunkHead head;
+            if ((kind != ChunkKind::KeyVideo && kind != ChunkKind::Video) || !HeadAt(start + p, head)) continue;
+            if (!last) last = LastVideo{head.time, start + p + head.total};
+            if (!tail) return last;
+            tail->push_back(head.time);
+            if (tail->size() >= kTailPictures) {
+                std::reverse(tail->begin(), tail->end());
+                return last;
+            }
+        }
+        if (start == h264rec::kDataStart) break;
+        end = start + kTagBytes - 1;  // a tag across the edge is found in the earlier block
+        if (block.size() < kSearchBlock) block.resize(kSearchBlock);
+    }
+    if (tail) std::reverse(tail->begin(), tail->end());
+    return last;
+}
+
+bool CFileH264::PictureWithin(uint64_t at) const {
+    return LastVideosBefore(std::min(m_dataEnd, at + kProbeBytes), kProbeBytes, nullptr).has_value();
+}
+
+std::optional<CFileH264::LastVideo> CFileH264::ReadLastPts(uint64_t from, std::vector<uint64_t>* tail) const {
+    if (tail) tail->clear();
+    std::optional<LastVideo> last = LastVideosBefore(from, kMostTailSearched, tail);
+    if (last || from <= h264rec::kDataStart + kMostTailSearched) return last;
+    // No picture in the bytes read back: a hole before them (that ends in
+    // a byte that is not zero) is passed as the file system tells it;
+    // old data is probed, further back twice as far each time, then
+    // halving the distance between a probe with a picture before it and
+    // one without.
+    const uint64_t beforeHole = core::WrittenEnd(m_fd, h264rec::kDataStart, from - kMostTailSearched);
+    if (beforeHole < from - kMostTailSearched) {
+        last = LastVideosBefore(beforeHole, kMostTailSearched, tail);
+        if (last) return last;
+    }
+    uint64_t without = from - kMostTailSearched;
+    uint64_t with = h264rec::kDataStart;
+    for (uint64_t back = kMostTailSearched; back < from - h264rec::kDataStart; back *= 2) {
+        const uint64_t at = from - back;
+        if (PictureWithin(at)) {
+            with = at;
+            break;
+        }
+        without = at;
+    }
+    while (without - with > kMostTailSearched) {
+        const uint64_t middle = with + (without - with) / 2;
+        (PictureWithin(middle) ? with : without) = middle;
+    }
+    if (tail) tail->clear();
+    return LastVideosBefore(std::min(m_dataEnd, without + kProbeBytes), kMostTailSearched + 2 * kProbeBytes, tail);
 }
 
 CFileH264::KeyChunk CFileH264::RefineSeek(uint64_t us, KeyChunk key) {

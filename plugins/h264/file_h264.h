@@ -51,14 +51,20 @@ private:
     std::optional<KeyChunk> FindPrevKeyFrame(uint64_t before);
     struct LastVideo {
         uint64_t time = 0;
-        uint64_t at = 0;   // the chunk's offset
         uint64_t end = 0;  // the offset past the chunk
     };
-    // The last video chunk whose tag lies before `from`, searched backward.
-    std::optional<LastVideo> ReadLastPts(uint64_t from) const;
-    // The time between the last picture and the one before it, within a
-    // second; else 40 ms.
-    uint64_t LastPictureIntervalUs(const LastVideo& last) const;
+    // The last video chunk whose tag lies before `from`, searched backward
+    // (in bounded time: a tail without pictures is probed, not read), with
+    // the times of the pictures before it in `tail` (file order).
+    std::optional<LastVideo> ReadLastPts(uint64_t from, std::vector<uint64_t>* tail = nullptr) const;
+    // The video chunks searched backward from `from`, giving up after
+    // `bound` bytes without one; their times in `tail` when given.
+    std::optional<LastVideo> LastVideosBefore(uint64_t from, uint64_t bound, std::vector<uint64_t>* tail) const;
+    // True when a video chunk starts in the probe's bytes before `at` + a probe.
+    bool PictureWithin(uint64_t at) const;
+    // The times of the first `most` pictures from the chunk at `from`,
+    // walking the chunks.
+    std::vector<uint64_t> HeadTimes(uint64_t from, size_t most) const;
     std::optional<KeyChunk> KeyChunkAt(uint64_t offset);
     KeyChunk RefineSeek(uint64_t us, KeyChunk key);
     std::optional<KeyChunk> SeekTo(uint64_t us);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/picture_timeline/picture_timeline.h"
 #include "plugins/krv/krv_info_frame.h"
 #include "plugins/krv/krv_name.h"
 
@@ -17,16 +18,6 @@ constexpr size_t kText5At = 80;
 constexpr size_t kInputNamesAt = 180;
 constexpr size_t kInputNameStride = 60;
 constexpr uint32_t kInputNames = 8;
-
-// One picture's time at the header's rate; a rate no camera records gives
-// the recorders' 25 a second.
-uint64_t PictureIntervalUs(uint32_t frameRateMilli) {
-    constexpr uint32_t kFewestMilli = 1000;     // a picture a second
-    constexpr uint32_t kMostMilli = 120000;
-    constexpr uint64_t kUsualIntervalUs = 40000;
-    if (frameRateMilli < kFewestMilli || frameRateMilli > kMostMilli) return kUsualIntervalUs;
-    return 1'000'000'000ull / frameRateMilli;
-}
 
 void CopyText(char* out, size_t field, const uint8_t* at) {
     const size_t length = strnlen(reinterpret_cast<const char*>(at), field - 1);
@@ -58,8 +49,9 @@ int CFileKrv::OpenFile(const char* path, int channel, const ZIDERO_KEY*, int, in
     m_fileInfo.firstPts = first;
     // Measured from the file's first time, reaching one picture behind the
     // channel's last, so that a conversion to the end holds that picture.
-    const uint64_t lengthUs =
-        attributes.firstPts - first + attributes.duration + PictureIntervalUs(attributes.frameRateMilli);
+    const auto intervalUs = static_cast<uint64_t>(
+        picturetimeline::IntervalOfRate(picturetimeline::PaceRate(attributes.frameRateMilli / 1000.0, {})));
+    const uint64_t lengthUs = attributes.firstPts - first + attributes.duration + intervalUs;
     m_fileInfo.durationMs = static_cast<uint32_t>(std::min<uint64_t>((lengthUs + 999) / 1000, UINT32_MAX));
     m_fileInfo.lastPts = 0;
     ReadHeaderFields();

@@ -4,9 +4,12 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <optional>
+#include <vector>
 
 #include "foundation/helpers/debug_output.h"
+#include "foundation/picture_timeline/picture_timeline.h"
 #include "foundation/helpers/log.h"
 #include "media_source/recorder_info_block.h"
 #include "plugins/multi/asf_time_base.h"
@@ -22,6 +25,49 @@ constexpr uint8_t kStartCode[4] = {0x00, 0x00, 0x00, 0x01};
 constexpr uint32_t kAudioDetail = 104;
 constexpr int kAudioParam4 = 69;
 constexpr int kAudioParam5 = 40000;
+// How many key frames back from the end, and how many pictures at most, the
+// last placed picture is found from.
+constexpr int kTailKeyFrames = 4;
+constexpr size_t kTailPictures = 60;
+// How far the pictures may end before the header's length and still be
+// counted its way.
+constexpr uint32_t kMostShortOfToldMs = 1000;
+
+// A container time (µs, preroll included) as the recorders count a length.
+uint32_t CountedMs(uint64_t containerUs) {
+    return RecordingDurationMs(0, 0, static_cast<int>(std::min<uint64_t>(containerUs / 1'000'000, INT32_MAX)));
+}
+
+// The latest container time (ms) of any frame of the file.
+uint64_t LatestTimeMs(const char* path) {
+    AsfReader* probe = nullptr;
+    if (ASF_CreateReader(&probe, path) != 0 || probe == nullptr) return 0;
+    uint64_t latestMs = 0;
+    AsfFrame frame{};
+    while (ASF_ReadFrame(probe, &frame) == 0) {
+        latestMs = std::max(latestMs, frame.timeMs);
+        ASF_FreeFrame(&frame);
+    }
+    ASF_DestroyReader(probe);
+    return latestMs;
+}
+
+// The length of a recording whose header tells `toldMs` and whose last
+// placed picture ends at `placedEndUs` (container time). The header's
+// length reaches the latest time, a stray one too (a picture's or a sound
+// frame's): counted the same way up to the last placed picture, the shorter
+// stands. Where the pictures end more than a second before it and no frame
+// reaches it, the file was cut short: it lasts what can be read.
+uint32_t LengthMs(const char* path, uint32_t toldMs, uint64_t placedEndUs) {
+    const uint32_t placedMs = CountedMs(placedEndUs);
+    if (placedMs + kMostShortOfToldMs >= toldMs) return std::min(placedMs, toldMs);
+    if (CountedMs(LatestTimeMs(path) * 1000) + kMostShortOfToldMs >= toldMs) return placedMs;
+    const uint64_t readableUs = placedEndUs - std::min(placedEndUs, kRecorderPrerollMs * 1000);
+    const auto readableMs = static_cast<uint32_t>(std::min<uint64_t>((readableUs + 999) / 1000, UINT32_MAX));
+    CLog::Write(CLog::GetInstance(), 2, "%s: the pictures end at %u ms, before the %u ms the header tells", path,
+                readableMs, toldMs);
+    return readableMs;
+}
 
 }  // namespace
 
@@ -42,6 +88,8 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
                                ASF_ReadFrame(probe, &first) == 0;
     if (hasFirstFrame) m_fileInfo.firstPts = PtsFromContainerTime(first.timeMs);
     ASF_FreeFrame(&first);
+    std::optional<uint64_t> placedEndUs;
+    if (hasFirstFrame) placedEndUs = PlacedEndUs(probe, first);
     ASF_DestroyReader(probe);
     if (!hasFirstFrame) {
         ASF_DestroyReader(m_reader);
@@ -58,42 +106,13 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
         m_reader = nullptr;
         return 1;
     }
-    m_fileInfo.durationMs = ReadableDurationMs(
-        path, RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds));
+    const uint32_t toldMs = RecordingDurationMs(m_info.durationHours, m_info.durationMinutes, m_info.durationSeconds);
+    m_fileInfo.durationMs = placedEndUs ? LengthMs(path, toldMs, *placedEndUs) : toldMs;
     int result = 0;
     ReadHeaderBlock(path, keys, keyCount, checkKey, result);
     int type = 0;
     if (RecordingType(path, &type)) m_fileInfo.recordType = static_cast<uint32_t>(type);
     return result;
-}
-
-uint32_t CFileAsf::ReadableDurationMs(const char* path, uint32_t toldMs) const {
-    // The pictures behind the last key picture are read for their times: a
-    // bounded read at the end of the file.
-    constexpr int kMostFramesAfterLastKey = 4096;
-    constexpr uint32_t kMostShortOfToldMs = 1000;
-    AsfReader* probe = nullptr;
-    if (m_info.videoStream == 0 || ASF_CreateReader(&probe, path) != 0 || probe == nullptr) return toldMs;
-    std::optional<uint64_t> lastMs;
-    AsfFrame frame{};
-    if (ASF_SeekEnd(probe) == 0 && ASF_BackwardIFrame(probe, &frame) == 0) {
-        for (int read = 0; read < kMostFramesAfterLastKey; ++read) {
-            if (frame.stream == m_info.videoStream) lastMs = std::max(lastMs.value_or(0), frame.timeMs);
-            ASF_FreeFrame(&frame);
-            if (ASF_ReadFrame(probe, &frame) != 0) break;
-        }
-    }
-    ASF_FreeFrame(&frame);
-    ASF_DestroyReader(probe);
-    if (!lastMs) return toldMs;
-    const uint32_t rate = m_info.video.frameRate;
-    const uint64_t intervalUs = rate >= 1 && rate <= 250 ? 1'000'000 / rate : 40'000;
-    const uint64_t spanUs = PtsFromContainerTime(*lastMs) - std::min(PtsFromContainerTime(*lastMs), m_fileInfo.firstPts);
-    const uint64_t readableMs = (spanUs + intervalUs + 999) / 1000;
-    if (readableMs + kMostShortOfToldMs >= toldMs) return toldMs;
-    CLog::Write(CLog::GetInstance(), 2, "%s: the pictures end at %llu ms, before the %u ms the header tells", path,
-                static_cast<unsigned long long>(readableMs), toldMs);
-    return static_cast<uint32_t>(readableMs);
 }
 
 void CFileAsf::ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey, int& result) {
@@ -119,6 +138,60 @@ void CFileAsf::ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int key
         if (!m_keyMatched && checkKey) result = 2;
     }
     m_videoHead.assign(m_info.headerBlock, m_info.headerBlock + header.videoHeadLength);
+}
+
+std::optional<uint64_t> CFileAsf::PlacedEndUs(AsfReader* probe, const AsfFrame& first) {
+    AsfFileInfo info{};
+    if (ASF_ReadFileInfo(probe, &info) != 0 || info.videoStream == 0) return std::nullopt;
+    std::vector<uint64_t> head;
+    if (first.stream == info.videoStream) head.push_back(first.timeMs * 1000);
+    AsfFrame frame{};
+    while (head.size() < picturetimeline::kPicturesJudged && ASF_ReadFrame(probe, &frame) == 0) {
+        if (frame.stream == info.videoStream) head.push_back(frame.timeMs * 1000);
+        ASF_FreeFrame(&frame);
+    }
+    if (head.empty()) return std::nullopt;
+    // The last pictures: from a few key frames before the end.
+    ASF_SeekEnd(probe);
+    std::vector<uint64_t> tail;
+    for (int key = 0; key < kTailKeyFrames; ++key) {
+        if (ASF_BackwardIFrame(probe, &frame) != 0) break;
+        ASF_FreeFrame(&frame);
+    }
+    size_t pictures = 0;
+    std::deque<uint64_t> last;
+    const auto keep = [&](const AsfFrame& read) {
+        if (read.stream != info.videoStream) return;
+        last.push_back(read.timeMs * 1000);
+        if (last.size() > kTailPictures) last.pop_front();
+    };
+    // The key frame the last step gave is read again by its own time.
+    if (ASF_BackwardIFrame(probe, &frame) == 0) {
+        keep(frame);
+        ASF_FreeFrame(&frame);
+    }
+    while (ASF_ReadFrame(probe, &frame) == 0) {
+        keep(frame);
+        ASF_FreeFrame(&frame);
+    }
+    tail.assign(last.begin(), last.end());
+    if (tail.empty()) return std::nullopt;
+    const double told = info.video.frameRate;
+    const int64_t intervalUs = picturetimeline::IntervalOfRate(picturetimeline::PaceRate(told, head));
+    // Times with no usable order: the length is the count of pictures.
+    std::optional<size_t> count;
+    if (!picturetimeline::OrderUsable(head, intervalUs)) {
+        ASF_SeekFrame(probe, 0, 0, 0);
+        while (ASF_ReadFrame(probe, &frame) == 0) {
+            pictures += frame.stream == info.videoStream ? 1 : 0;
+            ASF_FreeFrame(&frame);
+        }
+        count = pictures;
+    }
+    const auto span = picturetimeline::PlacedSpanOf(head, tail, intervalUs, count);
+    if (!span) return std::nullopt;
+    // A recording starts at the preroll.
+    return kRecorderPrerollMs * 1000 + span->DurationUs() + static_cast<uint64_t>(intervalUs);
 }
 
 int CFileAsf::CloseFile() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +41,12 @@ private:
     int TakeFrame(Step step, ZIDERO_FRAME* frame);
     // False for a frame of a stream this reader does not hand out.
     bool ConvertFrame(const AsfFrame& source, ZIDERO_FRAME* frame);
+    // The container time (µs, preroll included) one interval after the
+    // last placed picture (foundation/picture_timeline) of a recording
+    // starting at the preroll, read through `probe` after `first`; none
+    // when unknown.
+    static std::optional<uint64_t> PlacedEndUs(AsfReader* probe, const AsfFrame& first);
     void ReadHeaderBlock(const char* path, const ZIDERO_KEY* keys, int keyCount, int checkKey, int& result);
-    // The header's length `toldMs`, or the length of the pictures there are
-    // when the data ends more than a second before it (a file cut short).
-    uint32_t ReadableDurationMs(const char* path, uint32_t toldMs) const;
     void SeekUnlocked(uint64_t us);
 
     AsfReader* m_reader = nullptr;

@@ -16,12 +16,13 @@
 # listed takes the floor of its nearest listed parent (outside/zentho/play is
 # outside). platform/ and foundation/ are split where a Qt-free layer sits
 # under a Qt one: the layers over POSIX under the Qt layers; the helper,
-# utility and recorder-file libraries under the Qt parts of foundation/.
+# utility, recorder-file and picture time-line libraries under the Qt
+# parts of foundation/.
 # Folders on one floor may include each other.
 set(floors
   "platform/core"
   "platform/gui"
-  "foundation/helpers foundation/xlib foundation/recorder_files"
+  "foundation/helpers foundation/xlib foundation/recorder_files foundation/picture_timeline"
   "foundation foundation/xlib/qt"
   "media_source"
   "outside backends plugins imaging"

@@ -20,6 +20,8 @@ constexpr int64_t kDefaultKeyStepUs = 1'000'000;
 constexpr int64_t kAudioReadAheadUs = 1'000'000;
 // A reader failing this often in a row is taken to have ended.
 constexpr int kReadErrorsToEnd = 16;
+// How far a sound frame may lead the pictures read (as in a conversion).
+constexpr int64_t kSoundLeadOverPicturesUs = 1'000'000;
 
 }  // namespace
 
@@ -181,6 +183,20 @@ bool ChannelPipeline::DispatchAudio(std::unique_lock<std::mutex>& lock, int64_t 
     return true;
 }
 
+// As a conversion does: a sound frame further ahead of the pictures read
+// than kSoundLeadOverPicturesUs is left out, so that it neither waits at
+// the head of the queue holding back the sound after it nor stops the
+// pictures as a frame far ahead of the clock.
+bool ChannelPipeline::SoundOutOfLine(int64_t timeUs) {
+    if (readPictureUs_ == INT64_MIN || timeUs <= readPictureUs_ + kSoundLeadOverPicturesUs) return false;
+    if (!soundLeftOutLogged_) {
+        soundLeftOutLogged_ = true;
+        CLog::Write(CLog::GetInstance(), 2, "channel %d: a sound frame %lld ms ahead of the pictures left out",
+                    position_, static_cast<long long>((timeUs - readPictureUs_) / 1000));
+    }
+    return true;
+}
+
 bool ChannelPipeline::AudioFarAhead(int64_t positionUs) const {
     return !held_ && !audio_.empty() && audio_.back().timeUs > positionUs + kAudioReadAheadUs;
 }
@@ -251,6 +267,7 @@ void ChannelPipeline::Restart(int64_t targetUs) {
     decoderDrained_ = false;
     ended_ = false;
     lastPictureUs_ = INT64_MIN;
+    readPictureUs_ = INT64_MIN;
     lastKeyUs_ = -1;
     infoFromUs_ = targetUs;
     if (targetUs < offsetUs_) {
@@ -307,11 +324,13 @@ void ChannelPipeline::DecodeNext(int64_t positionUs) {
         if (frame.kind == MediaFrame::Kind::Audio) {
             // Other channels drop theirs undecoded; so does a seek's lead-in.
             const int64_t timeUs = timeline_.GroupTimeOf(position_, frame.pts);
-            if (frame.packet && control_.audio->Position() == position_ && timeUs >= infoFromUs_)
+            if (frame.packet && control_.audio->Position() == position_ && timeUs >= infoFromUs_ &&
+                !SoundOutOfLine(timeUs))
                 audio_.push_back({timeUs, std::move(frame.packet)});
             continue;
         }
         if (frame.kind != MediaFrame::Kind::Video || !frame.packet) continue;
+        readPictureUs_ = timeline_.GroupTimeOf(position_, frame.pts);
         if (frame.key) NoteKeyFrame(timeline_.GroupTimeOf(position_, frame.pts), *frame.packet);
         decoder_.Send(*frame.packet);
         CountPackets();

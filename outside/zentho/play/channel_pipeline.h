@@ -85,6 +85,7 @@ private:
     bool DispatchAudio(std::unique_lock<std::mutex>& lock, int64_t positionUs);
     // A channel of sound alone reads no further than this ahead of the clock.
     bool AudioFarAhead(int64_t positionUs) const;
+    bool SoundOutOfLine(int64_t timeUs);
     // Tells the end detector where this pipeline stands and runs the end
     // callback when the arrival is complete; true when it ran.
     bool ReportEnd(std::unique_lock<std::mutex>& lock, int64_t positionUs);
@@ -142,6 +143,8 @@ private:
         int64_t timeUs = 0;
         AVPacketPtr packet;
     };
+    int64_t readPictureUs_ = INT64_MIN;  // group time of the last picture read since the last seek
+    bool soundLeftOutLogged_ = false;
     std::deque<HeldAudio> audio_;  // the sound channel's frames, not yet due
     bool presentNext_ = false;      // show the held picture at once (a seek)
     int64_t discardBeforeUs_ = 0;   // pictures before it are skipped

@@ -15,7 +15,13 @@ namespace {
 constexpr int kThrew = -1000;
 // How many frames of any kind, and how many bytes, a look at the coming
 // pictures reads at most.
-constexpr int kMostFramesReadAhead = 200;
+constexpr int kMostFramesReadAhead = 1024;
+// How many failed reads in a row a seek reads past.
+constexpr int kReadErrorsAhead = 16;
+// How far before its target a seek first asks the module to go: the lead
+// a stray key picture's own stamp may have over its place is found by
+// going further back, twice as far each time.
+constexpr uint64_t kFirstSeekBackUs = 1'000'000;
 constexpr size_t kMostBytesReadAhead = ChannelReader::kMaxFrameBytes;
 
 // A copy of one frame the module handed out, or false when it cannot be right.
@@ -106,6 +112,7 @@ int ChannelReader::Open(LoadedModule& module, const std::string& path, int chann
             reader->mayCarryInfo_ = module.Call("ZIDERO_HasGPS", 0, [&] { return api.ZIDERO_HasGPS(handle); }) != 0;
         reader->ReadWatermarkInfo();
         reader->ReadAudioFormat();
+        reader->Judge();
         out = std::move(reader);
         return 0;
     });
@@ -184,87 +191,129 @@ ChannelReader::ReadStatus ChannelReader::ReadFromModule() {
     ZIDERO_FRAME info{};
     const int result = module_.Call("ZIDERO_FEReadFrame", kThrew,
                                     [&] { return module_.api.ZIDERO_FEReadFrame(handle_, &frame, &info); });
-    if (result == kThrew) return ReadStatus::Error;
+    if (result == kThrew) {
+        ++errorsAfterPending_;
+        return ReadStatus::Error;
+    }
     if (result != 0) return ReadStatus::End;
 
     MediaFrame copy;
     if (!CopyFrame(frame, copy)) {
         LogBadFrame(module_, frame);
+        ++errorsAfterPending_;
         return ReadStatus::Error;
     }
-    pending_.push_back(std::move(copy));
+    const auto queue = [this](MediaFrame&& queued) {
+        pendingPictures_ += queued.kind == MediaFrame::Kind::Video ? 1 : 0;
+        pendingBytes_ += queued.packet ? static_cast<size_t>(queued.packet->size) : queued.info.size();
+        pending_.push_back(std::move(queued));
+        errorsBefore_.push_back(errorsAfterPending_);
+        errorsAfterPending_ = 0;
+    };
+    queue(std::move(copy));
     // An information frame carried inside the video chunk comes after it.
     if (info.data != nullptr && info.size != 0) {
         info.type = ZIDERO_FRAME_INFO;
         MediaFrame carried;
         if (!CopyFrame(info, carried)) {
             LogBadFrame(module_, info);
+            ++errorsAfterPending_;
             return ReadStatus::Error;
         }
-        pending_.push_back(std::move(carried));
+        queue(std::move(carried));
+    }
+    return ReadStatus::Frame;
+}
+
+ChannelReader::ReadStatus ChannelReader::ReadPlaced(MediaFrame& out) {
+    // A failed read is told where it came, also when it was read ahead.
+    for (;;) {
+        if (!pending_.empty()) {
+            if (errorsBefore_.front() == 0) break;
+            --errorsBefore_.front();
+            return ReadStatus::Error;
+        }
+        if (errorsAfterPending_ > 0) {
+            --errorsAfterPending_;
+            return ReadStatus::Error;
+        }
+        if (ReadFromModule() == ReadStatus::End) return ReadStatus::End;
+    }
+    if (pending_.front().kind == MediaFrame::Kind::Video) PlaceNextPicture();
+    out = std::move(pending_.front());
+    pending_.pop_front();
+    errorsBefore_.pop_front();
+    pendingBytes_ -= std::min(pendingBytes_, out.packet ? static_cast<size_t>(out.packet->size) : out.info.size());
+    if (out.kind == MediaFrame::Kind::Video) {
+        --pendingPictures_;
+        lastPicturePts_ = out.pts;
+        if (picturesPlaced_) ++*picturesPlaced_;
     }
     return ReadStatus::Frame;
 }
 
 ChannelReader::ReadStatus ChannelReader::Read(MediaFrame& out) {
-    if (pending_.empty()) {
-        const ReadStatus status = ReadFromModule();
-        if (status != ReadStatus::Frame) return status;
+    if (!settled_.empty()) {
+        out = std::move(settled_.front());
+        settled_.pop_front();
+        return ReadStatus::Frame;
     }
-    if (pending_.front().kind == MediaFrame::Kind::Video) KeepNextPictureInLine();
-    out = std::move(pending_.front());
-    pending_.pop_front();
-    if (out.kind == MediaFrame::Kind::Video) {
-        lastPicturePts_ = out.pts;
-        seekTargetPts_.reset();
-    }
-    return ReadStatus::Frame;
+    return ReadPlaced(out);
 }
 
-bool ChannelReader::ReadAheadPictures(int pictures) {
+bool ChannelReader::ReadAheadPictures(size_t pictures) {
     for (int read = 0;; ++read) {
-        int queued = 0;
-        size_t bytes = 0;
-        for (const MediaFrame& frame : pending_) {
-            queued += frame.kind == MediaFrame::Kind::Video ? 1 : 0;
-            bytes += frame.packet ? static_cast<size_t>(frame.packet->size) : frame.info.size();
-        }
-        if (queued >= pictures || read == kMostFramesReadAhead || bytes > kMostBytesReadAhead) return false;
+        if (pendingPictures_ >= pictures || read == kMostFramesReadAhead || pendingBytes_ > kMostBytesReadAhead)
+            return false;
         if (ReadFromModule() == ReadStatus::End) return true;
     }
 }
 
-double ChannelReader::FrameRate() {
-    if (frameRate_) return *frameRate_;
-    ReadAheadPictures(kPicturesMeasured);
-    std::vector<uint64_t> times;
-    for (const MediaFrame& frame : pending_)
-        if (frame.kind == MediaFrame::Kind::Video) times.push_back(frame.pts);
-    const std::optional<double> measured = FrameRateOfTimes(times);
+void ChannelReader::Judge() {
+    ReadAheadPictures(kPicturesJudged);
+    const std::vector<uint64_t> times = PictureTimesOf(pending_);
     const double told = hasVideoParam_ ? videoParam_.frameRate : 0;
-    frameRate_ = TrustedFrameRate(told, measured, SteadyTimes(times));
+    frameRate_ = picturetimeline::PaceRate(told, times);
     if (hasVideoParam_ && *frameRate_ != told)
         CLog::Write(CLog::GetInstance(), 2, "%s tells %g pictures a second; their times give %g, which is taken",
                     module_.fileName.c_str(), told, *frameRate_);
-    return *frameRate_;
+    intervalUs_ = std::llround(1e6 / *frameRate_);
+    picturesPlaced_ = 0;
+    if (times.empty()) return;
+    placedByPace_ = !picturetimeline::OrderUsable(times, intervalUs_);
+    if (placedByPace_) {
+        paceBasePts_ = times.front();
+        placedFirstPts_ = paceBasePts_;
+        CLog::Write(CLog::GetInstance(), 2,
+                    "%s: the pictures' times carry no usable order; they are placed %g a second in file order",
+                    module_.fileName.c_str(), *frameRate_);
+        return;
+    }
+    const std::optional<uint64_t> first = picturetimeline::PlaceFirst(times, intervalUs_);
+    placedFirstPts_ = first ? *first : times.front();
+    // The time line starts at the first picture's placed time, not at a
+    // stray stamp of it.
+    if (first && fileInfo_.firstPts == times.front()) fileInfo_.firstPts = *first;
 }
+
+double ChannelReader::FrameRate() { return frameRate_ ? *frameRate_ : kDefaultFrameRate; }
 
 int64_t ChannelReader::FrameIntervalUs() { return std::llround(1e6 / FrameRate()); }
 
-void ChannelReader::KeepNextPictureInLine() {
-    if (!lastPicturePts_ && !seekTargetPts_) return;
-    const int64_t intervalUs = FrameIntervalUs();  // may read ahead
-    if (!lastPicturePts_) {
-        // The first picture after a seek far from where it was sent is
-        // weighed against the pictures after it.
-        if (!FarOutOfLine(pending_.front().pts, *seekTargetPts_, 0, intervalUs)) return;
-        ReadAheadPictures(3);
-        if (BringFirstIntoLine(pending_, intervalUs)) LogRetimed();
+void ChannelReader::PlaceNextPicture() {
+    if (placedByPace_) {
+        if (picturesPlaced_)
+            Retime(pending_, 0, paceBasePts_ + static_cast<uint64_t>(intervalUs_) * *picturesPlaced_);
         return;
     }
-    if (!FarOutOfLine(pending_.front().pts, *lastPicturePts_, 1, intervalUs)) return;
+    if (!lastPicturePts_) {
+        ReadAheadPictures(picturetimeline::kPicturesFirstWeighed + 1);
+        if (BringFirstIntoLine(pending_, intervalUs_)) LogRetimed();
+        return;
+    }
+    if (!FarOutOfLine(pending_.front().pts, *lastPicturePts_, 1, intervalUs_)) return;
     const bool ended = ReadAheadPictures(kPicturesLookedAhead + 1);
-    if (BringIntoLine(pending_, *lastPicturePts_, intervalUs, ended)) LogRetimed();
+    if (BringIntoLine(pending_, *lastPicturePts_, intervalUs_, ended)) LogRetimed();
 }
 
 void ChannelReader::LogRetimed() {
@@ -274,39 +323,94 @@ void ChannelReader::LogRetimed() {
                 module_.fileName.c_str());
 }
 
-void ChannelReader::ForgetPace(std::optional<uint64_t> targetPts) {
+void ChannelReader::ForgetPace(bool fromBeginning) {
     pending_.clear();
+    errorsBefore_.clear();
+    errorsAfterPending_ = 0;
+    settled_.clear();
+    pendingPictures_ = 0;
+    pendingBytes_ = 0;
     lastPicturePts_.reset();
-    seekTargetPts_ = targetPts;
+    if (fromBeginning)
+        picturesPlaced_ = 0;
+    else
+        picturesPlaced_.reset();
 }
 
-bool ChannelReader::SeekBegin() {
-    ForgetPace();
+bool ChannelReader::ModuleSeekBegin() {
+    ForgetPace(true);
     if (!module_.api.ZIDERO_FESeekBegin) return false;
     return module_.Call("ZIDERO_FESeekBegin", 1, [&] { return module_.api.ZIDERO_FESeekBegin(handle_); }) == 0;
 }
 
-bool ChannelReader::SeekKeyFrame(uint64_t pts) {
-    ForgetPace(pts);
+bool ChannelReader::ModuleSeekKeyFrame(uint64_t pts) {
+    ForgetPace(false);
     if (!module_.api.ZIDERO_FESeekIFrame) return false;
     return module_.Call("ZIDERO_FESeekIFrame", 1, [&] { return module_.api.ZIDERO_FESeekIFrame(handle_, pts); }) == 0;
 }
 
-bool ChannelReader::SeekKeyFrameAndGetPts(uint64_t pts, uint64_t& keyPts) {
-    if (module_.api.ZIDERO_FESeekIFrameAndGetPts) {
-        ForgetPace(pts);
-        // The export gives 1 for a failure.
-        const uint64_t found = module_.Call("ZIDERO_FESeekIFrameAndGetPts", uint64_t{1}, [&] {
-            return module_.api.ZIDERO_FESeekIFrameAndGetPts(handle_, pts);
-        });
-        if (found == 1) return false;
-        keyPts = found;
-        return true;
+bool ChannelReader::SeekBegin() { return ModuleSeekBegin(); }
+
+bool ChannelReader::SettleAt(uint64_t pts, bool fromBeginning) {
+    std::deque<MediaFrame> kept;
+    bool keySeen = false;
+    int errorsInRow = 0;
+    for (;;) {
+        MediaFrame frame;
+        const ReadStatus status = ReadPlaced(frame);
+        if (status == ReadStatus::Error && ++errorsInRow < kReadErrorsAhead) continue;
+        if (status != ReadStatus::Frame) break;
+        errorsInRow = 0;
+        if (frame.kind == MediaFrame::Kind::Video) {
+            if (frame.key && (frame.pts <= pts || !keySeen)) {
+                if (frame.pts > pts && !fromBeginning) return false;
+                keySeen = true;
+                kept.clear();
+            }
+            if (!keySeen) continue;
+            const bool reached = frame.pts >= pts;
+            kept.push_back(std::move(frame));
+            if (reached) break;
+            continue;
+        }
+        if (keySeen) kept.push_back(std::move(frame));
     }
-    // Without the export: seek, and read the key frame ahead to learn its pts.
-    if (!SeekKeyFrame(pts) || ReadFromModule() != ReadStatus::Frame) return false;
-    keyPts = pending_.front().pts;
+    // What is read ahead past the target stays queued, after what is kept.
+    settled_ = std::move(kept);
     return true;
+}
+
+bool ChannelReader::SeekKeyFrame(uint64_t pts) {
+    const uint64_t first = placedFirstPts_ ? *placedFirstPts_ : fileInfo_.firstPts;
+    if (!placedByPace_ && module_.api.ZIDERO_FESeekIFrame) {
+        // The module's seek goes by the stamps: at the target, then further
+        // back while the key picture it lands on is placed after it.
+        for (uint64_t backUs = 0;; backUs = backUs == 0 ? kFirstSeekBackUs : 2 * backUs) {
+            if (pts <= first || pts - first <= backUs) break;
+            if (!ModuleSeekKeyFrame(pts - backUs)) {
+                if (backUs == 0) return false;  // the module cannot seek
+                break;
+            }
+            if (SettleAt(pts, false)) return true;
+        }
+    } else if (!placedByPace_) {
+        ForgetPace(false);
+        return false;
+    }
+    // From the beginning: a time before the first key picture, pictures
+    // placed by the pace alone, or a module seek that never lands early.
+    if (!ModuleSeekBegin()) return false;
+    return SettleAt(pts, true);
+}
+
+bool ChannelReader::SeekKeyFrameAndGetPts(uint64_t pts, uint64_t& keyPts) {
+    if (!SeekKeyFrame(pts)) return false;
+    for (const MediaFrame& frame : settled_)
+        if (frame.kind == MediaFrame::Kind::Video) {
+            keyPts = frame.pts;
+            return true;
+        }
+    return false;
 }
 
 }  // namespace zentho

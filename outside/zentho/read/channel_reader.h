@@ -18,8 +18,8 @@
 namespace zentho {
 
 // One frame read, copied out of the module's buffer at once (the module's
-// buffer is valid only until its next call). A picture whose time strays far
-// from its neighbours' pace is handed out at that pace (picture_times.h).
+// buffer is valid only until its next call). Pictures are handed out at
+// their placed times (the time line of picture_times.h).
 struct MediaFrame {
     enum class Kind { Video, Audio, Info };
     Kind kind = Kind::Video;
@@ -52,8 +52,8 @@ public:
     // False when the module does not tell.
     bool VideoParam(VideoParameters& out) const;
     // The rate the pictures come at: the module's when a camera could record
-    // it and the pictures' times bear it out, else what the times show. The
-    // first call reads a few pictures ahead (handed out later as read).
+    // it and the pictures' times bear it out, else what the times show
+    // (judged at the open from the first pictures, handed out later as read).
     double FrameRate();
     int64_t FrameIntervalUs();
     bool TerminalInfo(ZIDERO_TERMINAL_INFO& out) const;
@@ -89,12 +89,18 @@ public:
     // bytes the modules fill.
     static constexpr size_t kWatermarkFieldSize = 64;
 
+    // True when the first pictures' times carry no usable order: every
+    // picture is placed by the pace in file order.
+    bool PlacedByPace() const { return placedByPace_; }
+
     // Back to the first frame. False when the module cannot.
     bool SeekBegin();
-    // The next read gives the key frame at or before `pts` (the first key
-    // frame when `pts` is earlier). False when the module cannot.
+    // The next read gives the key frame whose placed time is at or before
+    // `pts` (the first key frame when `pts` is earlier), whatever its own
+    // stamp says: the module's seek goes near, and reading on from there
+    // places the pictures. False when the module cannot seek.
     bool SeekKeyFrame(uint64_t pts);
-    // As SeekKeyFrame, also giving the pts of that key frame.
+    // As SeekKeyFrame, also giving the placed pts of that key frame.
     bool SeekKeyFrameAndGetPts(uint64_t pts, uint64_t& keyPts);
 
 private:
@@ -106,14 +112,26 @@ private:
     // Reads on until `pictures` pictures are queued; true when the module
     // ended first, false when they are there or too many frames or bytes
     // came without.
-    bool ReadAheadPictures(int pictures);
-    // The queued picture next out given its neighbours' pace when its time
-    // strays far from it.
-    void KeepNextPictureInLine();
+    bool ReadAheadPictures(size_t pictures);
+    // At the open: the rate and whether the times carry a usable order,
+    // from the first pictures (kept queued).
+    void Judge();
+    // The queued picture next out given its placed time.
+    void PlaceNextPicture();
+    // The next frame, placed, from what was read ahead or from the module.
+    ReadStatus ReadPlaced(MediaFrame& out);
     void LogRetimed();
-    // A seek (to `targetPts` when known): the pictures after it have no
-    // neighbours yet.
-    void ForgetPace(std::optional<uint64_t> targetPts = std::nullopt);
+    // A seek: what was read ahead is dropped; the pictures after have no
+    // neighbours yet (`fromBeginning`: they are the file's first).
+    void ForgetPace(bool fromBeginning);
+    bool ModuleSeekBegin();
+    bool ModuleSeekKeyFrame(uint64_t pts);
+    // Reads on from where a module seek left the reader until the first
+    // picture placed at or after `pts`, keeping what follows the last key
+    // picture placed at or before it, to be handed out next. False when the
+    // first key picture read is placed after `pts` and the reader is not at
+    // the file's beginning (the module's seek went too far).
+    bool SettleAt(uint64_t pts, bool fromBeginning);
 
     const LoadedModule& module_;
     void* handle_;
@@ -130,10 +148,19 @@ private:
     AudioFormat audio_;
     int audioType_ = -1;
     std::string watermarkUser_;
-    std::deque<MediaFrame> pending_;  // read from the module, not yet handed out
+    std::deque<MediaFrame> pending_;  // read from the module, not yet placed
+    std::deque<uint32_t> errorsBefore_;  // failed reads just before each of pending_
+    uint32_t errorsAfterPending_ = 0;    // failed reads after the last of pending_
+    std::deque<MediaFrame> settled_;  // placed by a seek, handed out before anything else
+    size_t pendingPictures_ = 0;      // of pending_
+    size_t pendingBytes_ = 0;         // of pending_
     std::optional<double> frameRate_;  // FrameRate's answer, once known
-    std::optional<uint64_t> lastPicturePts_;  // of the last picture handed out since the last seek
-    std::optional<uint64_t> seekTargetPts_;   // of the last seek, until a picture is handed out
+    int64_t intervalUs_ = 40'000;
+    bool placedByPace_ = false;
+    uint64_t paceBasePts_ = 0;                // placed by the pace: the first picture's time
+    std::optional<uint64_t> placedFirstPts_;  // of the file's first picture
+    std::optional<uint64_t> lastPicturePts_;  // of the last picture placed since the last seek
+    std::optional<uint64_t> picturesPlaced_;  // since the beginning, when read from there
     bool retimeLogged_ = false;
 };
 

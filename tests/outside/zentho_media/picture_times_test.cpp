@@ -1,8 +1,11 @@
 #include "outside/zentho/read/picture_times.h"
 
+#include "foundation/picture_timeline/picture_timeline.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,8 +51,7 @@ TEST(PictureTimes, TheHeadersRateStandsOnlyWhereACameraCouldRecordItAndTheTimesA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(zentho::TrustedFrameRate(c.told, zentho::FrameRateOfTimes(c.times), zentho::SteadyTimes(c.times)),
-                    c.expected, 1e-9);
+        EXPECT_NEAR(picturetimeline::PaceRate(c.told, c.times), c.expected, 1e-9);
     }
 }
 
@@ -150,3 +152,92 @@ TEST(PictureTimes, FarIsMoreThanAKeptGapAndThreeIntervals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The time line of 260 pictures at 25 a second, picture i due at 5 s +
+// i × 40 ms, stamped by `stamp` (of i and its due time).
+std::vector<uint64_t> StampedTimes(const std::function<uint64_t(int, uint64_t)>& stamp) {
+    std::vector<uint64_t> times;
+    for (int i = 0; i < 260; ++i) times.push_back(stamp(i, 5'000'000 + static_cast<uint64_t>(i) * 40'000));
+    return times;
+}
+
+std::function<uint64_t(int, uint64_t)> RunOff(int from, int count, int64_t offsetUs) {
+    return [=](int i, uint64_t due) {
+        return i >= from && i < from + count ? due + static_cast<uint64_t>(offsetUs) : due;
+    };
+}
+
+}  // namespace
+
+TEST(PictureTimes, TheTimeLinePlacesEveryPictureAtItsPlaceWhateverItsStamp) {
+    constexpr int64_t kHourUs = 3'600'000'000;
+    const std::vector<uint64_t> due = StampedTimes([](int, uint64_t time) { return time; });
+    struct Case {
+        const char* what;
+        std::function<uint64_t(int, uint64_t)> stamp;
+    };
+    const Case cases[] = {
+        {"a run of 9 an hour late", RunOff(40, 9, kHourUs)},
+        {"a run of 20 an hour late", RunOff(40, 20, kHourUs)},
+        {"a run of 20 1.5 s early", RunOff(80, 20, -1'500'000)},
+        {"a run of 150 an hour late", RunOff(40, 150, kHourUs)},
+        {"a run of 20 each by its own offset",
+         [](int i, uint64_t time) {
+             return i >= 40 && i < 60 ? time + static_cast<uint64_t>((i % 3 == 0 ? -1 : 1) * (1'000'000 + i * 97'000'000LL))
+                                      : time;
+         }},
+        {"the first an hour late", RunOff(0, 1, kHourUs)},
+        {"the last an hour late", RunOff(259, 1, kHourUs)},
+        {"the last five an hour late", RunOff(255, 5, kHourUs)},
+        {"picture 200, a key picture, stamped 4.0 s", [](int i, uint64_t time) { return i == 200 ? 9'000'000 : time; }},
+        {"every even picture a second late",
+         [](int i, uint64_t time) { return i % 2 == 0 ? time + 1'000'000 : time; }},
+        {"running backwards", [](int i, uint64_t) { return 5'000'000 + static_cast<uint64_t>(259 - i) * 40'000; }},
+        {"all the same", [](int, uint64_t) { return uint64_t{5'000'000}; }},
+        {"random within an hour",
+         [](int i, uint64_t) { return i == 0 ? 5'000'000 : 5'000'000 + (uint64_t{2654435761u} * i) % 3'600'000'000u; }},
+    };
+    // Times with no usable order are placed from the first picture's own.
+    const auto fromFirst = [](std::vector<uint64_t> times) {
+        const uint64_t first = times.front();
+        for (uint64_t& time : times) time -= first;
+        return times;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fromFirst(picturetimeline::PlaceAll(StampedTimes(c.stamp), kIntervalUs)), fromFirst(due));
+        const auto span =
+            picturetimeline::PlacedSpanOf(StampedTimes(c.stamp), StampedTimes(c.stamp), kIntervalUs, 260);
+        ASSERT_TRUE(span);
+        EXPECT_EQ(span->DurationUs(), 259u * 40'000);
+    }
+
+    // What is no damage stays as stamped.
+    const Case kept[] = {
+        {"a real gap of 5 s", [](int i, uint64_t time) { return i >= 100 ? time + 5'000'000 : time; }},
+        {"a clock set back 2 s", [](int i, uint64_t time) { return i >= 100 ? time - 2'000'000 : time; }},
+        {"pictures stored out of display order",
+         [](int i, uint64_t) { return 5'000'000 + static_cast<uint64_t>((i / 4) * 4 + (i % 4 == 0 ? 0 : i % 4 == 1 ? 3 : i % 4 - 1)) * 40'000; }},
+    };
+    for (const Case& c : kept) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(picturetimeline::PlaceAll(StampedTimes(c.stamp), kIntervalUs), StampedTimes(c.stamp));
+    }
+}
+
+TEST(PictureTimes, TheToldRateStandsWhereStraysMakeTheTimesShowAnother) {
+    std::vector<uint64_t> evenLate;
+    std::vector<uint64_t> halfRate;
+    for (int i = 0; i < 25; ++i) {
+        evenLate.push_back(5'000'000 + static_cast<uint64_t>(i) * 40'000 + (i % 2 == 0 ? 1'000'000 : 0));
+        halfRate.push_back(5'000'000 + static_cast<uint64_t>(i) * 80'000);
+    }
+    EXPECT_EQ(picturetimeline::PaceRate(25, evenLate), 25);
+    EXPECT_EQ(picturetimeline::PaceRate(0, evenLate), 25);
+    EXPECT_EQ(picturetimeline::PaceRate(25, halfRate), 12.5);
+    EXPECT_EQ(picturetimeline::PaceRate(0, halfRate), 12.5);
+    EXPECT_EQ(picturetimeline::PaceRate(30, halfRate), 12.5);
+    EXPECT_EQ(picturetimeline::PaceRate(0, std::vector<uint64_t>(25, 7)), picturetimeline::kDefaultFrameRate);
+}

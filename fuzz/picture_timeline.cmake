@@ -1,0 +1,1 @@
+corvane_add_fuzz(picture_timeline LIBS foundation_picture_timeline)
