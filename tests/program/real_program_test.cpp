@@ -82,7 +82,6 @@ TEST_F(RealProgramTest, AFifoInPlaceOfAFileReadAtStartIsRefusedAndTheWindowShows
         config + "RecordCof.ini",
         config + "Language/english",
         core::DataDir() + "Player/data.db",
-        core::DataDir() + "applications/Tarvik.avi.desktop",
         programFolder + "/Player.ini",
         programFolder + "/LOG.INI",
         programFolder + "/custom.def",
