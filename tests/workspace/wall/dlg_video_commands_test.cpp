@@ -218,8 +218,8 @@ TEST_F(WallCommandTest, PausedTheTimeTextsShowThePictureThatStays) {
         Settle();
         const int pictureMs = First().files[0].offsetMs + CellFrame(0) * playbacktest::kFrameIntervalMs;
         const QString clock = QStringLiteral("12:00:%1").arg(pictureMs / 1000, 2, 10, QChar('0'));
-        EXPECT_EQ(Wall().CtrlBar()->ClockText(), "2016-03-07 " + clock);
-        EXPECT_EQ(Host().panel.CellText(1), clock);
+        EXPECT_EQ(Wall().CtrlBar()->ClockText().toStdString(), ("2016-03-07 " + clock).toStdString());
+        EXPECT_EQ(Host().panel.CellText(1).toStdString(), clock.toStdString());
         ASSERT_FALSE(Host().positionsShown.empty());
         EXPECT_EQ(Host().positionsShown.back() / 1000, pictureMs / 1000);
         Wall().PlayPause();
