@@ -172,6 +172,8 @@ void CDlgVideo::StopPlay() {
     tickTimer_.stop();
     player_.Stop();
     player_.Close();
+    // The next slot's first tick shows its position, whatever second it is.
+    shownSecond_ = -1;
     ++session_;
     ClearCells();
     UpdatePauseButton();
