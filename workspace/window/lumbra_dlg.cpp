@@ -134,9 +134,13 @@ void CLumbraDlg::ClearCurves() {
     telemetry_.SpeedCurve().ClearData();
     telemetry_.InputCurve().ClearData();
     telemetry_.SensorCurve().ClearData();
+    telemetry_.TemplateCurve().ClearData();
+    telemetry_.SpeedCurve().ClearPlayRange();
+    telemetry_.InputCurve().ClearPlayRange();
+    telemetry_.SensorCurve().ClearPlayRange();
+    telemetry_.TemplateCurve().ClearPlayRange();
     if (CWndEvent* panel = telemetry_.StatusPanel())
         panel->Clear();
-    telemetry_.TemplateCurve().ClearData();
 }
 
 void CLumbraDlg::RegisterMessages() {
