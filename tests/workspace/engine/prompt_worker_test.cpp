@@ -19,9 +19,9 @@ using playbacktest::kGroupKey;
 using workspacetest::PromptScript;
 
 // A worker that opens the protected group once through its own CAVPlayer.
-class OpenWorker : public CThreadBase {
+class GroupOpenWorker : public CThreadBase {
 public:
-    OpenWorker(const playbacktest::PlaybackGroup& group, std::array<AvView, 16> views, bool withStopEvent = true)
+    GroupOpenWorker(const playbacktest::PlaybackGroup& group, std::array<AvView, 16> views, bool withStopEvent = true)
         : group_(group), views_(views), withStopEvent_(withStopEvent) {}
 
     // -1 until Open has returned.
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(PromptWorkerTest, ThePromptShowsOnTheGuiThreadAndItsAnswerOpensOnTheWorker) {
     PromptScript script({PromptScript::Type(kGroupKey, false)});
-    OpenWorker worker(Group(), Views(Group().count));
+    GroupOpenWorker worker(Group(), Views(Group().count));
     ASSERT_EQ(worker.Start(), 1);
     EXPECT_TRUE(workspacetest::PumpUntil([&] { return worker.Status() != -1; }));
     EXPECT_EQ(worker.Stop(5000), 1);
@@ -75,7 +75,7 @@ TEST_F(PromptWorkerTest, AWrongPasswordBringsThePromptBackSayingWhy) {
         };
     };
     PromptScript script({answer("wrong"), answer(kGroupKey)});
-    OpenWorker worker(Group(), Views(Group().count));
+    GroupOpenWorker worker(Group(), Views(Group().count));
     ASSERT_EQ(worker.Start(), 1);
     EXPECT_TRUE(workspacetest::PumpUntil([&] { return worker.Status() != -1; }));
     EXPECT_EQ(worker.Stop(5000), 1);
@@ -85,7 +85,7 @@ TEST_F(PromptWorkerTest, AWrongPasswordBringsThePromptBackSayingWhy) {
 
 TEST_F(PromptWorkerTest, AWorkerWithoutAStopEventIsAnsweredWithACancel) {
     PromptScript script;
-    OpenWorker worker(Group(), Views(Group().count), false);
+    GroupOpenWorker worker(Group(), Views(Group().count), false);
     ASSERT_EQ(worker.Start(), 1);
     EXPECT_TRUE(workspacetest::PumpUntil([&] { return worker.Status() != -1; }));
     worker.Stop(5000);
@@ -94,7 +94,7 @@ TEST_F(PromptWorkerTest, AWorkerWithoutAStopEventIsAnsweredWithACancel) {
 }
 
 TEST_F(PromptWorkerTest, StoppingTheWorkerClosesThePromptOnScreenAsCancelled) {
-    OpenWorker worker(Group(), Views(Group().count));
+    GroupOpenWorker worker(Group(), Views(Group().count));
     std::chrono::steady_clock::duration stopTook{};
     int stopped = 0;
     PromptScript script({[&](CDlgPassword& prompt) {
@@ -116,7 +116,7 @@ TEST_F(PromptWorkerTest, StoppingTheWorkerClosesThePromptOnScreenAsCancelled) {
 TEST_F(PromptWorkerTest, StopsAtAnyPointNeverHangAndLeaveNoPromptOpen) {
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
-        OpenWorker worker(Group(), Views(Group().count));
+        GroupOpenWorker worker(Group(), Views(Group().count));
         PromptScript script;
         switch (round % 4) {
             case 0:  // before the request is shown
