@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "platform/core/win_types.h"
+#include "ui/layout/window_drag.h"
 #include "ui/popups/wnd_shadow.h"
 
 class CCxTextButton;
@@ -73,11 +74,8 @@ public:
     // the previous call.
     void MoveBy(const QPoint& global);
 
-    // Dragging, for the dialog's surface and its strips: the window system
-    // moves the window where it can, else the dialog follows the pointer.
-    void BeginDrag(const QPoint& global);
-    void DragTo(const QPoint& global);
-    void EndDrag();
+    // Dragging, for the dialog's surface and its strips.
+    WindowDrag& Drag() { return drag_; }
 
 protected:
     // The skinned OK and Cancel buttons (ids IDOK and IDCANCEL), which Enter
@@ -100,7 +98,5 @@ private:
     COLORREF titleColours_[2] = {0xB4B4B4, 0xFFFFFF};
     COLORREF bottomColours_[2] = {0xFFFFFF, 0xE0E0E0};
     QPoint lastPoint_;
-    bool dragging_ = false;
-    QPoint dragStartGlobal_;
-    QPoint dragStartPos_;
+    WindowDrag drag_;
 };

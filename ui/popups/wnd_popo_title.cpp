@@ -66,11 +66,9 @@ void CWndPopoTitle::MoveParentBy(const QPoint& global) {
 void CWndPopoTitle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     lastPoint_ = event->globalPosition().toPoint();
-    dialog_->BeginDrag(lastPoint_);
+    dialog_->Drag().Press(dialog_, event);
 }
 
-void CWndPopoTitle::mouseMoveEvent(QMouseEvent* event) {
-    dialog_->DragTo(event->globalPosition().toPoint());
-}
+void CWndPopoTitle::mouseMoveEvent(QMouseEvent* event) { dialog_->Drag().Move(event); }
 
-void CWndPopoTitle::mouseReleaseEvent(QMouseEvent*) { dialog_->EndDrag(); }
+void CWndPopoTitle::mouseReleaseEvent(QMouseEvent*) { dialog_->Drag().Release(); }
