@@ -108,7 +108,11 @@ void CDlgMsgTip::LayoutButtons() {
     }
 }
 
-void CDlgMsgTip::OnSizeEx(int, int) { LayoutButtons(); }
+// The box grows with its message: its strips go along with its edges.
+void CDlgMsgTip::OnSizeEx(int, int) {
+    PutStripsOnEdges();
+    LayoutButtons();
+}
 
 void CDlgMsgTip::DrawClient(gui::Dc& dc) {
     picture_->Draw(dc, 50, 70);

@@ -107,6 +107,11 @@ void CDlgPopupBase::paintEvent(QPaintEvent*) {
     DrawClient(dc);
 }
 
+void CDlgPopupBase::PutStripsOnEdges() {
+    if (title_) title_->setGeometry(1, 1, width() - 2, 30);
+    if (bottom_) bottom_->setGeometry(1, height() - 11, width() - 2, 10);
+}
+
 void CDlgPopupBase::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     OnSizeEx(width(), height());

@@ -78,6 +78,11 @@ public:
     WindowDrag& Drag() { return drag_; }
 
 protected:
+    // The strips keep the rectangles they were made with; a dialog that grows
+    // past its template puts them back along its top and bottom edges, where
+    // the bottom strip no longer lies over the grown white area.
+    void PutStripsOnEdges();
+
     // The skinned OK and Cancel buttons (ids IDOK and IDCANCEL), which Enter
     // does not press, wired to OnOK and OnCancel; the caller places them and
     // sets their texts.

@@ -50,6 +50,7 @@ void CWndPopoTitle::paintEvent(QPaintEvent*) {
 
 void CWndPopoTitle::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (exit_) exit_->move(width() - 25, 4);
     // Only the outer corners are rounded: the region reaches 6 pixels past
     // the edge that meets the white area.
     if (bottom_)

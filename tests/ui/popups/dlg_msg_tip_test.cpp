@@ -193,6 +193,7 @@ TEST_F(MsgTipTest, ALongMessageGrowsTheBoxAndStaysClearOfTheButtons) {
         {"long path", MB_OK, "The folder " + folder + " holds no recordings that the player can open.", false},
         {"long path, two buttons", MB_OKCANCEL, "Copy the recordings to " + folder + " now?", false},
         {"one long word", MB_OK, "Cannot open " + QString(folder).remove('/').remove('-'), true},
+        {"six lines", MB_OK, "No recording was opened.\n" + folder + "/\n" + folder + "/", false},
     };
     CDlgMsgTip templateBox(MB_OK);
     ASSERT_TRUE(templateBox.Create());
@@ -211,6 +212,9 @@ TEST_F(MsgTipTest, ALongMessageGrowsTheBoxAndStaysClearOfTheButtons) {
         EXPECT_LE(ink.right(), box.width() - 20);
         const int buttonsTop = box.OkButton()->y();
         EXPECT_LE(ink.bottom(), buttonsTop - 24) << "buttons at " << buttonsTop;
+        // The strips run along the grown box's edges, the lower one under every line.
+        EXPECT_EQ(box.TitleBar()->geometry(), QRect(1, 1, box.width() - 2, 30));
+        EXPECT_EQ(box.BottomStrip()->geometry(), QRect(1, box.height() - 11, box.width() - 2, 10));
         for (CCxTextButton* button : {box.OkButton(), box.CancelButton(), box.NoButton()}) {
             if (button->isVisible()) {
                 EXPECT_FALSE(button->geometry().intersects(ink)) << button->GetDlgCtrlID();
