@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +16,7 @@
 #include "platform/gui/dc.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/layout/window_placement.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/skin/cx_button.h"
 #include "ui/popups/dlg_msg_tip.h"
@@ -221,6 +225,30 @@ TEST_F(MsgTipTest, ALongMessageGrowsTheBoxAndStaysClearOfTheButtons) {
             }
         }
     }
+}
+
+// A message taller than the screen: the box stops at the screen's height and
+// the message scrolls in its column, above the buttons; a short one is drawn.
+TEST_F(MsgTipTest, AMessageTallerThanTheScreenScrollsInItsColumn) {
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i) lines << QString("Recording %1 could not be copied.").arg(i);
+    CDlgMsgTip box(MB_OKCANCEL);
+    box.SetTexts(lines.join('\n'), "");
+    ASSERT_TRUE(box.Create());
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(box.height(), placement::AvailableArea(&box).height());
+    const auto* scroll = box.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(scroll->geometry().bottom(), box.OkButton()->y());
+    EXPECT_EQ(static_cast<const QLabel*>(scroll->widget())->text(), lines.join('\n'));
+
+    CDlgMsgTip small(MB_OK);
+    small.SetTexts("No recordings.", "");
+    ASSERT_TRUE(small.Create());
+    EXPECT_EQ(small.findChild<QScrollArea*>(), nullptr);
 }
 
 TEST_F(MsgTipTest, DoModalReturnsTheButtonsId) {
