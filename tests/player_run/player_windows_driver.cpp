@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -743,7 +744,8 @@ void EscClosesOnlyTheCellMenu(PlayerRun& run, const MainWindowPoints& points) {
 // with long names, chosen on the file page): every line of it shows, none
 // under a band; a band is a row whose first 150 pixels of the message's
 // column are nearly all tinted, which no row of text is.
-void LongMessageShowsEveryLine(PlayerRun& run, const MainWindowPoints& points, const QString& output) {
+void LongMessageShowsEveryLine(PlayerRun& run, const MainWindowPoints& points, const QString& output,
+                               const QString& programFolder) {
     const char* step = "message box: a long message";
     Step(step);
     // Each name a line of its own: six lines with the text and the output folder.
@@ -753,11 +755,38 @@ void LongMessageShowsEveryLine(PlayerRun& run, const MainWindowPoints& points, c
     QDir().mkpath(folder);
     Click(points.PageButton(0));
     const XWindow dialog = run.OpenedOne(step, [&] { Click(points.At(245, 85)); });
-    XWindow box = run.OpenedOne(step, [&] {
-        Run("xdotool", {"type", "--delay", "5", folder});
-        Run("xdotool", {"key", "Return"});
-    });
+    Run("xdotool", {"type", "--delay", "5", folder});
+    Run("xdotool", {"key", "Return"});
     run.WaitClosed(step, {dialog});
+    // The open's busy window may come and go before the box: the box is the
+    // window that shows the box's picture at (50, 70), drawn over white.
+    QImage picture(programFolder + "/Theme/Default/msg_tip.png");
+    QImage face(picture.size(), QImage::Format_RGB32);
+    face.fill(Qt::white);
+    QPainter(&face).drawImage(0, 0, picture);
+    const auto showsPicture = [&](const XWindow& window) {
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, window.client.x() + 50, window.client.y() + 70, face.width(),
+                                              face.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != face.size()) return false;
+        qint64 distance = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                distance += std::abs(qGray(face.pixel(x, y)) - qGray(shown.pixel(x, y)));
+        return distance < qint64(face.width()) * face.height() * 8;
+    };
+    const XWindow main = run.Largest(step);
+    XWindow box;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (box.id == 0) {
+        for (WindowId id : run.Shown())
+            if (id != main.id && showsPicture(Describe(id))) box = Describe(id);
+        if (waiting.elapsed() > kWindowBoundMs) Fail(step, "no message box came");
+        Pause(kPollMs);
+    }
     run.CheckPlaced(step, box);
     Screenshot("long_message");
     const QImage shown = QGuiApplication::primaryScreen()
@@ -1034,7 +1063,7 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     PlayFromTheStart(points, QFileInfo(program).absolutePath());
     ReportOpensInsideTheScreen(run, points, g_repeats.reportOpens);
     FullScreenKeepsTheBar(run, points, QFileInfo(program).absolutePath(), g_repeats.fullScreens);
-    LongMessageShowsEveryLine(run, points, output);
+    LongMessageShowsEveryLine(run, points, output, QFileInfo(program).absolutePath());
     run.Terminate("SIGTERM");
 }
 
