@@ -753,6 +753,7 @@ void LongMessageShowsEveryLine(PlayerRun& run, const MainWindowPoints& points, c
                            "/second_half_of_the_day_made_by_the_operator" + "/kept_for_the_audit_of_the_spring_of_2016" +
                            "/nothing_was_recorded_on_this_day_at_all";
     QDir().mkpath(folder);
+    const XWindow main = run.Largest(step);
     Click(points.PageButton(0));
     const XWindow dialog = run.OpenedOne(step, [&] { Click(points.At(245, 85)); });
     Run("xdotool", {"type", "--delay", "5", folder});
@@ -777,7 +778,6 @@ void LongMessageShowsEveryLine(PlayerRun& run, const MainWindowPoints& points, c
                 distance += std::abs(qGray(face.pixel(x, y)) - qGray(shown.pixel(x, y)));
         return distance < qint64(face.width()) * face.height() * 8;
     };
-    const XWindow main = run.Largest(step);
     XWindow box;
     QElapsedTimer waiting;
     waiting.start();
