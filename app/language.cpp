@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "app/built_in_english.h"
 #include "app/setting_keys.h"
 #include "foundation/helpers/log.h"
 #include "foundation/xlib/number_parsing.h"
@@ -74,7 +75,7 @@ bool CLanguage::SetLanguageFile(const QString& path) {
     CLog::Write(CLog::GetInstance(), 2, "CLanguage: %s cannot be read or holds no texts; %s",
                 path.toUtf8().constData(),
                 fallBack           ? "the English texts shipped with the program are shown"
-                : path_.isEmpty() ? "no texts to show"
+                : path_.isEmpty() ? "the English texts built into the program are shown"
                                    : "the texts shown stay");
     if (fallBack) TakeFile(english);
     return false;
@@ -94,9 +95,14 @@ bool CLanguage::LookupString(LanguageTextId id, QString& out) {
         out = cached->second;
         return true;
     }
-    if (path_.isEmpty()) return false;
     QString text;
-    if (!ReadText(overlayPath_, id, text) && !ReadText(path_, id, text)) return false;
+    if (path_.isEmpty()) {
+        // No file could be read, the English one included.
+        text = BuiltInEnglishText(id, kOfferedCharacters - 1);
+        if (text.isEmpty()) return false;
+    } else if (!ReadText(overlayPath_, id, text) && !ReadText(path_, id, text)) {
+        return false;
+    }
     cache_.emplace(id, text);
     out = text;
     return true;

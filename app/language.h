@@ -3,7 +3,8 @@
 // shipped files are read only: a written text goes into the user's overlay
 // ConfigDir()/Language/<file name>, which is read before the shipped file.
 // A file that cannot be read or decoded is never taken: the texts shown stay,
-// or, with none yet, the English file shipped with the program stands in.
+// or, with none yet, the English file shipped with the program stands in,
+// and behind it the English texts built into the program.
 #pragma once
 
 #include <QString>
@@ -19,7 +20,8 @@ public:
     // Deletes the instance; a later GetInstance makes a new, empty one.
     static void Release();
 
-    // The text of `id`, at most 258 characters; empty when no file has it.
+    // The text of `id`, at most 258 characters; empty when no file has it
+    // (before a file is taken, the built-in English texts answer).
     static QString GetString(LanguageTextId id);
 
     // Switches to the file at `path` and empties the cache. False, with file

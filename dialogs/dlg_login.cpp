@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -145,20 +144,13 @@ void CDlgLogin::resizeEvent(QResizeEvent* event) {
     ApplyRoundRegion(this);
 }
 
-// A press anywhere in the window drags it.
+// A drag from anywhere in the window moves it.
 void CDlgLogin::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return QDialog::mousePressEvent(event);
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    dragging_ = true;
-    dragStartGlobal_ = event->globalPosition().toPoint();
-    dragStartPos_ = pos();
+    drag_.Press(this, event);
 }
 
-void CDlgLogin::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_)
-        move(dragStartPos_ + event->globalPosition().toPoint() - dragStartGlobal_);
-}
+void CDlgLogin::mouseMoveEvent(QMouseEvent* event) { drag_.Move(event); }
 
-void CDlgLogin::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
+void CDlgLogin::mouseReleaseEvent(QMouseEvent*) { drag_.Release(); }

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
 #include <memory>
+
+#include "ui/layout/window_drag.h"
 
 class CCxTextButton;
 class CImgBase;
@@ -53,8 +54,5 @@ private:
     QLineEdit* password_ = nullptr;
     QLabel* userLabel_ = nullptr;
     QLabel* passwordLabel_ = nullptr;
-    // Following the mouse where the window system refuses to move the window.
-    bool dragging_ = false;
-    QPoint dragStartGlobal_;
-    QPoint dragStartPos_;
+    WindowDrag drag_;
 };

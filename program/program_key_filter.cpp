@@ -28,7 +28,10 @@ bool FilterProgramKey(IMainWindow* mainWindow, QObject* watched, QEvent* event) 
         return false;
     switch (key->key()) {
     case Qt::Key_Escape:
-        if (OtherModalWindowUp(mainWindow))
+        // Esc closes the innermost open thing: an open menu or pop-up, a
+        // dialog, any window but the main window's own keeps it.
+        if (QApplication::activePopupWidget() || OtherModalWindowUp(mainWindow) ||
+            !mainWindow->HoldsWindow(static_cast<QWindow*>(watched)))
             return false;
         mainWindow->OnEscape();
         return true;

@@ -62,6 +62,12 @@ bool CSqliteDB::Open(const std::wstring& path) {
 bool CSqliteDB::OpenUtf8(const std::string& path) {
     CAutoLock hold(&lock_);
     if (db_) return false;
+    // A missing file is made; anything else under the name must be a
+    // regular file, or SQLite's open would wait on it.
+    if (!core::OpensAsRegularFile(path.c_str()) && errno != ENOENT) {
+        DebugPrintf("sqlite3: %s is not a readable regular file: %s", path.c_str(), strerror(errno));
+        return false;
+    }
     const int result = sqlite3_open(path.c_str(), &db_);
     if (!db_) return false;
     if (result != SQLITE_OK) {

@@ -148,7 +148,7 @@ bool CanCreateFileA(const char* path) {
 
 bool TruncateFileA(const char* path, int64_t length) {
     if (!path) return false;
-    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return false;
     const bool sized = ftruncate(fd, length) == 0;
     return close(fd) == 0 && sized;

@@ -161,7 +161,7 @@ int CLog::Open() {
     MakeFileName();
     // Logs may name files, folders and users: the owner's alone.
     core::MakePrivateFolders(m_folder);
-    const int fd = open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int fd = open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return 0;
     core::NarrowToOwnerOnly(fd);
     // Linux lets anyone unlink an open file: the shared lock is what tells

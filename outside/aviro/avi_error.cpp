@@ -36,6 +36,8 @@ constexpr int kErrorTextCount = sizeof kErrorTexts / sizeof kErrorTexts[0];
 int LastError() { return tl_error; }
 
 void SetError(int number, int line) {
+    // Callers fail right after the call that set errno, or after a read
+    // that reached the end of the file and cleared it.
     tl_errno = errno;
     tl_error = number;
     CLog::Write(CLog::GetInstance(), 2, "aviro error %d at line %d: %s", number, line, ErrorText(number).c_str());
@@ -46,7 +48,7 @@ void ClearError() { tl_error = kAviErrNone; }
 std::string ErrorText(int number) {
     const char* text = kErrorTexts[number >= 0 && number < kErrorTextCount ? number : kErrorTextCount - 1];
     if (number < kAviErrOpen || number > kAviErrClose) return text;
-    return std::string(text) + " - " + strerror(tl_errno);
+    return std::string(text) + " - " + (tl_errno != 0 ? strerror(tl_errno) : "the file ends early");
 }
 
 }  // namespace aviro

@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/core/fd_io.h"
 
 namespace aviro {
 
 size_t ReadAt(int fd, uint64_t offset, void* buffer, size_t count) {
-    return core::ReadAt(fd, offset, buffer, count).bytes;
+    const core::ReadCount read = core::ReadAt(fd, offset, buffer, count);
+    // The end of the file is no system error: none from an earlier call may
+    // be reported as its reason.
+    if (!read.failed) errno = 0;
+    return read.bytes;
 }
 
 bool WriteAt(int fd, uint64_t offset, const void* data, size_t count) {

@@ -7,7 +7,8 @@
 
 namespace aviro {
 
-// The number of bytes read: `count` unless the file ends or a read fails.
+// The number of bytes read: `count` unless the file ends (errno 0) or a
+// read fails (errno set by it).
 size_t ReadAt(int fd, uint64_t offset, void* buffer, size_t count);
 // True when every byte was written.
 bool WriteAt(int fd, uint64_t offset, const void* data, size_t count);

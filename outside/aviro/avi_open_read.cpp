@@ -230,7 +230,9 @@ int OpenVariantOfTag(uint32_t tag) {
 
 size_t AviReadFully(void* buffer, size_t count, int fd, uint64_t offset) {
     const size_t done = ReadAt(fd, offset, buffer, count);
-    if (done < count) CLog::Write(CLog::GetInstance(), 2, " Read Error %s  : %zu ", strerror(errno), done);
+    if (done < count)
+        CLog::Write(CLog::GetInstance(), 2, " Read Error %s  : %zu ", errno != 0 ? strerror(errno) : "end of file",
+                    done);
     return done;
 }
 

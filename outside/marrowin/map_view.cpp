@@ -208,22 +208,27 @@ void MapView::PaintTip(QPainter& painter, const Vehicle& vehicle) const {
     document.setTextWidth(std::min<qreal>(document.idealWidth() + 2 * document.documentMargin(), widest));
     const QSizeF size = document.size();
     // Beside the vehicle's arrow and its name and speed lines, never over
-    // them: to the right, else to the left, else above or below; only where
-    // none of those fits the view does the tip go where it is clamped to.
+    // them: to the right, else to the left, else above or below. Where none
+    // of those fits the view, each is pulled into it and the one that covers
+    // least of the arrow and its lines is taken.
     const QRectF mark = VehicleMarkBounds(painter.fontMetrics(), vehicle);
-    const QRectF view(rect());
     const double besideY = std::clamp(at.y() - size.height() / 2, 0.0, std::max(0.0, height() - size.height()));
     const double aboveBelowX = std::clamp(at.x() - size.width() / 2, 0.0, std::max(0.0, width() - size.width()));
     const QPointF places[] = {{std::max(at.x() + 16, mark.right() + kTipGap), besideY},
                               {mark.left() - kTipGap - size.width(), besideY},
                               {aboveBelowX, mark.top() - kTipGap - size.height()},
                               {aboveBelowX, mark.bottom() + kTipGap}};
-    QPointF topLeft(std::clamp(at.x() + 16, 0.0, std::max(0.0, width() - size.width())), besideY);
+    const auto inView = [&](const QPointF& place) {
+        return QPointF(std::clamp(place.x(), 0.0, std::max(0.0, width() - size.width())),
+                       std::clamp(place.y(), 0.0, std::max(0.0, height() - size.height())));
+    };
+    const auto covered = [&](const QPointF& place) {
+        const QRectF over = QRectF(place, size) & mark;
+        return over.width() * over.height();
+    };
+    QPointF topLeft = inView(places[0]);
     for (const QPointF& place : places)
-        if (view.contains(QRectF(place, size))) {
-            topLeft = place;
-            break;
-        }
+        if (covered(inView(place)) < covered(topLeft)) topLeft = inView(place);
     painter.save();
     painter.translate(topLeft);
     painter.setPen(QColor(0x80, 0x80, 0x80));

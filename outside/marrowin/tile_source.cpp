@@ -1,7 +1,5 @@
 #include "outside/marrowin/tile_source.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 
 #include <QBuffer>
@@ -9,15 +7,11 @@
 
 #include "foundation/helpers/log.h"
 #include "platform/core/folders.h"
+#include "platform/core/regular_file.h"
 
 namespace marrowin {
 
 namespace {
-
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // The set's zoom bound `name` into `zoom` when the metadata gives a number.
 void ReadZoomRange(const std::map<std::string, std::string>& metadata, const char* name, int& zoom) {
@@ -39,7 +33,8 @@ bool IsTilePicture(const QImage& picture) {
 std::string TileSource::FindTileFile(int mapType) {
     const std::string name = "Map/tiles/" + std::to_string(mapType) + ".mbtiles";
     for (const std::string& folder : {core::DataDir() + "CorvanePlayer/", core::ProgramFolder()})
-        if (IsFile(folder + name)) return folder + name;
+        // SQLite's own open would wait on a FIFO under the name.
+        if (core::OpensAsRegularFile((folder + name).c_str())) return folder + name;
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/core/log_sink.h"
+#include "platform/core/regular_file.h"
 
 namespace core {
 
@@ -93,7 +94,7 @@ bool ReadSmallFileToEnd(int fd, const std::string& path, std::string& bytes, uin
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path.c_str());
     if (fd < 0) return false;
     bytes.clear();
     const bool read = ReadSmallFileToEnd(fd, path, bytes);

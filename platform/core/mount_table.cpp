@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 
 namespace core {
 
@@ -89,7 +90,7 @@ std::vector<MountEntry> ParseMountTable(std::string_view text) {
 }
 
 std::string ReadMountTable(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path.c_str());
     if (fd < 0) return {};
     std::string text;
     const bool read = ReadToEnd(fd, text);

@@ -166,12 +166,6 @@ bool ReplaceSectionLines(const std::string& fileName, std::wstring_view section,
     });
 }
 
-std::wstring StripQuotes(std::wstring_view value) {
-    if (value.size() >= 2 && value.front() == value.back() &&
-        (value.front() == L'"' || value.front() == L'\''))
-        value = value.substr(1, value.size() - 2);
-    return std::wstring(value);
-}
 
 // Digits wrap modulo 2^32, as the Windows conversion does.
 UINT ParseProfileUint(std::wstring_view text) {
@@ -186,6 +180,13 @@ UINT ParseProfileUint(std::wstring_view text) {
 
 }  // namespace
 
+std::wstring StripProfileQuotes(std::wstring_view value) {
+    if (value.size() >= 2 && value.front() == value.back() &&
+        (value.front() == L'"' || value.front() == L'\''))
+        value = value.substr(1, value.size() - 2);
+    return std::wstring(value);
+}
+
 std::string ResolveProfilePath(const std::string& fileName) {
     if (fileName.empty() || fileName.find('/') != std::string::npos) return fileName;
     const std::string folder = ConfigDir();
@@ -197,7 +198,7 @@ std::optional<std::wstring> ReadProfileString(const std::string& path, std::wstr
     const DocumentPtr document = DocumentForReading(path);
     const std::wstring* value = document ? document->Find(section, key) : nullptr;
     if (!value) return std::nullopt;
-    return StripQuotes(*value);
+    return StripProfileQuotes(*value);
 }
 
 int ReadProfileInt(const std::string& path, std::wstring_view section, std::wstring_view key,

@@ -50,6 +50,9 @@ using ProfileEntries = std::vector<std::pair<std::wstring, std::wstring>>;
 // The file a profile function works on: a name without '/' lives in ConfigDir().
 std::string ResolveProfilePath(const std::string& fileName);
 
+// A trimmed value without the one pair of quotes around it, if any.
+std::wstring StripProfileQuotes(std::wstring_view value);
+
 // The value of the key (trimmed, one pair of quotes stripped), or nothing when
 // the file, section or key is missing.
 std::optional<std::wstring> ReadProfileString(const std::string& path, std::wstring_view section,

@@ -5,6 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include "platform/core/log_sink.h"
 
@@ -17,6 +21,15 @@ const char* KindOf(mode_t mode) {
     if (S_ISBLK(mode)) return "a block device";
     if (S_ISSOCK(mode)) return "a socket";
     return "not a plain file";
+}
+
+// Readers that look again (the settings are read on every lookup) would
+// repeat the line: each name is told once a run.
+bool FirstRefusalOf(const char* path) {
+    static std::mutex lock;
+    static std::set<std::string> told;
+    const std::lock_guard<std::mutex> hold(lock);
+    return told.insert(path).second;
 }
 
 }  // namespace
@@ -38,7 +51,8 @@ int OpenRegularFile(const char* path, uint64_t* size) {
         refusal = EISDIR;
     else if (!S_ISREG(status.st_mode)) {
         refusal = EINVAL;
-        WriteLogLine(2, "%s is not a regular file (%s): refused", path, KindOf(status.st_mode));
+        if (FirstRefusalOf(path))
+            WriteLogLine(2, "%s is not a regular file (%s): refused", path, KindOf(status.st_mode));
     }
     else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
         refusal = errno;
@@ -49,6 +63,14 @@ int OpenRegularFile(const char* path, uint64_t* size) {
     }
     if (size != nullptr) *size = static_cast<uint64_t>(status.st_size);
     return fd;
+}
+
+std::string OpenFailureReason(const char* path, int error) {
+    struct stat status {};
+    if (error == EINVAL && path != nullptr && stat(path, &status) == 0 && !S_ISREG(status.st_mode) &&
+        !S_ISDIR(status.st_mode))
+        return std::string("not a regular file (") + KindOf(status.st_mode) + ")";
+    return strerror(error);
 }
 
 bool OpensAsRegularFile(const char* path) {

@@ -103,7 +103,7 @@ bool WriteValues(const std::string& folder, const std::vector<core::KeyStoreValu
     const std::string path = folder + kValuesFile;
     // The replacement keeps the mode of the file it replaces, so a new file
     // is made private first.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
     if (fd < 0) return false;
     close(fd);
     return core::ReplaceFileAtomically(path, core::FormatKeyStoreText(values));

@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImageReader>
 
 #include "platform/gui/dc.h"
+#include "platform/gui/file_text.h"
 
 namespace gui {
 
@@ -123,14 +123,14 @@ bool IsComplete(const QByteArray& data, KitImageFormat format) {
 
 bool KitImage::LoadFile(const QString& path) {
     Clear();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
+    if (path.isEmpty()) return false;
     // A file larger than the biggest picture the reader may allocate is not
     // read into memory at all.
-    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (limit > 0 && file.size() > limit) return false;
-    const QByteArray data = file.readAll();
-    return LoadMemory(reinterpret_cast<const uint8_t*>(data.constData()), data.size());
+    const int megabytes = QImageReader::allocationLimit();
+    const uint64_t limit = megabytes > 0 ? uint64_t(megabytes) << 20 : UINT64_MAX;
+    const auto data = ReadFileBytes(path, limit);
+    if (!data) return false;
+    return LoadMemory(reinterpret_cast<const uint8_t*>(data->constData()), data->size());
 }
 
 bool KitImage::LoadMemory(const uint8_t* bytes, int64_t length, KitImageFormat format) {

@@ -1,9 +1,13 @@
 #include "plugins/krv/file_krv.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "foundation/helpers/log.h"
 #include "foundation/picture_timeline/picture_timeline.h"
+#include "platform/core/regular_file.h"
 #include "plugins/krv/krv_info_frame.h"
 #include "plugins/krv/krv_name.h"
 
@@ -18,6 +22,14 @@ constexpr size_t kText5At = 80;
 constexpr size_t kInputNamesAt = 180;
 constexpr size_t kInputNameStride = 60;
 constexpr uint32_t kInputNames = 8;
+
+// The reader library keeps no log: why it refused a file is told here.
+void LogRefusal(const char* path, int code, int systemError) {
+    const std::string reason = code == KRV_E_OPEN     ? core::OpenFailureReason(path, systemError)
+                               : code == KRV_E_FORMAT ? std::string("not a .krv file")
+                                                      : "reader error " + std::to_string(code);
+    CLog::Write(CLog::GetInstance(), 2, "CFileKrv: %s refused: %s", path, reason.c_str());
+}
 
 void CopyText(char* out, size_t field, const uint8_t* at) {
     const size_t length = strnlen(reinterpret_cast<const char*>(at), field - 1);
@@ -37,7 +49,10 @@ CFileKrv::~CFileKrv() { CloseFile(); }
 int CFileKrv::OpenFile(const char* path, int channel, const ZIDERO_KEY*, int, int) {
     CAutoLock lock(&m_lock);
     if (path == nullptr || m_handle != nullptr) return 1;
-    if (KRV_OpenFile(&m_handle, path, 0) != 0) return 1;
+    if (const int opened = KRV_OpenFile(&m_handle, path, 0); opened != 0) {
+        LogRefusal(path, opened, errno);
+        return 1;
+    }
     m_channel = channel;
     av_attr_s attributes{};
     if (KRV_Set_Video(m_handle, &attributes, channel) != 0) {

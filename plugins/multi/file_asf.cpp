@@ -1,16 +1,19 @@
 #include "plugins/multi/file_asf.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "foundation/helpers/debug_output.h"
-#include "foundation/picture_timeline/picture_timeline.h"
 #include "foundation/helpers/log.h"
+#include "foundation/picture_timeline/picture_timeline.h"
+#include "platform/core/regular_file.h"
 #include "media_source/recorder_info_block.h"
 #include "plugins/multi/asf_time_base.h"
 #include "plugins/multi/avsrc_multi.h"
@@ -69,6 +72,22 @@ uint32_t LengthMs(const char* path, uint32_t toldMs, uint64_t placedEndUs) {
     return readableMs;
 }
 
+// The ASF library keeps no log: why it refused a file is told here.
+void LogRefusal(const char* path, int code, int systemError) {
+    std::string reason;
+    if (code == ASF_E_OPEN)
+        reason = core::OpenFailureReason(path, systemError);
+    else if (code == ASF_E_READ)
+        reason = std::string("cannot be read: ") + strerror(systemError);
+    else if (code == ASF_E_FORMAT)
+        reason = "not a readable ASF file";
+    else if (code == ASF_E_ENCRYPTED)
+        reason = "its content is encrypted";
+    else
+        reason = "ASF error " + std::to_string(code);
+    CLog::Write(CLog::GetInstance(), 2, "CFileAsf: %s refused: %s", path, reason.c_str());
+}
+
 }  // namespace
 
 CFileAsf::CFileAsf() : m_buffer(kInitialBufferBytes, 0) { m_waterMarkTag = kMultiWaterMarkTag; }
@@ -77,7 +96,8 @@ CFileAsf::~CFileAsf() { CloseFile(); }
 
 int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCount, int checkKey) {
     if (path == nullptr || m_reader != nullptr) return 1;
-    if (ASF_CreateReader(&m_reader, path) != 0 || m_reader == nullptr) {
+    if (const int opened = ASF_CreateReader(&m_reader, path); opened != 0 || m_reader == nullptr) {
+        LogRefusal(path, opened, errno);
         m_reader = nullptr;
         return 1;
     }
@@ -92,6 +112,7 @@ int CFileAsf::OpenFile(const char* path, int, const ZIDERO_KEY* keys, int keyCou
     if (hasFirstFrame) placedEndUs = PlacedEndUs(probe, first);
     ASF_DestroyReader(probe);
     if (!hasFirstFrame) {
+        CLog::Write(CLog::GetInstance(), 2, "CFileAsf: %s refused: it holds no frame", path);
         ASF_DestroyReader(m_reader);
         m_reader = nullptr;
         return 1;

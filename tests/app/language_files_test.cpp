@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/language.h"
+#include "app/operation_code.h"
 #include "platform/core/codec.h"
 #include "platform/core/profile.h"
 #include "tests/app/app_test_home.h"
@@ -163,6 +165,45 @@ TEST(LanguageFileCopiesTest, TheTurkishFileIsAlsoTurkey) {
     const std::string turkish = apptest::ReadFile(SourceFile("Turkish"));
     ASSERT_FALSE(turkish.empty());
     EXPECT_EQ(apptest::ReadFile(BuiltFile("turkey")), turkish);
+}
+
+// With no language file readable, the English one included, the texts
+// built into the program answer every number the program asks for, as the
+// shipped English file words them.
+TEST(LanguageFileCopiesTest, TheBuiltInTextsAnswerEveryNumberAsTheEnglishFile) {
+    CLanguage::Release();
+    for (const int number : ExpectedNumbers()) {
+        const std::wstring shipped =
+            core::ReadProfileString(SourceFile("english"), L"STRING", std::to_wstring(number)).value_or(L"");
+        ASSERT_FALSE(shipped.empty()) << number;
+        EXPECT_EQ(CLanguage::GetString(number).toStdWString(), shipped) << number;
+    }
+    CLanguage::Release();
+}
+
+// The log page names each row by its code's texts: they must say what the
+// writer of that code did.
+TEST(LanguageFileCopiesTest, OperationNamesSayWhatWasDone) {
+    const struct {
+        int code;
+        const wchar_t* says;
+        const wchar_t* never;
+    } cases[] = {
+        {kOpOperationLogExport, L"operation log", L"recorder"},
+        {kOpRecorderLogExport, L"recorder log", L"operation"},
+        // One code for every target format.
+        {kOpConvertAvi, L"Convert", L"AVI"},
+    };
+    for (const auto& c : cases) {
+        const OperationTexts texts = GetOperationTexts(c.code);
+        for (const LanguageTextId number : {texts.name, texts.phrase}) {
+            const std::wstring text =
+                core::ReadProfileString(SourceFile("english"), L"STRING", std::to_wstring(number)).value_or(L"");
+            SCOPED_TRACE(std::to_string(c.code) + " " + std::to_string(number) + " " + core::EncodeText(CP_UTF8, text));
+            EXPECT_NE(text.find(c.says), std::wstring::npos);
+            EXPECT_EQ(text.find(c.never), std::wstring::npos);
+        }
+    }
 }
 
 TEST(LanguageFileCopiesTest, TheApplicationIsNamedAsTheReadmeNamesIt) {

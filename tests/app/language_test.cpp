@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <climits>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/language.h"
 #include "app/recorder_log_texts.h"
 #include "platform/core/codec.h"
+#include "platform/core/profile.h"
 #include "tests/app/app_test_home.h"
 
 namespace {
@@ -36,11 +38,15 @@ protected:
     std::string Overlay(const std::string& name) { return UserFile("Language/" + name); }
 };
 
-TEST_F(LanguageTest, BeforeAnyFileEveryTextIsEmpty) {
+TEST_F(LanguageTest, BeforeAnyFileTheBuiltInEnglishTextsAnswer) {
+    const std::string shipped = std::string(CORVANE_SOURCE_DIR) + "/resources/Language/english";
     QString out = QStringLiteral("untouched");
-    EXPECT_FALSE(Language().LookupString(10001, out));
+    EXPECT_FALSE(Language().LookupString(1, out));
     EXPECT_EQ(out, QStringLiteral("untouched"));
-    EXPECT_TRUE(CLanguage::GetString(10005).isEmpty());
+    for (const int number : {10001, 10005, 64030, 293140})
+        EXPECT_EQ(CLanguage::GetString(number).toStdWString(),
+                  core::ReadProfileString(shipped, L"STRING", std::to_wstring(number)).value_or(L"?"))
+            << number;
     EXPECT_FALSE(Language().WriteString(QStringLiteral("29017"), QStringLiteral("Door")));
     EXPECT_FALSE(apptest::Exists(UserFile("Language")));
 }
@@ -277,6 +283,49 @@ TEST_F(LanguageTest, ADamagedLanguageFileAtStartShowsTheShippedEnglishTexts) {
         EXPECT_EQ(CLanguage::GetString(10006), QString());
         const std::string said = c.path + " cannot be read or holds no texts; the English texts shipped with the "
                                           "program are shown";
+        const std::string log = LogText();
+        EXPECT_NE(log.find(said), std::string::npos) << log;
+        EXPECT_EQ(log.find(said), log.rfind(said)) << "said once";
+    }
+}
+
+
+// The English file itself damaged or missing: the texts built into the
+// program answer every number, and the log says so once.
+TEST_F(LanguageTest, ADamagedEnglishFileShowsTheBuiltInTexts) {
+    const std::string shipped = std::string(CORVANE_SOURCE_DIR) + "/resources/Language/english";
+    const std::string english = ProgramFolder() + "Language/english";
+    ASSERT_TRUE(core::MakeFolders(ProgramFolder() + "Language", 0700));
+    std::string random(4096, '\0');
+    std::mt19937 generator(67);
+    for (char& c : random) c = static_cast<char>(generator());
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"random bytes", [&] { WriteFile(english, random); }},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(english.c_str(), 0600), 0); }},
+        {"past 16 MiB",
+         [&] {
+             WriteFile(english, "[STRING]\r\n10005=Big\r\n");
+             ASSERT_EQ(truncate(english.c_str(), off_t{32} << 20), 0);
+         }},
+        {"missing", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(english.c_str());
+        c.make();
+        CLanguage::Release();
+        CLog::DestroyInstance();
+        testsupport::RemoveTree(core::StateDir() + "Log");
+        EXPECT_FALSE(Language().SetLanguageFile(Q(english)));
+        for (const int number : {10005, 10006, 63055, 292000})
+            EXPECT_EQ(CLanguage::GetString(number).toStdWString(),
+                      core::ReadProfileString(shipped, L"STRING", std::to_wstring(number)).value_or(L"?"))
+                << number;
+        const std::string said = english + " cannot be read or holds no texts; the English texts built into "
+                                           "the program are shown";
         const std::string log = LogText();
         EXPECT_NE(log.find(said), std::string::npos) << log;
         EXPECT_EQ(log.find(said), log.rfind(said)) << "said once";

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -252,6 +253,22 @@ public:
         }
     }
 
+    // Waits until no pop-up list or menu of the program shows.
+    void WaitPopupsClosed(const char* step) {
+        QElapsedTimer timer;
+        timer.start();
+        while (true) {
+            bool popup = false;
+            for (const QString& line :
+                 Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(player_.processId())}).split('\n'))
+                popup = popup || (!line.trimmed().isEmpty() && BypassesManager(ParseId(line)));
+            if (!popup) return;
+            Alive(step);
+            if (timer.elapsed() > kWindowBoundMs) Fail(step, "the pop-up stays");
+            Pause(kPollMs);
+        }
+    }
+
     std::set<WindowId> Shown() { return VisibleWindows(player_.processId()); }
 
     // The program's largest shown window.
@@ -418,7 +435,30 @@ public:
         barOrigin_ = QPoint(page.left + wall.left + CDlgVideo::kBarInset,
                             page.top + wall.top + wallHeight - CDlgVideo::kBarHeight - CDlgVideo::kBarBottomGap);
         barClient_ = RECT{0, 0, wall.right - wall.left - 2 * CDlgVideo::kBarInset, CDlgVideo::kBarHeight};
+        wall_ = QRect(page.left + wall.left, page.top + wall.top, wall.right - wall.left, wallHeight);
+        topBarHeight_ = main.topBar.bottom - main.topBar.top;
+        // The curve panel's tree: 14, 10 into the panel, 180 wide, 10 short
+        // of its foot; eight rows share a short tree, else rows of 20.
+        const RECT& panel = video.curvePanel;
+        const int treeHeight = panel.bottom - panel.top - 20;
+        treeRowHeight_ = treeHeight <= 160 ? treeHeight / 8 : 20;
+        tree_ = QRect(page.left + panel.left + 14, page.top + panel.top + 10, 180, treeHeight);
     }
+
+    // The middle of every row the curve tree has room for.
+    std::vector<QPoint> CurveTreeRows() const {
+        std::vector<QPoint> rows;
+        for (int top = 0; treeRowHeight_ > 0 && top + treeRowHeight_ <= tree_.height(); top += treeRowHeight_)
+            rows.push_back(window_.topLeft() + tree_.topLeft() + QPoint(tree_.width() / 2, top + treeRowHeight_ / 2));
+        return rows;
+    }
+    // The top bar's empty middle, between the settings button and the about button.
+    QPoint EmptyTopBar() const {
+        const int left = top_.pageButtons[3].x + 2 * pageButtonWidth_;
+        return window_.topLeft() + topOrigin_ + QPoint((left + top_.about.left) / 2, topBarHeight_ / 2);
+    }
+    // The middle of the wall's first cell (four cells by default).
+    QPoint FirstCell() const { return window_.topLeft() + wall_.topLeft() + QPoint(wall_.width() / 4, wall_.height() / 4); }
 
     QPoint BarButton(int id) const {
         const RECT slot = CDlgCtrlBar::SlotRect(CDlgCtrlBar::SlotOf(id), barClient_);
@@ -449,6 +489,10 @@ private:
     int pageButtonWidth_ = 0;
     QPoint barOrigin_;
     RECT barClient_{};
+    QRect wall_;
+    int topBarHeight_ = 0;
+    QRect tree_;
+    int treeRowHeight_ = 0;
 };
 
 int PdfPages(const QString& path) {
@@ -634,6 +678,133 @@ void FullScreenKeepsTheBar(PlayerRun& run, const MainWindowPoints& points, const
     }
 }
 
+// The whole screen, for the record of what a step showed.
+void Screenshot(const QString& name) {
+    QGuiApplication::primaryScreen()->grabWindow(0).save(g_failureFolder + "/" + name + ".png");
+}
+
+// Quick clicks (press and release at once, as xdotool sends them and a
+// touchpad's tap may) on every row of the curve tree, each followed by a
+// move and a quick click on the top bar's empty middle, then full screen
+// and Esc, three times: the main window stays where it was, full screen
+// covers the screen, and no question comes.
+void QuickClicksLeaveTheWindowInPlace(PlayerRun& run, const MainWindowPoints& points, const QString& programFolder) {
+    const XWindow before = run.Largest("quick clicks");
+    const QPoint away = before.At(before.client.width() / 3, before.client.height() / 3);
+    const auto stays = [&](const char* step, const QString& after) {
+        Pause(kPollMs * 2);  // a window manager's move follows the pointer
+        const QRect now = Describe(before.id).Frame();
+        if (now != before.Frame())
+            Fail(step, QString("after %1 the main window's frame is %2,%3 %4x%5, was %6,%7 %8x%9")
+                           .arg(after).arg(now.x()).arg(now.y()).arg(now.width()).arg(now.height())
+                           .arg(before.Frame().x()).arg(before.Frame().y()).arg(before.Frame().width())
+                           .arg(before.Frame().height()));
+    };
+    for (int round = 1; round <= 3; ++round) {
+        const QByteArray step = QString("quick clicks: round %1 of 3").arg(round).toUtf8();
+        Step(step.constData());
+        const std::vector<QPoint> rows = points.CurveTreeRows();
+        if (rows.empty()) Fail(step.constData(), "no curve tree");
+        for (size_t row = 0; row < rows.size(); ++row) {
+            Click(rows[row]);
+            Run("xdotool", {"mousemove", QString::number(away.x()), QString::number(away.y())});
+            stays(step.constData(), QString("a click on curve tree row %1").arg(row));
+            Click(points.EmptyTopBar());
+            Run("xdotool", {"mousemove", QString::number(away.x() + 40), QString::number(away.y() + 30)});
+            stays(step.constData(), QString("a click on the top bar after curve tree row %1").arg(row));
+        }
+        if (round == 1) Screenshot("quick_clicks_done");
+        if (before.Frame() != run.Area())
+            Fail(step.constData(), "the main window does not cover the screen, so neither does full screen");
+        FullScreenKeepsTheBar(run, points, programFolder, 1);
+        stays(step.constData(), "full screen and Esc");
+        Pause(kPollMs * 5);  // a question would show by now
+        if (run.Shown() != std::set<WindowId>{before.id}) Fail(step.constData(), "a window came besides the main window");
+    }
+}
+
+// A right click on a cell opens its menu; Esc closes the menu and nothing
+// else: no question comes.
+void EscClosesOnlyTheCellMenu(PlayerRun& run, const MainWindowPoints& points) {
+    const char* step = "cell menu: Esc";
+    Step(step);
+    const XWindow main = run.Largest(step);
+    const QPoint cell = points.FirstCell();
+    Run("xdotool", {"mousemove", QString::number(cell.x()), QString::number(cell.y()), "click", "3"});
+    run.WaitForPopup(step);
+    Screenshot("cell_menu_open");
+    Run("xdotool", {"key", "Escape"});
+    run.WaitPopupsClosed(step);
+    Pause(kPollMs * 5);  // a question would show by now
+    Screenshot("cell_menu_after_esc");
+    if (run.Shown() != std::set<WindowId>{main.id}) Fail(step, "a window came with the Esc that closed the menu");
+}
+
+// A message long enough to grow the box (an empty folder four levels deep
+// with long names, chosen on the file page): every line of it shows, none
+// under a band; a band is a row whose first 150 pixels of the message's
+// column are nearly all tinted, which no row of text is.
+void LongMessageShowsEveryLine(PlayerRun& run, const MainWindowPoints& points, const QString& output,
+                               const QString& programFolder) {
+    const char* step = "message box: a long message";
+    Step(step);
+    // Each name a line of its own: six lines with the text and the output folder.
+    const QString folder = output + "/empty_copy_of_the_northern_depot_vehicle_0042" +
+                           "/second_half_of_the_day_made_by_the_operator" + "/kept_for_the_audit_of_the_spring_of_2016" +
+                           "/nothing_was_recorded_on_this_day_at_all";
+    QDir().mkpath(folder);
+    const XWindow main = run.Largest(step);
+    Click(points.PageButton(0));
+    const XWindow dialog = run.OpenedOne(step, [&] { Click(points.At(245, 85)); });
+    Run("xdotool", {"type", "--delay", "5", folder});
+    Run("xdotool", {"key", "Return"});
+    run.WaitClosed(step, {dialog});
+    // The open's busy window may come and go before the box: the box is the
+    // window that shows the box's picture at (50, 70), drawn over white.
+    QImage picture(programFolder + "/Theme/Default/msg_tip.png");
+    QImage face(picture.size(), QImage::Format_RGB32);
+    face.fill(Qt::white);
+    QPainter(&face).drawImage(0, 0, picture);
+    const auto showsPicture = [&](const XWindow& window) {
+        const QImage shown = QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, window.client.x() + 50, window.client.y() + 70, face.width(),
+                                              face.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        if (shown.size() != face.size()) return false;
+        qint64 distance = 0;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                distance += std::abs(qGray(face.pixel(x, y)) - qGray(shown.pixel(x, y)));
+        return distance < qint64(face.width()) * face.height() * 8;
+    };
+    XWindow box;
+    QElapsedTimer waiting;
+    waiting.start();
+    while (box.id == 0) {
+        for (WindowId id : run.Shown())
+            if (id != main.id && showsPicture(Describe(id))) box = Describe(id);
+        if (waiting.elapsed() > kWindowBoundMs) Fail(step, "no message box came");
+        Pause(kPollMs);
+    }
+    run.CheckPlaced(step, box);
+    Screenshot("long_message");
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, box.client.x(), box.client.y(), box.client.width(), box.client.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    // Between the title strip and the buttons, in the message's column.
+    const int left = 100, right = std::min(left + 150, shown.width() - 20);
+    for (int y = 31; y < shown.height() - 40; ++y) {
+        int tinted = 0;
+        for (int x = left; x < right; ++x) tinted += qGray(shown.pixel(x, y)) < 250;
+        if (tinted * 10 >= (right - left) * 9)
+            Fail(step, QString("a band across the message at row %1 of %2").arg(y).arg(shown.height()));
+    }
+    Click(PopupExit(box));
+    run.WaitClosed(step, {box});
+}
+
 void MissingRecordingRun(const QString& program, const QString& output, const QRect& area) {
     Step("message box: start on a recording that does not exist");
     const QString missing = output + "/no_such_folder/H20160305-100000P1N110.264";
@@ -676,6 +847,44 @@ void CheckBusyWindow(PlayerRun& run, WindowId prompt) {
         Fail(step, QString("centred %1,%2 off the main window's centre").arg(offCentre.x()).arg(offCentre.y()));
 }
 
+// The rows of `window` that hold text, as bands of rows with dark pixels
+// between `left` and `right`, top to bottom.
+std::vector<std::pair<int, int>> InkBands(const XWindow& window, int left, int right, int bottom) {
+    const QImage shown = QGuiApplication::primaryScreen()
+                             ->grabWindow(0, window.client.x(), window.client.y(), window.client.width(), bottom)
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    std::vector<std::pair<int, int>> bands;
+    int start = -1;
+    for (int y = 0; y <= shown.height(); ++y) {
+        bool ink = false;
+        for (int x = left; y < shown.height() && x < right && !ink; ++x) ink = qGray(shown.pixel(x, y)) < 96;
+        if (ink && start < 0) start = y;
+        if (!ink && start >= 0) {
+            bands.emplace_back(start, y - 1);
+            start = -1;
+        }
+    }
+    return bands;
+}
+
+// The refused prompt's texts (the refusal, the prompt in one or more lines,
+// the password label) read back from the screen at their left ends, above
+// the buttons: each line a band of its own, none as tall as two lines
+// drawn over one another.
+void CheckTextLinesApart(const char* step, const XWindow& prompt) {
+    std::vector<int> heights;
+    for (const auto& band : InkBands(prompt, 14, 60, prompt.client.height() - 50))
+        if (band.second - band.first >= 4) heights.push_back(band.second - band.first + 1);  // not a frame's line
+    QStringList seen;
+    for (int height : heights) seen << QString::number(height);
+    if (heights.size() < 4) Fail(step, "text bands of heights " + seen.join(' ') + ": fewer than the prompt's lines");
+    std::vector<int> sorted = heights;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.back() * 2 > sorted[sorted.size() / 2] * 3)
+        Fail(step, "text bands of heights " + seen.join(' ') + ": two lines over one another");
+}
+
 void PasswordPromptRun(const QString& program, const QString& output, const QRect& area) {
     Step("password prompt: start on a protected recording");
     const QString home = output + "/windows_home_password";
@@ -692,6 +901,16 @@ void PasswordPromptRun(const QString& program, const QString& output, const QRec
     XWindow prompt = find();
     run.CheckPlaced("password prompt", prompt, {}, find);
     CheckBusyWindow(run, prompt.id);
+    Screenshot("password_prompt");
+    // A wrong password brings the prompt back with the refusal above its text.
+    Step("password prompt: a wrong password");
+    Run("xdotool", {"type", "--delay", "10", "not-the-password"});
+    Run("xdotool", {"key", "Return"});
+    run.WaitClosed("password prompt: wrong password", {prompt});
+    prompt = find();
+    run.CheckPlaced("password prompt: refused", prompt, {}, find);
+    Screenshot("password_prompt_refused");
+    CheckTextLinesApart("password prompt: refused", prompt);
     Click(prompt.At(prompt.client.width() - 51, prompt.client.height() - 24));  // Cancel
     run.WaitClosed("password prompt: cancel", {prompt});
     // The cancelled open ends with the busy window hidden: the main window
@@ -755,6 +974,8 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     XWindow main = run.Largest("main window");
     run.CheckPlaced("main window", main);
     const MainWindowPoints points(main.client, QFileInfo(program).absolutePath());
+    QuickClicksLeaveTheWindowInPlace(run, points, QFileInfo(program).absolutePath());
+    EscClosesOnlyTheCellMenu(run, points);
 
     Step("snapshot: the file dialog saves the picture");
     XWindow save = run.OpenedOne("snapshot", [&] { Click(points.BarButton(CDlgCtrlBar::kCapture)); });
@@ -842,6 +1063,7 @@ void DemoRun(const QString& program, const QString& recording, const QString& ou
     PlayFromTheStart(points, QFileInfo(program).absolutePath());
     ReportOpensInsideTheScreen(run, points, g_repeats.reportOpens);
     FullScreenKeepsTheBar(run, points, QFileInfo(program).absolutePath(), g_repeats.fullScreens);
+    LongMessageShowsEveryLine(run, points, output, QFileInfo(program).absolutePath());
     run.Terminate("SIGTERM");
 }
 

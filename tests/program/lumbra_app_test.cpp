@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QTimer>
@@ -56,6 +57,8 @@ public:
         return 1;
     }
     void OnEscape() override { calls_.calls << "escape"; }
+    // The test's edit window stands for the main window.
+    bool HoldsWindow(const QWindow*) override { return true; }
     void OnKeyLeft() override { calls_.calls << "left"; }
     void StepForward() override { calls_.calls << "right"; }
     void StopPlay() override { calls_.calls << "up"; }
@@ -319,6 +322,14 @@ TEST_F(LumbraAppTest, KeysReachTheVideoPageWhateverHasTheFocus) {
                 QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
         });
         EXPECT_EQ(AppMessageBox("?", MB_OKCANCEL), IDCANCEL);
+        EXPECT_TRUE(calls.calls.isEmpty());
+        // An open menu keeps its Esc too: the menu closes, nothing is asked.
+        QMenu menu;
+        menu.addAction("Full screen");
+        menu.popup(edit.mapToGlobal(QPoint(5, 5)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_FALSE(menu.isVisible());
         EXPECT_TRUE(calls.calls.isEmpty());
     };
     CLumbraApp app(RecordingFactory(calls), QString());

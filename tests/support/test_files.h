@@ -14,6 +14,10 @@ void WriteFile(const std::string& path, const std::string& content);
 // The whole file; "" when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+// Every regular file below `folder`, read one after another (the logs of
+// all modules under the state folder, say).
+std::string ReadTree(const std::string& folder);
+
 // The names in a folder, sorted, without "." and ".."; none when it cannot
 // be read.
 std::vector<std::string> FolderNames(const std::string& folder);

@@ -247,11 +247,16 @@ void CDlgMultiConvert::FillRows() {
 void CDlgMultiConvert::FitColumnsToRows() {
     // Columns grow (never shrink) to show their rows' texts whole; the
     // progress column also "100.00%", the longest progress text.
+    constexpr int kPathColumn = 2;
     constexpr int kProgressColumn = 8;
     constexpr int kCellMargins = 12;
+    const int pathLeast = list_->columnWidth(kPathColumn);
     GrowColumnsToContents(*list_);
     const int progress = list_->fontMetrics().horizontalAdvance(QStringLiteral("100.00%")) + kCellMargins;
     list_->setColumnWidth(kProgressColumn, std::max(list_->columnWidth(kProgressColumn), progress));
+    // The progress is what a user watches: a long path gives up its width
+    // rather than push it out of sight.
+    KeepColumnInView(*list_, kProgressColumn, kPathColumn, pathLeast);
 }
 
 void CDlgMultiConvert::BuildTaskContexts() {

@@ -1,13 +1,15 @@
 #include "tools/log/workbook_check.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
-#include <fstream>
 #include <span>
 #include <iterator>
 #include <vector>
 
 #include "platform/core/byte_reader.h"
+#include "platform/core/fd_io.h"
+#include "platform/core/regular_file.h"
 
 namespace {
 
@@ -53,8 +55,13 @@ bool FindMember(core::ByteReader& zip, const std::string& name, Member& found) {
 }  // namespace
 
 bool ZipMemberEndsWith(const std::string& path, const std::string& member, const std::string& closingTag) {
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string read;
+    const int fd = core::OpenRegularFile(path.c_str());
+    if (fd < 0) return false;
+    const bool whole = core::ReadToEnd(fd, read);
+    close(fd);
+    if (!whole) return false;
+    const std::vector<uint8_t> bytes(read.begin(), read.end());
     core::ByteReader zip(bytes.data(), bytes.size());
     Member found;
     uint32_t signature = 0;

@@ -70,9 +70,11 @@ void PutFrame(QWidget* window, const QRect& frame, const QRect& placed) {
 
 // Waits until the window manager has framed a shown window (the first move
 // or resize that finds its frame, or a check every kFrameCheckMs), then runs
-// its step once and goes. Without a window manager nothing frames it: the
-// step runs after kFrameChecks checks while the window is shown, and again
-// should a frame still come.
+// its step. A window manager may give the frame its last margins a moment
+// later (a handle along the foot): for kFrameChecks more checks the step runs
+// again whenever the margins change, then it goes. Without a window manager
+// nothing frames it: the step runs after kFrameChecks checks while the window
+// is shown, and again should a frame still come.
 class FramedStep : public QObject {
 public:
     FramedStep(QWidget* window, std::function<void()> then) : QObject(window), then_(std::move(then)) {
@@ -82,7 +84,15 @@ public:
         // before it is shown (the report's notes page) must not run its step
         // unframed because its own showing came late.
         QObject::connect(&checks_, &QTimer::timeout, this, [this, window] {
-            if (Framed() || (window->isVisible() && ++checked_ >= kFrameChecks)) Run();
+            if (Framed()) {
+                RunForFrame();
+                if (++settled_ >= kFrameChecks) Finish();
+            } else if (window->isVisible() && ++checked_ >= kFrameChecks) {
+                // Unframed when the checks ran out: the step runs now and
+                // again if a slow window manager frames the window after all.
+                checks_.stop();
+                then_();
+            }
         });
         checks_.start();
     }
@@ -90,33 +100,38 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && Framed())
-            QTimer::singleShot(0, this, [this] { Run(); });
+            QTimer::singleShot(0, this, [this] { RunForFrame(); });
         return false;
     }
 
 private:
-    bool Framed() const {
+    QMargins Margins() const {
         const QWindow* handle = static_cast<QWidget*>(parent())->windowHandle();
-        return handle != nullptr && !handle->frameMargins().isNull();
+        return handle != nullptr ? handle->frameMargins() : QMargins();
     }
-    // Unframed when the checks ran out, the step runs now and once more if
-    // a slow window manager frames the window after all.
-    void Run() {
-        if (!then_) return;
+    bool Framed() const { return !Margins().isNull(); }
+    // The step for margins it has not run for yet; the checks then count
+    // again from nought.
+    void RunForFrame() {
+        if (!then_ || (ranFramed_ && Margins() == margins_)) return;
+        ranFramed_ = true;
+        margins_ = Margins();
+        settled_ = 0;
+        if (!checks_.isActive()) checks_.start();
+        then_();
+    }
+    void Finish() {
         checks_.stop();
-        if (!Framed()) {
-            then_();
-            return;
-        }
-        const std::function<void()> then = std::move(then_);
         then_ = nullptr;
         deleteLater();
-        then();
     }
 
     std::function<void()> then_;
     QTimer checks_;
     int checked_ = 0;
+    int settled_ = 0;
+    bool ranFramed_ = false;
+    QMargins margins_;
 };
 
 class WindowKeeper : public QObject {
@@ -136,7 +151,7 @@ protected:
         PlaceShown(window);
         // A window manager adds its frame after mapping and may stack a new
         // window under the one that has the focus; both are put right then.
-        WhenFramed(window, [window] {
+        WhenFramed(window, [window, raised = false]() mutable {
             if (!window->isVisible()) return;
             const QWindow* framed = window->windowHandle();
             if (framed != nullptr && !framed->frameMargins().isNull())
@@ -145,9 +160,12 @@ protected:
                 KeepOnScreen(window);
             // Only a window manager stacks a new window under the focused
             // one; without one the window came up on top when mapped, and a
-            // late raise would put it over dialogs opened since.
+            // late raise would put it over dialogs opened since. Raised once:
+            // a frame that changes later must not lift it over its own.
             const QWindow* handle = window->windowHandle();
-            if (OwnerWindow(window) == nullptr || handle == nullptr || handle->frameMargins().isNull()) return;
+            if (raised || OwnerWindow(window) == nullptr || handle == nullptr || handle->frameMargins().isNull())
+                return;
+            raised = true;
             window->raise();
             window->activateWindow();
         });

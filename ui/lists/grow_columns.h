@@ -11,3 +11,9 @@ void GrowColumnsToContents(QTreeView& view);
 // other columns, whichever is wider, and never below `least`: a list wider
 // than its columns shows the room in its last texts, not empty beside them.
 void FitColumnToRoom(QTreeView& view, int column, int least);
+
+// Narrows `giver`, a column left of `column`, down to `least` until
+// `column` ends inside the view (the vertical scroll bar's room kept free),
+// so that it is read without scrolling sideways; the giver's texts are then
+// cut in the middle.
+void KeepColumnInView(QTreeView& view, int column, int giver, int least);

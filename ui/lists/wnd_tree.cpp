@@ -212,9 +212,11 @@ void CWndTree::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
+// The tree is a control and keeps its presses: passed on, they would reach
+// the window under it, whose free area drags the main window.
 void CWndTree::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) ClickAt(event->position().toPoint());
-    QWidget::mousePressEvent(event);
+    event->accept();
 }
 
 void CWndTree::mouseDoubleClickEvent(QMouseEvent* event) {

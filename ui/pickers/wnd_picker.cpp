@@ -1,5 +1,6 @@
 #include "ui/pickers/wnd_picker.h"
 
+#include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "foundation/drawing_helpers.h"
 #include "foundation/helpers/log.h"
 #include "platform/gui/dc.h"
+#include "platform/gui/file_text.h"
 #include "platform/gui/gdi_types.h"
 #include "platform/gui/window_helpers.h"
 
@@ -107,7 +109,10 @@ QImage CWndPicker::RenderItem(const PickerItem& item) {
     // detail; for the others the picture is cut down by sampling, as the
     // stretched drawing would.
     const QSize shown(image.right - image.left, image.bottom - image.top);
-    QImageReader reader(item.imagePath);
+    QBuffer file;
+    if (const auto bytes = gui::ReadFileBytes(item.imagePath, gui::kLargestPictureFile)) file.setData(*bytes);
+    file.open(QIODevice::ReadOnly);
+    QImageReader reader(&file);
     const bool scalesItself = reader.supportsOption(QImageIOHandler::ScaledSize);
     if (scalesItself) reader.setScaledSize(shown);
     QImage decoded = reader.read();

@@ -1,6 +1,8 @@
 #include "ui/popups/dlg_msg_tip.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -69,8 +71,29 @@ void CDlgMsgTip::GrowToMessage() {
     const int width = std::min(this->width() + std::max(0, wider), std::max(this->width(), room.width()));
     column.right += width - this->width();
     const int taller = measure.CalcText(message_, column, kMessageFlags).bottom - column.bottom;
-    const int height = std::min(this->height() + std::max(0, taller), std::max(this->height(), room.height()));
+    const int needed = this->height() + std::max(0, taller);
+    const int height = std::min(needed, std::max(this->height(), room.height()));
     if (width != this->width() || height != this->height()) resize(width, height);
+    if (needed > height) ScrollMessage();
+}
+
+void CDlgMsgTip::ScrollMessage() {
+    auto* text = new QLabel(message_);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setFont(CGlobalFont::GetNormalFont());
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, QColor(GetRValue(kMessageColour), GetGValue(kMessageColour),
+                                                  GetBValue(kMessageColour)));
+    text->setPalette(palette);
+    scroll_ = std::make_unique<QScrollArea>(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidgetResizable(true);
+    scroll_->setWidget(text);
+    OnSizeEx(width(), height());
+    scroll_->show();
 }
 
 void CDlgMsgTip::LayoutButtons() {
@@ -108,11 +131,19 @@ void CDlgMsgTip::LayoutButtons() {
     }
 }
 
-void CDlgMsgTip::OnSizeEx(int, int) { LayoutButtons(); }
+// The box grows with its message: its strips go along with its edges.
+void CDlgMsgTip::OnSizeEx(int, int) {
+    PutStripsOnEdges();
+    if (scroll_) {
+        const RECT column = MessageRect();
+        scroll_->setGeometry(column.left, column.top, column.right - column.left, column.bottom - column.top);
+    }
+    LayoutButtons();
+}
 
 void CDlgMsgTip::DrawClient(gui::Dc& dc) {
     picture_->Draw(dc, 50, 70);
-    if (message_.isEmpty()) return;
+    if (message_.isEmpty() || scroll_) return;
     gui::DcStateGuard keep(dc);
     dc.SelectFont(CGlobalFont::GetNormalFont());
     dc.SetBkMode(gui::TRANSPARENT);

@@ -9,8 +9,9 @@
 //   0, others    OK 10001 alone, centred         IDOK   -      IDOK
 //
 // Space, Return and Enter anywhere in the box act as OK. The box grows from
-// its template size until the wrapped message fits above the buttons (within
-// the screen). User-interface thread only.
+// its template size until the wrapped message fits above the buttons; a
+// message taller than the screen scrolls in its column. User-interface
+// thread only.
 #pragma once
 
 #include <QString>
@@ -20,6 +21,8 @@
 #include "ui/skin/cx_text_button.h"
 #include "ui/popups/dlg_popup_base.h"
 #include "ui/skin/img_base.h"
+
+class QScrollArea;
 
 class CDlgMsgTip : public CDlgPopupBase {
 public:
@@ -54,6 +57,8 @@ private:
     // Where the message is drawn, in client coordinates.
     RECT MessageRect() const;
     void GrowToMessage();
+    // The message in a scrolled column, for a box the screen cannot hold.
+    void ScrollMessage();
 
     int type_;
     QString caption_;
@@ -62,4 +67,5 @@ private:
     std::unique_ptr<CCxTextButton> ok_;
     std::unique_ptr<CCxTextButton> cancel_;
     std::unique_ptr<CCxTextButton> no_;
+    std::unique_ptr<QScrollArea> scroll_;
 };

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -99,20 +98,6 @@ void CDlgPopupBase::MoveBy(const QPoint& global) {
     lastPoint_ = global;
 }
 
-void CDlgPopupBase::BeginDrag(const QPoint& global) {
-    lastPoint_ = global;
-    if (windowHandle() && windowHandle()->startSystemMove()) return;
-    dragging_ = true;
-    dragStartGlobal_ = global;
-    dragStartPos_ = pos();
-}
-
-void CDlgPopupBase::DragTo(const QPoint& global) {
-    if (dragging_) move(dragStartPos_ + global - dragStartGlobal_);
-}
-
-void CDlgPopupBase::EndDrag() { dragging_ = false; }
-
 void CDlgPopupBase::paintEvent(QPaintEvent*) {
     gui::Dc dc(this);
     const RECT client = gui::ClientRect(this);
@@ -120,6 +105,11 @@ void CDlgPopupBase::paintEvent(QPaintEvent*) {
     FillRectSolidBrush(dc, RECT{client.left + 1, client.top + 30, client.right - 1, client.bottom - 10},
                        RGB(255, 255, 255));
     DrawClient(dc);
+}
+
+void CDlgPopupBase::PutStripsOnEdges() {
+    if (title_) title_->setGeometry(1, 1, width() - 2, 30);
+    if (bottom_) bottom_->setGeometry(1, height() - 11, width() - 2, 10);
 }
 
 void CDlgPopupBase::resizeEvent(QResizeEvent* event) {
@@ -139,9 +129,10 @@ void CDlgPopupBase::closeEvent(QCloseEvent* event) {
 
 void CDlgPopupBase::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QDialog::mousePressEvent(event);
-    BeginDrag(event->globalPosition().toPoint());
+    lastPoint_ = event->globalPosition().toPoint();
+    drag_.Press(this, event);
 }
 
-void CDlgPopupBase::mouseMoveEvent(QMouseEvent* event) { DragTo(event->globalPosition().toPoint()); }
+void CDlgPopupBase::mouseMoveEvent(QMouseEvent* event) { drag_.Move(event); }
 
-void CDlgPopupBase::mouseReleaseEvent(QMouseEvent*) { EndDrag(); }
+void CDlgPopupBase::mouseReleaseEvent(QMouseEvent*) { drag_.Release(); }

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "platform/core/win_types.h"
+#include "ui/layout/window_drag.h"
 #include "ui/popups/wnd_shadow.h"
 
 class CCxTextButton;
@@ -73,13 +74,15 @@ public:
     // the previous call.
     void MoveBy(const QPoint& global);
 
-    // Dragging, for the dialog's surface and its strips: the window system
-    // moves the window where it can, else the dialog follows the pointer.
-    void BeginDrag(const QPoint& global);
-    void DragTo(const QPoint& global);
-    void EndDrag();
+    // Dragging, for the dialog's surface and its strips.
+    WindowDrag& Drag() { return drag_; }
 
 protected:
+    // The strips keep the rectangles they were made with; a dialog that grows
+    // past its template puts them back along its top and bottom edges, where
+    // the bottom strip no longer lies over the grown white area.
+    void PutStripsOnEdges();
+
     // The skinned OK and Cancel buttons (ids IDOK and IDCANCEL), which Enter
     // does not press, wired to OnOK and OnCancel; the caller places them and
     // sets their texts.
@@ -100,7 +103,5 @@ private:
     COLORREF titleColours_[2] = {0xB4B4B4, 0xFFFFFF};
     COLORREF bottomColours_[2] = {0xFFFFFF, 0xE0E0E0};
     QPoint lastPoint_;
-    bool dragging_ = false;
-    QPoint dragStartGlobal_;
-    QPoint dragStartPos_;
+    WindowDrag drag_;
 };

@@ -50,6 +50,7 @@ void CWndPopoTitle::paintEvent(QPaintEvent*) {
 
 void CWndPopoTitle::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (exit_) exit_->move(width() - 25, 4);
     // Only the outer corners are rounded: the region reaches 6 pixels past
     // the edge that meets the white area.
     if (bottom_)
@@ -66,11 +67,9 @@ void CWndPopoTitle::MoveParentBy(const QPoint& global) {
 void CWndPopoTitle::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     lastPoint_ = event->globalPosition().toPoint();
-    dialog_->BeginDrag(lastPoint_);
+    dialog_->Drag().Press(dialog_, event);
 }
 
-void CWndPopoTitle::mouseMoveEvent(QMouseEvent* event) {
-    dialog_->DragTo(event->globalPosition().toPoint());
-}
+void CWndPopoTitle::mouseMoveEvent(QMouseEvent* event) { dialog_->Drag().Move(event); }
 
-void CWndPopoTitle::mouseReleaseEvent(QMouseEvent*) { dialog_->EndDrag(); }
+void CWndPopoTitle::mouseReleaseEvent(QMouseEvent*) { dialog_->Drag().Release(); }

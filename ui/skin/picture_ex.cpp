@@ -1,9 +1,9 @@
 #include "ui/skin/picture_ex.h"
 
-#include <QFile>
 #include <QPainter>
 
 #include "platform/core/gif_blocks.h"
+#include "platform/gui/file_text.h"
 #include "platform/gui/gdi_types.h"
 #include "platform/gui/kit_image.h"
 
@@ -26,11 +26,9 @@ CPictureEx::CPictureEx(QWidget* parent) : QWidget(parent) {
 CPictureEx::~CPictureEx() { UnLoad(); }
 
 BOOL CPictureEx::Load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return FALSE;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) return FALSE;
-    return LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+    const auto bytes = gui::ReadFileBytes(path, kMaxFileSize);
+    if (!bytes) return FALSE;
+    return LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes->constData()), size_t(bytes->size()));
 }
 
 BOOL CPictureEx::LoadFromResource(const QString& name, const QString& type) {

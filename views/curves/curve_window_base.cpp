@@ -220,6 +220,18 @@ void CWndCurveBase::InvalidateAll() {
     Invalidate(RECT{frameRect_.left, cornerRect_.top, frameRect_.left + 70, cornerRect_.bottom});
 }
 
+void CWndCurveBase::ClearFileRange() {
+    timeScale_ = CDrawTimeScale();
+    dragging_ = false;
+    HideLevelLabel();
+    MoveCursor(0);
+    cursorText_.clear();
+    SyncSliderThumb();
+    SyncSliderPos();
+    NotifyVisibleRange();
+    update();
+}
+
 void CWndCurveBase::ShowFileRange(int startSecond) {
     SetCursorTime(startSecond);
     SyncCursor();

@@ -59,6 +59,10 @@ public:
     virtual void OnPlotDoubleClick(double second, const POINT* point);
     virtual void OnVerticalScroll(int position);
 
+    // No slot any more (an open that failed): the ruler, the cursor and its
+    // label go back to how a new window shows them.
+    void ClearFileRange();
+
     void RecalcLayout();
     void SetLeftMargin(int pixels);
     void SetShowVertSlider(bool show);

@@ -19,6 +19,7 @@ public:
     void ClearData() override;
     void TrimAfter(int second) override;
     void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
+    void ClearPlayRange() override { ClearFileRange(); }
     void SetIONames(const ZIDERO_IO_NAME& record) override;
     void SetLaneCount(int count);
     void SetFirstLane(int lane);

@@ -28,6 +28,7 @@ public:
     // Empties all three series whatever the second.
     void TrimAfter(int second) override;
     void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
+    void ClearPlayRange() override { ClearFileRange(); }
     void SetXRange(double min, double max);
     void SetFileLength(int ms) override { fileLengthMs_ = ms; }
     int GetFileLength() const { return fileLengthMs_; }

@@ -17,6 +17,7 @@ public:
     void ClearData() override;
     void TrimAfter(int second) override;
     void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
+    void ClearPlayRange() override { ClearFileRange(); }
     // 1 miles per hour, anything else km/h.
     void SetSpeedUnit(int unit) override;
     void SetAxis(double min, double max);

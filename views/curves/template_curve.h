@@ -27,6 +27,7 @@ public:
     void ClearData() override;
     void TrimAfter(int second) override;
     void ShowPlayPosition(int second) override { FollowPlayPosition(second); }
+    void ClearPlayRange() override { ClearFileRange(); }
     void SetEvents(const std::vector<ZIDERO_EVENT_INFO>& events) override;
     void SetCurveId(int id);
     int GetCurveId() const { return curveId_; }

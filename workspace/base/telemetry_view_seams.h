@@ -66,6 +66,9 @@ public:
     // The play position as a second of the opened file's day: the cursor
     // and its time label stand there.
     virtual void ShowPlayPosition(int /*second*/) {}
+    // No slot any more: the time ruler, the cursor and its label as a new
+    // window shows them.
+    virtual void ClearPlayRange() {}
 };
 
 class SpeedCurveSeam : public CurveSeam {

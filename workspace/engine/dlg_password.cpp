@@ -12,6 +12,7 @@
 #include "ui/popups/app_message_box.h"
 #include "ui/layout/button_row_layout.h"
 #include "ui/layout/dialog_units.h"
+#include "ui/layout/fit_to_layout.h"
 #include "ui/skin/global_font.h"
 #include "ui/popups/message_box.h"
 
@@ -63,6 +64,7 @@ CDlgPassword::CDlgPassword(QWidget* parent, bool refused)
     connect(ok_, &QPushButton::clicked, this, &CDlgPassword::OnOK);
     connect(cancel_, &QPushButton::clicked, this, &CDlgPassword::reject);
     LayOutAboveButtonRow(*this, group, {ok_, cancel_});
+    GrowToLayoutHeight(*this);
     edit_->setFocus();
 }
 

@@ -360,6 +360,7 @@ bool CDlgVideo::IsConverting() const { return tools_.isConverting && tools_.isCo
 // ----- Ticks, ends and notices -----
 
 void CDlgVideo::ShowPosition(int positionMs, bool jumped) {
+    shownSecond_ = positionMs / 1000;
     ctrlBar_->SeekBar()->SetPos(positionMs);
     ctrlBar_->SetPlayTime(positionMs / 1000);
     if (CWndEvent* panel = host_ != nullptr ? host_->StatusPanel() : nullptr) {
@@ -371,7 +372,12 @@ void CDlgVideo::ShowPosition(int positionMs, bool jumped) {
 
 void CDlgVideo::OnTick() {
     if (!player_.IsOpen() || player_.IsPaused()) return;
-    ShowPosition(player_.GetPlayTime(), false);
+    const int positionMs = player_.GetPlayTime();
+    if (positionMs / 1000 != shownSecond_) ShowPosition(positionMs, false);
+}
+
+void CDlgVideo::ShowPausedPosition() {
+    if (player_.IsOpen() && player_.IsPaused()) ShowPosition(player_.GetPlayTime());
 }
 
 void CDlgVideo::OnFileEnd() {

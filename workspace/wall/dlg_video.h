@@ -57,8 +57,10 @@ class CDlgVideo : public QWidget, public MessageReceiver, public VideoCellOwner,
 public:
     static constexpr int kCellCount = 16;
     static constexpr int kFirstCellId = 1101;
-    // Timer 20: the position tick.
-    static constexpr int kTickMs = 1000;
+    // Timer 20: the position tick, once a picture at 25 pictures a second,
+    // so that at any rate the time texts change with the picture shown; they
+    // are rewritten when its second changes.
+    static constexpr int kTickMs = 40;
     // The bar's rectangle: 4 pixels in from the sides, 69 high, 2 above the
     // bottom edge; the picture keeps 71 pixels off the bottom for it.
     static constexpr int kBarInset = 4;
@@ -264,6 +266,8 @@ private:
     // The bar, the status panel's time and the host's texts at the position;
     // `jumped` unless play ran on to it.
     void ShowPosition(int positionMs, bool jumped = true);
+    // Paused, the texts show the position of the picture that stays.
+    void ShowPausedPosition();
     // The channel's picture on screen as the engine writes it (JPEG bytes);
     // empty when it cannot be taken.
     std::string CapturePicture(int channel);
@@ -303,6 +307,7 @@ private:
     int compassSector_ = 0;
     int drawHandle_ = 0;
     int rememberedRate_ = 0;
+    int shownSecond_ = -1;  // of the position the texts show
     std::unique_ptr<CVideoHoverWnd> hoverWindow_;
     ZIDERO_GPS_INFO gpsInfo_{};
     ZIDERO_EXTRA_INFO extraInfo_{};

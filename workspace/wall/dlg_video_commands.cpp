@@ -15,6 +15,8 @@
 #include "foundation/helpers/temp_files.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/clock.h"
+#include "platform/core/fd_io.h"
+#include "platform/gui/file_text.h"
 #include "platform/gui/window_helpers.h"
 #include "ui/skin/static_progress.h"
 #include "workspace/wall/dlg_ctrl_bar.h"
@@ -138,6 +140,7 @@ void CDlgVideo::PlayPause() {
     } else {
         PlayFileByIndex(currentIndex_, true);
     }
+    ShowPausedPosition();
     KeepTicking();
     UpdatePauseButton();
     UpdateBackButton();
@@ -153,6 +156,7 @@ void CDlgVideo::PlayBackward() {
             player_.PlayBack(0);
         }
     }
+    ShowPausedPosition();
     KeepTicking();
     UpdatePauseButton();
     UpdateBackButton();
@@ -168,6 +172,8 @@ void CDlgVideo::StopPlay() {
     tickTimer_.stop();
     player_.Stop();
     player_.Close();
+    // The next slot's first tick shows its position, whatever second it is.
+    shownSecond_ = -1;
     ++session_;
     ClearCells();
     UpdatePauseButton();
@@ -332,8 +338,7 @@ std::string CDlgVideo::CapturePicture(int channel) {
     const QString scratch = QString::fromStdWString(MakeTempFilePath(L"snapshot", L".jpg"));
     std::string bytes;
     if (!scratch.isEmpty() && player_.CaptureBMP(channel, scratch)) {
-        QFile file(scratch);
-        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll().toStdString();
+        if (const auto read = gui::ReadFileBytes(scratch, core::kSmallFileLimit)) bytes = read->toStdString();
     }
     if (!scratch.isEmpty()) QFile::remove(scratch);
     return bytes;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/gui/file_text.h"
+
 namespace {
 
 // The picture's room is as wide as the window less the insets.
@@ -35,7 +37,8 @@ bool CVideoHoverWnd::Create(int pictureWidth, int pictureHeight) {
 }
 
 void CVideoHoverWnd::SetPicture(const QString& path, const QString& caption) {
-    picture_ = QImage(path);
+    const auto bytes = gui::ReadFileBytes(path, gui::kLargestPictureFile);
+    picture_ = bytes ? QImage::fromData(*bytes) : QImage();
     caption_ = caption;
     captionTop_ = pictureHeight_ - kCaptionRisePicture;
     update();

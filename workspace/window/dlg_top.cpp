@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -278,13 +277,22 @@ void CDlgTop::paintEvent(QPaintEvent*) {
 }
 
 void CDlgTop::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        QWidget* main = window();
-        // A full-width main window stays where it is.
-        if (main->width() < AvailableArea(main).width() && main->windowHandle())
-            main->windowHandle()->startSystemMove();
-    }
-    QWidget::mousePressEvent(event);
+    QWidget* main = window();
+    // A full-width main window stays where it is. The bar owns its presses:
+    // passed on, the main window's free area would drag it after all.
+    if (main->width() < AvailableArea(main).width())
+        drag_.Press(main, event);
+    event->accept();
+}
+
+void CDlgTop::mouseMoveEvent(QMouseEvent* event) {
+    drag_.Move(event);
+    QWidget::mouseMoveEvent(event);
+}
+
+void CDlgTop::mouseReleaseEvent(QMouseEvent* event) {
+    drag_.Release();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void CDlgTop::mouseDoubleClickEvent(QMouseEvent* event) {

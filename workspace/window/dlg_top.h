@@ -15,6 +15,7 @@
 
 #include "foundation/cx_img.h"
 #include "platform/gui/app_message.h"
+#include "ui/layout/window_drag.h"
 
 class CCxButton;
 
@@ -70,6 +71,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
@@ -86,4 +89,6 @@ private:
     CCxImg logo_;
     CCxImg separator_;
     std::function<void()> showSettings_;
+    // Drags the main window.
+    WindowDrag drag_;
 };

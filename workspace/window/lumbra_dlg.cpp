@@ -33,6 +33,7 @@
 #include "workspace/open/dlg_loading.h"
 #include "workspace/window/dlg_panel_video.h"
 #include "workspace/window/dlg_top.h"
+#include "workspace/wall/dlg_ctrl_bar.h"
 #include "workspace/wall/dlg_video.h"
 #include "workspace/window/main_window_layout.h"
 #include "workspace/open/open_worker.h"
@@ -134,9 +135,13 @@ void CLumbraDlg::ClearCurves() {
     telemetry_.SpeedCurve().ClearData();
     telemetry_.InputCurve().ClearData();
     telemetry_.SensorCurve().ClearData();
+    telemetry_.TemplateCurve().ClearData();
+    telemetry_.SpeedCurve().ClearPlayRange();
+    telemetry_.InputCurve().ClearPlayRange();
+    telemetry_.SensorCurve().ClearPlayRange();
+    telemetry_.TemplateCurve().ClearPlayRange();
     if (CWndEvent* panel = telemetry_.StatusPanel())
         panel->Clear();
-    telemetry_.TemplateCurve().ClearData();
 }
 
 void CLumbraDlg::RegisterMessages() {
@@ -332,6 +337,13 @@ void CLumbraDlg::OnEscape() {
     OnCancel();
 }
 
+bool CLumbraDlg::HoldsWindow(const QWindow* window) {
+    if (window == nullptr) return false;
+    if (window == windowHandle()) return true;
+    const CDlgVideo& wall = Wall();
+    return wall.IsFloating() && wall.CtrlBar() != nullptr && window == wall.CtrlBar()->windowHandle();
+}
+
 void CLumbraDlg::Layout() {
     if (!topBar_)
         return;
@@ -388,9 +400,18 @@ void CLumbraDlg::paintEvent(QPaintEvent*) {
 
 void CLumbraDlg::mousePressEvent(QMouseEvent* event) {
     // Free client area drags the borderless window.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    drag_.Press(this, event);
     QDialog::mousePressEvent(event);
+}
+
+void CLumbraDlg::mouseMoveEvent(QMouseEvent* event) {
+    drag_.Move(event);
+    QDialog::mouseMoveEvent(event);
+}
+
+void CLumbraDlg::mouseReleaseEvent(QMouseEvent* event) {
+    drag_.Release();
+    QDialog::mouseReleaseEvent(event);
 }
 
 void CLumbraDlg::keyPressEvent(QKeyEvent* event) {

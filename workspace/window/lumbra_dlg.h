@@ -30,6 +30,7 @@
 #include "foundation/helpers/mutex_lock.h"
 #include "outside/zentho/include/avplay.h"
 #include "platform/gui/app_message.h"
+#include "ui/layout/window_drag.h"
 #include "media_source/zidero.h"
 #include "workspace/drive/drive_copy_job.h"
 #include "workspace/window/engine_data.h"
@@ -67,6 +68,7 @@ public:
     // modal, so that the windows it owns take input), then OnDestroy.
     int RunModal() override;
     void OnEscape() override;
+    bool HoldsWindow(const QWindow* window) override;
     void OnKeyLeft() override;
     void StepForward() override;
     void StopPlay() override;
@@ -149,6 +151,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -220,6 +224,8 @@ private:
     bool initialised_ = false;
     bool destroyed_ = false;
     bool closing_ = false;
+    // Drags the window by its free client area.
+    WindowDrag drag_;
 
     // Telemetry state of the played slot.
     DWORD lastGpsTick_ = 0;

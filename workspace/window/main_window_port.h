@@ -8,6 +8,7 @@
 #include <memory>
 
 class QWidget;
+class QWindow;
 
 class IMainWindow {
 public:
@@ -19,6 +20,9 @@ public:
     virtual int RunModal() = 0;
     // Leaves full screen, otherwise asks to close the window.
     virtual void OnEscape() = 0;
+    // Whether `window` is the main window's own: itself, or the control bar
+    // floating over it in full screen. Esc on any other is that window's.
+    virtual bool HoldsWindow(const QWindow* window) = 0;
 
     // The video page's key calls.
     virtual void OnKeyLeft() = 0;

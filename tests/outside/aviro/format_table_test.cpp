@@ -2,7 +2,10 @@
 // unfinished files rebuilt from their index pieces and tail, inline and
 // chunked extended headers, and damaged files that must give clean errors
 // or every complete frame, never a read past a buffer.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -90,6 +93,32 @@ TEST(FormatTableTest, TheErrorNumberBelongsToTheThreadThatFailed) {
     }).join();
     EXPECT_EQ(inThread, kAviErrNotAvi);
     EXPECT_EQ(aviro::LastError(), kAviErrNone);
+}
+
+// Each refusal gives the reason of its own failure, never an error an
+// earlier call left behind.
+TEST(FormatTableTest, ARefusalTellsItsOwnReason) {
+    const std::string empty = FreshPath("H20160305-101500P1N110.avi");
+    testsupport::WriteFile(empty, "");
+    const std::string fifo = FreshPath("H20160305-101600P1N110.avi");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::string path;
+        int error;
+        std::string text;
+    } cases[] = {
+        {"empty", empty, kAviErrRead, "aviro - Error reading from AVI file - the file ends early"},
+        {"a FIFO", fifo, kAviErrOpen, "aviro - Error opening AVI file - Invalid argument"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errno = EEXIST;
+        Opened opened(c.path);
+        EXPECT_EQ(opened.context, nullptr);
+        EXPECT_EQ(aviro::LastError(), c.error);
+        EXPECT_EQ(aviro::ErrorText(c.error), c.text);
+    }
 }
 
 TEST(FormatTableTest, AnUnfinishedFileRebuildsItsIndexesFromTwoPiecesAndTheTail) {

@@ -90,6 +90,35 @@ TEST_F(MapViewTest, TheTrackArrowAndTipAreDrawnWhereTheFixesProject) {
     EXPECT_FALSE(PixelNear(image, vehicle + QPointF(9, 0), 1, IsArrowColour));
 }
 
+// A view too small for the tip beside, above or below the vehicle (the
+// report page's map on a small screen): the tip still leaves the vehicle's
+// name line readable.
+TEST_F(MapViewTest, ATipWithNoRoomBesideTheVehicleLeavesItsNameReadable) {
+    const QPointF centre = LoopPoint(0);
+    host_->resize(240, 130);
+    const int map = Map(1, centre.x(), centre.y(), kDemoZoom);
+    const QString name = "Vehicle: DEMO DRIVER";
+    ASSERT_EQ(MAP_InsertVehicle(map, 0), 0);
+    ASSERT_EQ(MAP_SetVehicleName(map, 0, name.toStdWString().c_str()), 0);
+    PlaceVehicle(map, centre, 0,
+                 L"<span class='b'>Speed:</span>30.00 km/h<br/><span class='b'>Time:</span>2016-03-05 10:00:54<br/>"
+                 L"<span class='b'>Position:</span>E113.9000 N22.5000<br/><span class='b'>State:</span>ACC on");
+    ASSERT_EQ(MAP_SelectVehicle(map, 0), 0);
+    const QImage image = Grab();
+    const QPointF vehicle = OnView(centre, centre);
+    const QFontMetrics metrics(View()->font());
+    const int width = metrics.horizontalAdvance(name);
+    const QRect nameLine(int(vehicle.x()) - width / 2, int(vehicle.y()) + 14, width, metrics.height());
+    const auto isTip = [](const QColor& c) { return c == QColor(0xff, 0xff, 0xf4); };
+    EXPECT_GT(CountPixels(image, [](const QColor& c) { return c == QColor(0xff, 0xff, 0xf4); }), 500);
+    int covered = 0;
+    for (int y = nameLine.top(); y <= nameLine.bottom(); ++y)
+        for (int x = nameLine.left(); x <= nameLine.right(); ++x)
+            covered += image.valid(x, y) && isTip(QColor(image.pixel(x, y)));
+    EXPECT_EQ(covered, 0) << "name line " << nameLine.x() << ',' << nameLine.y() << ' ' << nameLine.width() << 'x'
+                          << nameLine.height();
+}
+
 TEST_F(MapViewTest, ClicksOnTheVehicleAndATypeButtonAreReportedAfterTheMouseEvent) {
     const QPointF centre = LoopPoint(0);
     const int map = Map(1, centre.x(), centre.y(), kDemoZoom);

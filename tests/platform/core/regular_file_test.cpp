@@ -1,5 +1,5 @@
 // Names that are no regular file are refused at once, and the refusal of
-// anything but a folder is logged with the path and the kind.
+// anything but a folder is logged with the path and the kind, once a run.
 #include "platform/core/regular_file.h"
 
 #include <sys/socket.h>
@@ -69,7 +69,14 @@ TEST(RegularFile, AFifoADeviceOrASocketIsRefusedWithALogLine) {
         }
         ASSERT_EQ(g_refusalLines.size(), 1u);
         EXPECT_EQ(g_refusalLines[0], c.path + " is not a regular file (" + c.line + "): refused");
+        // Readers that look again are not told again.
+        g_refusalLines.clear();
+        EXPECT_EQ(core::OpenRegularFile(c.path.c_str()), -1);
+        EXPECT_TRUE(g_refusalLines.empty());
+        // A library that returns only a code gets the reason back.
+        EXPECT_EQ(core::OpenFailureReason(c.path.c_str(), EINVAL), std::string("not a regular file (") + c.line + ")");
     }
+    EXPECT_EQ(core::OpenFailureReason((folder + "/missing").c_str(), ENOENT), std::strerror(ENOENT));
     core::SetLogSink(nullptr);
     close(listener);
     unlink(socketPath.c_str());

@@ -238,6 +238,22 @@ TEST_F(DesktopAssociationsTest, TheUsersListIsCreatedWhenMissing) {
     EXPECT_EQ(gui::MimeAppsListPath(), std::string(getenv("XDG_CONFIG_HOME")) + "/mimeapps.list");
 }
 
+// A FIFO in place of the users' list or of a desktop entry is refused at
+// once: nothing is read from it, and the list is not rewritten over it.
+TEST_F(DesktopAssociationsTest, AFifoInPlaceOfTheListOrAnEntryIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(gui::WriteDesktopEntry("Tarvik.avi", "/opt/player/CorvanePlayer", "", "Recording", ".avi"));
+    const std::string entry = std::string(getenv("XDG_DATA_HOME")) + "/applications/Tarvik.avi.desktop";
+    ASSERT_EQ(unlink(entry.c_str()), 0);
+    ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+    EXPECT_FALSE(gui::ReadDesktopExec("Tarvik.avi"));
+    ASSERT_EQ(mkfifo(gui::MimeAppsListPath().c_str(), 0600), 0);
+    EXPECT_FALSE(gui::DefaultHandler(".avi"));
+    EXPECT_FALSE(gui::SetDefaultHandler(".avi", "Tarvik.avi"));
+    struct stat status {};
+    ASSERT_EQ(stat(gui::MimeAppsListPath().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+}
+
 TEST_F(DesktopAssociationsTest, TheChangeNoticeRebuildsTheUsersCaches) {
     ASSERT_TRUE(gui::WriteMimePackage());
     ASSERT_TRUE(gui::WriteDesktopEntry("Tarvik.264", "/opt/p/Player", "", "Tarvik.264", ".264"));

@@ -213,6 +213,25 @@ TEST_F(KeyStoreTest, ADamagedLineIsSkippedAndItsNeighboursRead) {
     EXPECT_EQ(ReadFile(path).find("broken"), std::string::npos);
 }
 
+// A FIFO in place of the values is refused at once, read or written, and
+// said in the log; the store goes on when it is a file again.
+TEST_F(KeyStoreTest, AFifoInPlaceOfTheValuesIsRefusedWithoutWaiting) {
+    ASSERT_TRUE(gui::SetStringValue(kRoot, "kept", "1"));
+    const std::string path = StoreFolder() + "Values";
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_EQ(gui::QueryStringValue(kRoot, "kept"), std::nullopt);
+    EXPECT_FALSE(gui::EnumValues(kRoot).has_value());
+    EXPECT_FALSE(gui::SetStringValue(kRoot, "new", "2"));
+    std::string log;
+    for (const auto& name : FolderNames(core::StateDir() + "Log"))
+        log += ReadFile(core::StateDir() + "Log/" + name);
+    EXPECT_THAT(log, ::testing::HasSubstr(path + " is not a regular file (a FIFO): refused"));
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    EXPECT_TRUE(gui::SetStringValue(kRoot, "new", "2"));
+    EXPECT_EQ(gui::QueryStringValue(kRoot, "new"), "2");
+}
+
 TEST_F(KeyStoreTest, ARewriteCutShortByTheFileSizeLimitLeavesTheOldValues) {
     ASSERT_TRUE(gui::SetStringValue(kRoot, "admin", "old record"));
     ASSERT_TRUE(gui::SetValue(kRoot, "Authentication", REG_SZ, {1, 0, 0, 0}));

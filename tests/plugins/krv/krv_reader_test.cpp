@@ -1,4 +1,7 @@
 // One channel of a .krv file through avsrc_krv's read exports.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@
 #include "media_source/ext_info.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/plugins/krv/krv_test_support.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
@@ -162,6 +166,16 @@ TEST(KrvReader, EveryChannelOfAFileCountsFromItsEarliestPicture) {
         EXPECT_EQ(uint64_t{info.firstPts}, kBaseUs);
         EXPECT_EQ(info.durationMs, channel == 0 ? 100u * 40u : 1500u + 50u * 40u);
     }
+}
+
+// The reader library keeps no log: the module says why it refused a name.
+TEST(KrvRefusalTest, AFifoUnderARecordingNameIsRefusedWithItsKind) {
+    const std::string fifo = FreshFolder("krv_fifo") + KrvName("101500", "0F");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    OpenedFile file(fifo, 0);
+    EXPECT_NE(file.Result(), 0);
+    const std::string logs = testsupport::ReadTree(getenv("XDG_STATE_HOME"));
+    EXPECT_NE(logs.find("CFileKrv: " + fifo + " refused: not a regular file (a FIFO)"), std::string::npos) << logs;
 }
 
 }  // namespace

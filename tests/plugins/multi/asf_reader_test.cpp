@@ -1,6 +1,9 @@
 // A recorder .264 file read through the module's exports: file information,
 // device texts in both layouts, input names, every frame, information
 // records, audio, seeks and key-frame steps, and the video head.
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "tests/fixtures/media_streams/frame_number_pattern.h"
 #include "tests/fixtures/media_streams/h264_picture_decoder.h"
 #include "tests/plugins/multi/multi_test_support.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_time.h"
 
 namespace multitest {
@@ -295,6 +299,16 @@ TEST_F(AsfReaderTest, AFileWithoutFramesOrNoContainerDoesNotOpen) {
     WriteBytes(text, std::vector<uint8_t>(2000, 'x'));
     EXPECT_EQ(Module().ZIDERO_FEOpenFile(text.c_str(), 0, nullptr, 0, 0, &handle), 1);
     EXPECT_EQ(Module().ZIDERO_FEOpenFile((folder_ + "missing.264").c_str(), 0, nullptr, 0, 0, &handle), 1);
+}
+
+// The ASF library keeps no log: the module says why it refused a name.
+TEST(AsfRefusalTest, AFifoUnderARecordingNameIsRefusedWithItsKind) {
+    const std::string fifo = FreshFolder("asf_fifo") + "H20160305-101500P1N110.264";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    void* handle = nullptr;
+    EXPECT_EQ(Module().ZIDERO_FEOpenFile(fifo.c_str(), 0, nullptr, 0, 0, &handle), 1);
+    const std::string logs = testsupport::ReadTree(getenv("XDG_STATE_HOME"));
+    EXPECT_NE(logs.find("CFileAsf: " + fifo + " refused: not a regular file (a FIFO)"), std::string::npos) << logs;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTest>
 #include <QTime>
 #include <QTimer>
 
@@ -24,6 +25,7 @@
 #include <map>
 #include <set>
 
+#include "app/language.h"
 #include "app/setting.h"
 #include "foundation/shell_helpers.h"
 #include "platform/core/folders.h"
@@ -213,6 +215,37 @@ TEST_F(MultiConvertTest, RowsPerChannelInKeyOrderWithTheirCellKindsAndControls) 
     const QColor right = cells.pixelColor(cell.right(), cell.center().y());
     EXPECT_EQ(cells.pixelColor(cell.center().x(), cell.bottom()), right);
     EXPECT_NE(cells.pixelColor(cell.right() - 2, cell.bottom() - 2), right);
+}
+
+// A long path must not push the progress column out of sight: at the
+// dialog's size the progress cells lie inside the list, in every language
+// shipped, the path keeping at least its template width.
+TEST_F(MultiConvertTest, TheProgressColumnIsSeenWithoutScrollingInEveryLanguage) {
+    RecordFileEntry deep = DemoGroup();
+    const std::string folder = "/media/operator/recorder-disk-2016/vehicle-0042/2016-03-05/channel-recordings/"
+                               "second-half-of-the-day/archive-copy/";
+    for (int p = 0; p < 2; ++p)
+        std::snprintf(deep.group.paths[p], sizeof deep.group.paths[p], "%sH20160305-100000P1N%d10.264", folder.c_str(),
+                      p + 1);
+    const QDir languages(QString::fromStdString(core::ProgramFolder() + "Language"));
+    const QStringList files = languages.entryList(QDir::Files);
+    ASSERT_GE(files.size(), 6);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_TRUE(CLanguage::GetInstance()->SetLanguageFile(languages.filePath(file)));
+        for (const bool longPath : {false, true}) {
+            auto dialog = Dialog({{3, longPath ? deep : DemoGroup()}});
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            CSuperList& list = *dialog->List();
+            const QRect progress = list.visualRect(list.Model()->index(0, 8));
+            EXPECT_TRUE(list.viewport()->rect().contains(progress))
+                << (longPath ? "long path: " : "") << "progress cell at " << progress.x() << " width "
+                << progress.width() << " in a viewport " << list.viewport()->width() << " wide";
+            // The path keeps at least its place in the template.
+            EXPECT_GE(list.columnWidth(2), 100);
+        }
+    }
 }
 
 TEST_F(MultiConvertTest, TimeCellsAcceptOnlyTheRecordingsRangeAndCopyToTheirGroup) {

@@ -4,7 +4,10 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -13,6 +16,7 @@
 #include "platform/gui/dc.h"
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/ui/ui_test_support.h"
+#include "ui/layout/window_placement.h"
 #include "ui/popups/app_message_box.h"
 #include "ui/skin/cx_button.h"
 #include "ui/popups/dlg_msg_tip.h"
@@ -193,6 +197,7 @@ TEST_F(MsgTipTest, ALongMessageGrowsTheBoxAndStaysClearOfTheButtons) {
         {"long path", MB_OK, "The folder " + folder + " holds no recordings that the player can open.", false},
         {"long path, two buttons", MB_OKCANCEL, "Copy the recordings to " + folder + " now?", false},
         {"one long word", MB_OK, "Cannot open " + QString(folder).remove('/').remove('-'), true},
+        {"six lines", MB_OK, "No recording was opened.\n" + folder + "/\n" + folder + "/", false},
     };
     CDlgMsgTip templateBox(MB_OK);
     ASSERT_TRUE(templateBox.Create());
@@ -211,12 +216,39 @@ TEST_F(MsgTipTest, ALongMessageGrowsTheBoxAndStaysClearOfTheButtons) {
         EXPECT_LE(ink.right(), box.width() - 20);
         const int buttonsTop = box.OkButton()->y();
         EXPECT_LE(ink.bottom(), buttonsTop - 24) << "buttons at " << buttonsTop;
+        // The strips run along the grown box's edges, the lower one under every line.
+        EXPECT_EQ(box.TitleBar()->geometry(), QRect(1, 1, box.width() - 2, 30));
+        EXPECT_EQ(box.BottomStrip()->geometry(), QRect(1, box.height() - 11, box.width() - 2, 10));
         for (CCxTextButton* button : {box.OkButton(), box.CancelButton(), box.NoButton()}) {
             if (button->isVisible()) {
                 EXPECT_FALSE(button->geometry().intersects(ink)) << button->GetDlgCtrlID();
             }
         }
     }
+}
+
+// A message taller than the screen: the box stops at the screen's height and
+// the message scrolls in its column, above the buttons; a short one is drawn.
+TEST_F(MsgTipTest, AMessageTallerThanTheScreenScrollsInItsColumn) {
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i) lines << QString("Recording %1 could not be copied.").arg(i);
+    CDlgMsgTip box(MB_OKCANCEL);
+    box.SetTexts(lines.join('\n'), "");
+    ASSERT_TRUE(box.Create());
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(box.height(), placement::AvailableArea(&box).height());
+    const auto* scroll = box.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_LT(scroll->geometry().bottom(), box.OkButton()->y());
+    EXPECT_EQ(static_cast<const QLabel*>(scroll->widget())->text(), lines.join('\n'));
+
+    CDlgMsgTip small(MB_OK);
+    small.SetTexts("No recordings.", "");
+    ASSERT_TRUE(small.Create());
+    EXPECT_EQ(small.findChild<QScrollArea*>(), nullptr);
 }
 
 TEST_F(MsgTipTest, DoModalReturnsTheButtonsId) {

@@ -3,11 +3,15 @@
 // only between whole characters.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
+
+#include <utility>
+#include <vector>
 
 #include "tests/support/scoped_message_box_answers.h"
 #include "tests/support/test_home.h"
@@ -34,6 +38,35 @@ TEST_F(DlgPasswordTest, CaptionsComeFromTheLanguageFile) {
     EXPECT_EQ(dialog.PasswordEdit()->echoMode(), QLineEdit::Password);
     EXPECT_TRUE(dialog.SaveBox()->isChecked());
     dialog.grab().save(QString::fromStdString(testsupport::HomeRoot() + "/password_prompt.png"));
+}
+
+// Asked first and asked again after a refused password: every text has the
+// lines it wraps into, none lies over another, all inside the prompt.
+TEST_F(DlgPasswordTest, EveryTextIsLaidOutWhole) {
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "first");
+        CDlgPassword dialog(nullptr, refused);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        std::vector<std::pair<QString, QRect>> parts;
+        for (QWidget* part : dialog.findChildren<QWidget*>()) {
+            if (!part->isVisible() || !(qobject_cast<QLabel*>(part) || qobject_cast<QLineEdit*>(part) ||
+                                        qobject_cast<QAbstractButton*>(part)))
+                continue;
+            if (const auto* label = qobject_cast<QLabel*>(part); label && label->wordWrap()) {
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+            }
+            parts.emplace_back(part->objectName() + " " + part->property("text").toString(),
+                               QRect(part->mapTo(&dialog, QPoint(0, 0)), part->size()));
+        }
+        EXPECT_EQ(parts.size(), refused ? 7u : 6u);
+        for (size_t a = 0; a < parts.size(); ++a) {
+            EXPECT_TRUE(dialog.rect().contains(parts[a].second)) << parts[a].first.toStdString();
+            for (size_t b = a + 1; b < parts.size(); ++b)
+                EXPECT_FALSE(parts[a].second.intersects(parts[b].second))
+                    << parts[a].first.toStdString() << " over " << parts[b].first.toStdString();
+        }
+    }
 }
 
 TEST_F(DlgPasswordTest, AnEmptyPasswordIsRefusedAndThePromptStays) {

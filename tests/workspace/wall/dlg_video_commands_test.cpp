@@ -203,6 +203,30 @@ TEST_F(WallCommandTest, TheSeekBarFollowsTheClockWhilePlayingAndSeeksOnRelease) 
               std::vector<int>{});
 }
 
+// Paused, after 1X or 4X, the time texts, the status panel and the host's
+// views show the second of the picture that stays, however old the last
+// tick.
+TEST_F(WallCommandTest, PausedTheTimeTextsShowThePictureThatStays) {
+    CStaticProgress* bar = Wall().CtrlBar()->SeekBar();
+    for (const int faster : {0, 2}) {
+        SCOPED_TRACE(faster);
+        QTest::mousePress(bar, Qt::LeftButton, {}, BarPoint(bar, 0));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, BarPoint(bar, 0));
+        for (int press = 0; press < faster; ++press) Wall().OnCtrlBarCommand(CDlgCtrlBar::kFast);
+        Advance(faster == 0 ? 1500 : 400);
+        Wall().PlayPause();
+        Settle();
+        const int pictureMs = First().files[0].offsetMs + CellFrame(0) * playbacktest::kFrameIntervalMs;
+        const QString clock = QStringLiteral("12:00:%1").arg(pictureMs / 1000, 2, 10, QChar('0'));
+        EXPECT_EQ(Wall().CtrlBar()->ClockText().toStdString(), ("2016-03-07 " + clock).toStdString());
+        EXPECT_EQ(Host().panel.CellText(1).toStdString(), clock.toStdString());
+        ASSERT_FALSE(Host().positionsShown.empty());
+        EXPECT_EQ(Host().positionsShown.back() / 1000, pictureMs / 1000);
+        Wall().PlayPause();
+        for (int press = 0; press < faster; ++press) Wall().OnCtrlBarCommand(CDlgCtrlBar::kSlow);
+    }
+}
+
 TEST_F(WallCommandTest, RatesWrapAndCarryToTheNextSlot) {
     const std::wstring path = walltest::FirstPath(First());
     std::vector<int> rows;
