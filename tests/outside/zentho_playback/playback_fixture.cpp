@@ -7,6 +7,8 @@
 #include <string>
 
 #include "outside/zentho/play/session_seams.h"
+#include "platform/core/folders.h"
+#include "tests/support/test_files.h"
 #include "tests/support/test_home.h"
 
 namespace playbacktest {
@@ -73,6 +75,21 @@ const PlaybackGroup& DemoSlot(int slotSeconds) {
     if (found == demoSlots.end() || found->second.count == 0)
         found = demoSlots.insert_or_assign(slotSeconds, FindFirstDemoSlot(slotSeconds)).first;
     return found->second;
+}
+
+PlaybackGroup OneFileGroup(const std::string& module, const std::string& path) {
+    PlaybackGroup group;
+    group.count = 1;
+    std::strcpy(group.paths[0], path.c_str());
+    std::strcpy(group.param.moduleName, module.c_str());
+    return group;
+}
+
+std::string EmptyCaseFolder(const std::string& area, const std::string& name) {
+    const std::string folder = testsupport::HomeRoot() + "/" + area + "/" + name + "/";
+    testsupport::RemoveTree(folder);
+    core::MakeFolders(folder, 0700);
+    return folder;
 }
 
 void PlaybackTest::SetUp() {

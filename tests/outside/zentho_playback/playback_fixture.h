@@ -35,6 +35,13 @@ const PlaybackGroup& CachedGroup(const GroupOptions& options = {});
 // an initialised engine.
 const PlaybackGroup& DemoSlot(int slotSeconds);
 
+// A group of the one recording at `path`, read through `module`.
+PlaybackGroup OneFileGroup(const std::string& module, const std::string& path);
+
+// The folder `area`/`name`/ under the test home, emptied: where a case
+// writes its recordings.
+std::string EmptyCaseFolder(const std::string& area, const std::string& name);
+
 class PlaybackTest : public ::testing::Test {
 protected:
     // Where the manual clock starts: anything but 0, so that no session

@@ -13,7 +13,6 @@
 
 #include "outside/quorin/include/quorin.h"
 #include "outside/quorin/krv_format.h"
-#include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/fixtures/h264_recordings/h264_record_builder.h"
 #include "tests/fixtures/krv_recordings/krv_recording_builder.h"
@@ -24,7 +23,6 @@
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"
 #include "tests/support/test_files.h"
-#include "tests/support/test_home.h"
 #include "tests/support/test_time.h"
 #include "tests/support/tool_run.h"
 
@@ -45,21 +43,6 @@ uint64_t BitFlipped(uint64_t value, int fromBit, bool later) {
         if (((value & mask) == 0) == later) return value ^ mask;
     }
     return value;
-}
-
-std::string StrayFolder(const std::string& name) {
-    const std::string folder = testsupport::HomeRoot() + "/stray_times/" + name + "/";
-    testsupport::RemoveTree(folder);
-    core::MakeFolders(folder, 0700);
-    return folder;
-}
-
-PlaybackGroup OneFileGroup(const std::string& module, const std::string& path) {
-    PlaybackGroup group;
-    group.count = 1;
-    std::strcpy(group.param.moduleName, module.c_str());
-    std::strcpy(group.paths[0], path.c_str());
-    return group;
 }
 
 // The recording of `kStrayRecordingPictures` numbered pictures whose picture `stray` is
@@ -184,7 +167,8 @@ protected:
 TEST_P(StrayTimesTest, TheStrayPicturePlaysSeeksAndConvertsAtItsPlace) {
     const Stray& stray = GetParam();
     const int strayPicture = stray.later ? kLaterPicture : kEarlierPicture;
-    const std::string folder = StrayFolder(StrayCaseName(testing::TestParamInfo<Stray>(stray, 0)));
+    const std::string folder =
+        EmptyCaseFolder("stray_times", StrayCaseName(testing::TestParamInfo<Stray>(stray, 0)));
     const PlaybackGroup group = stray.family.write(folder, strayPicture, stray.later);
 
     const int handle = Open(group);
@@ -240,7 +224,7 @@ protected:
 // An undamaged recording of every family converted to the end its length
 // tells holds every picture: the length reaches behind the last one.
 TEST_P(WholeFamilyTest, AConversionToTheRecordingsEndHoldsEveryPicture) {
-    const std::string folder = StrayFolder(std::string("whole_") + GetParam().name);
+    const std::string folder = EmptyCaseFolder("stray_times", std::string("whole_") + GetParam().name);
     const PlaybackGroup group = GetParam().write(folder, -1, false);
     const int handle = Open(group);
     ASSERT_NE(handle, 0);
@@ -279,7 +263,7 @@ TEST_F(DamagedTimesTest, AFlippedBitInTheHeadersFrameRateGivesWayToThePicturesTi
     for (const uint32_t told : {25u ^ (1u << 21), 24u, 27u, 29u}) {
         SCOPED_TRACE(told);
         Sink(0).Reset();
-        const std::string folder = StrayFolder("flipped_rate_" + std::to_string(told));
+        const std::string folder = EmptyCaseFolder("stray_times", "flipped_rate_" + std::to_string(told));
         const PlaybackGroup group = WriteStrayAsf(folder, -1, false, told);
 
         const int handle = Open(group);
@@ -315,7 +299,7 @@ TEST_F(DamagedTimesTest, AFlippedBitInTheHeadersFrameRateGivesWayToThePicturesTi
 // A reader that stops halfway (at 5.2 s) while a seek still finds the
 // pictures after: the conversion of 0-10 s is not taken for whole.
 TEST_F(DamagedTimesTest, AConversionStoppedShortByDamageFailsAndSaysWhereItStopped) {
-    const std::string folder = StrayFolder("stopped_short");
+    const std::string folder = EmptyCaseFolder("stray_times", "stopped_short");
     TstRecordingSpec spec;
     spec.description.start = MakeSystemTime(2016, 3, 7, 12, 0, 0);
     spec.description.durationMs = (kStrayRecordingPictures - 1) * kStrayIntervalMs;

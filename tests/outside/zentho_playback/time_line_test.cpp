@@ -21,7 +21,6 @@
 #include "outside/zentho/play/null_audio_output.h"
 #include "outside/zentho/play/session_seams.h"
 #include "outside/quorin/krv_format.h"
-#include "platform/core/folders.h"
 #include "tests/fixtures/avi_recordings/recorder_avi_builder.h"
 #include "tests/fixtures/h264_recordings/h264_record_builder.h"
 #include "tests/fixtures/krv_recordings/krv_recording_builder.h"
@@ -32,7 +31,6 @@
 #include "tests/outside/zentho/engine_test_support.h"
 #include "tests/outside/zentho_playback/convert_fixture.h"
 #include "tests/support/test_files.h"
-#include "tests/support/test_home.h"
 #include "tests/support/test_time.h"
 
 namespace playbacktest {
@@ -90,21 +88,6 @@ const Damage kDamages[] = {
     {"KeyStampedEarlier", [](int i, int64_t timeUs) { return i == 200 ? 4'000'000 : timeUs; }},
     {"EvenSecondLate", [](int i, int64_t timeUs) { return i % 2 == 0 ? timeUs + 1'000'000 : timeUs; }},
 };
-
-std::string CaseFolder(const std::string& name) {
-    const std::string folder = testsupport::HomeRoot() + "/time_line/" + name + "/";
-    testsupport::RemoveTree(folder);
-    core::MakeFolders(folder, 0700);
-    return folder;
-}
-
-PlaybackGroup OneFileGroup(const std::string& module, const std::string& path) {
-    PlaybackGroup group;
-    group.count = 1;
-    std::strcpy(group.paths[0], path.c_str());
-    std::strcpy(group.param.moduleName, module.c_str());
-    return group;
-}
 
 uint64_t Stamped(const Stamp& stamp, int i, uint64_t firstUs) {
     return firstUs + static_cast<uint64_t>(stamp(i, i * kIntervalUs));
@@ -250,9 +233,9 @@ void ExpectEveryPictureInOrder(const std::vector<int>& numbers, int atLeast) {
 TEST_P(TimeLineTest, EveryPicturePlaysSeeksConvertsAndCountsAtItsPlace) {
     const Case& c = GetParam();
     const std::string name = CaseName(testing::TestParamInfo<Case>(c, 0));
-    const PlaybackGroup whole = c.family.write(CaseFolder(name + "_whole"), Undamaged);
+    const PlaybackGroup whole = c.family.write(EmptyCaseFolder("time_line", name + "_whole"), Undamaged);
     const uint32_t wholeMs = DurationMsOf(whole);
-    const std::string folder = CaseFolder(name);
+    const std::string folder = EmptyCaseFolder("time_line", name);
     const PlaybackGroup group = c.family.write(folder, c.damage.stamp);
 
     EXPECT_EQ(DurationMsOf(group), wholeMs) << "the duration";
@@ -335,8 +318,8 @@ TEST_F(ConvertTest, OneDamagedChannelOfAFourChannelKrvSlotPlaysAndConvertsWhole)
         return slot;
     };
     if (!testsupport::Exists(enginetest::ModuleFolder() + "avsrc_krv.so")) GTEST_SKIP() << "avsrc_krv is not built";
-    const PlaybackGroup whole = write(CaseFolder("krv_slot_whole"), false);
-    const std::string folder = CaseFolder("krv_slot_damaged");
+    const PlaybackGroup whole = write(EmptyCaseFolder("time_line", "krv_slot_whole"), false);
+    const std::string folder = EmptyCaseFolder("time_line", "krv_slot_damaged");
     const PlaybackGroup slot = write(folder, true);
     const auto durationOf = [&](const PlaybackGroup& group) {
         const int handle = Open(group);
@@ -396,7 +379,7 @@ protected:
 // stray time makes no length.
 TEST_F(StraySoundTest, AStraySoundTimeHoldsBackNeitherPicturesNorSound) {
     const uint32_t wholeMs = [&] {
-        const int handle = Open(WriteAsf(CaseFolder("stray_sound_whole"), Undamaged));
+        const int handle = Open(WriteAsf(EmptyCaseFolder("time_line", "stray_sound_whole"), Undamaged));
         ZIDERO_FILE_INFO info{};
         EXPECT_EQ(AVPLAY_GetFileInfo(handle, &info), 0);
         EXPECT_EQ(AVPLAY_CloseFile(handle), 0);
@@ -405,7 +388,8 @@ TEST_F(StraySoundTest, AStraySoundTimeHoldsBackNeitherPicturesNorSound) {
     for (const int64_t byMs : {int64_t{3'600'000}, int64_t{65'536}}) {
         SCOPED_TRACE(byMs);
         const PlaybackGroup group =
-            WriteAsfWithSound(CaseFolder("stray_sound_" + std::to_string(byMs)), Undamaged, {4000, byMs});
+            WriteAsfWithSound(EmptyCaseFolder("time_line", "stray_sound_" + std::to_string(byMs)), Undamaged,
+                              {4000, byMs});
         const int handle = Open(group);
         ASSERT_NE(handle, 0);
         ZIDERO_FILE_INFO info{};
