@@ -142,7 +142,11 @@ std::vector<QString> TextFaults(const std::vector<DrawnText>& texts) {
                          Area(text.visible) < Area(QRegion(text.ink)) * 9 / 10;
         if (cut && !text.scrolledOut)
             faults.push_back(QStringLiteral("cut: %1, seen %2x%3").arg(Where(text)).arg(seen.width()).arg(seen.height()));
-        if (text.text.contains(QChar(0x2026)))
+        // A path cut in the middle on purpose, where a list column gives up
+        // width, keeps its start and its name: only a text cut at an end
+        // loses what it says.
+        const qsizetype ellipsis = text.text.indexOf(QChar(0x2026));
+        if (ellipsis == 0 || ellipsis == text.text.size() - 1)
             faults.push_back(QStringLiteral("elided: %1").arg(Where(text)));
     }
     for (size_t i = 0; i < shown.size(); ++i)
